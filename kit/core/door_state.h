@@ -1,0 +1,164 @@
+// DoorState: everything more than one part of the kit needs, in one record that the parts
+// receive by reference. Each group names its owner; fields keep their documented initial
+// values until kit initialisation and door open fill them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "kit/bbsfiles/config_layout.h"
+#include "kit/bbsfiles/exit_info_layout.h"
+#include "kit/term/cell_screen.h"
+
+namespace quiv {
+
+namespace platform {
+class Console;
+class FossilDriver;
+class DosFile;
+}  // namespace platform
+
+inline constexpr std::size_t UserOnSize = 214;
+inline constexpr std::size_t LanguageRecSize = 466;
+using UserOnImage = RecordImage<UserOnSize>;
+using LanguageRecImage = RecordImage<LanguageRecSize>;
+
+struct DoorState;
+using HotKeyHandler = void (*)(DoorState&);
+using TimeWarningProc = void (*)(DoorState&, std::uint16_t minutesLeft);
+using InactivityProc = bool (*)(DoorState&, std::uint16_t minutesIdle);
+
+inline constexpr int kKeyHookCount = 151;
+
+struct DoorState {
+  DoorState();
+  ~DoorState();
+  DoorState(const DoorState&) = delete;
+  DoorState& operator=(const DoorState&) = delete;
+
+  // --- Paths (kit init, door open, BBS detection)
+  std::string HomeDir;       // ends in a separator, or empty
+  std::string StartDir;      // whole current directory, never cut
+  std::string DropDir;       // StartDir through AddBackslash
+  std::string SystemDir;     // RemoteAccess system directory, trailing separator
+  std::string ExitInfoPath;  // full path of EXITINFO.BBS
+
+  // --- Call mode
+  bool DoorOpen = false;
+  bool LocalMode = false;
+  bool AnsiOn = false;
+  bool AvatarOn = false;
+  std::uint8_t NodeNumber = 1;
+  std::uint8_t ComPortNumber = 0;
+  std::uint16_t Port = 255;  // FOSSIL port, 0 = COM1, 255 = none
+
+  // --- Records read from the BBS's files
+  ExitInfoImage ExitInfo;
+  ConfigImage Config;
+  ModemConfigImage ModemConfig;
+  UserOnImage UserOn;
+  LanguageRecImage LanguageRec;
+
+  // --- Detection and file results
+  std::uint8_t DetectState = 2;
+  bool ConfigLoaded = false;
+  bool ExitInfoLoaded = false;
+  std::int32_t UserOnRecord = 0;
+  bool UserOnMatched = false;  // a record of this caller was found (guards UpdateUserOn)
+
+  // --- Screen
+  std::uint8_t CurrentAttr = 7;
+  std::uint8_t RemoteAttr = 7;
+  std::uint8_t InsertMode = 0;
+  std::uint16_t VideoSegment = 0xB800;
+  bool DesqviewPresent = false;
+  CellScreen Screen;  // the local screen: video memory at VideoSegment
+
+  // --- Keyboard and hot keys
+  std::string LocalKeys;   // up to 255
+  std::string RemoteKeys;  // up to 255
+  bool LastKeyLocal = false;
+  std::string AbortKeys;  // first character NUL: the display was aborted
+  bool HotKeysEnabled = true;
+  std::array<HotKeyHandler, kKeyHookCount> KeyHookTable{};
+  TimeWarningProc TimeWarningHook = nullptr;
+  InactivityProc InactivityHook = nullptr;
+
+  // --- Clock, in BIOS ticks
+  std::uint16_t InactivityTicks = 0;
+  std::uint16_t InactivityMark = 0;
+  std::uint16_t MinuteTicks = 0;
+  std::uint32_t LastBiosTicks = 0;
+  bool ClockFrozen = false;
+
+  // --- Text channels and fixed texts (output channel)
+  bool OutputInstalled = false;  // standard channels are DoorOutput (else the local console)
+  std::string ShellEnterText;
+  std::string ShellLeaveText;
+
+  // --- Local ANSI interpreter
+  bool AnsiEscActive = false;
+  std::uint8_t AnsiParamIndex = 0;
+  std::array<std::uint8_t, 101> AnsiParams{};  // 1..100 used
+  std::uint8_t SavedCursorColumn = 1;
+  std::uint8_t SavedCursorRow = 1;
+
+  // --- Local AVATAR interpreter
+  std::string AvatarBuffer;
+
+  // --- Backtick codes
+  std::string CodeBuffer;  // up to 10
+  bool BacktickCodesOn = true;
+
+  // --- Text macros
+  bool TextMacrosOn = true;
+  bool CtrlFPending = false;
+  bool CtrlKPending = false;
+  std::string FileNameBuffer;  // up to 81
+  std::string CommandBuffer;   // up to 81
+  std::string ColourBuffer;    // up to 3
+  std::string PromptBuffer;    // up to 4
+  std::string MacroDisplayKeys = "sS";
+  bool MacroDisplayPaging = true;
+
+  // --- Display file
+  bool DisplayActive = false;
+  std::uint8_t DisplayPaging = 0;
+
+  // --- Key input
+  bool RemoteScanPending = false;
+
+  // --- Watchdog
+  std::uint16_t ShownTimeLeft = 0;
+  bool ShownWantChat = false;
+  std::int32_t ClockShownAt = 0;
+
+  // --- Language prompts
+  std::unique_ptr<platform::DosFile> RalFile;
+  std::uint16_t PromptCount = 0;
+  std::string DefaultRalFile = "ENGLISH.RAL";
+  bool LanguageWarnings = true;
+  bool PromptColours = true;
+
+  // --- Platform edges (not part of the described record): the sysop's terminal, which may
+  // be absent (headless), and the FOSSIL-style driver of the open port.
+  platform::Console* Console = nullptr;
+  std::unique_ptr<platform::FossilDriver> Fossil;
+  // Makes the driver for a FOSSIL port; tests put a fake here.
+  std::function<std::unique_ptr<platform::FossilDriver>(std::uint16_t port)> FossilFactory;
+
+  // Run-time failure carried to the exit handler (0 = ordinary end).
+  int RunTimeErrorCode = 0;
+  std::uint16_t ErrorSegment = 0;
+  std::uint16_t ErrorOffset = 0;
+  bool ExitHandlerRan = false;
+};
+
+// The status page lives in ExitInfo (field StatusLine).
+inline std::uint8_t StatusPage(const DoorState& s) { return GetByte(s.ExitInfo.Bytes, exitinfo::StatusLine); }
+inline void SetStatusPage(DoorState& s, std::uint8_t page) { SetByte(s.ExitInfo.Bytes, exitinfo::StatusLine, page); }
+
+}  // namespace quiv

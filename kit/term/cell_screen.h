@@ -1,0 +1,73 @@
+// CellScreen: the local 80x25 text screen as colour text video memory holds it (character
+// byte, attribute byte, row-major, 4000 bytes), with the Crt-like operations the kit uses.
+// Pure data: drawing it on the sysop's terminal is the platform console's job.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace quiv {
+
+class CellScreen {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+  static constexpr int kBytes = kColumns * kRows * 2;
+
+  CellScreen();
+
+  // Crt window, absolute 1-based corners; invalid corners are ignored. Homes the cursor.
+  void Window(int left, int top, int right, int bottom);
+  int WindowLeft() const { return left_; }
+  int WindowTop() const { return top_; }
+  int WindowRight() const { return right_; }
+  int WindowBottom() const { return bottom_; }
+
+  // Cursor, 1-based and relative to the window; a position outside the window is ignored.
+  void GotoXY(int column, int row);
+  int WhereX() const { return curX_ - left_ + 1; }
+  int WhereY() const { return curY_ - top_ + 1; }
+  // Absolute 1-based cursor position on the 80x25 screen.
+  int CursorX() const { return curX_; }
+  int CursorY() const { return curY_; }
+
+  std::uint8_t TextAttr = 0x07;
+
+  // Writes one character: BEL rings, BS steps left inside the window, CR to the window's
+  // left edge, LF down (scrolling the window at its bottom); every other byte is a glyph,
+  // written with TextAttr, wrapping at the window's right edge.
+  void Put(std::uint8_t ch);
+  void Write(std::string_view text);
+  void ClrScr();
+  void ClrEol();
+  void InsLine();
+  void DelLine();
+  // Scrolls window lines [top, bottom] (window-relative) up by one, blank line at bottom.
+  void ScrollUp();
+
+  // Direct video memory: cell (column, row), 0-based, at offset row*160 + column*2.
+  std::span<std::uint8_t, kBytes> Memory() { return cells_; }
+  std::span<const std::uint8_t, kBytes> Memory() const { return cells_; }
+  std::uint8_t CharAt(int column, int row) const;  // 1-based absolute
+  std::uint8_t AttrAt(int column, int row) const;  // 1-based absolute
+  std::string Row(int row) const;                  // 1-based; the 80 characters of a row
+
+  // Bumped on every change, so a renderer can tell when to draw.
+  std::uint64_t Generation() const { return generation_; }
+  void Touch() { ++generation_; }
+  unsigned Bells() const { return bells_; }
+
+ private:
+  void FillRow(int row, int fromColumn, int toColumn);  // absolute 1-based, blank in TextAttr
+  void LineFeed();
+
+  std::array<std::uint8_t, kBytes> cells_{};
+  int left_ = 1, top_ = 1, right_ = kColumns, bottom_ = kRows;
+  int curX_ = 1, curY_ = 1;
+  std::uint64_t generation_ = 0;
+  unsigned bells_ = 0;
+};
+
+}  // namespace quiv

@@ -1,0 +1,15 @@
+// The two local interpreters on the road of a character: AVATAR capture (codes collected,
+// carried out locally and sent whole) and the local ANSI interpreter.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kit/core/door_state.h"
+
+namespace quiv {
+// The text that continues on the output road for ch (ch itself, nothing, or two bytes).
+std::string AvatarCollect(DoorState& s, std::uint8_t ch);
+// Shows or interprets one character on the local screen.
+void AnsiLocalChar(DoorState& s, std::uint8_t ch);
+}  // namespace quiv

@@ -1,0 +1,12 @@
+// FilterChar: the per-character text filter of the output road, the backtick stage and then
+// the RemoteAccess macro stage. Returns what is written in place of ch (often empty).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kit/core/door_state.h"
+
+namespace quiv {
+std::string FilterChar(DoorState& s, std::uint8_t ch);
+}  // namespace quiv

@@ -1,0 +1,38 @@
+#include "platform/clock.h"
+
+#include <sys/time.h>
+
+#include <ctime>
+
+namespace quiv::platform {
+
+std::uint32_t TicksFromTimeOfDay(int hour, int minute, int second, int hundredths) {
+  const std::uint64_t centis =
+      ((static_cast<std::uint64_t>(hour) * 60 + minute) * 60 + second) * 100 + hundredths;
+  return static_cast<std::uint32_t>(centis * 1193180 / 65536 / 100);
+}
+
+DateTime Now() {
+  timeval tv{};
+  gettimeofday(&tv, nullptr);
+  std::tm tm{};
+  const std::time_t t = tv.tv_sec;
+  localtime_r(&t, &tm);
+  DateTime d;
+  d.Year = tm.tm_year + 1900;
+  d.Month = tm.tm_mon + 1;
+  d.Day = tm.tm_mday;
+  d.DayOfWeek = tm.tm_wday;
+  d.Hour = tm.tm_hour;
+  d.Minute = tm.tm_min;
+  d.Second = tm.tm_sec;
+  d.Hundredths = static_cast<int>(tv.tv_usec / 10000);
+  return d;
+}
+
+std::uint32_t BiosTicks() {
+  const DateTime d = Now();
+  return TicksFromTimeOfDay(d.Hour, d.Minute, d.Second, d.Hundredths);
+}
+
+}  // namespace quiv::platform

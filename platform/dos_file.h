@@ -1,0 +1,66 @@
+// The DOS file layer: DOS-style paths (either separator, drive letters mapped through
+// QUIV_DRIVE_<L>, names matched without regard to case), sharing modes as non-blocking
+// OFD locks, and DOS error numbers. Paths are never cut: one that does not fit fails.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quiv::platform {
+
+enum class Access : std::uint8_t { Read, Write, ReadWrite };
+enum class Share : std::uint8_t { Compat, DenyAll, DenyWrite, DenyRead, DenyNone };
+
+// DOS error numbers as the run-time reports them.
+inline constexpr int kDosFileNotFound = 2;
+inline constexpr int kDosPathNotFound = 3;
+inline constexpr int kDosAccessDenied = 5;
+inline constexpr int kDosSharingViolation = 32;
+
+// DOS path -> host path: separators, drive mapping, case-insensitive look-up of each
+// component that does not exist as spelled. New names keep their spelling.
+// nullopt when the path is longer than 255 characters.
+std::optional<std::string> MapDosPath(std::string_view dosPath);
+
+class DosFile {
+ public:
+  DosFile() = default;
+  DosFile(DosFile&& other) noexcept;
+  DosFile& operator=(DosFile&& other) noexcept;
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+  ~DosFile();
+
+  // Opens an existing file (create = false) or creates/truncates it (create = true).
+  // On failure the result is closed and Error() holds the DOS error number.
+  static DosFile Open(std::string_view dosPath, Access access, Share share, bool create = false);
+  // Opens for appending, creating the file when missing (text files: the log).
+  static DosFile OpenAppend(std::string_view dosPath);
+
+  bool IsOpen() const { return fd_ >= 0; }
+  int Error() const { return error_; }
+  // Short reads/writes report the count; errors report -1 and set Error().
+  long Read(std::span<std::uint8_t> out);
+  long Write(std::span<const std::uint8_t> data);
+  bool Seek(long offset);
+  long Size() const;
+  void Close();
+
+ private:
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+bool FileExists(std::string_view dosPath);  // any kind of directory entry
+bool DeleteFile(std::string_view dosPath);
+// The current directory as DOS would report it: the host path, '/' kept as the separator.
+std::string CurrentDirectory();
+bool ChangeDirectory(std::string_view dosPath);
+// Whole file into memory; nullopt when it cannot be opened.
+std::optional<std::string> ReadWholeFile(std::string_view dosPath);
+
+}  // namespace quiv::platform
