@@ -143,6 +143,12 @@ struct DoorState {
   bool LanguageWarnings = true;
   bool PromptColours = true;
 
+  // --- Door log (resources). The whole log path when the door open preset (HomeDir +
+  // "QUIV.LOG") does not fit Config's 60-character LogFileName: while that field still holds
+  // the first 60 characters of LogPath, the log goes to LogPath. Once CONFIG.RA has put its
+  // own name in the field, the field counts and LogPath is ignored.
+  std::string LogPath;
+
   // --- Platform edges (not part of the described record): the sysop's terminal, which may
   // be absent (headless), and the FOSSIL-style driver of the open port.
   platform::Console* Console = nullptr;

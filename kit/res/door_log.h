@@ -1,12 +1,22 @@
-// The door log (both BBS log styles) and the who-is-online activity file. Best effort.
+// The door log (both BBS log styles) and the who-is-online activity file. Both are best
+// effort: a file that cannot be opened, written or deleted loses its line and nothing else.
+// The log goes to Config's LogFileName, or to DoorState::LogPath while that holds the whole
+// preset the field could not (see door_state.h); the line layouts are in log_line.h.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "kit/core/door_state.h"
 
 namespace quiv {
 void WriteLog(DoorState& s, std::string_view message);
+// WriteLog with the date ("MM-DD-YY") and time ("hh:mm:ss") given: tests and replays.
+void WriteLogAt(DoorState& s, std::string_view message, std::string_view date, std::string_view time);
+// The log file WriteLog appends to, after upper-casing and node substitution.
+std::string LogFilePath(const DoorState& s);
+
 void SetActivity(DoorState& s, std::string_view text);
 void ClearActivity(DoorState& s);
+std::string ActivityFilePath(const DoorState& s);
 }  // namespace quiv

@@ -1,4 +1,6 @@
-// Dates in the caller's chosen layout and flag sets as eight characters.
+// Dates in the caller's chosen layout and flag sets as eight characters. The layouts and
+// the parsing are the pure date_format.h; this adds the caller's own layout and the month
+// names of the caller's language.
 #pragma once
 
 #include <cstdint>
@@ -6,8 +8,9 @@
 #include <string_view>
 
 #include "kit/core/door_state.h"
+#include "kit/res/date_format.h"
 
 namespace quiv {
+// layout 0 = the caller's DateFormat; the result is "Invalid  " for a date out of range.
 std::string FormatDate(DoorState& s, std::string_view date, std::uint8_t layout);
-std::string FlagString(std::uint8_t flags);
 }  // namespace quiv

@@ -1,5 +1,7 @@
 // Numbered language prompts: the caller's .RAL file, with the built-in English texts as
-// fall-back.
+// fall-back. LoadLanguage picks the language at door open (its messages reach the local
+// screen only) and keeps the .RAL file open as RalFile; GetPrompt reads prompt n from it
+// through the reader core of ral_file.h; CloseLanguage closes it at the end.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +10,10 @@
 #include "kit/core/door_state.h"
 
 namespace quiv {
-void LoadLanguage(DoorState& s);
+// The pause after each warning; tests pass one that does not sleep.
+using LanguageDelay = void (*)(int ms);
+
+void LoadLanguage(DoorState& s, LanguageDelay delay = nullptr);
 bool FindLanguage(DoorState& s, std::uint8_t language);
 std::string GetPrompt(DoorState& s, std::uint16_t number);
 void CloseLanguage(DoorState& s);

@@ -1,0 +1,64 @@
+#include "kit/res/door_log.h"
+
+#include <span>
+
+#include "kit/res/formatting.h"
+#include "kit/res/log_line.h"
+#include "kit/util/screen_helpers.h"
+#include "kit/util/strings.h"
+#include "platform/dos_file.h"
+
+namespace quiv {
+
+namespace {
+std::span<const std::uint8_t> AsBytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The one place where the log and the activity file drop their errors: the BBS does not
+// need our trace badly enough to stop a caller's door over a full or read-only disk. Each
+// DosFile carries its own error, so nothing is left pending for the next file access.
+void WriteBestEffort(platform::DosFile file, std::string_view text) {
+  if (!file.IsOpen()) return;
+  (void)file.Write(AsBytes(text));
+  file.Close();
+}
+}  // namespace
+
+std::string LogFilePath(const DoorState& s) {
+  std::string name = GetPString(s.Config.Bytes, config::LogFileName);
+  // The field holds what fits of the preset; while it still does, the whole preset counts.
+  if (!s.LogPath.empty() && name == std::string_view(s.LogPath).substr(0, config::LogFileName.Size - 1u))
+    name = s.LogPath;
+  return LogFileFor(name, s.NodeNumber);
+}
+
+void WriteLogAt(DoorState& s, std::string_view message, std::string_view date, std::string_view time) {
+  const std::string path = LogFilePath(s);
+  if (path.empty()) return;
+  const std::string date6 = FormatDate(s, date, 4).substr(0, 6);
+  const std::string line =
+      LogLine(GetByte(s.Config.Bytes, config::LogStyle), date6, time, s.NodeNumber, message);
+  // Appending only: an existing log that refuses to open for writing is never recreated.
+  WriteBestEffort(platform::DosFile::OpenAppend(path), line);
+}
+
+void WriteLog(DoorState& s, std::string_view message) {
+  WriteLogAt(s, message, DateString(), TimeString(true, false));
+}
+
+std::string ActivityFilePath(const DoorState& s) {
+  return ActivityFileFor(GetPString(s.Config.Bytes, config::SemPath), s.SystemDir, s.NodeNumber);
+}
+
+void SetActivity(DoorState& s, std::string_view text) {
+  if (GetByte(s.Config.Bytes, config::MultiLine) == 0) return;
+  const std::string line = std::string(text.substr(0, kActivityTextMax)) + "\r\n";
+  WriteBestEffort(
+      platform::DosFile::Open(ActivityFilePath(s), platform::Access::Write, platform::Share::Compat, true),
+      line);
+}
+
+void ClearActivity(DoorState& s) { (void)platform::DeleteFile(ActivityFilePath(s)); }
+
+}  // namespace quiv

@@ -1,0 +1,19 @@
+#include "kit/res/formatting.h"
+
+#include "kit/res/language.h"
+
+namespace quiv {
+
+inline constexpr std::uint16_t kMonthPromptBase = 383;  // 384 = January
+
+std::string FormatDate(DoorState& s, std::string_view date, std::uint8_t layout) {
+  const auto parsed = ParseRaDate(date);
+  if (!parsed) return std::string(kInvalidDate);
+  if (layout == 0) layout = GetByte(s.ExitInfo.Bytes, exitinfo::DateFormat);
+  if (layout < 1 || layout > 4) layout = kDefaultDateLayout;
+  std::string month;
+  if (layout == 4) month = GetPrompt(s, static_cast<std::uint16_t>(kMonthPromptBase + parsed->Month));
+  return LayoutDate(date, layout, month);
+}
+
+}  // namespace quiv

@@ -1,0 +1,31 @@
+#include "kit/res/log_line.h"
+
+#include "kit/util/strings.h"
+
+namespace quiv {
+
+std::string LogFileFor(std::string_view configuredName, std::uint8_t node) {
+  std::string name = UpCaseStr(configuredName);
+  if (const auto at = name.find("*N"); at != std::string::npos) name.replace(at, 2, IntToStr(node));
+  return name;
+}
+
+std::string LogLine(std::uint8_t style, std::string_view date6, std::string_view time,
+                    std::uint8_t node, std::string_view message) {
+  std::string line = "> ";
+  if (style == 0) line.append(date6.substr(0, 6)).append(" ");
+  line.append(time).append(" ");
+  if (style == 0)
+    line.append("RA").append(PadLeft(IntToStr(node), 2, '0')).append(" ");
+  else
+    line.append(" ");
+  line.append(message.substr(0, kMaxString)).append("\r\n");
+  return line;
+}
+
+std::string ActivityFileFor(std::string_view semDir, std::string_view systemDir, std::uint8_t node) {
+  const std::string dir = semDir.empty() ? std::string(systemDir) : AddBackslash(semDir);
+  return dir + "UserDoes." + IntToStr(node);
+}
+
+}  // namespace quiv

@@ -1,0 +1,175 @@
+#include "kit/res/door_log.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "kit/res/log_line.h"
+#include "res_fixture.h"
+
+namespace quiv {
+namespace {
+
+using restest::ReadFile;
+using restest::ScratchDir;
+using restest::WriteFile;
+
+TEST(LogLine, BothStylesByteForByte) {
+  struct Row {
+    const char* Name;
+    std::uint8_t Style;
+    std::uint8_t Node;
+    std::string Want;
+  };
+  const Row rows[] = {
+      {"style 0, node 1", 0, 1, "> 21-Dec 10:57:33 RA01 Carrier lost.\r\n"},
+      {"style 0, node 7", 0, 7, "> 21-Dec 10:57:33 RA07 Carrier lost.\r\n"},
+      {"style 0, node 123", 0, 123, "> 21-Dec 10:57:33 RA123 Carrier lost.\r\n"},
+      {"style 1", 1, 1, "> 10:57:33  Carrier lost.\r\n"},
+      {"style 255", 255, 9, "> 10:57:33  Carrier lost.\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(LogLine(row.Style, "21-Dec", "10:57:33", row.Node, "Carrier lost."), row.Want);
+  }
+  EXPECT_EQ(LogLine(1, "", "00:00:00", 1, std::string(300, 'm')),
+            "> 00:00:00  " + std::string(255, 'm') + "\r\n");
+}
+
+TEST(LogFileFor, UpperCaseThenFirstNodeMark) {
+  struct Row {
+    const char* Name;
+    std::uint8_t Node;
+    const char* Want;
+  };
+  const Row rows[] = {
+      {"C:\\RA\\RA*N.LOG", 2, "C:\\RA\\RA2.LOG"},
+      {"C:\\RA\\RA*N.LOG", 12, "C:\\RA\\RA12.LOG"},
+      {"c:\\ra\\ra*n.log", 3, "C:\\RA\\RA3.LOG"},
+      {"/bbs/*n/node*N.log", 4, "/BBS/4/NODE*N.LOG"},
+      {"quiv.log", 1, "QUIV.LOG"},
+      {"", 1, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(LogFileFor(row.Name, row.Node), row.Want);
+  }
+}
+
+// Log names are upper-cased; a drive letter keeps the scratch directory's own spelling.
+struct LogFixture : ::testing::Test {
+  ScratchDir dir;
+  DoorState s;
+  LogFixture() { ::setenv("QUIV_DRIVE_Q", dir.Dir().c_str(), 1); }
+  ~LogFixture() override { ::unsetenv("QUIV_DRIVE_Q"); }
+  void SetLogName(const std::string& name) { SetPString(s.Config.Bytes, config::LogFileName, name); }
+};
+
+TEST_F(LogFixture, CreatesThenAppendsWithNodeSubstitution) {
+  s.NodeNumber = 7;
+  SetLogName("q:\\ra*n.log");
+  WriteLogAt(s, "Carrier lost.", "12-21-26", "10:57:33");
+  WriteLogAt(s, "Keyboard inactivity timeout. User disconnected.", "01-01-27", "00:00:01");
+  EXPECT_EQ(ReadFile(dir / "RA7.LOG"),
+            "> 21-Dec 10:57:33 RA07 Carrier lost.\r\n"
+            "> 01-Jan 00:00:01 RA07 Keyboard inactivity timeout. User disconnected.\r\n");
+}
+
+TEST_F(LogFixture, ExistingLogKeepsItsLinesInTheOtherStyle) {
+  WriteFile(dir / "QUIV.LOG", std::string("+ 21 Dec 10:00:00 BBS  line of the BBS\r\n"));
+  SetLogName("Q:\\QUIV.LOG");
+  SetByte(s.Config.Bytes, config::LogStyle, 1);
+  WriteLogAt(s, "User disconnected after lockout message.", "12-21-26", "10:57:33");
+  EXPECT_EQ(ReadFile(dir / "QUIV.LOG"),
+            "+ 21 Dec 10:00:00 BBS  line of the BBS\r\n"
+            "> 10:57:33  User disconnected after lockout message.\r\n");
+}
+
+TEST_F(LogFixture, WholePresetPathWinsOnlyWhileTheFieldHoldsItsStart) {
+  const std::string longName(70, 'D');
+  std::filesystem::create_directory(dir / longName);
+  s.LogPath = "Q:\\" + longName + "\\QUIV.LOG";
+  SetLogName(s.LogPath);  // the field keeps its first 60 characters
+  ASSERT_EQ(GetPString(s.Config.Bytes, config::LogFileName).size(), 60u);
+  EXPECT_EQ(LogFilePath(s), LogFileFor(s.LogPath, 1));
+  WriteLogAt(s, "x", "12-21-26", "10:57:33");
+  EXPECT_EQ(ReadFile(dir / (longName + "/QUIV.LOG")), "> 21-Dec 10:57:33 RA01 x\r\n");
+
+  SetLogName("Q:\\RA.LOG");  // CONFIG.RA named its own log
+  EXPECT_EQ(LogFilePath(s), "Q:\\RA.LOG");
+}
+
+TEST_F(LogFixture, UnwritableLogLosesTheLineAndNothingElse) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+  WriteFile(dir / "RO.LOG", std::string("kept\r\n"));
+  std::filesystem::permissions(dir / "RO.LOG", std::filesystem::perms::owner_read);
+  SetLogName("Q:\\RO.LOG");
+  WriteLogAt(s, "lost", "12-21-26", "10:57:33");
+  EXPECT_EQ(ReadFile(dir / "RO.LOG"), "kept\r\n");
+}
+
+TEST_F(LogFixture, LogThatCannotBeCreatedIsSkipped) {
+  SetLogName("Q:\\MISSING\\DIR.LOG");
+  WriteLogAt(s, "lost", "12-21-26", "10:57:33");
+  EXPECT_FALSE(std::filesystem::exists(dir / "MISSING"));
+
+  SetLogName("");
+  WriteLogAt(s, "lost", "12-21-26", "10:57:33");  // no name, no file, no failure
+}
+
+TEST_F(LogFixture, FullDiskLosesTheLine) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP();
+  SetLogName("/dev/full");
+  WriteLogAt(s, "lost", "12-21-26", "10:57:33");
+  SUCCEED();
+}
+
+struct ActivityFixture : LogFixture {
+  void SetUp() override {
+    s.SystemDir = dir.Dir();
+    s.NodeNumber = 3;
+    SetByte(s.Config.Bytes, config::MultiLine, 1);
+  }
+};
+
+TEST_F(ActivityFixture, WrittenCutTo70AndDeleted) {
+  const std::string text80 = std::string(70, 'a') + std::string(10, 'b');
+  SetActivity(s, text80);
+  EXPECT_EQ(ReadFile(dir / "UserDoes.3"), std::string(70, 'a') + "\r\n");
+  SetActivity(s, "Playing a door");  // truncates the old text
+  EXPECT_EQ(ReadFile(dir / "UserDoes.3"), "Playing a door\r\n");
+  ClearActivity(s);
+  EXPECT_FALSE(std::filesystem::exists(dir / "UserDoes.3"));
+  ClearActivity(s);  // already gone: ignored
+}
+
+TEST_F(ActivityFixture, SemaphoreDirectoryWinsOverSystemDir) {
+  ScratchDir sem;
+  std::string semDir = sem.Dir();
+  semDir.pop_back();  // given without its separator
+  SetPString(s.Config.Bytes, config::SemPath, semDir);
+  s.NodeNumber = 12;
+  SetActivity(s, "x");
+  EXPECT_EQ(ReadFile(sem / "UserDoes.12"), "x\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "UserDoes.12"));
+}
+
+TEST_F(ActivityFixture, SingleNodeWritesNothingButStillDeletes) {
+  SetByte(s.Config.Bytes, config::MultiLine, 0);
+  WriteFile(dir / "UserDoes.3", std::string("stale\r\n"));
+  SetActivity(s, "new");
+  EXPECT_EQ(ReadFile(dir / "UserDoes.3"), "stale\r\n");
+  ClearActivity(s);
+  EXPECT_FALSE(std::filesystem::exists(dir / "UserDoes.3"));
+}
+
+TEST_F(ActivityFixture, UnwritableDirectoryIsIgnored) {
+  s.SystemDir = dir.Dir() + "nowhere/";
+  SetActivity(s, "x");
+  ClearActivity(s);
+  EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
+}
+
+}  // namespace
+}  // namespace quiv
