@@ -22,6 +22,37 @@ struct Field {
   FieldType Type;
 };
 
+inline constexpr std::string_view FieldTypeName(FieldType t) {
+  switch (t) {
+    case FieldType::Byte: return "byte";
+    case FieldType::Word: return "word";
+    case FieldType::Integer: return "integer";
+    case FieldType::LongInt: return "longint";
+    case FieldType::Bool: return "bool";
+    case FieldType::PString: return "string";
+    case FieldType::Bytes: return "bytes";
+  }
+  return "?";
+}
+
+// Names compare without regard to case (ASCII), so "username=" finds UserName.
+inline const Field* FindField(std::span<const Field> layout, std::string_view name) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+  for (const Field& f : layout) {
+    if (f.Name.size() != name.size()) continue;
+    if (std::equal(f.Name.begin(), f.Name.end(), name.begin(),
+                   [&](char a, char b) { return lower(a) == lower(b); }))
+      return &f;
+  }
+  return nullptr;
+}
+
+// The fill for round-trip tests and `quivtool make --pattern`: never 0 and different from
+// its neighbours, so a byte moved or lost by a codec shows.
+inline constexpr std::uint8_t PatternByte(std::size_t offset) {
+  return static_cast<std::uint8_t>(1 + (offset * 7 + 3) % 255);
+}
+
 // Fields ascend, do not overlap, fit the record, and numeric sizes match their type.
 template <std::size_t N>
 consteval bool FieldsAreOrderedAndFit(const std::array<Field, N>& fields, std::size_t recordSize) {
@@ -58,6 +89,9 @@ struct RecordImage {
   std::array<std::uint8_t, N> Bytes{};
 
   void Fill(std::uint8_t value) { Bytes.fill(value); }
+  void FillPattern() {
+    for (std::size_t i = 0; i < N; ++i) Bytes[i] = PatternByte(i);
+  }
   std::span<std::uint8_t, N> Span() { return Bytes; }
   std::span<const std::uint8_t, N> Span() const { return Bytes; }
   bool operator==(const RecordImage&) const = default;
@@ -116,6 +150,14 @@ inline void SetPString(std::span<std::uint8_t> img, const Field& f, std::string_
   const std::size_t len = std::min<std::size_t>(text.size(), f.Size - 1u);
   img[f.Offset] = static_cast<std::uint8_t>(len);
   std::copy_n(text.begin(), len, img.begin() + f.Offset + 1);
+}
+
+// A Bytes field as a view; setting copies exactly the field's width (missing bytes: 0).
+inline std::span<const std::uint8_t> GetBytes(std::span<const std::uint8_t> img, const Field& f) {
+  return img.subspan(f.Offset, f.Size);
+}
+inline void SetBytes(std::span<std::uint8_t> img, const Field& f, std::span<const std::uint8_t> v) {
+  for (std::size_t i = 0; i < f.Size; ++i) img[f.Offset + i] = i < v.size() ? v[i] : 0;
 }
 
 }  // namespace quiv

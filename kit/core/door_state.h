@@ -11,6 +11,7 @@
 
 #include "kit/bbsfiles/config_layout.h"
 #include "kit/bbsfiles/exit_info_layout.h"
+#include "kit/bbsfiles/user_on_layout.h"
 #include "kit/term/cell_screen.h"
 
 namespace quiv {
@@ -21,9 +22,7 @@ class FossilDriver;
 class DosFile;
 }  // namespace platform
 
-inline constexpr std::size_t UserOnSize = 214;
 inline constexpr std::size_t LanguageRecSize = 466;
-using UserOnImage = RecordImage<UserOnSize>;
 using LanguageRecImage = RecordImage<LanguageRecSize>;
 
 struct DoorState;

@@ -1,0 +1,200 @@
+#include "kit/bbsfiles/bbs_files.h"
+
+#include <cstdlib>
+#include <span>
+
+#include "kit/bbsfiles/dor_info.h"
+#include "kit/bbsfiles/exit_info_codec.h"
+#include "kit/bbsfiles/limits_choice.h"
+#include "kit/bbsfiles/user_on_scan.h"
+#include "kit/core/program_end.h"
+#include "kit/term/door_output.h"
+#include "kit/util/screen_helpers.h"
+#include "kit/util/strings.h"
+#include "platform/dos_file.h"
+
+namespace quiv {
+
+namespace {
+
+using platform::Access;
+using platform::DosFile;
+using platform::Share;
+
+// Code page 437's small square, which begins each of the kit's file messages.
+constexpr char kBullet = '\xFE';
+
+std::string EnvValue(std::string_view name) {
+  const char* v = std::getenv(std::string(name).c_str());
+  return v ? v : "";
+}
+
+// The drop directory first, then the system directory, as the BBS's own tools look.
+DosFile OpenDropOrSystem(const DoorState& s, std::string_view dropName, std::string_view systemName) {
+  DosFile f = DosFile::Open(s.DropDir + std::string(dropName), Access::Read, Share::DenyWrite);
+  if (!f.IsOpen()) f = DosFile::Open(s.SystemDir + std::string(systemName), Access::Read, Share::DenyWrite);
+  return f;
+}
+
+bool MultiNode(const DoorState& s) { return GetByte(s.Config.Bytes, config::MultiLine) != 0; }
+
+}  // namespace
+
+std::string FullDosPath(std::string_view path) {
+  const bool rooted = !path.empty() && (path[0] == '/' || path[0] == '\\');
+  const bool drive = path.size() >= 2 && path[1] == ':';
+  if (rooted || drive) return std::string(path);
+  return AddBackslash(platform::CurrentDirectory()) + std::string(path);
+}
+
+// --- RemoteAccess location, CONFIG.RA and MODEM.RA
+
+bool FindFileViaEnv(std::string_view name, std::string_view envVar) {
+  if (platform::FileExists(name)) return true;
+  return platform::FileExists(AddBackslash(EnvValue(envVar)) + std::string(name));
+}
+
+void DetectBbs(DoorState& s) {
+  s.DetectState = 2;
+  if (FindFileViaEnv("Config.RA", "RA")) {
+    s.DetectState = 0;
+    LoadRaConfig(s);
+  }
+  if (s.DetectState == 2) {
+    WriteLn(s, s.ConfigLoaded ? std::string(" ") + kBullet + " Incompatible Remote Access version"
+                              : std::string(" ") + kBullet + " No BBS system detected, halting !");
+    EndProgram(0);
+  }
+}
+
+void LoadRaConfig(DoorState& s) {
+  s.SystemDir = EnvValue("RA");
+  if (!s.SystemDir.empty()) s.SystemDir = AddBackslash(s.SystemDir);
+
+  DosFile config = OpenDropOrSystem(s, "Config.Ra", "Config.RA");
+  if (!config.IsOpen()) {
+    WriteLn(s, std::string(1, kBullet) + " Error opening CONFIG.RA!");
+  } else {
+    // A short file fills only its length; a read error leaves what was read.
+    config.Read(s.Config.Bytes);
+    config.Close();
+    s.ConfigLoaded = true;
+  }
+
+  s.SystemDir = AddBackslash(GetPString(s.Config.Bytes, config::SysPath));
+  if (!MultiNode(s)) s.ExitInfoPath = FullDosPath(s.SystemDir + "EXITINFO.BBS");
+
+  if (!ConfigVersionSupported(s.Config.Bytes)) {
+    s.DetectState = 2;
+    return;
+  }
+
+  DosFile modem = OpenDropOrSystem(s, "Modem.Ra", "Modem.RA");
+  if (!modem.IsOpen()) {
+    WriteLn(s, std::string(1, kBullet) + " Error opening MODEM.RA");
+    return;
+  }
+  modem.Read(s.ModemConfig.Bytes);
+}
+
+// --- EXITINFO.BBS
+
+void ReadExitInfo(DoorState& s) {
+  DosFile f = DosFile::Open(s.ExitInfoPath, Access::Read, Share::DenyWrite);
+  ExitInfoImage file;
+  const long got = f.IsOpen() ? f.Read(file.Bytes) : -1;
+  if (got < 0) {
+    // A read error is no better than a file that will not open: the record is unknown.
+    WriteLn(s, std::string(1, kBullet) + " Error opening EXITINFO.BBS! (READ)");
+    EndProgram(0);
+  }
+  f.Close();
+  TakeExitInfoBytes(s.ExitInfo, std::span(file.Bytes).first(static_cast<std::size_t>(got)));
+  s.AnsiOn = CallerTakesAnsi(s.ExitInfo.Bytes);
+  s.AvatarOn = CallerTakesAvatar(s.ExitInfo.Bytes);
+  s.ExitInfoLoaded = true;
+}
+
+void WriteExitInfo(DoorState& s) {
+  if (!s.ExitInfoLoaded) EndProgram(0);
+  DosFile f = DosFile::Open(s.ExitInfoPath, Access::ReadWrite, Share::DenyAll, false);
+  bool written = false;
+  if (f.IsOpen()) {
+    StampTimeOfCreation(s.ExitInfo.Bytes, TimeString(false, false));
+    // In place at the start: bytes past the record stay as they are.
+    written = f.Seek(0) && f.Write(s.ExitInfo.Bytes) == static_cast<long>(ExitInfoSize);
+    f.Close();
+  }
+  if (!written) {
+    // A failed write is reported like a failed open: the BBS must not take a half-written
+    // record for the caller's state without the sysop knowing.
+    WriteLn(s, "Error while opening: " + s.ExitInfoPath + " (Write)");
+    WriteLn(s, "Please check this out and run again.");
+    Write(s, "\a\a\a");
+    EndProgram(0);
+  }
+}
+
+// --- DORINFO1.DEF and USERON.BBS
+
+void ReadDorInfoAndUserOn(DoorState& s) {
+  const std::string dorInfoPath = (MultiNode(s) ? s.DropDir : s.SystemDir) + "DorInfo1.Def";
+  DosFile dorInfo = DosFile::Open(dorInfoPath, Access::Read, Share::Compat);
+  if (dorInfo.IsOpen()) {
+    DorInfoReader reader;
+    std::array<std::uint8_t, 256> chunk{};
+    while (!reader.Done()) {
+      const long n = dorInfo.Read(chunk);
+      if (n <= 0) break;
+      reader.Feed(std::span(chunk).first(static_cast<std::size_t>(n)));
+    }
+    dorInfo.Close();
+    s.ComPortNumber = reader.ComPortNumber();
+  }
+
+  s.UserOnMatched = false;
+  DosFile userOn = DosFile::Open(s.SystemDir + "UserOn.BBS", Access::Read, Share::DenyNone);
+  if (!userOn.IsOpen()) return;
+  UserOnScan scan(GetPString(s.ExitInfo.Bytes, exitinfo::UserName));
+  UserOnImage record;
+  // A partial record at the end is not a record.
+  for (std::int32_t index = 0; userOn.Read(record.Bytes) == static_cast<long>(UserOnSize); ++index)
+    scan.Consider(index, record.Bytes);
+  userOn.Close();
+  if (!scan.Matched()) return;
+  s.UserOnMatched = true;
+  s.UserOnRecord = scan.Index();
+  s.UserOn = scan.Record();
+  s.NodeNumber = GetByte(s.UserOn.Bytes, useron::Line);
+}
+
+void UpdateUserOn(DoorState& s) {
+  // No slot is this caller's: writing slot 0 would overwrite another node's entry.
+  if (!s.UserOnMatched) return;
+  DosFile f = DosFile::Open(s.SystemDir + "UserOn.BBS", Access::ReadWrite, Share::DenyNone);
+  if (!f.IsOpen()) return;
+  const long offset = static_cast<long>(s.UserOnRecord) * static_cast<long>(UserOnSize);
+  // The slot as it is now, so that only the three refreshed fields change even when another
+  // program has written it since door open; a slot no longer in the file is not recreated.
+  UserOnImage current;
+  if (!f.Seek(offset) || f.Read(current.Bytes) != static_cast<long>(UserOnSize)) return;
+  RefreshUserOn(current.Bytes, s.ExitInfo.Bytes);
+  if (f.Seek(offset) && f.Write(current.Bytes) == static_cast<long>(UserOnSize)) s.UserOn = current;
+}
+
+// --- LIMITS.RA
+
+void ApplySecurityLimits(DoorState& s, std::uint16_t level) {
+  DosFile f = OpenDropOrSystem(s, "LIMITS.RA", "LIMITS.RA");
+  if (f.IsOpen()) {
+    LimitsChoice choice(level);
+    LimitsImage record;
+    // A partial record at the end is ignored, never read with stale bytes.
+    while (f.Read(record.Bytes) == static_cast<long>(LimitsSize)) choice.Consider(record.Bytes);
+    f.Close();
+    ApplyLimitsRecord(s.ExitInfo.Bytes, choice.Chosen().Bytes);
+  }
+  SetWord(s.ExitInfo.Bytes, exitinfo::Security, level);
+}
+
+}  // namespace quiv
