@@ -12,9 +12,10 @@ mode=--local
 if [[ "${1:-}" == "--telnet" ]]; then
   mode=--remote
 fi
-./build/quivtool sample-node "$node" "$mode" || mkdir -p "$node"
+# sample-node prints the environment the door needs (RA=..., maybe a QUIV_DRIVE_x).
+sample_env=$(./build/quivtool sample-node "$node" "$mode")
+while IFS= read -r line; do [[ -n "$line" ]] && export "$line"; done <<<"$sample_env"
 cd "$node"
-export RA="$PWD"
 if [[ "$mode" == --remote ]]; then
   port=${2:-2323}
   export QUIV_COM1="listen:127.0.0.1:$port"

@@ -11,6 +11,7 @@
 #include "kit/bbsfiles/exit_info_layout.h"
 #include "kit/bbsfiles/limits_layout.h"
 #include "kit/bbsfiles/user_on_layout.h"
+#include "kit/res/language_layout.h"
 
 namespace quiv {
 
@@ -34,6 +35,8 @@ inline constexpr std::array RecordTypes{
                "callers online, one record per node"},
     RecordType{"limits", "LIMITS.RA", LimitsSize, LimitsLayout, true,
                "time and download limits, one record per security level"},
+    RecordType{"language", "LANGUAGE.RA", LanguageRecordSize, LanguageRecLayout, true,
+               "the languages, one record per language, each naming its .RAL file"},
 };
 
 // By type name or by file name (a path's last component), without regard to case.
