@@ -1,0 +1,71 @@
+#include "kit/core/open_door.h"
+
+#include "kit/bbsfiles/bbs_files.h"
+#include "kit/comm/fossil.h"
+#include "kit/input/key_input.h"
+#include "kit/input/watchdog.h"
+#include "kit/res/door_log.h"
+#include "kit/res/language.h"
+#include "kit/sysop/status_bar.h"
+#include "kit/term/door_output.h"
+#include "kit/term/remote_encoder.h"
+
+namespace quiv {
+
+namespace {
+
+constexpr std::uint8_t kPresetStatusBack = 7;
+constexpr std::uint8_t kPresetChatFore = 7;
+
+// The presets stay only where CONFIG.RA turns out shorter than their offsets.
+void PresetConfig(DoorState& s) {
+  SetPString(s.Config.Bytes, config::LogFileName, s.HomeDir + "QUIV.LOG");
+  SetByte(s.Config.Bytes, config::StatusBack, kPresetStatusBack);
+  SetByte(s.Config.Bytes, config::ChatFore, kPresetChatFore);
+}
+
+std::string ShellText(DoorState& s, std::uint16_t prompt) {
+  return "\r\n" + GetPrompt(s, prompt) + "\r\n";
+}
+
+}  // namespace
+
+void OpenDoor(DoorState& s) {
+  // Ctrl-Break cannot end the door here: the sysop's keyboard is read raw, so Ctrl-C is a key.
+  s.ConfigLoaded = false;
+  s.ExitInfoLoaded = false;
+  s.ExitInfoPath = s.DropDir + "EXITINFO.BBS";
+  s.ExitInfo.Fill(0);
+  s.Config.Fill(0);
+  s.ModemConfig.Fill(0);
+  PresetConfig(s);
+  DetectBbs(s);
+  // Direct video writes and CGA snow checking (CONFIG.RA 1475/1476) have no meaning for a
+  // cell buffer drawn on a terminal; both ways of writing end in the same buffer.
+
+  if (s.DoorOpen) return;  // the point of no return was passed by an earlier call
+  s.DoorOpen = true;
+
+  s.CurrentAttr = 7;
+  s.RemoteAttr = 7;
+  s.Screen.TextAttr = 7;
+  s.Screen.ClrScr();
+  ReadExitInfo(s);
+  ReadDorInfoAndUserOn(s);
+  LoadLanguage(s);
+  s.ShellEnterText = ShellText(s, 72);
+  s.ShellLeaveText = ShellText(s, 73);
+  s.LocalMode = GetWord(s.ExitInfo.Bytes, exitinfo::BaudRate) == 0;
+  OpenDoorPort(s);
+  InstallDoorOutput(s);
+  Watchdog(s);
+  ShowStatusPage(s, static_cast<std::uint8_t>(StatusPage(s) + 10));
+  s.TimeWarningHook = DefaultTimeWarning;
+  s.InactivityHook = DefaultInactivity;
+  SetActivity(s, "Using a door created with QUIV v3.00");
+  s.AnsiOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute) & 0x08) != 0;
+  s.AvatarOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute2) & 0x02) != 0;
+  ClearScreen(s);
+}
+
+}  // namespace quiv
