@@ -1,32 +1,129 @@
-// Skeleton of the DOS file layer; the foundation issue adds case-insensitive look-up,
-// drive mapping and sharing locks.
 #include "platform/dos_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <vector>
 
 namespace quiv::platform {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+// The entry of dir whose name matches name without regard to case; the smallest such
+// name when several do, so the choice does not depend on directory order.
+std::optional<std::string> FindIgnoringCase(const std::string& dir, std::string_view name) {
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* e = ::readdir(d)) {
+    std::string_view entry = e->d_name;
+    if (SameIgnoringCase(entry, name) && (!best || entry < *best)) best = std::string(entry);
+  }
+  ::closedir(d);
+  return best;
+}
+
+int DosErrorFromErrno(int e, const std::string& hostPath) {
+  switch (e) {
+    case ENOENT: {
+      // A missing directory on the way is "path not found", a missing last name "file".
+      const auto slash = hostPath.rfind('/');
+      if (slash == std::string::npos || slash == 0) return kDosFileNotFound;
+      struct stat st{};
+      return ::stat(hostPath.substr(0, slash).c_str(), &st) == 0 ? kDosFileNotFound
+                                                                 : kDosPathNotFound;
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return kDosPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kDosTooManyFiles;
+    default:
+      return kDosAccessDenied;
+  }
+}
+
+bool TakeLock(int fd, short type) {
+  struct flock lk{};
+  lk.l_type = type;
+  lk.l_whence = SEEK_SET;
+  lk.l_start = 0;
+  lk.l_len = 0;  // whole file, also what it grows to
+  while (::fcntl(fd, F_OFD_SETLK, &lk) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 std::optional<std::string> MapDosPath(std::string_view dosPath) {
+  if (dosPath.size() > kMaxDosPath) return std::nullopt;
   std::string p(dosPath);
-  for (char& c : p)
-    if (c == '\\') c = '/';
-  if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) {
+  std::replace(p.begin(), p.end(), '\\', '/');
+  if (p.size() >= 2 && p[1] == ':' &&
+      ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'))) {
     std::string var = "QUIV_DRIVE_";
-    var += static_cast<char>(std::toupper(static_cast<unsigned char>(p[0])));
+    var += static_cast<char>(p[0] >= 'a' ? p[0] - 32 : p[0]);
     const char* root = std::getenv(var.c_str());
+    std::string base = root && *root ? root : "/";
+    if (base.back() != '/') base += '/';
     std::string rest = p.substr(2);
-    p = std::string(root ? root : "/") + "/" + rest;
+    while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
+    p = base + rest;
   }
-  if (p.size() > 255) return std::nullopt;
-  return p;
+  if (p.empty() || Exists(p)) return p;
+
+  // Walk the components, replacing each one that does not exist as spelled by its
+  // case-insensitive match. From the first one that has no match on, the rest is kept as
+  // given (a new file or directory keeps its spelling).
+  std::string out;
+  std::size_t i = 0;
+  if (p.front() == '/') {
+    out = "/";
+    i = 1;
+  }
+  bool matching = true;
+  while (i <= p.size()) {
+    std::size_t j = p.find('/', i);
+    if (j == std::string::npos) j = p.size();
+    std::string part = p.substr(i, j - i);
+    const bool last = j == p.size();
+    if (!part.empty()) {
+      std::string candidate = out + part;
+      if (matching && part != "." && part != ".." && !Exists(candidate)) {
+        if (auto found = FindIgnoringCase(out, part))
+          candidate = out + *found;
+        else
+          matching = false;
+      }
+      out = candidate;
+      if (!last) out += '/';
+    } else if (last && !out.empty() && out.back() != '/') {
+      out += '/';
+    }
+    i = j + 1;
+  }
+  return out;
 }
 
 DosFile::DosFile(DosFile&& o) noexcept : fd_(o.fd_), error_(o.error_) { o.fd_ = -1; }
@@ -41,47 +138,74 @@ DosFile& DosFile::operator=(DosFile&& o) noexcept {
 }
 DosFile::~DosFile() { Close(); }
 
-static int DosErrorFromErrno(int e) {
-  switch (e) {
-    case ENOENT: return kDosFileNotFound;
-    case ENOTDIR: return kDosPathNotFound;
-    default: return kDosAccessDenied;
-  }
-}
-
-DosFile DosFile::Open(std::string_view dosPath, Access access, Share, bool create) {
+DosFile DosFile::Open(std::string_view dosPath, Access access, Share share, bool create) {
   DosFile f;
-  auto host = MapDosPath(dosPath);
+  const auto host = MapDosPath(dosPath);
   if (!host) {
     f.error_ = kDosPathNotFound;
     return f;
   }
-  int flags = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
-  if (create) flags |= O_CREAT | O_TRUNC;
-  f.fd_ = ::open(host->c_str(), flags | O_CLOEXEC, 0666);
-  if (f.fd_ < 0) f.error_ = DosErrorFromErrno(errno);
+  const int asked = access == Access::Read ? O_RDONLY : access == Access::Write ? O_WRONLY : O_RDWR;
+  short lock = F_UNLCK;
+  if (share == Share::DenyWrite) lock = F_RDLCK;
+  if (share == Share::DenyAll || share == Share::DenyRead) lock = F_WRLCK;
+  // A read lock needs read access and a write lock write access on the descriptor.
+  int flags = asked;
+  if ((lock == F_RDLCK && access == Access::Write) || (lock == F_WRLCK && access == Access::Read))
+    flags = O_RDWR;
+  const int extra = O_CLOEXEC | (create ? O_CREAT : 0);
+  f.fd_ = ::open(host->c_str(), flags | extra, 0666);
+  if (f.fd_ < 0 && flags != asked && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    // No permission for the wider open the lock wanted: hold the lock we can.
+    lock = access == Access::Read ? F_RDLCK : F_WRLCK;
+    f.fd_ = ::open(host->c_str(), asked | extra, 0666);
+  }
+  if (f.fd_ < 0) {
+    f.error_ = DosErrorFromErrno(errno, *host);
+    return f;
+  }
+  struct stat st{};
+  if (::fstat(f.fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    f.Close();
+    f.error_ = kDosAccessDenied;
+    return f;
+  }
+  if (lock != F_UNLCK && !TakeLock(f.fd_, lock)) {
+    const int e = errno;
+    f.Close();
+    f.error_ = (e == EAGAIN || e == EACCES) ? kDosSharingViolation : kDosAccessDenied;
+    return f;
+  }
+  if (create && ::ftruncate(f.fd_, 0) != 0) {
+    f.Close();
+    f.error_ = kDosAccessDenied;
+  }
   return f;
 }
 
 DosFile DosFile::OpenAppend(std::string_view dosPath) {
   DosFile f;
-  auto host = MapDosPath(dosPath);
+  const auto host = MapDosPath(dosPath);
   if (!host) {
     f.error_ = kDosPathNotFound;
     return f;
   }
   f.fd_ = ::open(host->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (f.fd_ < 0) f.error_ = DosErrorFromErrno(errno);
+  if (f.fd_ < 0) f.error_ = DosErrorFromErrno(errno, *host);
   return f;
 }
 
 long DosFile::Read(std::span<std::uint8_t> out) {
+  if (fd_ < 0) {
+    error_ = kDosReadFault;
+    return -1;
+  }
   std::size_t got = 0;
   while (got < out.size()) {
     const ssize_t n = ::read(fd_, out.data() + got, out.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error_ = 100;
+      error_ = kDosReadFault;
       return -1;
     }
     if (n == 0) break;
@@ -91,12 +215,16 @@ long DosFile::Read(std::span<std::uint8_t> out) {
 }
 
 long DosFile::Write(std::span<const std::uint8_t> data) {
+  if (fd_ < 0) {
+    error_ = kDosWriteFault;
+    return -1;
+  }
   std::size_t put = 0;
   while (put < data.size()) {
     const ssize_t n = ::write(fd_, data.data() + put, data.size() - put);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error_ = 101;
+      error_ = kDosWriteFault;
       return -1;
     }
     put += static_cast<std::size_t>(n);
@@ -104,41 +232,60 @@ long DosFile::Write(std::span<const std::uint8_t> data) {
   return static_cast<long>(put);
 }
 
-bool DosFile::Seek(long offset) { return ::lseek(fd_, offset, SEEK_SET) == offset; }
+bool DosFile::Seek(long offset) {
+  return fd_ >= 0 && offset >= 0 && ::lseek(fd_, offset, SEEK_SET) == offset;
+}
+long DosFile::Position() const {
+  return fd_ >= 0 ? static_cast<long>(::lseek(fd_, 0, SEEK_CUR)) : -1;
+}
 long DosFile::Size() const {
   struct stat st{};
-  return ::fstat(fd_, &st) == 0 ? static_cast<long>(st.st_size) : -1;
+  return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? static_cast<long>(st.st_size) : -1;
 }
+bool DosFile::Truncate(long size) { return fd_ >= 0 && size >= 0 && ::ftruncate(fd_, size) == 0; }
 void DosFile::Close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) ::close(fd_);  // also drops the OFD lock
   fd_ = -1;
 }
 
 bool FileExists(std::string_view dosPath) {
-  auto host = MapDosPath(dosPath);
+  const auto host = MapDosPath(dosPath);
   struct stat st{};
   return host && ::stat(host->c_str(), &st) == 0;
 }
+bool DirectoryExists(std::string_view dosPath) {
+  const auto host = MapDosPath(dosPath);
+  struct stat st{};
+  return host && ::stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 bool DeleteFile(std::string_view dosPath) {
-  auto host = MapDosPath(dosPath);
+  const auto host = MapDosPath(dosPath);
   return host && ::unlink(host->c_str()) == 0;
 }
 std::string CurrentDirectory() {
-  char buf[PATH_MAX];
-  return ::getcwd(buf, sizeof buf) ? std::string(buf) : std::string("/");
+  // Grown until the whole path fits: a cut directory would name another place.
+  std::vector<char> buf(256);
+  for (;;) {
+    if (::getcwd(buf.data(), buf.size())) return std::string(buf.data());
+    if (errno != ERANGE) return "/";
+    buf.resize(buf.size() * 2);
+  }
 }
 bool ChangeDirectory(std::string_view dosPath) {
-  auto host = MapDosPath(dosPath);
+  const auto host = MapDosPath(dosPath);
   return host && ::chdir(host->c_str()) == 0;
 }
 std::optional<std::string> ReadWholeFile(std::string_view dosPath) {
-  auto host = MapDosPath(dosPath);
-  if (!host) return std::nullopt;
-  std::ifstream in(*host, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  DosFile f = DosFile::Open(dosPath, Access::Read, Share::Compat);
+  if (!f.IsOpen()) return std::nullopt;
+  std::string out;
+  std::uint8_t chunk[65536];
+  for (;;) {
+    const long n = f.Read(chunk);
+    if (n < 0) return std::nullopt;
+    out.append(reinterpret_cast<const char*>(chunk), static_cast<std::size_t>(n));
+    if (n < static_cast<long>(sizeof chunk)) return out;
+  }
 }
 
 }  // namespace quiv::platform

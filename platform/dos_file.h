@@ -1,6 +1,7 @@
 // The DOS file layer: DOS-style paths (either separator, drive letters mapped through
 // QUIV_DRIVE_<L>, names matched without regard to case), sharing modes as non-blocking
-// OFD locks, and DOS error numbers. Paths are never cut: one that does not fit fails.
+// whole-file OFD locks, and DOS error numbers. Paths are never cut: one longer than 255
+// characters fails with "path not found" instead of reaching some other file.
 #pragma once
 
 #include <cstddef>
@@ -13,17 +14,24 @@
 namespace quiv::platform {
 
 enum class Access : std::uint8_t { Read, Write, ReadWrite };
+// Compat and DenyNone take no lock; DenyWrite takes a read lock; DenyAll and DenyRead a
+// write lock (on a read-only open the file is opened read/write for the lock when the
+// permissions allow it, otherwise a read lock is the best we can hold).
 enum class Share : std::uint8_t { Compat, DenyAll, DenyWrite, DenyRead, DenyNone };
 
 // DOS error numbers as the run-time reports them.
 inline constexpr int kDosFileNotFound = 2;
 inline constexpr int kDosPathNotFound = 3;
+inline constexpr int kDosTooManyFiles = 4;
 inline constexpr int kDosAccessDenied = 5;
 inline constexpr int kDosSharingViolation = 32;
+inline constexpr int kDosReadFault = 100;   // disk read error
+inline constexpr int kDosWriteFault = 101;  // disk write error
+inline constexpr std::size_t kMaxDosPath = 255;
 
 // DOS path -> host path: separators, drive mapping, case-insensitive look-up of each
 // component that does not exist as spelled. New names keep their spelling.
-// nullopt when the path is longer than 255 characters.
+// nullopt when the DOS path is longer than 255 characters.
 std::optional<std::string> MapDosPath(std::string_view dosPath);
 
 class DosFile {
@@ -35,7 +43,8 @@ class DosFile {
   DosFile& operator=(const DosFile&) = delete;
   ~DosFile();
 
-  // Opens an existing file (create = false) or creates/truncates it (create = true).
+  // Opens an existing file (create = false) or creates/truncates it (create = true; the
+  // file is truncated only once its lock is held, so a refused open changes nothing).
   // On failure the result is closed and Error() holds the DOS error number.
   static DosFile Open(std::string_view dosPath, Access access, Share share, bool create = false);
   // Opens for appending, creating the file when missing (text files: the log).
@@ -43,12 +52,16 @@ class DosFile {
 
   bool IsOpen() const { return fd_ >= 0; }
   int Error() const { return error_; }
-  // Short reads/writes report the count; errors report -1 and set Error().
+  // Reads/writes as much as asked unless the file ends first; errors report -1 and set
+  // Error() (100 / 101).
   long Read(std::span<std::uint8_t> out);
   long Write(std::span<const std::uint8_t> data);
   bool Seek(long offset);
+  long Position() const;
   long Size() const;
+  bool Truncate(long size);
   void Close();
+  int Descriptor() const { return fd_; }
 
  private:
   int fd_ = -1;
@@ -56,11 +69,12 @@ class DosFile {
 };
 
 bool FileExists(std::string_view dosPath);  // any kind of directory entry
+bool DirectoryExists(std::string_view dosPath);
 bool DeleteFile(std::string_view dosPath);
-// The current directory as DOS would report it: the host path, '/' kept as the separator.
+// The current directory as the system reports it, whole ('/' as the separator).
 std::string CurrentDirectory();
 bool ChangeDirectory(std::string_view dosPath);
-// Whole file into memory; nullopt when it cannot be opened.
+// Whole file into memory; nullopt when it cannot be opened or read.
 std::optional<std::string> ReadWholeFile(std::string_view dosPath);
 
 }  // namespace quiv::platform
