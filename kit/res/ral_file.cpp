@@ -34,11 +34,11 @@ std::optional<std::uint16_t> ReadRalPromptCount(RalSource& source) { return Read
 
 std::optional<RalPrompt> ReadRalPrompt(RalSource& source, std::uint16_t count, std::uint16_t n) {
   if (n < 1 || n > count) return RalPrompt{};
-  const auto storedStart = ReadWord(source, 2u * n);
-  const auto storedEnd = ReadWord(source, 2u * n + 2u);
-  if (!storedStart || !storedEnd) return std::nullopt;
-  const std::int64_t start = RalRecordOffset(*storedStart);
-  std::int64_t end = RalRecordOffset(*storedEnd);
+  // Both positions in one read: they are adjacent, and either missing fails the prompt.
+  std::array<std::uint8_t, 4> table{};
+  if (!source.ReadAt(2u * n, table)) return std::nullopt;
+  const std::int64_t start = RalRecordOffset(static_cast<std::uint16_t>(table[0] | (table[1] << 8)));
+  std::int64_t end = RalRecordOffset(static_cast<std::uint16_t>(table[2] | (table[3] << 8)));
   if (n == count) {
     const auto size = source.Size();
     if (!size) return std::nullopt;
