@@ -1,6 +1,229 @@
-// Skeleton: no backends yet (the caller-link issue adds them).
+// The backends: QUIV_COM<n> picks how FOSSIL port n-1 reaches the caller. Each opener
+// hands FossilLink its descriptors or puts one line with the system's reason on stderr.
 #include "platform/fossil_driver.h"
 
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/fossil_link.h"
+#include "platform/idle.h"
+
 namespace quiv::platform {
-std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t) { return nullptr; }
+
+void FossilDriver::WaitOutputDrained() {
+  while ((Status() & (kStatusCarrier | kStatusOutputEmpty)) == kStatusCarrier) DelayMs(kTickMs);
+}
+void FossilDriver::Pause(int ms) { DelayMs(ms); }
+
+namespace {
+constexpr int kDefaultListenSeconds = 120;
+
+struct PortName {
+  std::string Variable;  // QUIV_COM1
+  std::string Value;     // serial:/dev/ttyS0
+};
+
+void Fail(const PortName& p, std::string_view why) {
+  std::fprintf(stderr, "%s=%s: %.*s\n", p.Variable.c_str(), p.Value.c_str(),
+               static_cast<int>(why.size()), why.data());
+}
+void FailErrno(const PortName& p, int e) { Fail(p, std::strerror(e)); }
+
+std::optional<int> ParseNumber(std::string_view text) {
+  int v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < 0) return std::nullopt;
+  return v;
+}
+
+bool IsSocket(int fd) {
+  int type = 0;
+  socklen_t len = sizeof type;
+  return getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &len) == 0;
+}
+
+std::optional<LinkEnds> OpenSerial(const PortName& p, const std::string& device) {
+  // O_NONBLOCK: open must not wait for carrier, and every transfer is non-blocking anyway.
+  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    FailErrno(p, errno);
+    return std::nullopt;
+  }
+  termios t{};
+  if (tcgetattr(fd, &t) != 0) {
+    FailErrno(p, errno);
+    close(fd);
+    return std::nullopt;
+  }
+  // Raw 8N1 at the speed the BBS left the line at. CLOCAL: carrier is read from DCD,
+  // not delivered as a hang-up signal; no HUPCL: ending the door must not hang up.
+  const speed_t in = cfgetispeed(&t);
+  const speed_t out = cfgetospeed(&t);
+  const tcflag_t flow = t.c_cflag & CRTSCTS;
+  cfmakeraw(&t);
+  t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | HUPCL | CRTSCTS);
+  t.c_cflag |= CS8 | CREAD | CLOCAL | flow;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  cfsetispeed(&t, in);
+  cfsetospeed(&t, out);
+  if (tcsetattr(fd, TCSANOW, &t) != 0) {
+    FailErrno(p, errno);
+    close(fd);
+    return std::nullopt;
+  }
+  LinkEnds e;
+  e.Kind = LinkKind::Serial;
+  e.InFd = e.OutFd = fd;
+  e.OwnsFds = true;
+  e.Lines = MakeTtyLines(fd);
+  return e;
+}
+
+std::optional<LinkEnds> OpenInherited(const PortName& p, std::string_view number, bool telnet) {
+  const std::optional<int> fd = ParseNumber(number);
+  if (!fd) {
+    Fail(p, "not a descriptor number");
+    return std::nullopt;
+  }
+  if (fcntl(*fd, F_GETFD) < 0) {
+    FailErrno(p, errno);
+    return std::nullopt;
+  }
+  LinkEnds e;
+  e.InFd = e.OutFd = *fd;
+  if (IsSocket(*fd)) {
+    e.Kind = LinkKind::Socket;
+  } else if (telnet) {
+    FailErrno(p, ENOTSOCK);
+    return std::nullopt;
+  } else {
+    e.Kind = LinkKind::Stream;
+    if (isatty(*fd)) e.Lines = MakeTtyLines(*fd);
+  }
+  e.Telnet = telnet;
+  e.Role = TelnetRole::Answer;
+  return e;
+}
+
+std::optional<LinkEnds> OpenStdio() {
+  LinkEnds e;
+  e.Kind = LinkKind::Stream;
+  e.InFd = STDIN_FILENO;
+  e.OutFd = STDOUT_FILENO;
+  e.HangupSignal = true;
+  return e;
+}
+
+int ListenSeconds() {
+  const char* v = std::getenv("QUIV_LISTEN_TIMEOUT");
+  if (!v || !*v) return kDefaultListenSeconds;
+  const std::optional<int> n = ParseNumber(v);
+  return n ? *n : kDefaultListenSeconds;
+}
+
+std::optional<LinkEnds> OpenListen(const PortName& p, std::string_view where) {
+  const std::size_t colon = where.rfind(':');
+  if (colon == std::string_view::npos || colon + 1 == where.size()) {
+    Fail(p, "expected listen:ADDRESS:PORT");
+    return std::nullopt;
+  }
+  std::string host(where.substr(0, colon));
+  const std::string service(where.substr(colon + 1));
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  if (const int rc = getaddrinfo(host.empty() ? nullptr : host.c_str(), service.c_str(), &hints, &found);
+      rc != 0) {
+    Fail(p, gai_strerror(rc));
+    return std::nullopt;
+  }
+  int listener = -1;
+  int err = 0;
+  for (addrinfo* a = found; a && listener < 0; a = a->ai_next) {
+    listener = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (listener < 0) {
+      err = errno;
+      continue;
+    }
+    const int one = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (bind(listener, a->ai_addr, a->ai_addrlen) != 0 || listen(listener, 1) != 0) {
+      err = errno;
+      close(listener);
+      listener = -1;
+    }
+  }
+  freeaddrinfo(found);
+  if (listener < 0) {
+    FailErrno(p, err);
+    return std::nullopt;
+  }
+  pollfd w{listener, POLLIN, 0};
+  int ready = 0;
+  do {
+    ready = poll(&w, 1, ListenSeconds() * 1000);
+  } while (ready < 0 && errno == EINTR);
+  if (ready <= 0) {
+    Fail(p, ready == 0 ? "no caller before QUIV_LISTEN_TIMEOUT" : std::strerror(errno));
+    close(listener);
+    return std::nullopt;
+  }
+  const int caller = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  err = errno;
+  close(listener);  // one caller per door
+  if (caller < 0) {
+    FailErrno(p, err);
+    return std::nullopt;
+  }
+  LinkEnds e;
+  e.Kind = LinkKind::Socket;
+  e.InFd = e.OutFd = caller;
+  e.OwnsFds = true;
+  e.Telnet = true;
+  e.Role = TelnetRole::Announce;
+  return e;
+}
+
+std::optional<LinkEnds> OpenPort(const PortName& p, std::uint16_t port) {
+  const std::string_view v = p.Value;
+  const std::size_t colon = v.find(':');
+  const std::string_view kind = v.substr(0, colon);
+  const std::string_view rest = colon == std::string_view::npos ? std::string_view{} : v.substr(colon + 1);
+  if (v.empty() || kind == "serial") {
+    const std::string device =
+        rest.empty() ? "/dev/ttyS" + std::to_string(unsigned{port}) : std::string(rest);
+    return OpenSerial(p, device);
+  }
+  if (kind == "fd") return OpenInherited(p, rest, true);
+  if (kind == "rawfd") return OpenInherited(p, rest, false);
+  if (kind == "stdio" && rest.empty()) return OpenStdio();
+  if (kind == "listen") return OpenListen(p, rest);
+  Fail(p, "unknown backend (serial:DEVICE, fd:N, rawfd:N, stdio, listen:ADDRESS:PORT)");
+  return std::nullopt;
+}
+}  // namespace
+
+std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port) {
+  PortName name;
+  name.Variable = "QUIV_COM" + std::to_string(unsigned{port} + 1);
+  if (const char* v = std::getenv(name.Variable.c_str())) name.Value = v;
+  return std::make_unique<FossilLink>([name, port] { return OpenPort(name, port); });
+}
+
 }  // namespace quiv::platform

@@ -1,6 +1,8 @@
 // The FOSSIL-style driver under the kit's port layer: one object per COM port, its
 // backend (serial line, telnet socket, raw descriptor, stdio, listen) chosen by QUIV_COM<n>.
 // The functions mirror the driver calls the kit makes; status bits are the FOSSIL ones.
+// Nothing is opened until Init; a failed Init has already put the system's reason on
+// standard error as one line.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +12,8 @@ namespace quiv::platform {
 
 inline constexpr std::uint16_t kStatusCarrier = 0x0080;     // DCD / connection open
 inline constexpr std::uint16_t kStatusInputReady = 0x0100;  // a received byte is waiting
-inline constexpr std::uint16_t kStatusOutputEmpty = 0x4000; // nothing left to send
 inline constexpr std::uint16_t kStatusOutputRoom = 0x2000;  // room in the transmit buffer
+inline constexpr std::uint16_t kStatusOutputEmpty = 0x4000; // our queue and the kernel's empty
 inline constexpr std::uint16_t kFossilSignature = 0x1954;
 
 class FossilDriver {
@@ -19,12 +21,21 @@ class FossilDriver {
   virtual ~FossilDriver() = default;
   virtual std::uint16_t Init() = 0;                  // 04h: kFossilSignature on success
   virtual void Deinit() = 0;                         // 05h: release; a socket stays open
-  virtual std::uint16_t Status() = 0;                // 03h
+  // 03h. Services the link first: queued output is written (without blocking), waiting
+  // input is read, and carrier is checked.
+  virtual std::uint16_t Status() = 0;
+  // The status as the last service left it, without touching the link; cheap enough to
+  // ask before every character. Carrier loss seen by a write shows here at once.
+  virtual std::uint16_t LastStatus() { return Status(); }
   virtual void Transmit(std::uint8_t ch) = 0;        // 01h: waits only while the queue is full
   virtual std::uint8_t Receive() = 0;                // 02h
   virtual void SetDtr(bool raise) = 0;               // 06h: lowering on a socket hangs up
   virtual void PurgeOutput() = 0;                    // 09h
   virtual void Break(bool on) = 0;                   // 1Ah
+  // Waits while carrier is present and output is pending, in poll(), never spinning.
+  virtual void WaitOutputDrained();
+  // A fixed pause on this port (the break timing); fakes record it instead of sleeping.
+  virtual void Pause(int ms);
   virtual int Descriptor() const { return -1; }      // for the idle poll; -1 = none
 };
 

@@ -53,6 +53,7 @@ struct DoorState {
   std::uint8_t NodeNumber = 1;
   std::uint8_t ComPortNumber = 0;
   std::uint16_t Port = 255;  // FOSSIL port, 0 = COM1, 255 = none
+  std::uint16_t FossilPort = 255;  // the port the driver in Fossil was made for
 
   // --- Records read from the BBS's files
   ExitInfoImage ExitInfo;

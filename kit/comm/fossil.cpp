@@ -1,0 +1,100 @@
+#include "kit/comm/fossil.h"
+
+#include "kit/bbsfiles/config_layout.h"
+#include "kit/bbsfiles/exit_info_layout.h"
+#include "kit/core/program_end.h"
+#include "kit/term/door_output.h"
+#include "platform/fossil_driver.h"
+
+namespace quiv {
+namespace {
+constexpr std::uint16_t kNoPort = 255;
+constexpr int kBreakMs = 250;
+
+// The driver of the chosen port, or null when there is no port (every routine a no-op).
+platform::FossilDriver* Driver(DoorState& s) {
+  if (s.Port == kNoPort) return nullptr;
+  return s.Fossil.get();
+}
+}  // namespace
+
+void SetFossilPort(DoorState& s, std::uint16_t port) { s.Port = port; }
+
+void InitFossil(DoorState& s) {
+  if (s.Port == kNoPort) return;
+  // One driver per port: a second open of the same port (after an external command)
+  // reuses it, so a kept socket connection carries on.
+  if (!s.Fossil || s.FossilPort != s.Port) {
+    s.Fossil.reset();
+    s.Fossil = s.FossilFactory ? s.FossilFactory(s.Port) : platform::MakeFossilDriver(s.Port);
+    s.FossilPort = s.Port;
+  }
+  if (s.Fossil && s.Fossil->Init() == platform::kFossilSignature) return;
+  WriteLn(s, "Unable to initialize fossil driver!!");
+  Write(s, "\a\a\a");
+  EndProgram(0);
+}
+
+void DeinitFossil(DoorState& s) {
+  if (auto* d = Driver(s)) d->Deinit();
+}
+
+std::uint16_t FossilStatus(DoorState& s) {
+  auto* d = Driver(s);
+  return d ? d->Status() : 0;
+}
+
+void SendRemoteChar(DoorState& s, std::uint8_t ch) {
+  auto* d = Driver(s);
+  // The carrier test runs before every character, so it reads the status the driver last
+  // saw instead of servicing the link each time; a write that finds the line gone clears
+  // carrier there at once, and the rest of a string is dropped.
+  if (!d || !(d->LastStatus() & platform::kStatusCarrier)) return;
+  if (s.LocalMode) return;
+  d->Transmit(ch);
+}
+
+void SendRemoteString(DoorState& s, std::string_view text) {
+  for (char c : text) SendRemoteChar(s, static_cast<std::uint8_t>(c));
+}
+
+std::uint8_t ReceiveRemoteChar(DoorState& s) {
+  auto* d = Driver(s);
+  return d ? d->Receive() : 0;
+}
+
+bool RemoteCharReady(DoorState& s) {
+  return (FossilStatus(s) & platform::kStatusInputReady) != 0;
+}
+
+bool CarrierPresent(DoorState& s) { return (FossilStatus(s) & platform::kStatusCarrier) != 0; }
+
+void WaitOutputDrained(DoorState& s) {
+  if (auto* d = Driver(s)) d->WaitOutputDrained();
+}
+
+void PurgeRemoteOutput(DoorState& s) {
+  auto* d = Driver(s);
+  if (!d) return;
+  d->PurgeOutput();
+  if (GetByte(s.ModemConfig.Bytes, modem::SendBreak) != 0) {
+    d->Break(true);
+    d->Pause(kBreakMs);
+    d->Break(false);
+    d->Pause(kBreakMs);
+  }
+}
+
+void SetDtr(DoorState& s, bool raise) {
+  if (auto* d = Driver(s)) d->SetDtr(raise);
+}
+
+void OpenDoorPort(DoorState& s) {
+  if (s.LocalMode) return;
+  if (GetPString(s.ExitInfo.Bytes, exitinfo::UserName).empty()) return;
+  // 16-bit on purpose: a ComPortNumber of 0 gives port 65535, which no backend opens.
+  SetFossilPort(s, static_cast<std::uint16_t>(s.ComPortNumber - 1));
+  InitFossil(s);
+}
+
+}  // namespace quiv

@@ -1,0 +1,131 @@
+// FossilLink: the FOSSIL-style driver over open descriptors, shared by every backend. It
+// keeps a transmit queue (written without blocking, at every service and when full) and a
+// receive queue (filled only while it has room, so the kernel holds the rest and nothing
+// is lost), takes carrier from the modem lines or from the connection, and puts the telnet
+// codec in between when the link speaks telnet. Opening the descriptors is the opener's
+// job (fossil_driver.cpp); time and waiting come from LinkClock so tests need no sleeping.
+#pragma once
+
+#include <poll.h>
+#include <termios.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/fossil_driver.h"
+#include "platform/telnet_codec.h"
+
+namespace quiv::platform {
+
+// The modem-control lines of a serial port. A seam: a pseudo-terminal has no lines, so
+// tests of the termios path stand a fake in for DCD.
+class ModemLines {
+ public:
+  virtual ~ModemLines() = default;
+  virtual bool Carrier() = 0;  // DCD
+  virtual void SetDtr(bool raise) = 0;
+  virtual void Break(bool on) = 0;
+};
+// The real lines of a terminal device; a device without modem lines reports carrier.
+std::unique_ptr<ModemLines> MakeTtyLines(int fd);
+
+struct LinkClock {
+  std::function<std::int64_t()> NowMs;                  // monotonic milliseconds
+  std::function<int(pollfd*, nfds_t, int)> Poll;        // poll(2)
+};
+LinkClock RealLinkClock();
+
+enum class LinkKind {
+  Serial,  // a terminal device we opened: carrier is DCD
+  Socket,  // carrier is the connection; lowering DTR closes it
+  Stream,  // pipes or a terminal given to us (stdio, rawfd): carrier is the stream open
+};
+
+struct LinkEnds {
+  LinkKind Kind = LinkKind::Socket;
+  int InFd = -1;
+  int OutFd = -1;
+  bool OwnsFds = false;
+  bool Telnet = false;
+  TelnetRole Role = TelnetRole::Answer;
+  bool HangupSignal = false;           // SIGHUP means carrier lost (stdio)
+  std::unique_ptr<ModemLines> Lines;   // Serial (and terminals given as Stream)
+};
+
+// Opens the backend on the first Init; nullopt after putting the reason on stderr.
+using LinkOpener = std::function<std::optional<LinkEnds>()>;
+
+class FossilLink final : public FossilDriver, private TelnetSink {
+ public:
+  static constexpr std::size_t kTransmitSize = 16384;
+  static constexpr std::size_t kReceiveSize = 4096;
+  static constexpr int kStallMs = 30000;  // no byte taken for this long: treat as hung up
+
+  explicit FossilLink(LinkOpener opener, LinkClock clock = RealLinkClock());
+  ~FossilLink() override;
+
+  std::uint16_t Init() override;
+  void Deinit() override;
+  std::uint16_t Status() override;
+  std::uint16_t LastStatus() override;
+  void Transmit(std::uint8_t ch) override;
+  std::uint8_t Receive() override;
+  void SetDtr(bool raise) override;
+  void PurgeOutput() override;
+  void Break(bool on) override;
+  void WaitOutputDrained() override;
+  int Descriptor() const override { return ends_.InFd; }
+
+ private:
+  void TelnetData(std::span<const std::uint8_t> data) override;
+  void TelnetWire(std::span<const std::uint8_t> bytes) override;
+
+  void Service();
+  void StageToWire();
+  bool WriteSome();
+  void ReadSome();
+  void CheckLines();
+  void LoseCarrier();
+  void UpdateWatch();
+  void EnterMode();
+  void LeaveMode();
+  std::size_t Pending() const { return staged_.size() + (wire_.size() - wireHead_); }
+  std::size_t KernelQueued();
+  // Waits in poll() until `done` holds, carrier goes, or kStallMs pass with no progress.
+  template <typename Done>
+  void WaitOutput(Done done, bool kernelToo);
+  std::uint16_t Bits(bool askKernel);
+
+  LinkOpener opener_;
+  LinkClock clock_;
+  LinkEnds ends_;
+  std::unique_ptr<TelnetCodec> telnet_;
+  bool opened_ = false;
+  bool reading_ = false;
+  bool carrier_ = false;
+  bool watched_ = false;
+  bool kernelEmpty_ = true;  // nothing written since the kernel's queue was seen empty
+  std::uint64_t accepted_ = 0;  // bytes the kernel has taken from us, for the stall rule
+
+  std::vector<std::uint8_t> staged_;  // the caller's bytes, not yet encoded
+  std::vector<std::uint8_t> wire_;    // encoded bytes in flight, from wireHead_ on
+  std::size_t wireHead_ = 0;
+  std::vector<std::uint8_t> rx_;      // received bytes for the door, from rxHead_ on
+  std::size_t rxHead_ = 0;
+
+  // The descriptors' own settings, put back whenever we let go of them.
+  struct SavedMode {
+    int InFlags = -1;
+    int OutFlags = -1;
+    std::optional<termios> Terminal;
+  } saved_;
+};
+
+// Whether SIGHUP has arrived since the stdio backend started watching for it.
+bool HangupSignalled();
+
+}  // namespace quiv::platform

@@ -1,0 +1,236 @@
+#include "kit/comm/fossil.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "kit/core/program_end.h"
+#include "platform/fossil_driver.h"
+
+namespace quiv {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Records every driver call as one short line; the status word is whatever the test sets.
+class RecordingDriver : public platform::FossilDriver {
+ public:
+  explicit RecordingDriver(Log& log) : log_(log) {}
+  std::uint16_t Init() override { log_.push_back("init"); return InitAnswer; }
+  void Deinit() override { log_.push_back("deinit"); }
+  std::uint16_t Status() override { log_.push_back("status"); return StatusWord; }
+  std::uint16_t LastStatus() override { return StatusWord; }
+  void Transmit(std::uint8_t ch) override {
+    log_.push_back(std::string("tx ") + static_cast<char>(ch));
+    if (DropCarrierAfter > 0 && --DropCarrierAfter == 0) StatusWord &= ~platform::kStatusCarrier;
+  }
+  std::uint8_t Receive() override {
+    log_.push_back("rx");
+    const std::uint8_t b = Input.empty() ? 0 : Input.front();
+    if (!Input.empty()) Input.pop_front();
+    return b;
+  }
+  void SetDtr(bool raise) override { log_.push_back(raise ? "dtr 1" : "dtr 0"); }
+  void PurgeOutput() override { log_.push_back("purge"); }
+  void Break(bool on) override { log_.push_back(on ? "break 1" : "break 0"); }
+  void WaitOutputDrained() override { log_.push_back("drain"); }
+  void Pause(int ms) override { log_.push_back("pause " + std::to_string(ms)); }
+
+  std::uint16_t InitAnswer = platform::kFossilSignature;
+  std::uint16_t StatusWord = platform::kStatusCarrier | platform::kStatusOutputEmpty;
+  int DropCarrierAfter = 0;
+  std::deque<std::uint8_t> Input;
+
+ private:
+  Log& log_;
+};
+
+struct Fixture : ::testing::Test {
+  Fixture() {
+    s.FossilFactory = [this](std::uint16_t port) {
+      made.push_back(port);
+      auto d = std::make_unique<RecordingDriver>(log);
+      d->InitAnswer = initAnswer;
+      return d;
+    };
+    SetPString(s.ExitInfo.Bytes, exitinfo::UserName, "Ann Caller");
+  }
+  RecordingDriver& Open(std::uint16_t port = 0) {
+    SetFossilPort(s, port);
+    InitFossil(s);
+    log.clear();
+    return static_cast<RecordingDriver&>(*s.Fossil);
+  }
+  DoorState s;
+  Log log;
+  std::vector<std::uint16_t> made;
+  std::uint16_t initAnswer = platform::kFossilSignature;
+};
+
+TEST_F(Fixture, NoPortMakesEveryRoutineANoOp) {
+  // A driver exists, but port 255 must never reach it.
+  s.Fossil = std::make_unique<RecordingDriver>(log);
+  s.Port = 255;
+  InitFossil(s);
+  DeinitFossil(s);
+  EXPECT_EQ(FossilStatus(s), 0);
+  EXPECT_FALSE(CarrierPresent(s));
+  EXPECT_FALSE(RemoteCharReady(s));
+  EXPECT_EQ(ReceiveRemoteChar(s), 0);
+  SendRemoteString(s, "abc");
+  WaitOutputDrained(s);
+  s.ModemConfig.Bytes[10] = 1;
+  PurgeRemoteOutput(s);
+  SetDtr(s, false);
+  EXPECT_EQ(log, Log{});
+  EXPECT_TRUE(made.empty());
+}
+
+TEST_F(Fixture, StatusMasksDecideCarrierAndInput) {
+  struct Row {
+    const char* Name;
+    std::uint16_t Word;
+    bool Carrier;
+    bool Ready;
+  };
+  const Row rows[] = {
+      {"nothing", 0x0000, false, false},
+      {"carrier only", 0x0080, true, false},
+      {"data only", 0x0100, false, true},
+      {"every other bit", 0xFE7F, false, false},
+      {"both among others", 0x6180, true, true},
+  };
+  RecordingDriver& d = Open();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    d.StatusWord = row.Word;
+    EXPECT_EQ(FossilStatus(s), row.Word);
+    EXPECT_EQ(CarrierPresent(s), row.Carrier);
+    EXPECT_EQ(RemoteCharReady(s), row.Ready);
+  }
+}
+
+TEST_F(Fixture, SendingDependsOnCarrierAndMode) {
+  struct Row {
+    const char* Name;
+    bool Local;
+    std::uint16_t Word;
+    int DropAfter;
+    Log Want;
+  };
+  const Row rows[] = {
+      {"remote with carrier", false, 0x0080, 0, {"tx a", "tx b", "tx c"}},
+      {"no carrier", false, 0x0000, 0, {}},
+      {"local mode", true, 0x0080, 0, {}},
+      {"carrier lost after the first", false, 0x0080, 1, {"tx a"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    RecordingDriver& d = Open();
+    s.LocalMode = row.Local;
+    d.StatusWord = row.Word;
+    d.DropCarrierAfter = row.DropAfter;
+    SendRemoteString(s, "abc");
+    SendRemoteString(s, "");
+    EXPECT_EQ(log, row.Want);
+  }
+}
+
+TEST_F(Fixture, ReceiveAndLineControlReachTheDriver) {
+  RecordingDriver& d = Open();
+  d.Input = {'x'};
+  EXPECT_EQ(ReceiveRemoteChar(s), 'x');
+  SetDtr(s, false);
+  WaitOutputDrained(s);
+  DeinitFossil(s);
+  EXPECT_EQ(log, (Log{"rx", "dtr 0", "drain", "deinit"}));
+}
+
+TEST_F(Fixture, PurgeSendsABreakOnlyWhenModemConfigAsks) {
+  Open();
+  PurgeRemoteOutput(s);
+  EXPECT_EQ(log, Log{"purge"});
+  log.clear();
+  SetByte(s.ModemConfig.Bytes, modem::SendBreak, 1);
+  PurgeRemoteOutput(s);
+  EXPECT_EQ(log, (Log{"purge", "break 1", "pause 250", "break 0", "pause 250"}));
+}
+
+TEST_F(Fixture, OpenDoorPortChoosesThePortIn16Bits) {
+  struct Row {
+    const char* Name;
+    bool Local;
+    const char* User;
+    std::uint8_t Com;
+    std::vector<std::uint16_t> Made;
+    std::uint16_t Port;
+  };
+  const Row rows[] = {
+      {"COM2", false, "Ann", 2, {1}, 1},
+      {"COM1", false, "Ann", 1, {0}, 0},
+      {"no COM port read", false, "Ann", 0, {65535}, 65535},
+      {"local mode", true, "Ann", 2, {}, 255},
+      {"no caller", false, "", 2, {}, 255},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    made.clear();
+    s.Port = 255;
+    s.Fossil.reset();
+    s.LocalMode = row.Local;
+    s.ComPortNumber = row.Com;
+    SetPString(s.ExitInfo.Bytes, exitinfo::UserName, row.User);
+    OpenDoorPort(s);
+    EXPECT_EQ(made, row.Made);
+    EXPECT_EQ(s.Port, row.Port);
+  }
+}
+
+TEST_F(Fixture, ReopeningThePortKeepsItsDriver) {
+  s.ComPortNumber = 1;
+  OpenDoorPort(s);
+  DeinitFossil(s);
+  OpenDoorPort(s);
+  EXPECT_EQ(made, std::vector<std::uint16_t>{0});
+  EXPECT_EQ(log, (Log{"init", "deinit", "init"}));
+}
+
+TEST_F(Fixture, FailedInitShowsTheMessageAndEndsWithCodeZero) {
+  struct Row {
+    const char* Name;
+    bool NoDriver;
+    std::uint16_t Answer;
+  };
+  const Row rows[] = {
+      {"wrong answer", false, 0x1953},
+      {"zero", false, 0},
+      {"no driver at all", true, 0x1954},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    DoorState t;
+    initAnswer = row.Answer;
+    t.FossilFactory = [&](std::uint16_t) -> std::unique_ptr<platform::FossilDriver> {
+      if (row.NoDriver) return nullptr;
+      auto d = std::make_unique<RecordingDriver>(log);
+      d->InitAnswer = initAnswer;
+      return d;
+    };
+    SetFossilPort(t, 0);
+    int code = -1;
+    try {
+      InitFossil(t);
+    } catch (const ProgramEnd& e) {
+      code = e.Code;
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(t.Screen.Row(1).substr(0, 36), "Unable to initialize fossil driver!!");
+    EXPECT_EQ(t.Screen.CursorY(), 2);  // the line break, then the bells on the next line
+    EXPECT_EQ(t.Screen.Bells(), 3u);
+  }
+}
+
+}  // namespace
+}  // namespace quiv
