@@ -127,6 +127,7 @@ struct DoorState {
   // --- Display file
   bool DisplayActive = false;
   std::uint8_t DisplayPaging = 0;
+  std::uint8_t DisplayDepth = 0;  // displays running, nested ones included (bounds nesting)
 
   // --- Key input
   bool RemoteScanPending = false;

@@ -1,16 +1,60 @@
-// Display files: the variant that fits the caller's terminal, from four directories, with
-// more prompts and abort keys.
+// Display files: the variant that fits the caller's terminal, from four directories, sent
+// in blocks through the output channel with more prompts and abort keys. Also the abort-key
+// set that the output channel and the key input consult while a display runs.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "kit/core/door_state.h"
 
 namespace quiv {
+
+// Results of DisplayFile besides the abort key itself.
+inline constexpr std::uint8_t kDisplayShown = 0;
+inline constexpr std::uint8_t kDisplayNotFound = 1;
+inline constexpr std::uint8_t kDisplayStopped = 2;
+
+// Displays opened from within displays (a file that shows itself) end here.
+inline constexpr std::uint8_t kMaxDisplayDepth = 8;
+
 std::uint8_t DisplayFile(DoorState& s, std::string_view name, std::string_view abortKeys,
                          std::uint8_t paging);
 void SetAbortKeys(DoorState& s, std::string_view keys);
 bool AbortKeyPressed(DoorState& s);
 std::uint8_t WaitAbortKey(DoorState& s);
+
+// An open display file: reads up to out.size() bytes, 0 at the end, -1 on a read error.
+class DisplaySource {
+ public:
+  virtual ~DisplaySource() = default;
+  virtual long Read(std::span<std::uint8_t> out) = 0;
+};
+
+// What a display needs from the rest of the kit. The real host (display_file.cpp) opens
+// DOS files and uses the output channel, key input and port; tests script it.
+class DisplayHost {
+ public:
+  virtual ~DisplayHost() = default;
+  virtual std::unique_ptr<DisplaySource> Open(const std::string& dosPath) = 0;  // null: failed
+  virtual void Write(std::string_view text) = 0;  // one write to the output channel
+  virtual bool KeyAvailable() = 0;
+  virtual std::uint8_t GetKey() = 0;
+  virtual void FlushKeys() = 0;
+  virtual std::uint16_t FossilStatus() = 0;
+  virtual void WaitOutputDrained() = 0;
+  virtual void PurgeRemoteOutput() = 0;
+  virtual void IdleTick() = 0;  // waits up to one tick while the output drains
+  virtual std::string Prompt(std::uint16_t number) = 0;
+};
+
+std::uint8_t DisplayFileWith(DoorState& s, DisplayHost& host, std::string_view name,
+                             std::string_view abortKeys, std::uint8_t paging);
+void SetAbortKeysWith(DoorState& s, DisplayHost& host, std::string_view keys);
+bool AbortKeyPressedWith(DoorState& s, DisplayHost& host);
+std::uint8_t WaitAbortKeyWith(DoorState& s, DisplayHost& host);
+
 }  // namespace quiv

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "kit/core/door_state.h"
+#include "kit/text/text_sink.h"
 
 namespace quiv {
 std::string FilterChar(DoorState& s, std::uint8_t ch);
+// The same chain with its effects and outside data through the given sink.
+std::string FilterCharWith(DoorState& s, std::uint8_t ch, TextSink& sink);
 }  // namespace quiv

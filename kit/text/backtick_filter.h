@@ -1,0 +1,37 @@
+// The backtick stage of FilterChar: codes such as `A7: or `G10,5: are collected in
+// CodeBuffer (across writes) and carried out through the sink; whatever cannot be a code
+// comes back as text. Characters the stage does not take go on to the macro stage.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "kit/core/door_state.h"
+#include "kit/text/text_sink.h"
+
+namespace quiv {
+
+inline constexpr std::size_t kCodeBufferSize = 10;
+
+// The state the stage works on.
+struct BacktickSlice {
+  std::string& CodeBuffer;
+  std::uint8_t& CurrentAttr;
+  bool ColourCaller;  // AnsiOn or AvatarOn: the A code changes the local colour too
+};
+
+// nullopt: ch is not taken (hand it to the macro stage). Otherwise the text written in its
+// place, often empty.
+std::optional<std::string> FeedBacktick(BacktickSlice slice, std::uint8_t ch, TextSink& sink);
+
+// The stage as FilterChar runs it: nothing is taken while BacktickCodesOn is false.
+std::optional<std::string> BacktickStage(DoorState& s, std::uint8_t ch, TextSink& sink);
+
+// Carries out the backtick codes of a whole text and returns the rest of it; a code left
+// open at the end comes back as text. Used on prompts fetched by a macro, whose colour code
+// would otherwise reach the caller as text.
+std::string RunBacktickCodes(DoorState& s, std::string_view text, TextSink& sink);
+
+}  // namespace quiv

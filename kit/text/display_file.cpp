@@ -1,0 +1,231 @@
+#include "kit/text/display_file.h"
+
+#include <array>
+
+#include "kit/core/program_end.h"
+#include "kit/text/language_fields.h"
+#include "kit/text/page_counter.h"
+#include "kit/util/strings.h"
+
+namespace quiv {
+namespace {
+
+constexpr std::size_t kBlockSize = 128;
+constexpr std::size_t kMorePromptWidth = 80;
+constexpr std::uint16_t kMorePromptNumber = 68;
+// Answer keys continue, stop, non-stop; a separator; then the text shown.
+constexpr std::string_view kBuiltInMorePrompt = "YN= Continue? [Yes/no/=]";
+constexpr std::size_t kAnswerKeys = 3;
+constexpr std::size_t kMorePromptTextStart = 4;
+constexpr std::uint16_t kCarrierAndEmpty = 0x4080;
+constexpr std::uint16_t kCarrierOnly = 0x0080;
+constexpr int kDiskReadError = 100;
+constexpr char kEnter = '\x0D';
+
+// Counts displays in progress, nested ones included, on every way out.
+class DepthGuard {
+ public:
+  explicit DepthGuard(DoorState& s) : s_(s) { ++s_.DisplayDepth; }
+  ~DepthGuard() { --s_.DisplayDepth; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+
+ private:
+  DoorState& s_;
+};
+
+bool HasPathPart(std::string_view name) { return name.find_first_of("\\/.") != std::string_view::npos; }
+
+std::unique_ptr<DisplaySource> Try(DisplayHost& host, const std::string& dir, std::string_view name,
+                                   std::string_view ext) {
+  return host.Open(dir + std::string(name) + std::string(ext));
+}
+
+// The variant for this caller from the four directories. In the first one a .RIP (RIP
+// caller) or .ASC (plain caller) file takes the place of one found before it, but only when
+// it exists: a failed try never loses the file already found.
+std::unique_ptr<DisplaySource> OpenVariant(DoorState& s, DisplayHost& host, std::string_view name) {
+  if (HasPathPart(name)) return host.Open(std::string(name));
+  const std::array<std::string, 4> dirs{
+      AddBackslash(GetPString(s.LanguageRec.Span(), language::TextPath)),
+      s.HomeDir,
+      std::string(),
+      AddBackslash(GetPString(s.Config.Span(), config::TextPath)),
+  };
+  const bool rip = GetBool(s.ExitInfo.Span(), exitinfo::RipMode);
+  const bool plain = !s.AnsiOn && !s.AvatarOn;
+  for (std::size_t i = 0; i < dirs.size(); ++i) {
+    const std::string& dir = dirs[i];
+    const bool first = i == 0;
+    std::unique_ptr<DisplaySource> file = Try(host, dir, name, ".QVF");
+    if (first && rip) {
+      if (auto f = Try(host, dir, name, ".RIP")) file = std::move(f);
+    }
+    if (!file && s.AvatarOn) file = Try(host, dir, name, ".AVT");
+    if (!file && s.AnsiOn) file = Try(host, dir, name, ".ANS");
+    if (first && plain) {
+      if (auto f = Try(host, dir, name, ".ASC")) file = std::move(f);
+    } else if (!file) {
+      file = Try(host, dir, name, ".ASC");
+    }
+    if (file) return file;
+  }
+  return host.Open(std::string(name));
+}
+
+// A prompt too short to hold its three answer keys and separator would accept no key or
+// erase a negative width; the built-in one stands in for it.
+std::string MorePrompt(DisplayHost& host) {
+  std::string prompt = host.Prompt(kMorePromptNumber);
+  if (prompt.size() > kMorePromptWidth) prompt.resize(kMorePromptWidth);
+  if (prompt.size() < kMorePromptTextStart) prompt = kBuiltInMorePrompt;
+  return prompt;
+}
+
+enum class MoreAnswer : std::uint8_t { Continue, Stop, NonStop };
+
+// Shows the more prompt, reads an answer and erases the prompt again.
+MoreAnswer RunMorePrompt(DoorState& s, DisplayHost& host, const std::string& prompt) {
+  const std::uint8_t saved = s.CurrentAttr;
+  host.Write("`A7:");
+  host.Write(std::string_view(prompt).substr(kMorePromptTextStart));
+  const std::string keys = UpCaseStr(std::string_view(prompt).substr(0, kAnswerKeys));
+  char up = 0;
+  for (;;) {
+    const std::uint8_t key = host.GetKey();
+    if (key == 0) {  // an extended key is no answer
+      host.GetKey();
+      continue;
+    }
+    up = key == kEnter ? keys[0] : UpCaseChar(static_cast<char>(key));
+    if (keys.find(up) != std::string::npos) break;
+  }
+  host.Write("`A" + IntToStr(saved) + ":");
+  std::string erase;
+  for (std::size_t i = kMorePromptTextStart; i < prompt.size(); ++i) erase += "\b \b";
+  host.Write(erase);
+  if (up == keys[0]) return MoreAnswer::Continue;
+  if (up == keys[1]) return MoreAnswer::Stop;
+  return MoreAnswer::NonStop;
+}
+
+// Reads the next block; a read error ends the door like any failed disk read.
+std::string ReadBlock(DisplaySource& file) {
+  std::array<std::uint8_t, kBlockSize> buf{};
+  const long got = file.Read(buf);
+  if (got < 0) RunTimeError(kDiskReadError);
+  return std::string(reinterpret_cast<const char*>(buf.data()), static_cast<std::size_t>(got));
+}
+
+}  // namespace
+
+void SetAbortKeysWith(DoorState& s, DisplayHost& host, std::string_view keys) {
+  s.AbortKeys = Cut255(std::string(keys));
+  if (!s.LocalMode) host.WaitOutputDrained();
+}
+
+bool AbortKeyPressedWith(DoorState& s, DisplayHost& host) {
+  if (s.AbortKeys.empty()) return host.KeyAvailable();
+  if (s.AbortKeys[0] == '\0') return true;
+  if (!host.KeyAvailable()) return false;
+  const std::uint8_t key = host.GetKey();
+  if (key == 0) {
+    host.GetKey();
+    return false;
+  }
+  if (s.AbortKeys.find(static_cast<char>(key)) == std::string::npos) return false;
+  // Put back where it came from, so that the next key read returns it.
+  std::string& queue = s.LastKeyLocal ? s.LocalKeys : s.RemoteKeys;
+  queue.insert(queue.begin(), static_cast<char>(key));
+  return true;
+}
+
+std::uint8_t WaitAbortKeyWith(DoorState& s, DisplayHost& host) {
+  while (!AbortKeyPressedWith(s, host)) host.IdleTick();
+  const std::uint8_t key = host.GetKey();
+  if (!s.LocalMode) host.PurgeRemoteOutput();
+  s.AbortKeys.clear();
+  return key;
+}
+
+std::uint8_t DisplayFileWith(DoorState& s, DisplayHost& host, std::string_view name,
+                             std::string_view abortKeys, std::uint8_t paging) {
+  // A display file that shows itself (directly or in a ring) stops nesting here.
+  if (s.DisplayDepth >= kMaxDisplayDepth) return kDisplayNotFound;
+  DepthGuard depth(s);
+  const bool outermost = !s.DisplayActive;
+  s.DisplayActive = true;
+  s.DisplayPaging = paging;
+
+  std::unique_ptr<DisplaySource> file = OpenVariant(s, host, name);
+  if (!file) {
+    s.DisplayActive = !outermost;
+    return kDisplayNotFound;
+  }
+  const std::string prompt = MorePrompt(host);
+  if (outermost) SetAbortKeysWith(s, host, abortKeys);
+
+  // A page of 0 or 1 rows holds no text before its prompt: such a screen is not paged.
+  const int pageLength = GetWord(s.ExitInfo.Span(), exitinfo::ScreenLength);
+  bool paged = paging != 0 && pageLength >= 2;
+  const bool watchAbort = !abortKeys.empty();
+  PageCounter counter;
+  std::string block;
+  bool atEnd = false;
+  for (;;) {
+    if (block.empty()) {
+      if (atEnd) break;
+    }
+    if (watchAbort && AbortKeyPressedWith(s, host)) break;
+    if (block.empty()) {
+      block = ReadBlock(*file);
+      if (block.empty()) {
+        atEnd = true;
+        continue;
+      }
+    }
+    if (!paged) {
+      host.Write(block);
+      block.clear();
+      continue;
+    }
+    const std::size_t n = counter.Count(block, pageLength);
+    if (n > 0) host.Write(std::string_view(block).substr(0, n));
+    block.erase(0, n);
+    if (!counter.PageFull(pageLength)) continue;
+    switch (RunMorePrompt(s, host, prompt)) {
+      case MoreAnswer::Continue:
+        counter.Row = 1;
+        break;
+      case MoreAnswer::NonStop:
+        paged = false;
+        break;
+      case MoreAnswer::Stop:
+        file.reset();
+        if (outermost) {
+          s.AbortKeys.clear();
+          s.DisplayActive = false;
+        }
+        return kDisplayStopped;
+    }
+  }
+  file.reset();
+
+  std::uint8_t result = kDisplayShown;
+  if (!outermost) return result;
+  if (watchAbort && AbortKeyPressedWith(s, host)) result = WaitAbortKeyWith(s, host);
+  // Once an abort key has been taken the set is empty, and "any key" would count as an
+  // abort key; so the drain and its abort test only watch a set still armed.
+  const bool armed = watchAbort && !s.AbortKeys.empty();
+  while ((host.FossilStatus() & kCarrierAndEmpty) == kCarrierOnly) {
+    if (armed && AbortKeyPressedWith(s, host)) break;
+    host.IdleTick();
+  }
+  if (armed && AbortKeyPressedWith(s, host)) result = WaitAbortKeyWith(s, host);
+  SetAbortKeysWith(s, host, {});
+  host.FlushKeys();
+  s.DisplayActive = false;
+  return result;
+}
+
+}  // namespace quiv

@@ -1,0 +1,69 @@
+// The real display host: DOS files, the output channel, the key input and the port.
+#include "kit/comm/fossil.h"
+#include "kit/core/idle.h"
+#include "kit/input/key_input.h"
+#include "kit/res/language.h"
+#include "kit/term/door_output.h"
+#include "kit/text/display_file.h"
+#include "platform/dos_file.h"
+#include "platform/idle.h"
+
+namespace quiv {
+namespace {
+
+class DosDisplaySource final : public DisplaySource {
+ public:
+  explicit DosDisplaySource(platform::DosFile file) : file_(std::move(file)) {}
+  long Read(std::span<std::uint8_t> out) override { return file_.Read(out); }
+
+ private:
+  platform::DosFile file_;
+};
+
+class DoorDisplayHost final : public DisplayHost {
+ public:
+  explicit DoorDisplayHost(DoorState& s) : s_(s) {}
+
+  std::unique_ptr<DisplaySource> Open(const std::string& dosPath) override {
+    auto file = platform::DosFile::Open(dosPath, platform::Access::Read, platform::Share::DenyWrite);
+    if (!file.IsOpen()) return nullptr;
+    return std::make_unique<DosDisplaySource>(std::move(file));
+  }
+  void Write(std::string_view text) override { quiv::Write(s_, text); }
+  bool KeyAvailable() override { return quiv::KeyAvailable(s_); }
+  std::uint8_t GetKey() override { return quiv::GetKey(s_); }
+  void FlushKeys() override { quiv::FlushKeys(s_); }
+  std::uint16_t FossilStatus() override { return quiv::FossilStatus(s_); }
+  void WaitOutputDrained() override { quiv::WaitOutputDrained(s_); }
+  void PurgeRemoteOutput() override { quiv::PurgeRemoteOutput(s_); }
+  void IdleTick() override { IdleWait(s_, platform::kTickMs); }
+  std::string Prompt(std::uint16_t number) override { return GetPrompt(s_, number); }
+
+ private:
+  DoorState& s_;
+};
+
+}  // namespace
+
+std::uint8_t DisplayFile(DoorState& s, std::string_view name, std::string_view abortKeys,
+                         std::uint8_t paging) {
+  DoorDisplayHost host(s);
+  return DisplayFileWith(s, host, name, abortKeys, paging);
+}
+
+void SetAbortKeys(DoorState& s, std::string_view keys) {
+  DoorDisplayHost host(s);
+  SetAbortKeysWith(s, host, keys);
+}
+
+bool AbortKeyPressed(DoorState& s) {
+  DoorDisplayHost host(s);
+  return AbortKeyPressedWith(s, host);
+}
+
+std::uint8_t WaitAbortKey(DoorState& s) {
+  DoorDisplayHost host(s);
+  return WaitAbortKeyWith(s, host);
+}
+
+}  // namespace quiv

@@ -1,0 +1,92 @@
+// FilterChar wires the two stages to the kit: the sink below carries their effects out
+// through the remote encoders, the port, key input, prompts and the BBS's files.
+#include "kit/text/filter.h"
+
+#include <algorithm>
+
+#include "kit/comm/fossil.h"
+#include "kit/input/key_input.h"
+#include "kit/res/formatting.h"
+#include "kit/res/language.h"
+#include "kit/sysop/sysop_console.h"
+#include "kit/term/remote_encoder.h"
+#include "kit/text/backtick_filter.h"
+#include "kit/text/display_file.h"
+#include "kit/text/macro_data.h"
+#include "kit/text/macro_expander.h"
+#include "kit/util/screen_helpers.h"
+#include "platform/clock.h"
+
+namespace quiv {
+namespace {
+
+class DoorTextSink final : public TextSink {
+ public:
+  explicit DoorTextSink(DoorState& s) : s_(s) {}
+
+  void SendAttribute() override { quiv::SendAttribute(s_); }
+  void SetTextColour(std::uint8_t colour) override { quiv::SetTextColour(s_, colour); }
+  void SetTextBackground(std::uint8_t colour) override { quiv::SetTextBackground(s_, colour); }
+  void SetHighVideo() override { quiv::SetHighVideo(s_); }
+  void SetLowVideo() override { quiv::SetLowVideo(s_); }
+  void MoveCursor(std::uint8_t column, std::uint8_t row) override { quiv::MoveCursor(s_, column, row); }
+  void ClearEol() override { quiv::ClearEol(s_); }
+  void ClearScreen() override { quiv::ClearScreen(s_); }
+  void RepeatChar(std::uint8_t ch, std::uint8_t count) override { quiv::RepeatChar(s_, ch, count); }
+  int CursorColumn() override { return quiv::CursorColumn(s_); }
+  int CursorRow() override { return quiv::CursorRow(s_); }
+
+  void WaitForEnter() override { WaitForKeyIn(s_, "\r"); }
+  void RingBell() override { SendRemoteChar(s_, 0x07); }
+  void PauseOneSecond() override { Pause(s_, 1000); }
+  void HangUp() override { SetDtr(s_, false); }
+  void ShowFile(std::string_view name, std::string_view abortKeys, std::uint8_t paging) override {
+    DisplayFile(s_, name, abortKeys, paging);
+  }
+  void RunMacroCommand(std::string_view command) override {
+    // The whole local screen with its cursor and colour, put back as it was.
+    const CellScreen saved = s_.Screen;
+    const std::uint8_t attr = s_.CurrentAttr;
+    s_.Screen.ClrScr();
+    RunCommand(s_, command);
+    // Cell by cell, so that the screen's change count only grows and the sysop's terminal
+    // is redrawn.
+    std::ranges::copy(saved.Memory(), s_.Screen.Memory().begin());
+    s_.Screen.Touch();
+    s_.Screen.Window(saved.WindowLeft(), saved.WindowTop(), saved.WindowRight(), saved.WindowBottom());
+    s_.Screen.GotoXY(saved.WhereX(), saved.WhereY());
+    s_.Screen.TextAttr = saved.TextAttr;
+    s_.CurrentAttr = attr;
+  }
+
+  std::string Prompt(std::uint16_t number) override { return GetPrompt(s_, number); }
+  std::string FormatDate(std::string_view date, std::uint8_t layout) override {
+    return quiv::FormatDate(s_, date, layout);
+  }
+  std::string FlagString(std::uint8_t flags) override { return quiv::FlagString(flags); }
+  std::string TimeNow() override { return TimeString(false, false); }
+  std::string DateNow() override { return DateString(); }
+  int DayOfWeek() override { return platform::Now().DayOfWeek; }
+  std::optional<MsgInfoTotals> MessageTotals() override { return ReadMessageTotals(s_); }
+  std::optional<long> UserCount() override { return ReadUserCount(s_); }
+  std::string GroupName(GroupKind kind, std::uint16_t group) override {
+    return ReadGroupName(s_, kind, group);
+  }
+
+ private:
+  DoorState& s_;
+};
+
+}  // namespace
+
+std::string FilterCharWith(DoorState& s, std::uint8_t ch, TextSink& sink) {
+  if (auto text = BacktickStage(s, ch, sink)) return *text;
+  return MacroStage(s, ch, sink);
+}
+
+std::string FilterChar(DoorState& s, std::uint8_t ch) {
+  DoorTextSink sink(s);
+  return FilterCharWith(s, ch, sink);
+}
+
+}  // namespace quiv
