@@ -3,7 +3,7 @@
 #include <array>
 
 #include "kit/core/program_end.h"
-#include "kit/text/language_fields.h"
+#include "kit/res/language_layout.h"
 #include "kit/text/page_counter.h"
 #include "kit/util/strings.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "kit/text/backtick_filter.h"
-#include "kit/text/language_fields.h"
+#include "kit/res/language_layout.h"
 #include "kit/util/strings.h"
 
 namespace quiv {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/text/language_fields.h"
+#include "kit/res/language_layout.h"
 #include "recording_sink.h"
 
 namespace quiv {

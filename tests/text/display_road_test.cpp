@@ -1,0 +1,68 @@
+// Display files through the whole road: the output channel, FilterChar and the macro that
+// opens another display file, on the local screen.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "kit/term/door_output.h"
+#include "kit/text/display_file.h"
+#include "kit/text/filter.h"
+
+namespace quiv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DisplayRoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("quiv_display_road_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    s.LocalMode = true;
+    s.OutputInstalled = true;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Put(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    return (dir / name).string();
+  }
+  std::string RowText(int row) {
+    std::string r = s.Screen.Row(row);
+    while (!r.empty() && (r.back() == ' ' || r.back() == '\0')) r.pop_back();
+    return r;
+  }
+  fs::path dir;
+  DoorState s;
+};
+
+TEST_F(DisplayRoad, MacroShowsAnotherFileInPlace) {
+  const std::string inner = Put("INNER.QVF", "inner ``\r\n");
+  const std::string outer = Put("OUTER.QVF", "top\r\n\x0B!" + inner + "|after\r\n");
+  EXPECT_EQ(DisplayFile(s, outer, "sS", 0), kDisplayShown);
+  EXPECT_EQ(RowText(1), "top");
+  EXPECT_EQ(RowText(2), "inner `");
+  EXPECT_EQ(RowText(3), "after");
+  EXPECT_FALSE(s.DisplayActive);
+  EXPECT_EQ(s.AbortKeys, "");
+  EXPECT_EQ(s.FileNameBuffer, "");
+}
+
+TEST_F(DisplayRoad, FileThatShowsItselfEnds) {
+  const std::string path = (dir / "LOOP.QVF").string();
+  Put("LOOP.QVF", "x\x0B!" + path + "|");
+  EXPECT_EQ(DisplayFile(s, path, "", 0), kDisplayShown);
+  EXPECT_EQ(RowText(1), std::string(kMaxDisplayDepth, 'x'));
+  EXPECT_EQ(s.DisplayDepth, 0);
+  EXPECT_FALSE(s.DisplayActive);
+}
+
+TEST_F(DisplayRoad, MissingFileShowsNothing) {
+  EXPECT_EQ(DisplayFile(s, (dir / "NONE.ANS").string(), "sS", 1), kDisplayNotFound);
+  EXPECT_EQ(RowText(1), "");
+  EXPECT_FALSE(s.DisplayActive);
+}
+
+}  // namespace
+}  // namespace quiv
