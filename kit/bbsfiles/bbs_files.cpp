@@ -72,14 +72,14 @@ void LoadRaConfig(DoorState& s) {
   if (!s.SystemDir.empty()) s.SystemDir = AddBackslash(s.SystemDir);
 
   DosFile config = OpenDropOrSystem(s, "Config.Ra", "Config.RA");
-  if (!config.IsOpen()) {
+  // A short file fills only its length. One that opens but cannot be read (a directory of
+  // that name, an I/O error) is no better than one that does not open.
+  if (!config.IsOpen() || config.Read(s.Config.Bytes) < 0) {
     WriteLn(s, std::string(1, kBullet) + " Error opening CONFIG.RA!");
   } else {
-    // A short file fills only its length; a read error leaves what was read.
-    config.Read(s.Config.Bytes);
-    config.Close();
     s.ConfigLoaded = true;
   }
+  config.Close();
 
   s.SystemDir = AddBackslash(GetPString(s.Config.Bytes, config::SysPath));
   if (!MultiNode(s)) s.ExitInfoPath = FullDosPath(s.SystemDir + "EXITINFO.BBS");
@@ -90,11 +90,8 @@ void LoadRaConfig(DoorState& s) {
   }
 
   DosFile modem = OpenDropOrSystem(s, "Modem.Ra", "Modem.RA");
-  if (!modem.IsOpen()) {
+  if (!modem.IsOpen() || modem.Read(s.ModemConfig.Bytes) < 0)
     WriteLn(s, std::string(1, kBullet) + " Error opening MODEM.RA");
-    return;
-  }
-  modem.Read(s.ModemConfig.Bytes);
 }
 
 // --- EXITINFO.BBS

@@ -1,0 +1,100 @@
+// Field tables and their text form: every field of every record type changes exactly its
+// own bytes, and what dump prints, make reads back to the same bytes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kit/bbsfiles/record_text.h"
+#include "kit/bbsfiles/record_types.h"
+#include "test_records.h"
+
+namespace quiv {
+namespace {
+
+using testing::Pattern;
+using testing::SampleValue;
+
+TEST(RecordText, EveryFieldChangesExactlyItsBytesAndReadsBack) {
+  for (const RecordType& type : RecordTypes) {
+    for (const Field& f : type.Fields) {
+      SCOPED_TRACE(std::string(type.Name) + "." + std::string(f.Name));
+      const auto before = Pattern(type.RecordSize);
+      auto rec = before;
+      ASSERT_EQ(SetFieldFromText(rec, f, SampleValue(f)), "");
+      for (std::size_t i = 0; i < rec.size(); ++i) {
+        const bool inside = i >= f.Offset && i < f.Offset + testing::SampleTouches(f);
+        if (!inside) {
+          ASSERT_EQ(rec[i], before[i]) << "offset " << i;
+        }
+      }
+      // The printed value sets the same bytes again, in a fresh pattern image.
+      auto again = before;
+      ASSERT_EQ(SetFieldFromText(again, f, FormatFieldValue(rec, f)), "");
+      EXPECT_EQ(again, rec);
+    }
+  }
+}
+
+TEST(RecordText, FindsFieldsAndTypesWithoutRegardToCase) {
+  EXPECT_EQ(FindField(ExitInfoLayout, "username"), &ExitInfoLayout[3]);
+  EXPECT_EQ(FindField(ExitInfoLayout, "UserNam"), nullptr);
+  EXPECT_EQ(FindRecordType("exitinfo")->FileName, "EXITINFO.BBS");
+  EXPECT_EQ(FindRecordType("/bbs/node1/ExitInfo.Bbs")->Name, "exitinfo");
+  EXPECT_EQ(FindRecordType("C:\\RA\\userON.bbs")->Name, "useron");
+  EXPECT_EQ(FindRecordType("EXITINFO.BAK"), nullptr);
+}
+
+TEST(RecordText, RefusesWhatDoesNotFitAndLeavesTheRecord) {
+  struct Row {
+    std::string_view Name;
+    Field F;
+    std::string Text;
+    std::string_view WantIn;  // part of the reason
+  };
+  const Row rows[] = {
+      {"byte too big", exitinfo::Attribute, "256", "out of range"},
+      {"word negative", exitinfo::Security, "-1", "out of range"},
+      {"integer too small", exitinfo::Elapsed, "-32769", "out of range"},
+      {"longint too big", exitinfo::TotalCalls, "2147483648", "out of range"},
+      {"not a number", exitinfo::Security, "12a", "not a number"},
+      {"empty number", exitinfo::Security, "", "not a number"},
+      {"huge number", exitinfo::Security, "99999999999999999999", "not a number"},
+      {"string one too long", exitinfo::UserName, std::string(36, 'x'), "field holds 35"},
+      {"quoted string too long", exitinfo::LastTime, "\"12:345\"", "field holds 5"},
+      {"unclosed quote", exitinfo::UserName, "\"abc", "closing quote"},
+      {"unknown escape", exitinfo::UserName, "\"a\\qb\"", "unknown escape"},
+      {"short hex escape", exitinfo::UserName, "\"a\\x4\"", "unknown escape"},
+      {"trailing backslash", exitinfo::UserName, "\"a\\\"", "lone backslash"},
+      {"bytes too few", exitinfo::Flags, "01 02 03", "exactly 4"},
+      {"bytes not hex", exitinfo::Flags, "01 02 03 0G", "not hex"},
+      {"bool junk", exitinfo::WantChat, "maybe", "truth value"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    auto rec = Pattern(ExitInfoSize);
+    const auto before = rec;
+    const std::string why = SetFieldFromText(rec, row.F, row.Text);
+    EXPECT_NE(why.find(row.WantIn), std::string::npos) << why;
+    EXPECT_EQ(rec, before);
+  }
+}
+
+TEST(RecordText, ShowsOddBytesPlainly) {
+  std::vector<std::uint8_t> rec(ExitInfoSize, 0);
+  rec[exitinfo::WantChat.Offset] = 0x5A;
+  EXPECT_EQ(FormatFieldValue(rec, exitinfo::WantChat), "true (0x5A)");
+  rec[exitinfo::LastTime.Offset] = 200;  // length byte beyond string[5]
+  for (int i = 1; i <= 5; ++i) rec[exitinfo::LastTime.Offset + i] = static_cast<std::uint8_t>('0' + i);
+  EXPECT_EQ(FormatFieldValue(rec, exitinfo::LastTime), "\"12345\"  (length byte 200 beyond the field's 5)");
+  SetPString(rec, exitinfo::UserName, std::string("Jos\x82 \"Q\"\\", 9));
+  EXPECT_EQ(FormatFieldValue(rec, exitinfo::UserName), "\"Jos\\x82 \\\"Q\\\"\\\\\"");
+  SetWord(rec, exitinfo::Security, 65535);
+  SetInteger(rec, exitinfo::Elapsed, -1);
+  EXPECT_EQ(FormatFieldValue(rec, exitinfo::Security), "65535");
+  EXPECT_EQ(FormatFieldValue(rec, exitinfo::Elapsed), "-1");
+  EXPECT_EQ(FormatFieldValue(rec, exitinfo::Flags), "00 00 00 00");
+}
+
+}  // namespace
+}  // namespace quiv
