@@ -55,7 +55,7 @@ struct LanguageFixture : ::testing::Test {
   void WriteLanguageRa(const std::string& dir) {
     std::string bytes;
     for (const auto& r : records) bytes.append(r.Bytes.begin(), r.Bytes.end());
-    WriteFile(dir + "Language.Ra", bytes);
+    WriteFile(dir + "LANGUAGE.RA", bytes);  // as the BBS spells it; we ask for Language.Ra
   }
   std::string WriteRal(const std::string& path, std::vector<RalEntry> prompts) {
     WriteFile(path, EncodeRalFile(prompts).value());
@@ -87,9 +87,9 @@ TEST_F(LanguageFixture, FindLanguageFallsBackToSystemDirAndIgnoresAShortRecord) 
   EXPECT_TRUE(FindLanguage(s, 1));
   std::string cut(records[0].Bytes.begin(), records[0].Bytes.end());
   cut.resize(400);
-  WriteFile(sys / "Language.Ra", cut);
+  WriteFile(sys / "LANGUAGE.RA", cut);
   EXPECT_FALSE(FindLanguage(s, 1));
-  std::filesystem::remove(sys / "Language.Ra");
+  std::filesystem::remove(sys / "LANGUAGE.RA");
   EXPECT_FALSE(FindLanguage(s, 1));
 }
 
