@@ -1,17 +1,8 @@
-// Sysop hot keys, external commands, paging status and inter-node messages.
+// The sysop console as one include: hot keys, external commands, paging status and
+// inter-node messages (the status bar is status_bar.h).
 #pragma once
 
-#include <cstdint>
-#include <string_view>
-
-#include "kit/core/door_state.h"
-
-namespace quiv {
-// Fills the twenty hot-key entries of KeyHookTable (called by KitInit).
-void InstallSysopHotKeys(DoorState& s);
-void RunCommand(DoorState& s, std::string_view commandLine);
-std::uint8_t GetPagingStatus(DoorState& s);
-void SetPagingStatus(DoorState& s, std::uint8_t mode);
-bool PagingAllowed(DoorState& s);
-void ShowNodeMessages(DoorState& s);
-}  // namespace quiv
+#include "kit/sysop/hot_keys.h"
+#include "kit/sysop/node_messages.h"
+#include "kit/sysop/paging.h"
+#include "kit/sysop/run_command.h"

@@ -5,8 +5,9 @@ namespace quiv {
 struct SavedRegionBlock {
   CellScreen Screen;
 };
+void SavedRegionFree::operator()(SavedRegionBlock* block) const { delete block; }
 SavedRegion SaveRegion(DoorState& s, std::uint8_t, std::uint8_t, std::uint8_t, std::uint8_t) {
-  auto b = std::make_unique<SavedRegionBlock>();
+  SavedRegion b(new SavedRegionBlock);
   b->Screen = s.Screen;
   return b;
 }

@@ -1,0 +1,220 @@
+#include "kit/sysop/hot_keys.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "kit/bbsfiles/bbs_files.h"
+#include "kit/comm/fossil.h"
+#include "kit/core/idle.h"
+#include "kit/core/program_end.h"
+#include "kit/input/watchdog.h"
+#include "kit/res/door_log.h"
+#include "kit/res/language.h"
+#include "kit/sysop/paging.h"
+#include "kit/sysop/run_command.h"
+#include "kit/sysop/status_bar.h"
+#include "kit/term/door_output.h"
+#include "kit/term/remote_encoder.h"
+#include "kit/term/screen_save.h"
+#include "kit/text/display_file.h"
+#include "kit/util/screen_helpers.h"
+#include "kit/util/strings.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/idle.h"
+
+namespace quiv {
+namespace {
+
+constexpr std::uint8_t kBackspace = 0x08;
+constexpr std::uint8_t kEnter = 0x0D;
+constexpr std::uint8_t kEscape = 0x1B;
+constexpr std::uint16_t kTicksPerMinute = 1092;
+constexpr int kLineNoiseLength = 51;
+
+// A key straight from the local keyboard, servicing nothing else (no watchdog, no caller
+// input). The screen is still drawn, so the sysop sees the prompt. A console that can
+// never deliver another key (headless, or tests out of keys) answers Escape.
+std::uint8_t ReadLocalKeyDirect(DoorState& s) {
+  for (;;) {
+    if (!s.Console) return kEscape;
+    if (auto k = s.Console->ReadKey()) return k->Char;  // an extended key reads as 0
+    if (s.Console->IsHeadless()) return kEscape;
+    IdleWait(s, platform::kTickMs);
+  }
+}
+
+std::string Blank80() { return std::string(80, ' '); }
+
+template <int N>
+void FunctionKey(DoorState& s) {
+  FunctionKeyCommand(s, N);
+}
+
+struct HotKey {
+  std::uint8_t Scan;
+  HotKeyHandler Handler;
+};
+constexpr std::array kHotKeys{
+    HotKey{0x10, QuitKey},           // Alt-Q
+    HotKey{0x18, PagingOptionsKey},  // Alt-O
+    HotKey{0x1F, SecurityKey},       // Alt-S
+    HotKey{0x22, LineNoiseKey},      // Alt-G
+    HotKey{0x23, HangUpKey},         // Alt-H
+    HotKey{0x24, ShellKey},          // Alt-J
+    HotKey{0x26, LockOutKey},        // Alt-L
+    HotKey{0x31, SysopNextKey},      // Alt-N
+    HotKey{0x48, MoreTimeKey},       // cursor up
+    HotKey{0x50, LessTimeKey},       // cursor down
+    HotKey{0x68, FunctionKey<1>},    // Alt-F1 .. Alt-F10
+    HotKey{0x69, FunctionKey<2>},
+    HotKey{0x6A, FunctionKey<3>},
+    HotKey{0x6B, FunctionKey<4>},
+    HotKey{0x6C, FunctionKey<5>},
+    HotKey{0x6D, FunctionKey<6>},
+    HotKey{0x6E, FunctionKey<7>},
+    HotKey{0x6F, FunctionKey<8>},
+    HotKey{0x70, FunctionKey<9>},
+    HotKey{0x71, FunctionKey<10>},
+};
+static_assert(std::ranges::is_sorted(kHotKeys, {}, &HotKey::Scan));
+static_assert(std::ranges::all_of(kHotKeys, [](const HotKey& k) { return k.Scan < kKeyHookCount; }));
+
+constexpr std::string_view kNoiseExcluded{"\x01\x06\x0B\x0C\x11\x13\x16\x17\x19\x1A\x60", 11};
+
+std::minstd_rand& NoiseSource() {
+  static std::minstd_rand random(platform::BiosTicks() | 1u);
+  return random;
+}
+
+}  // namespace
+
+void InstallSysopHotKeys(DoorState& s) {
+  for (const HotKey& k : kHotKeys) s.KeyHookTable[k.Scan] = k.Handler;
+}
+
+void QuitKey(DoorState&) { EndProgram(0); }
+
+void HangUpKey(DoorState& s) {
+  if (s.LocalMode) EndProgram(0);
+  SetDtr(s, false);  // the next watchdog pass finds the carrier gone and ends the call
+}
+
+void LockOutKey(DoorState& s) {
+  SetWord(s.ExitInfo.Bytes, exitinfo::Security, 0);
+  if (!s.LocalMode) PurgeRemoteOutput(s);
+  SetAbortKeys(s, "");
+  Write(s, "`a255:`a7:");
+  ClearScreen(s);
+  if (DisplayFile(s, "LockOut", "", 0) != 0) WriteLn(s, GetPrompt(s, 37));
+  WriteLog(s, "User disconnected after lockout message.");
+  WaitOutputDrained(s);
+  // In steps a 16-bit signed count can carry, so a limit above 32767 also ends at 0.
+  while (std::uint16_t left = GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit))
+    AdjustTimeLeft(s, static_cast<std::int16_t>(-std::min<int>(left, 32767)));
+  SetDtr(s, false);
+  EndProgram(0);
+}
+
+void SecurityKey(DoorState& s) {
+  const std::uint8_t savedAttr = s.CurrentAttr;
+  s.CurrentAttr = StatusColour(s);
+  std::uint32_t value = GetWord(s.ExitInfo.Bytes, exitinfo::Security);
+  bool first = true;
+  WriteAt(s, 0, 24, Blank80());
+  std::uint8_t key = 0;
+  do {
+    WriteAt(s, 0, 23, PadRightSpaces("Enter new security: " + IntToStr(static_cast<std::int32_t>(value)) + "_", 80));
+    do {
+      key = ReadLocalKeyDirect(s);
+    } while (key != kBackspace && key != kEnter && key != kEscape && (key < '0' || key > '9'));
+    if (first && key != kBackspace && key != kEnter) value = 0;
+    if (key == kBackspace) {
+      value /= 10;
+    } else if (key >= '0' && key <= '9') {
+      const std::uint32_t next = value * 10 + (key - '0');
+      if (next <= 65535) value = next;
+    }
+    first = false;
+  } while (key != kEnter && key != kEscape);
+  if (key == kEnter) ApplySecurityLimits(s, static_cast<std::uint16_t>(value));
+  ShowStatusPage(s, static_cast<std::uint8_t>(StatusPage(s) + 10));
+  s.CurrentAttr = savedAttr;
+}
+
+void PagingOptionsKey(DoorState& s) {
+  // The PC speaker is never left on here; nothing to silence.
+  const std::uint8_t savedAttr = s.CurrentAttr;
+  s.CurrentAttr = StatusColour(s);
+  WriteAt(s, 0, 23, PadRightSpaces("Paging options: Paging Hours/Off/oN. (H/O/N)", 80));
+  WriteAt(s, 0, 24, Blank80());
+  s.CurrentAttr = savedAttr;
+  static constexpr std::string_view kModes = "HON";
+  char key = 0;
+  do {
+    key = UpCaseChar(static_cast<char>(ReadLocalKeyDirect(s)));
+  } while (key != static_cast<char>(kEscape) && kModes.find(key) == std::string_view::npos);
+  if (key != static_cast<char>(kEscape))
+    SetPagingStatus(s, static_cast<std::uint8_t>(kModes.find(key) + 1));
+  ShowStatusPage(s, static_cast<std::uint8_t>(StatusPage(s) + 10));
+}
+
+void SysopNextKey(DoorState& s) {
+  SetBool(s.ExitInfo.Bytes, exitinfo::SysopNext, !GetBool(s.ExitInfo.Bytes, exitinfo::SysopNext));
+  ShowStatusPage(s, 11);
+}
+
+void MoreTimeKey(DoorState& s) {
+  AdjustTimeLeft(s, 1);
+  ShowStatusPage(s, 1);
+}
+
+void LessTimeKey(DoorState& s) {
+  s.MinuteTicks = kTicksPerMinute;  // the next pass counts a whole minute, as real time would
+  ShowStatusPage(s, 1);
+  Watchdog(s);
+}
+
+std::string MakeLineNoise(std::minstd_rand& random) {
+  std::uniform_int_distribution<int> draw(0, 254);
+  std::string out;
+  while (static_cast<int>(out.size()) < kLineNoiseLength) {
+    int c = draw(random);
+    if (c > 32) c = draw(random);
+    if (c > 32) c = draw(random);
+    if (kNoiseExcluded.find(static_cast<char>(c)) != std::string_view::npos) continue;
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
+void LineNoiseKey(DoorState& s) {
+  for (char c : MakeLineNoise(NoiseSource())) Write(s, c);
+}
+
+void ShellKey(DoorState& s) {
+  Write(s, s.ShellEnterText);
+  SavedRegion saved = SaveRegion(s, 1, 1, 80, 25);
+  ShowStatusPage(s, 10);
+  s.Screen.ClrScr();  // the local screen only; the caller's stays as it is
+  RunCommand(s, "*C");
+  RestoreRegion(s, std::move(saved));
+  Write(s, s.ShellLeaveText);
+}
+
+void FunctionKeyCommand(DoorState& s, int n) {
+  if (n < 1 || n > 10) return;
+  const std::string entry = Trim(GetPString(s.Config.Bytes, config::FunctionKey(n)));
+  if (entry.empty() || entry[0] == '?') return;
+  if (entry[0] == '#') {
+    DisplayFile(s, std::string_view(entry).substr(1), "sS", 1);
+    return;
+  }
+  ClearScreen(s);
+  WriteLn(s, GetPrompt(s, 473));
+  RunCommand(s, entry);
+}
+
+}  // namespace quiv

@@ -1,0 +1,15 @@
+// Messages another node leaves for this one in NODE<n>.RA: shown to the caller on both
+// screens (^A waits for Enter), then deleted. Looked for at every screen clear.
+#pragma once
+
+#include <string>
+
+#include "kit/core/door_state.h"
+
+namespace quiv {
+
+// Where this node's message file would be: the CONFIG.RA semaphore path or SystemDir.
+std::string NodeMessagePath(const DoorState& s);
+void ShowNodeMessages(DoorState& s);
+
+}  // namespace quiv

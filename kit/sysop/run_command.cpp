@@ -1,0 +1,76 @@
+#include "kit/sysop/run_command.h"
+
+#include "kit/bbsfiles/bbs_files.h"
+#include "kit/comm/fossil.h"
+#include "kit/core/idle.h"
+#include "kit/core/program_end.h"
+#include "kit/input/watchdog.h"
+#include "kit/sysop/status_bar.h"
+#include "platform/console.h"
+#include "platform/dos_file.h"
+#include "platform/process.h"
+
+namespace quiv {
+namespace {
+
+constexpr int kPathNotFound = 3;
+
+void ChangeDirectoryOrFail(std::string_view dir) {
+  if (!platform::ChangeDirectory(dir)) RunTimeError(kPathNotFound);
+}
+
+}  // namespace
+
+StarCodeValues CallerStarCodes(const DoorState& s) {
+  const auto& x = s.ExitInfo.Bytes;
+  StarCodeValues v;
+  v.BaudRate = GetWord(x, exitinfo::BaudRate);
+  v.CommandInterpreter = platform::CommandInterpreter();
+  v.UserName = GetPString(x, exitinfo::UserName);
+  v.AnsiOn = s.AnsiOn;
+  v.NodeNumber = s.NodeNumber;
+  v.ComPortNumber = s.ComPortNumber;
+  v.UserRecord = GetInteger(x, exitinfo::UserRecord);
+  v.TimeLimit = GetWord(x, exitinfo::TimeLimit);
+  return v;
+}
+
+void RunCommand(DoorState& s, std::string_view commandLine) {
+  const StarExpansion line = ExpandStarCodes(commandLine, CallerStarCodes(s));
+  const bool wasFrozen = s.ClockFrozen;
+  s.ClockFrozen = true;
+  const std::uint8_t page = StatusPage(s);
+
+  WriteExitInfo(s);  // the program sees the caller as the door has it now
+  ShowStatusPage(s, 10);
+  const std::string returnDir = platform::CurrentDirectory();
+  ChangeDirectoryOrFail(s.StartDir);
+  const CommandSplit cmd = SplitCommandLine(line.Line);
+  UpdateUserOn(s);
+  // There is no memory block to hand back on this platform: the program gets its own.
+  if (!line.KeepPortOpen) DeinitFossil(s);
+
+  const bool terminal = s.Console && !s.Console->IsHeadless();
+  if (terminal) {
+    RefreshConsole(s, true);
+    s.Console->Suspend();
+  }
+  // A program that cannot be started is not reported; the door goes on as if it had run.
+  if (!cmd.Program.empty())
+    platform::RunProgram(platform::ProgramArguments(cmd.Program, cmd.Parameters),
+                         terminal ? s.Console->Descriptor() : -1);
+  if (terminal) s.Console->Resume();
+
+  OpenDoorPort(s);
+  CountTicks(s);  // while still frozen: the program's time is not the caller's
+  s.InactivityTicks = 0;
+  s.InactivityMark = 0;
+  ChangeDirectoryOrFail(returnDir);
+  ReadExitInfo(s);  // whatever the program changed in the record is taken over
+  if (line.ClearChat) SetBool(s.ExitInfo.Bytes, exitinfo::WantChat, false);
+  ShowStatusPage(s, static_cast<std::uint8_t>(page + 10));
+  s.ClockFrozen = wasFrozen;
+  UpdateUserOn(s);
+}
+
+}  // namespace quiv

@@ -1,0 +1,79 @@
+#include "kit/sysop/status_bar.h"
+
+#include "kit/sysop/status_pages.h"
+#include "kit/util/screen_helpers.h"
+#include "kit/util/strings.h"
+
+namespace quiv {
+
+namespace {
+constexpr int kBarOff = 10;
+constexpr int kTextRows = 23;
+}  // namespace
+
+std::uint8_t StatusColour(const DoorState& s) {
+  return static_cast<std::uint8_t>(GetByte(s.Config.Bytes, config::StatusFore) +
+                                   16 * GetByte(s.Config.Bytes, config::StatusBack));
+}
+
+std::uint8_t ChatColour(const DoorState& s) {
+  return static_cast<std::uint8_t>((GetByte(s.Config.Bytes, config::ChatFore) +
+                                    16 * GetByte(s.Config.Bytes, config::ChatBack)) |
+                                   0x80);
+}
+
+void ShowStatusPage(DoorState& s, std::uint8_t page) { ShowStatusPageAt(s, page, platform::Now()); }
+
+void ShowStatusPageAt(DoorState& s, std::uint8_t page, const platform::DateTime& now) {
+  if (page == StatusPage(s)) return;
+  int p = page;
+  if (p > 10) p -= 10;
+  if (p == 0 || p > 10) return;
+
+  const StatusLines lines = BuildStatusLines(s, p, now);
+  const std::uint8_t savedAttr = s.CurrentAttr;
+  s.CurrentAttr = p == kBarOff ? 0x07 : StatusColour(s);
+  if (!(p == kBarOff && StatusPage(s) == kBarOff)) {
+    WriteAt(s, 0, 23, PadRightSpaces(lines.Line1, 80));
+    WriteAt(s, 0, 24, PadRightSpaces(lines.Line2, 80));
+  }
+  if (p == 1 && GetBool(s.ExitInfo.Bytes, exitinfo::WantChat)) {
+    s.CurrentAttr = ChatColour(s);
+    WriteAt(s, 56, 24, "[WANTS CHAT]");
+  }
+  s.CurrentAttr = savedAttr;
+
+  // The door's text keeps out of the bar's rows: shrink the window while the bar is on.
+  const int x = s.Screen.CursorX();
+  int y = s.Screen.CursorY();
+  if (p == kBarOff) {
+    s.Screen.Window(1, 1, CellScreen::kColumns, CellScreen::kRows);
+  } else {
+    if (y > kTextRows) y = kTextRows;
+    s.Screen.Window(1, 1, CellScreen::kColumns, kTextRows);
+  }
+  s.Screen.GotoXY(x, y);
+  SetStatusPage(s, static_cast<std::uint8_t>(p));
+}
+
+std::uint8_t CallerAge(DoorState& s) {
+  return CallerAgeOn(GetPString(s.ExitInfo.Bytes, exitinfo::BirthDate), platform::Now());
+}
+
+std::uint8_t CallerAgeOn(std::string_view birthDate, const platform::DateTime& today) {
+  auto field = [&](std::size_t pos) -> std::int32_t {
+    if (pos >= birthDate.size()) return 0;
+    return StrToInt(birthDate.substr(pos, 2));
+  };
+  const std::int32_t month = field(0), day = field(3), year = field(6);
+  if (year < 0 || year > 99 || month < 1 || month > 12 || day < 1 || day > 31) return 0;
+  // Two-digit years are read as the latest such year whose birthday is not in the future,
+  // so a caller born in 1970 is not shown as 0 years old after 1999.
+  const bool birthdayReached = today.Month > month || (today.Month == month && today.Day >= day);
+  int birthYear = today.Year - today.Year % 100 + year;
+  if (birthYear > today.Year || (birthYear == today.Year && !birthdayReached)) birthYear -= 100;
+  const int age = today.Year - birthYear - (birthdayReached ? 0 : 1);
+  return static_cast<std::uint8_t>(age < 0 ? 0 : (age > 255 ? 255 : age));
+}
+
+}  // namespace quiv

@@ -1,0 +1,21 @@
+// The texts of the ten status pages, built from the caller's record and the BBS's settings.
+// Drawing them (colours, the chat marker, the text window) is the status bar's job.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kit/core/door_state.h"
+#include "platform/clock.h"
+
+namespace quiv {
+
+struct StatusLines {
+  std::string Line1;  // row 24, at most 80 characters
+  std::string Line2;  // row 25
+};
+
+// Page 1 to 10; page 1 reads PageStat.RA for the paging mark.
+StatusLines BuildStatusLines(DoorState& s, int page, const platform::DateTime& now);
+
+}  // namespace quiv

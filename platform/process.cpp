@@ -1,0 +1,156 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/dos_file.h"
+
+extern char** environ;
+
+namespace quiv::platform {
+namespace {
+
+bool EndsWithNoCase(std::string_view text, std::string_view tail) {
+  if (text.size() < tail.size()) return false;
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    char c = text[text.size() - tail.size() + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != tail[i]) return false;
+  }
+  return true;
+}
+
+// sh, bash, dash, ksh, zsh, csh, fish, ...: every usual shell's name ends in "sh".
+bool IsPosixShell(std::string_view program) {
+  const std::size_t slash = program.find_last_of("/\\");
+  const std::string_view base = slash == std::string_view::npos ? program : program.substr(slash + 1);
+  return EndsWithNoCase(base, "sh");
+}
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+// Restores the door's signal state when the wait ends, whichever way it ends.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &oldInt_);
+    sigaction(SIGQUIT, &ignore, &oldQuit_);
+    sigset_t hold;
+    sigemptyset(&hold);
+    sigaddset(&hold, SIGTERM);
+    sigaddset(&hold, SIGHUP);
+    sigaddset(&hold, SIGCHLD);
+    sigprocmask(SIG_BLOCK, &hold, &oldMask_);
+  }
+  ~HeldSignals() {
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGQUIT, &oldQuit_, nullptr);
+    sigprocmask(SIG_SETMASK, &oldMask_, nullptr);
+  }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+  const sigset_t& OldMask() const { return oldMask_; }
+
+ private:
+  struct sigaction oldInt_ {};
+  struct sigaction oldQuit_ {};
+  sigset_t oldMask_{};
+};
+
+}  // namespace
+
+std::string CommandInterpreter() {
+  std::string v = Env("COMSPEC");
+  if (v.empty()) v = Env("SHELL");
+  if (v.empty()) v = "/bin/sh";
+  return v;
+}
+
+std::vector<std::string> ProgramArguments(std::string_view program, std::string_view parameters) {
+  std::vector<std::string> argv{std::string(program)};
+  if (IsPosixShell(program) && parameters.size() >= 2 && parameters[0] == '/' &&
+      (parameters[1] == 'C' || parameters[1] == 'c') &&
+      (parameters.size() == 2 || parameters[2] == ' ')) {
+    argv.emplace_back("-c");
+    argv.emplace_back(parameters.size() > 3 ? parameters.substr(3) : std::string_view{});
+    return argv;
+  }
+  std::size_t i = 0;
+  while (i < parameters.size()) {
+    while (i < parameters.size() && parameters[i] == ' ') ++i;
+    const std::size_t start = i;
+    while (i < parameters.size() && parameters[i] != ' ') ++i;
+    if (i > start) argv.emplace_back(parameters.substr(start, i - start));
+  }
+  return argv;
+}
+
+ProgramResult RunProgram(const std::vector<std::string>& argv, int terminalFd) {
+  ProgramResult result;
+  if (argv.empty() || argv[0].empty()) return result;
+
+  // A name with a separator or drive is a DOS-style path; a bare name is tried in the
+  // current directory first, as the DOS loader does, then along PATH.
+  std::string program = argv[0];
+  bool searchPath = false;
+  if (program.find_first_of("/\\:") != std::string::npos) {
+    if (auto mapped = MapDosPath(program)) program = *mapped;
+  } else if (auto here = MapDosPath(program); here && ::access(here->c_str(), X_OK) == 0) {
+    program = here->front() == '/' ? *here : "./" + *here;
+  } else {
+    searchPath = true;
+  }
+
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  args.push_back(program.data());
+  for (std::size_t i = 1; i < argv.size(); ++i) args.push_back(const_cast<char*>(argv[i].c_str()));
+  args.push_back(nullptr);
+
+  HeldSignals held;
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD}) sigaddset(&defaults, sig);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  posix_spawnattr_setsigmask(&attr, &held.OldMask());
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (terminalFd >= 0) {
+    for (int fd = 0; fd <= 2; ++fd) posix_spawn_file_actions_adddup2(&actions, terminalFd, fd);
+  }
+
+  pid_t pid = -1;
+  const int rc = searchPath ? posix_spawnp(&pid, program.c_str(), &actions, &attr, args.data(), environ)
+                            : posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) return result;
+
+  result.Started = true;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return result;
+  }
+  if (WIFEXITED(status)) result.Status = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status)) result.Status = 128 + WTERMSIG(status);
+  return result;
+}
+
+}  // namespace quiv::platform

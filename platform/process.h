@@ -1,0 +1,30 @@
+// Running another program while the door waits for it: the command interpreter, the
+// parameter text turned into arguments, and the spawn with the door's signals held back.
+// Handing the sysop's terminal over (cooked mode) and back is the console's job.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quiv::platform {
+
+// COMSPEC, else SHELL, else /bin/sh.
+std::string CommandInterpreter();
+
+// The argument vector for a program and its parameter text: a POSIX shell given the DOS
+// switch "/C rest" gets "-c rest"; anything else has its parameters split on spaces.
+std::vector<std::string> ProgramArguments(std::string_view program, std::string_view parameters);
+
+struct ProgramResult {
+  bool Started = false;
+  int Status = -1;  // exit code, or 128 + signal number
+};
+
+// Starts argv[0] (a name without a slash is looked for in the current directory, then
+// along PATH) and waits for it. terminalFd >= 0 becomes the program's standard input,
+// output and error. While it runs, SIGINT and SIGQUIT are the program's alone, and SIGTERM
+// and SIGHUP wait: they reach the door once the program has ended.
+ProgramResult RunProgram(const std::vector<std::string>& argv, int terminalFd);
+
+}  // namespace quiv::platform
