@@ -1,0 +1,130 @@
+// Shared pieces of the sysop-console tests: a scratch directory and one caller's record.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "kit/core/door_state.h"
+#include "kit/res/language_layout.h"
+#include "platform/clock.h"
+
+namespace quiv::sysoptest {
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "quiv-sysop-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path_ = tmpl;
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  std::string Dir() const { return path_.string() + "/"; }
+  std::string operator/(const std::string& name) const { return Dir() + name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Wednesday 14 June 1995, 21:05.
+inline platform::DateTime FixedNow() {
+  platform::DateTime t;
+  t.Year = 1995;
+  t.Month = 6;
+  t.Day = 14;
+  t.DayOfWeek = 3;
+  t.Hour = 21;
+  t.Minute = 5;
+  return t;
+}
+
+inline constexpr std::uint8_t kStatusAttr = 0x1E;  // yellow on blue
+inline constexpr std::uint8_t kChatAttr = 0xCF;    // blinking white on red
+
+// A remote ANSI/AVATAR caller on node 2 with every status field set; SystemDir is dir.
+inline void MakeCaller(DoorState& s, const std::string& dir) {
+  auto& x = s.ExitInfo.Bytes;
+  s.ExitInfo.Fill(0);
+  SetWord(x, exitinfo::BaudRate, 9600);
+  SetLongInt(x, exitinfo::TotalCalls, 12345);
+  SetPString(x, exitinfo::LastCaller, "MARY JONES");
+  SetPString(x, exitinfo::UserName, "JOHN PAUL SMITH");
+  SetPString(x, exitinfo::Location, "SPRINGFIELD");
+  SetPString(x, exitinfo::Handle, "JPS");
+  SetPString(x, exitinfo::Comment, "  likes ANSI  ");
+  SetPString(x, exitinfo::DataPhone, "555-0101");
+  SetPString(x, exitinfo::VoicePhone, "555-0199");
+  SetPString(x, exitinfo::LastTime, "20:15");
+  SetPString(x, exitinfo::LastDate, "12-31-94");
+  x[exitinfo::Flags.Offset + 0] = 0x05;
+  x[exitinfo::Flags.Offset + 1] = 0x80;
+  x[exitinfo::Flags.Offset + 2] = 0xFF;
+  x[exitinfo::Flags.Offset + 3] = 0x00;
+  SetLongInt(x, exitinfo::Credit, 250);
+  SetWord(x, exitinfo::MsgsPosted, 17);
+  SetWord(x, exitinfo::Security, 100);
+  SetLongInt(x, exitinfo::LastRead, 4321);
+  SetLongInt(x, exitinfo::NoCalls, 88);
+  SetLongInt(x, exitinfo::Uploads, 3);
+  SetLongInt(x, exitinfo::Downloads, 12);
+  SetLongInt(x, exitinfo::UploadsK, 150);
+  SetLongInt(x, exitinfo::DownloadsK, 2048);
+  SetWord(x, exitinfo::Group, 4);
+  SetPString(x, exitinfo::FirstDate, "01-15-93");
+  SetPString(x, exitinfo::BirthDate, "06-15-50");
+  SetByte(x, exitinfo::EventStatus, 1);
+  SetPString(x, exitinfo::EventTime, "03:30");
+  SetByte(x, exitinfo::EventErrorLevel, 99);
+  SetWord(x, exitinfo::TimeLimit, 45);
+  SetByte(x, exitinfo::DateFormat, 4);
+  SetBool(x, exitinfo::ErrorFreeConnect, true);
+  SetBool(x, exitinfo::SysopNext, true);
+  SetByte(x, exitinfo::StatusLine, 0);
+
+  auto& c = s.Config.Bytes;
+  SetByte(c, config::StatusFore, 14);
+  SetByte(c, config::StatusBack, 1);
+  SetByte(c, config::ChatFore, 15);
+  SetByte(c, config::ChatBack, 4);
+  for (int day = 0; day < 7; ++day) {
+    SetPString(c, config::PageStart(day), "08:00");
+    SetPString(c, config::PageEnd(day), "22:00");
+  }
+  SetPString(s.ModemConfig.Bytes, modem::ConnectText, "V42BIS");
+  SetPString(s.LanguageRec.Bytes, language::Name, "ENGLISH");
+
+  s.SystemDir = dir;
+  s.NodeNumber = 2;
+  s.AnsiOn = true;
+  s.AvatarOn = true;
+  s.LocalMode = false;
+  s.DoorOpen = true;
+}
+
+// A whole row of attributes as one string, for whole-row comparisons.
+inline std::string AttrRow(const DoorState& s, int row) {
+  std::string out;
+  for (int col = 1; col <= 80; ++col) out += static_cast<char>(s.Screen.AttrAt(col, row));
+  return out;
+}
+
+}  // namespace quiv::sysoptest
