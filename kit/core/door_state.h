@@ -12,6 +12,7 @@
 #include "kit/bbsfiles/config_layout.h"
 #include "kit/bbsfiles/exit_info_layout.h"
 #include "kit/bbsfiles/user_on_layout.h"
+#include "kit/input/key_decoder.h"
 #include "kit/term/cell_screen.h"
 
 namespace quiv {
@@ -93,6 +94,8 @@ struct DoorState {
   std::uint16_t MinuteTicks = 0;
   std::uint32_t LastBiosTicks = 0;
   bool ClockFrozen = false;
+  // Where the BIOS tick count comes from; empty = the platform clock. Tests put a fake here.
+  std::function<std::uint32_t()> TickSource;
 
   // --- Text channels and fixed texts (output channel)
   bool OutputInstalled = false;  // standard channels are DoorOutput (else the local console)
@@ -131,11 +134,15 @@ struct DoorState {
 
   // --- Key input
   bool RemoteScanPending = false;
+  KeyDecoder RemoteDecoder;             // a caller's sequence held between polls
+  std::uint32_t RemoteDecoderTicks = 0;  // tick count when the held ESC was last timed
+  std::int16_t LocalScanPending = -1;    // before door open: the scan code behind a local 0
 
   // --- Watchdog
   std::uint16_t ShownTimeLeft = 0;
   bool ShownWantChat = false;
   std::int32_t ClockShownAt = 0;
+  bool TimeUp = false;  // a counted minute used the time up; the call is being ended
 
   // --- Language prompts
   std::unique_ptr<platform::DosFile> RalFile;

@@ -1,4 +1,7 @@
-// The input poll (the kit's heartbeat) and the merged key stream of both keyboards.
+// The input poll (the kit's heartbeat) and the merged key stream of both keyboards. Each
+// KeyAvailable runs a watchdog pass, takes at most one sysop key (hot keys and F1-F10 go to
+// their handlers), at most one caller byte or sequence, and checks the inactivity limit.
+// Keys are single bytes; an extended key is 0 followed by its scan code.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +10,22 @@
 #include "kit/core/door_state.h"
 
 namespace quiv {
+
+// A type-ahead buffer takes keys only while it holds fewer than this many bytes.
+inline constexpr std::size_t kKeyBufferLimit = 250;
+
 bool KeyAvailable(DoorState& s);
+// Waits (idling, never spinning) for a key and takes it: local keys first, but the scan code
+// behind a caller's 0 always follows that 0.
 std::uint8_t GetKey(DoorState& s);
 void FlushKeys(DoorState& s);
+// Reads keys until one is in set (exact); an extended key counts as its 0.
 std::uint8_t WaitForKeyIn(DoorState& s, std::string_view set);
+// Waits about that long in 55 ms ticks while servicing input.
 void Pause(DoorState& s, std::uint16_t milliseconds);
-// The default InactivityHook.
+// Pause's length in ticks: the nearest whole number of 55 ms ticks.
+std::uint32_t PauseTicks(std::uint16_t milliseconds);
+// The default InactivityHook: a warning at 3 idle minutes, the end at 4.
 bool DefaultInactivity(DoorState& s, std::uint16_t minutesIdle);
+
 }  // namespace quiv

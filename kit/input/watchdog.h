@@ -1,4 +1,7 @@
-// The call watchdog: clock ticks, carrier, the caller's minutes, live status fields.
+// The call watchdog: counts clock ticks, ends the call on carrier loss or when the caller's
+// time is used up, counts the minutes down (warning through TimeWarningHook) and keeps the
+// live fields of status pages 1 and 4 current. It has no timer of its own: every input poll
+// runs one pass. The passes that take `now` are the logic; the others read the clock.
 #pragma once
 
 #include <cstdint>
@@ -6,8 +9,22 @@
 #include "kit/core/door_state.h"
 
 namespace quiv {
+
+inline constexpr std::uint16_t TicksPerMinute = 1092;
+// A TimeLimit above this has wrapped below zero and counts as used up.
+inline constexpr std::uint16_t kTimeLimitWrapped = 60000;
+
+// The BIOS tick count: s.TickSource when set, else the platform clock.
+std::uint32_t ReadBiosTicks(const DoorState& s);
+
+void CountTicks(DoorState& s, std::uint32_t now);
 void CountTicks(DoorState& s);
+// One pass; may end the program (carrier lost, time used up).
+void Watchdog(DoorState& s, std::uint32_t now);
 void Watchdog(DoorState& s);
+// Changes TimeLimit by minutes, one at a time, with a watchdog pass after each.
 void AdjustTimeLeft(DoorState& s, std::int16_t minutes);
+// The default TimeWarningHook: a warning at 3, 2 and 1 minutes, the end notice at 0.
 void DefaultTimeWarning(DoorState& s, std::uint16_t minutesLeft);
+
 }  // namespace quiv

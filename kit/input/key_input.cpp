@@ -1,0 +1,225 @@
+#include "kit/input/key_input.h"
+
+#include "kit/comm/fossil.h"
+#include "kit/core/idle.h"
+#include "kit/core/program_end.h"
+#include "kit/input/watchdog.h"
+#include "kit/res/door_log.h"
+#include "kit/res/language.h"
+#include "kit/sysop/status_bar.h"
+#include "kit/term/door_output.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/idle.h"
+
+namespace quiv {
+namespace {
+
+constexpr std::uint8_t kF1 = 0x3B;
+constexpr std::uint8_t kF7 = 0x41;
+constexpr std::uint8_t kF8 = 0x42;
+constexpr std::uint8_t kF9 = 0x43;
+constexpr std::uint8_t kF10 = 0x44;
+constexpr unsigned kMsPerTick = 55;
+
+// Forward steps of the tick count since `last`; a step backwards (midnight, or the clock set
+// back) counts as none, so a wait is at most one poll longer instead of a day or nothing.
+std::uint32_t TicksSince(std::uint32_t& last, std::uint32_t now) {
+  const std::uint32_t delta = now >= last ? now - last : 0;
+  last = now;
+  return delta;
+}
+
+// Runs a hot-key handler with hot keys off and no abort keys, and puts both back after it.
+class HandlerScope {
+ public:
+  explicit HandlerScope(DoorState& s) : s_(s), abortKeys_(std::move(s.AbortKeys)) {
+    s_.HotKeysEnabled = false;
+    s_.AbortKeys.clear();
+  }
+  ~HandlerScope() {
+    s_.AbortKeys = std::move(abortKeys_);
+    s_.HotKeysEnabled = true;
+  }
+  HandlerScope(const HandlerScope&) = delete;
+  HandlerScope& operator=(const HandlerScope&) = delete;
+
+ private:
+  DoorState& s_;
+  std::string abortKeys_;
+};
+
+void TakeLocalKey(DoorState& s) {
+  if (!s.Console || s.LocalKeys.size() >= kKeyBufferLimit || !s.Console->KeyWaiting()) return;
+  const auto key = s.Console->ReadKey();
+  if (!key) return;
+  if (key->Char != 0) {
+    s.LocalKeys.push_back(static_cast<char>(key->Char));
+    return;
+  }
+  const std::uint8_t scan = key->Scan;
+  const bool statusKey = scan >= kF1 && scan <= kF10;
+  if (!(scan >= kF1 && scan <= kF7) && scan != kF10) {
+    const HotKeyHandler handler = scan < kKeyHookCount ? s.KeyHookTable[scan] : nullptr;
+    if (handler && s.HotKeysEnabled) {
+      HandlerScope scope(s);
+      handler(s);
+    } else if (scan != kF8 && scan != kF9) {
+      s.LocalKeys.push_back('\0');
+      s.LocalKeys.push_back(static_cast<char>(scan));
+    }
+  }
+  if (statusKey) ShowStatusPage(s, static_cast<std::uint8_t>(scan - 0x3A + 10));
+}
+
+void FeedRemote(DoorState& s, std::uint8_t b) {
+  s.RemoteDecoder.Feed(b, s.RemoteKeys);
+  if (s.RemoteDecoder.Current() == KeyDecoder::State::Esc) s.RemoteDecoderTicks = ReadBiosTicks(s);
+}
+
+// At most one byte, or the rest of a sequence that is already here. A sequence still short
+// of bytes stays in the decoder, so a caller can never hold the poll up.
+void TakeRemoteKey(DoorState& s) {
+  if (s.LocalMode || s.RemoteKeys.size() >= kKeyBufferLimit) return;
+  KeyDecoder& d = s.RemoteDecoder;
+  if (RemoteCharReady(s)) {
+    FeedRemote(s, ReceiveRemoteChar(s));
+  } else if (d.Current() == KeyDecoder::State::Esc) {
+    d.Elapsed(TicksSince(s.RemoteDecoderTicks, ReadBiosTicks(s)) * kMsPerTick, s.RemoteKeys);
+    return;
+  } else {
+    return;
+  }
+  while (d.Pending()) {
+    if (RemoteCharReady(s)) {
+      FeedRemote(s, ReceiveRemoteChar(s));
+    } else if (d.Current() == KeyDecoder::State::Zero) {
+      d.NothingReady();  // the scan code is polled for without delay, then the 0 dropped
+    } else {
+      break;
+    }
+  }
+}
+
+void CheckInactivity(DoorState& s) {
+  if (static_cast<std::uint16_t>(s.InactivityTicks - s.InactivityMark) <= TicksPerMinute) return;
+  s.InactivityMark = s.InactivityTicks;
+  // A cleared hook means no inactivity limit.
+  if (!s.InactivityHook) return;
+  if (s.InactivityHook(s, static_cast<std::uint16_t>(s.InactivityTicks / TicksPerMinute))) {
+    WriteLog(s, "Keyboard inactivity timeout. User disconnected.");
+    SetDtr(s, false);
+    EndProgram(0);
+  }
+}
+
+bool LocalKeyWaitingBeforeOpen(DoorState& s) {
+  return s.LocalScanPending >= 0 || (s.Console && s.Console->KeyWaiting());
+}
+
+// Before the door is open: the plain local keyboard, 0 and scan code as two reads.
+std::uint8_t ReadLocalKeyBeforeOpen(DoorState& s) {
+  if (s.LocalScanPending >= 0) {
+    const auto scan = static_cast<std::uint8_t>(s.LocalScanPending);
+    s.LocalScanPending = -1;
+    return scan;
+  }
+  for (;;) {
+    if (s.Console && s.Console->KeyWaiting()) {
+      if (const auto key = s.Console->ReadKey()) {
+        if (key->Char == 0) s.LocalScanPending = key->Scan;
+        return key->Char;
+      }
+    }
+    IdleWait(s, platform::kTickMs);
+  }
+}
+
+// One slice of a wait. While a full buffer leaves its side unread, that side's descriptor
+// stays readable and the poll would return at once; a plain delay keeps that from spinning.
+void IdleSlice(DoorState& s, int ms) {
+  if (s.LocalKeys.size() >= kKeyBufferLimit || s.RemoteKeys.size() >= kKeyBufferLimit) {
+    RefreshConsole(s, true);
+    platform::DelayMs(ms);
+  } else {
+    IdleWait(s, ms);
+  }
+}
+
+}  // namespace
+
+bool KeyAvailable(DoorState& s) {
+  if (!s.DoorOpen) return LocalKeyWaitingBeforeOpen(s);
+  Watchdog(s);
+  TakeLocalKey(s);
+  TakeRemoteKey(s);
+  const bool available = !s.LocalKeys.empty() || !s.RemoteKeys.empty();
+  if (available) {
+    s.InactivityTicks = 0;
+    s.InactivityMark = 0;
+  }
+  CheckInactivity(s);
+  return available;
+}
+
+std::uint8_t GetKey(DoorState& s) {
+  if (!s.DoorOpen) return ReadLocalKeyBeforeOpen(s);
+  while (!KeyAvailable(s)) IdleSlice(s, platform::kTickMs);
+  if ((s.RemoteScanPending && !s.RemoteKeys.empty()) || s.LocalKeys.empty()) {
+    s.RemoteScanPending = false;
+    const auto key = static_cast<std::uint8_t>(s.RemoteKeys[0]);
+    s.RemoteKeys.erase(0, 1);
+    if (key == 0 && !s.RemoteKeys.empty()) s.RemoteScanPending = true;
+    s.LastKeyLocal = false;
+    return key;
+  }
+  const auto key = static_cast<std::uint8_t>(s.LocalKeys[0]);
+  s.LocalKeys.erase(0, 1);
+  s.LastKeyLocal = true;
+  return key;
+}
+
+void FlushKeys(DoorState& s) {
+  while (KeyAvailable(s)) GetKey(s);
+}
+
+std::uint8_t WaitForKeyIn(DoorState& s, std::string_view set) {
+  for (;;) {
+    const std::uint8_t key = GetKey(s);
+    if (key == 0) GetKey(s);  // the scan code is discarded
+    if (set.find(static_cast<char>(key)) != std::string_view::npos) return key;
+  }
+}
+
+std::uint32_t PauseTicks(std::uint16_t milliseconds) {
+  // Counted in 32 bits: a pause near 65535 ms must not wrap to nothing.
+  return (static_cast<std::uint32_t>(milliseconds) + 27) / kMsPerTick;
+}
+
+void Pause(DoorState& s, std::uint16_t milliseconds) {
+  if (!s.DoorOpen) {
+    platform::DelayMs(milliseconds);
+    return;
+  }
+  const std::uint32_t ticks = PauseTicks(milliseconds);
+  std::uint32_t last = ReadBiosTicks(s);
+  std::uint32_t passed = 0;
+  while (passed < ticks) {
+    KeyAvailable(s);
+    IdleSlice(s, platform::kTickMs);
+    passed += TicksSince(last, ReadBiosTicks(s));
+  }
+}
+
+bool DefaultInactivity(DoorState& s, std::uint16_t minutesIdle) {
+  if (minutesIdle == 3) {
+    WriteLn(s, GetPrompt(s, 67) + "\a");
+  } else if (minutesIdle == 4) {
+    WriteLn(s, GetPrompt(s, 66) + "\a");
+    WaitOutputDrained(s);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace quiv

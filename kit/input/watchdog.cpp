@@ -1,0 +1,140 @@
+#include "kit/input/watchdog.h"
+
+#include <string>
+
+#include "kit/comm/fossil.h"
+#include "kit/core/program_end.h"
+#include "kit/res/door_log.h"
+#include "kit/res/language.h"
+#include "kit/sysop/status_bar.h"
+#include "kit/term/door_output.h"
+#include "kit/util/screen_helpers.h"
+#include "kit/util/strings.h"
+#include "platform/clock.h"
+
+namespace quiv {
+namespace {
+
+std::uint16_t Word(const DoorState& s, const Field& f) { return GetWord(s.ExitInfo.Bytes, f); }
+void SetWordField(DoorState& s, const Field& f, int v) {
+  SetWord(s.ExitInfo.Bytes, f, static_cast<std::uint16_t>(v));
+}
+bool WantChat(const DoorState& s) { return GetByte(s.ExitInfo.Bytes, exitinfo::WantChat) != 0; }
+
+// Puts CurrentAttr back however the draw ends.
+class AttrKeeper {
+ public:
+  explicit AttrKeeper(DoorState& s) : s_(s), attr_(s.CurrentAttr) {}
+  ~AttrKeeper() { s_.CurrentAttr = attr_; }
+  AttrKeeper(const AttrKeeper&) = delete;
+  AttrKeeper& operator=(const AttrKeeper&) = delete;
+
+ private:
+  DoorState& s_;
+  std::uint8_t attr_;
+};
+
+// Columns and rows below are 1-based, as on the status bar; WriteAt counts from 0.
+void DrawAt(DoorState& s, int column, int row, std::string_view text) {
+  WriteAt(s, column - 1, row - 1, text);
+}
+
+void DrawLiveFields(DoorState& s, std::uint32_t now) {
+  const std::uint8_t page = StatusPage(s);
+  const std::uint16_t timeLimit = Word(s, exitinfo::TimeLimit);
+  const bool wantChat = WantChat(s);
+  if (page == 1 && (timeLimit != s.ShownTimeLeft || wantChat != s.ShownWantChat)) {
+    AttrKeeper keep(s);
+    s.CurrentAttr = StatusColour(s);
+    DrawAt(s, 23, 25, PadRightSpaces(IntToStr(timeLimit) + " mins ", 10));
+    s.CurrentAttr = ChatColour(s);
+    if (wantChat) {
+      DrawAt(s, 57, 25, "[WANTS CHAT]");
+    } else {
+      s.CurrentAttr = StatusColour(s);
+      DrawAt(s, 57, 25, std::string(12, ' '));
+    }
+    s.ShownTimeLeft = timeLimit;
+    s.ShownWantChat = wantChat;
+  } else if (page == 4) {
+    const auto shownAt = static_cast<std::int64_t>(s.ClockShownAt);
+    const auto t = static_cast<std::int64_t>(now);
+    if (t < shownAt || t > shownAt + TicksPerMinute) {
+      AttrKeeper keep(s);
+      s.CurrentAttr = StatusColour(s);
+      s.ClockShownAt = static_cast<std::int32_t>(now);
+      DrawAt(s, 68, 24, "[Time:" + TimeString(false, false) + "]");
+    }
+  }
+}
+
+}  // namespace
+
+std::uint32_t ReadBiosTicks(const DoorState& s) {
+  return s.TickSource ? s.TickSource() : platform::BiosTicks();
+}
+
+void CountTicks(DoorState& s, std::uint32_t now) {
+  const auto last = static_cast<std::int32_t>(s.LastBiosTicks);
+  // A step backwards (midnight) is not counted, and the first reading only starts the count.
+  if (static_cast<std::int32_t>(now) > last && last > 0) {
+    const auto delta = static_cast<std::uint16_t>(now - s.LastBiosTicks);
+    s.InactivityTicks = static_cast<std::uint16_t>(s.InactivityTicks + delta);
+    if (!s.ClockFrozen) s.MinuteTicks = static_cast<std::uint16_t>(s.MinuteTicks + delta);
+  }
+  s.LastBiosTicks = now;
+}
+
+void CountTicks(DoorState& s) { CountTicks(s, ReadBiosTicks(s)); }
+
+void Watchdog(DoorState& s, std::uint32_t now) {
+  CountTicks(s, now);
+  if (!s.LocalMode && !CarrierPresent(s)) {
+    WriteLog(s, "Carrier lost.");
+    EndProgram(0);
+  }
+  // Once a minute has used the time up, passes nested in its hook count no further minutes:
+  // the call is ending, and the record written back must not lose more than that minute.
+  while (!s.TimeUp && s.MinuteTicks >= TicksPerMinute) {
+    // The minute comes off before the hook runs: the hook's output polls input, and the
+    // nested pass must see only what is still due.
+    s.MinuteTicks = static_cast<std::uint16_t>(s.MinuteTicks - TicksPerMinute);
+    SetWordField(s, exitinfo::TimeLimit, Word(s, exitinfo::TimeLimit) - 1);
+    SetWordField(s, exitinfo::Elapsed, Word(s, exitinfo::Elapsed) + 1);
+    const std::uint16_t left = Word(s, exitinfo::TimeLimit);
+    s.TimeUp = left == 0 || left > kTimeLimitWrapped;
+    // A cleared hook only skips the warning; the call still ends when the time is up.
+    if (s.TimeWarningHook) s.TimeWarningHook(s, left);
+    ShowStatusPage(s, static_cast<std::uint8_t>(StatusPage(s) + 10));
+    // Read again: a hook may have given time back.
+    const std::uint16_t nowLeft = Word(s, exitinfo::TimeLimit);
+    s.TimeUp = nowLeft == 0 || nowLeft > kTimeLimitWrapped;
+    if (s.TimeUp) EndProgram(0);
+  }
+  DrawLiveFields(s, now);
+}
+
+void Watchdog(DoorState& s) { Watchdog(s, ReadBiosTicks(s)); }
+
+void AdjustTimeLeft(DoorState& s, std::int16_t minutes) {
+  int n = minutes;
+  while (n != 0) {
+    const int step = n < 0 ? -1 : 1;
+    SetWordField(s, exitinfo::Elapsed, Word(s, exitinfo::Elapsed) - step);
+    SetWordField(s, exitinfo::TimeLimit, Word(s, exitinfo::TimeLimit) + step);
+    n -= step;
+    Watchdog(s);
+  }
+}
+
+void DefaultTimeWarning(DoorState& s, std::uint16_t minutesLeft) {
+  if (minutesLeft >= 1 && minutesLeft <= 3) {
+    WriteLn(s, GetPrompt(s, 65) + " " + IntToStr(minutesLeft) + " " + GetPrompt(s, 40) + "!\a");
+  } else if (minutesLeft == 0) {
+    WriteLn(s, GetPrompt(s, 64));
+    // The notice must leave the modem before the call is ended.
+    WaitOutputDrained(s);
+  }
+}
+
+}  // namespace quiv
