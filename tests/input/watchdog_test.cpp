@@ -208,6 +208,7 @@ class LiveFieldsTest : public WatchdogTest {
     SetByte(s.Config.Bytes, config::ChatFore, 0x0E);
     SetByte(s.Config.Bytes, config::ChatBack, 0x04);
     s.CurrentAttr = 0x07;
+    s.ClockFrozen = true;  // no counted minute, so no full redraw of the bar
     // Marks the rows so that untouched cells are recognisable.
     for (int i = 0; i < 160; ++i) {
       s.Screen.Memory()[23 * 160 + 2 * i] = '.';
