@@ -29,6 +29,9 @@ constexpr std::string_view kUsageText =
     "  quivtool make [--pattern] [--append] TYPE OUT [FIELD=VALUE...]\n"
     "      write one record: zero-filled (or --pattern: every byte non-zero), then the\n"
     "      fields given; --append adds it to OUT instead of replacing OUT\n"
+    "  quivtool set [--type TYPE] [--record N] FILE FIELD=VALUE...\n"
+    "      change fields of an existing file in place (record N of a file of\n"
+    "      records, 0 first); every other byte stays as it was\n"
     "  quivtool fields TYPE\n"
     "      list the fields of a record type: offset, size, type, name\n"
     "  quivtool sample-node DIR [--local|--remote] [--ansi] [--avatar] [--plain]\n"
@@ -130,6 +133,22 @@ int Dump(const std::vector<std::string_view>& args) {
   return dorInfo ? DumpDorInfo(*bytes) : DumpRecords(*type, *bytes);
 }
 
+// FIELD=VALUE pairs into a record: kOk, or the exit code after the reason is printed.
+int ApplyFields(const RecordType& type, std::span<std::uint8_t> record, const std::vector<std::string_view>& pairs) {
+  for (std::string_view pair : pairs) {
+    const std::size_t eq = pair.find('=');
+    if (eq == std::string_view::npos) return Usage("'" + std::string(pair) + "' is not FIELD=VALUE");
+    const std::string_view name = pair.substr(0, eq);
+    const quiv::Field* f = quiv::FindField(type.Fields, name);
+    if (!f)
+      return Fail("no field '" + std::string(name) + "' in " + std::string(type.Name) + " (quivtool fields " +
+                  std::string(type.Name) + " lists them)");
+    const std::string problem = quiv::SetFieldFromText(record, *f, pair.substr(eq + 1));
+    if (!problem.empty()) return Fail(std::string(f->Name) + ": " + problem);
+  }
+  return kOk;
+}
+
 // --- make
 
 int Make(const std::vector<std::string_view>& args) {
@@ -147,21 +166,55 @@ int Make(const std::vector<std::string_view>& args) {
   std::vector<std::uint8_t> record(type->RecordSize, 0);
   if (pattern)
     for (std::size_t i = 0; i < record.size(); ++i) record[i] = quiv::PatternByte(i);
-  for (std::size_t i = 2; i < rest.size(); ++i) {
-    const std::size_t eq = rest[i].find('=');
-    if (eq == std::string_view::npos) return Usage("'" + std::string(rest[i]) + "' is not FIELD=VALUE");
-    const std::string_view name = rest[i].substr(0, eq);
-    const quiv::Field* f = quiv::FindField(type->Fields, name);
-    if (!f)
-      return Fail("no field '" + std::string(name) + "' in " + std::string(type->Name) +
-                  " (quivtool fields " + std::string(type->Name) + " lists them)");
-    const std::string problem = quiv::SetFieldFromText(record, *f, rest[i].substr(eq + 1));
-    if (!problem.empty()) return Fail(std::string(f->Name) + ": " + problem);
-  }
+  if (const int code = ApplyFields(*type, record, {rest.begin() + 2, rest.end()}); code != kOk) return code;
   if (append && !type->ManyRecords)
     return Fail(std::string(type->FileName) + " holds one record: --append does not apply");
   std::string error;
   if (!quivtool::WriteBytes(std::string(rest[1]), record, append, error)) return Fail(error);
+  return kOk;
+}
+
+// --- set
+
+int Set(const std::vector<std::string_view>& args) {
+  std::optional<std::string_view> typeName;
+  long recordIndex = 0;
+  std::vector<std::string_view> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--type") {
+      if (++i >= args.size()) return Usage("--type needs a type");
+      typeName = args[i];
+    } else if (args[i] == "--record") {
+      if (++i >= args.size()) return Usage("--record needs a number");
+      char* end = nullptr;
+      const std::string n(args[i]);
+      recordIndex = std::strtol(n.c_str(), &end, 10);
+      if (n.empty() || *end || recordIndex < 0 || recordIndex > 65535) return Usage("--record takes 0 to 65535");
+    } else if (args[i].starts_with("--")) {
+      return Usage("set: unknown option " + std::string(args[i]));
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  if (rest.empty()) return Usage("set needs a file");
+  const std::string file(rest[0]);
+  const RecordType* type = quiv::FindRecordType(typeName ? *typeName : std::string_view(file));
+  if (!type) return Usage("cannot tell the record type of " + file + ": give --type (" + TypeNames() + ")");
+  if (recordIndex > 0 && !type->ManyRecords)
+    return Fail(std::string(type->FileName) + " holds one record: --record does not apply");
+  std::string error;
+  auto bytes = quivtool::ReadBytes(file, error);
+  if (!bytes) return Fail(error);
+  const std::size_t start = static_cast<std::size_t>(recordIndex) * type->RecordSize;
+  if (bytes->size() < start + type->RecordSize) {
+    if (type->ManyRecords) return Fail(file + " has no record " + std::to_string(recordIndex));
+    std::fprintf(stderr, "quivtool: %s was %zu bytes: filled with zeros to the %zu of the record\n",
+                 file.c_str(), bytes->size(), type->RecordSize);
+    bytes->resize(type->RecordSize, 0);
+  }
+  const auto record = std::span(*bytes).subspan(start, type->RecordSize);
+  if (const int code = ApplyFields(*type, record, {rest.begin() + 1, rest.end()}); code != kOk) return code;
+  if (!quivtool::WriteBytes(file, *bytes, false, error)) return Fail(error);
   return kOk;
 }
 
@@ -274,6 +327,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 2, argv + argc);
   if (command == "dump") return Dump(args);
   if (command == "make") return Make(args);
+  if (command == "set") return Set(args);
   if (command == "fields") return Fields(args);
   if (command == "sample-node") return SampleNode(args);
   if (command == "--help" || command == "-h" || command == "help") {

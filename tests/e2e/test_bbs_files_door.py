@@ -1,0 +1,57 @@
+"""The door against a sample node whose BBS files are missing, old or held by another node:
+it ends at once with exit code 0 and leaves every file as it was."""
+import fcntl
+import os
+import subprocess
+
+import pytest
+
+
+def sample_node(quivtool, node, *flags):
+    r = subprocess.run([quivtool, "sample-node", str(node), *flags], capture_output=True, timeout=30, check=True)
+    return dict(line.split("=", 1) for line in r.stdout.decode().splitlines() if "=" in line)
+
+
+def snapshot(root):
+    return {p: p.read_bytes() for p in sorted(root.rglob("*")) if p.is_file()}
+
+
+def run_door(velto, node, env):
+    # Headless: nothing waits on a terminal, so the door's own end is what ends the run.
+    full = {"PATH": "/usr/bin:/bin", "QUIV_CONSOLE": "none", "HOME": str(node), **env}
+    return subprocess.run([velto], cwd=node, env=full, stdin=subprocess.DEVNULL, capture_output=True, timeout=30)
+
+
+def test_no_bbs_anywhere(velto, tmp_path):
+    r = run_door(velto, tmp_path, {})
+    assert r.returncode == 0
+    assert snapshot(tmp_path) == {}
+
+
+@pytest.mark.parametrize("damage", ["old config", "no exitinfo", "config is a directory"])
+def test_door_ends_before_touching_anything(velto, quivtool, tmp_path, damage):
+    node = tmp_path / "node"
+    env = sample_node(quivtool, node)
+    system = node / "system"
+    if damage == "old config":
+        subprocess.run([quivtool, "set", system / "CONFIG.RA", "VersionID=0x01FF"], check=True)
+    elif damage == "no exitinfo":
+        (node / "EXITINFO.BBS").unlink()
+    else:
+        (system / "CONFIG.RA").unlink()
+        (system / "CONFIG.RA").mkdir()
+    before = snapshot(tmp_path)
+    r = run_door(velto, node, env)
+    assert r.returncode == 0, r.stderr
+    assert snapshot(tmp_path) == before
+
+
+def test_exitinfo_held_by_another_node_is_a_prompt_failure(velto, quivtool, tmp_path):
+    node = tmp_path / "node"
+    env = sample_node(quivtool, node)
+    before = snapshot(tmp_path)
+    with open(node / "EXITINFO.BBS", "r+b") as held:
+        fcntl.lockf(held, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        r = run_door(velto, node, env)  # would time out if the door waited for the lock
+    assert r.returncode == 0, r.stderr
+    assert snapshot(tmp_path) == before
