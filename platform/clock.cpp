@@ -30,6 +30,12 @@ DateTime Now() {
   return d;
 }
 
+std::int64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 std::uint32_t BiosTicks() {
   const DateTime d = Now();
   return TicksFromTimeOfDay(d.Hour, d.Minute, d.Second, d.Hundredths);

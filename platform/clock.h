@@ -22,6 +22,8 @@ struct DateTime {
 // Seconds since local midnight x 1193180 / 65536.
 std::uint32_t BiosTicks();
 DateTime Now();
+// Milliseconds from an arbitrary start, never going back (rate limits, key timeouts).
+std::int64_t MonotonicMs();
 // Ticks for a given time of day (pure; BiosTicks is this applied to Now()).
 std::uint32_t TicksFromTimeOfDay(int hour, int minute, int second, int hundredths);
 

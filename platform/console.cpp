@@ -1,22 +1,245 @@
-// Skeleton console: headless only. The foundation issue adds the terminal renderer and
-// the raw keyboard.
 #include "platform/console.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/console_renderer.h"
+#include "platform/idle.h"
+#include "platform/signals.h"
+#include "platform/terminal_keys.h"
+
+extern char** environ;
 
 namespace quiv::platform {
 namespace {
+
+// Leaves colours, wrap mode, cursor and the alternate screen as a shell expects them.
+constexpr const char* kResetBytes = "\x1B[0m\x1B[?7h\x1B[?25h\x1B[?1049l";
+constexpr const char* kTakeBytes = "\x1B[?1049h\x1B[?7l";
+
 class HeadlessConsole final : public Console {
  public:
   bool IsHeadless() const override { return true; }
   void Render(std::span<const std::uint8_t, 4000>, int, int) override {}
   std::optional<PcKey> ReadKey() override {
     if (pushed_.empty()) return std::nullopt;
-    PcKey k = pushed_.front();
+    const PcKey k = pushed_.front();
     pushed_.pop_front();
     return k;
   }
   bool KeyWaiting() override { return !pushed_.empty(); }
 };
+
+class TerminalConsole final : public Console {
+ public:
+  TerminalConsole(int inFd, int outFd, bool own, const termios& found)
+      : in_(inFd), out_(outFd), own_(own), found_(found) {
+    Take();
+    WatchDescriptor(in_);
+  }
+  ~TerminalConsole() override {
+    Restore();
+    UnwatchDescriptor(in_);
+    if (own_) {
+      ::close(in_);
+      if (out_ != in_) ::close(out_);
+    }
+  }
+
+  bool IsHeadless() const override { return gone_; }
+
+  void Render(std::span<const std::uint8_t, 4000> cells, int cursorX, int cursorY) override {
+    if (gone_ || !raw_) return;
+    if (TakeResizeSignal()) renderer_.Invalidate();
+    WriteAll(renderer_.Frame(cells, cursorX, cursorY));
+  }
+
+  std::optional<PcKey> ReadKey() override {
+    if (!pushed_.empty()) {
+      const PcKey k = pushed_.front();
+      pushed_.pop_front();
+      return k;
+    }
+    Pump();
+    if (ready_.empty()) return std::nullopt;
+    const PcKey k = ready_.front();
+    ready_.pop_front();
+    return k;
+  }
+
+  bool KeyWaiting() override {
+    if (!pushed_.empty()) return true;
+    Pump();
+    return !ready_.empty();
+  }
+
+  void Beep() override { WriteAll("\a"); }
+
+  void Suspend() override {
+    if (!raw_) return;
+    WriteAll(kResetBytes);
+    ::tcsetattr(in_, TCSADRAIN, &found_);
+    raw_ = false;
+  }
+
+  void Resume() override {
+    if (raw_ || gone_) return;
+    Take();
+  }
+
+  void Restore() override {
+    Suspend();
+    DisarmTerminalRestore();
+  }
+
+  int Descriptor() const override { return gone_ ? -1 : in_; }
+
+ private:
+  void Take() {
+    termios raw = found_;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                           ICRNL | IXON);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
+    // Output processing stays on: a stray line on standard error still starts at column 1.
+    raw.c_cc[VMIN] = 0;  // reads never block; the idle poll does the waiting
+    raw.c_cc[VTIME] = 0;
+    ArmTerminalRestore(in_, found_, kResetBytes);
+    ::tcsetattr(in_, TCSADRAIN, &raw);
+    raw_ = true;
+    renderer_.Invalidate();
+    WriteAll(kTakeBytes);
+  }
+
+  void Pump() {
+    if (gone_) return;
+    const std::int64_t now = MonotonicMs();
+    if (decoder_.Holding()) decoder_.Elapsed(static_cast<int>(now - lastByteAt_));
+    pollfd p{in_, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && !(p.revents & POLLIN) && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+      Lost();  // the terminal has hung up
+      return;
+    }
+    std::uint8_t buf[256];
+    for (;;) {
+      const ssize_t n = ::read(in_, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      if (n < 0) {  // the terminal has gone (hung up): carry on without it
+        Lost();
+        break;
+      }
+      if (n == 0) break;
+      for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buf[i]);
+      lastByteAt_ = now;
+      if (n < static_cast<ssize_t>(sizeof buf)) break;
+    }
+    while (auto k = decoder_.Next()) ready_.push_back(*k);
+  }
+
+  void WriteAll(std::string_view bytes) {
+    while (!gone_ && !bytes.empty()) {
+      const ssize_t n = ::write(out_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        pollfd p{out_, POLLOUT, 0};
+        ::poll(&p, 1, 100);
+        continue;
+      }
+      if (n <= 0) {
+        Lost();
+        return;
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+  void Lost() {
+    gone_ = true;
+    raw_ = false;
+    UnwatchDescriptor(in_);
+    DisarmTerminalRestore();
+  }
+
+  int in_, out_;
+  bool own_;
+  termios found_;
+  bool raw_ = false;
+  bool gone_ = false;
+  ConsoleRenderer renderer_;
+  TerminalKeyDecoder decoder_;
+  std::deque<PcKey> ready_;
+  std::int64_t lastByteAt_ = 0;
+};
+
+void Warn(const char* device, const char* reason) {
+  std::fprintf(stderr, "%s: local console %s: %s; running without a local console\n",
+               program_invocation_short_name, device, reason);
+}
+
+bool SameTerminal(int a, int b) {
+  struct stat sa{}, sb{};
+  return ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 && sa.st_rdev == sb.st_rdev;
+}
+
 }  // namespace
+
 std::unique_ptr<Console> Console::Headless() { return std::make_unique<HeadlessConsole>(); }
-std::unique_ptr<Console> Console::FromEnvironment(bool) { return Headless(); }
+
+std::unique_ptr<Console> Console::OnTerminal(int inFd, int outFd, bool own) {
+  termios found{};
+  if (!::isatty(inFd) || !::isatty(outFd) || ::tcgetattr(inFd, &found) != 0) {
+    if (own) {
+      ::close(inFd);
+      if (outFd != inFd) ::close(outFd);
+    }
+    return Headless();
+  }
+  return std::make_unique<TerminalConsole>(inFd, outFd, own, found);
+}
+
+std::unique_ptr<Console> Console::FromEnvironment(bool stdioIsCaller) {
+  const char* device = std::getenv("QUIV_CONSOLE");
+  if (device && *device) {
+    if (std::strcmp(device, "none") == 0) return Headless();
+    const int fd = ::open(device, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+      Warn(device, std::strerror(errno));
+      return Headless();
+    }
+    if (!::isatty(fd)) {
+      ::close(fd);
+      Warn(device, "not a terminal");
+      return Headless();
+    }
+    return OnTerminal(fd, fd, true);
+  }
+  if (stdioIsCaller || StdioIsCallerLink()) return Headless();
+  if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO) && SameTerminal(STDIN_FILENO, STDOUT_FILENO))
+    return OnTerminal(STDIN_FILENO, STDOUT_FILENO, false);
+  return Headless();
+}
+
+bool StdioIsCallerLink() {
+  for (char** e = environ; e && *e; ++e) {
+    std::string_view v = *e;
+    if (!v.starts_with("QUIV_COM")) continue;
+    v.remove_prefix(8);
+    std::size_t digits = 0;
+    while (digits < v.size() && v[digits] >= '0' && v[digits] <= '9') ++digits;
+    if (digits > 0 && v.substr(digits) == "=stdio") return true;
+  }
+  return false;
+}
+
 }  // namespace quiv::platform

@@ -1,6 +1,8 @@
 // The sysop's terminal: draws the 4000-byte cell buffer (only changed cells, CP437 to
 // UTF-8, SGR colours) and reads the raw keyboard as PC keys. Headless when there is no
-// terminal: the buffer is still kept by the kit, no keys arrive (tests may push some).
+// terminal: the kit still keeps the buffer, no keys arrive (tests may push some).
+// A terminal console puts the terminal in raw mode while it lives and back as found on
+// Restore, on destruction and (through platform/signals) on a crash signal.
 #pragma once
 
 #include <cstdint>
@@ -10,22 +12,21 @@
 #include <span>
 #include <string>
 
-namespace quiv::platform {
+#include "platform/pc_key.h"
 
-// A PC key: Char != 0 is an ordinary key; Char == 0 is extended, with its scan code.
-struct PcKey {
-  std::uint8_t Char = 0;
-  std::uint8_t Scan = 0;
-  bool operator==(const PcKey&) const = default;
-};
+namespace quiv::platform {
 
 class Console {
  public:
-  // QUIV_CONSOLE unset: this process's terminal when stdin and stdout are one; a device
-  // path: that terminal (a warning on stderr and headless if it cannot be opened); "none":
-  // headless. stdioIsCaller: the caller owns stdin/stdout, so only QUIV_CONSOLE gives one.
-  static std::unique_ptr<Console> FromEnvironment(bool stdioIsCaller);
+  // QUIV_CONSOLE unset or empty: this process's terminal when standard input and output
+  // are the same terminal, else headless; a device path: that terminal (a one-line
+  // warning on standard error naming the device and the reason, then headless, when it
+  // cannot be used); "none": headless. stdioIsCaller (also set when any QUIV_COM<n> is
+  // "stdio"): the caller owns standard input and output, so only QUIV_CONSOLE gives one.
+  static std::unique_ptr<Console> FromEnvironment(bool stdioIsCaller = false);
   static std::unique_ptr<Console> Headless();
+  // A terminal on these descriptors (tests: a pty); headless when it is not a terminal.
+  static std::unique_ptr<Console> OnTerminal(int inFd, int outFd, bool ownDescriptors);
 
   virtual ~Console() = default;
   virtual bool IsHeadless() const = 0;
@@ -46,5 +47,10 @@ class Console {
  protected:
   std::deque<PcKey> pushed_;
 };
+
+// True when some QUIV_COM<n> puts the caller on standard input and output.
+bool StdioIsCallerLink();
+// The PC speaker has nothing to switch off here: a bell is one byte to the terminal.
+inline void SpeakerOff() {}
 
 }  // namespace quiv::platform

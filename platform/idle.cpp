@@ -18,7 +18,18 @@ bool Idle(int timeoutMs) {
   std::vector<pollfd> p;
   for (int fd : Watched()) p.push_back(pollfd{fd, POLLIN, 0});
   const int n = poll(p.data(), p.size(), timeoutMs);
-  return n > 0;
+  if (n <= 0) return false;
+  bool input = false;
+  for (const pollfd& q : p) {
+    if (q.revents & POLLIN) {
+      input = true;
+    } else if (q.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+      // Hung up or closed: it brings no more input, and polling it again would return at
+      // once forever. Its owner sees the hang-up on its next read.
+      UnwatchDescriptor(q.fd);
+    }
+  }
+  return input;
 }
 
 void DelayMs(int ms) {

@@ -1,0 +1,90 @@
+#include "platform/signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace quiv::platform {
+namespace {
+
+volatile sig_atomic_t gTerminate = 0;
+volatile sig_atomic_t gHangup = 0;
+volatile sig_atomic_t gResize = 0;
+bool gInstalled = false;
+bool gCrashInstalled = false;
+
+// What the crash handler needs, kept where an async-signal-safe handler can read it.
+struct CrashRestore {
+  volatile sig_atomic_t Armed = 0;
+  int Fd = -1;
+  termios Saved{};
+  char Reset[64] = {};
+  std::size_t ResetLength = 0;
+};
+CrashRestore gRestore;
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+extern "C" void OnTerminate(int) { gTerminate = 1; }
+extern "C" void OnHangup(int) { gHangup = 1; }
+extern "C" void OnResize(int) { gResize = 1; }
+
+extern "C" void OnCrash(int sig) {
+  if (gRestore.Armed) {
+    gRestore.Armed = 0;
+    // Both calls are async-signal-safe; the result does not matter any more.
+    [[maybe_unused]] const ssize_t n = ::write(gRestore.Fd, gRestore.Reset, gRestore.ResetLength);
+    ::tcsetattr(gRestore.Fd, TCSANOW, &gRestore.Saved);
+  }
+  // SA_RESETHAND has put the default action back: die of the same signal.
+  ::raise(sig);
+}
+
+void Install(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa{};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;  // no SA_RESTART: a signal wakes the idle poll at once
+  ::sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+void InstallSignalHandlers() {
+  if (gInstalled) return;
+  gInstalled = true;
+  Install(SIGTERM, OnTerminate, 0);
+  Install(SIGINT, OnTerminate, 0);
+  Install(SIGHUP, OnHangup, 0);
+  Install(SIGWINCH, OnResize, 0);
+  Install(SIGPIPE, SIG_IGN, 0);
+}
+
+bool TerminateRequested() { return gTerminate != 0; }
+bool HangupSignalled() { return gHangup != 0; }
+bool TakeResizeSignal() {
+  if (!gResize) return false;
+  gResize = 0;
+  return true;
+}
+void SetTerminateRequested(bool on) { gTerminate = on ? 1 : 0; }
+void SetHangupSignalled(bool on) { gHangup = on ? 1 : 0; }
+
+void ArmTerminalRestore(int fd, const termios& saved, const char* resetBytes) {
+  gRestore.Armed = 0;
+  gRestore.Fd = fd;
+  gRestore.Saved = saved;
+  gRestore.ResetLength = std::min(std::strlen(resetBytes), sizeof gRestore.Reset);
+  std::memcpy(gRestore.Reset, resetBytes, gRestore.ResetLength);
+  gRestore.Armed = 1;
+  if (!gCrashInstalled) {
+    gCrashInstalled = true;
+    for (int sig : kCrashSignals) Install(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
+  }
+}
+
+void DisarmTerminalRestore() { gRestore.Armed = 0; }
+
+}  // namespace quiv::platform

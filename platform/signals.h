@@ -1,0 +1,28 @@
+// Signals as the kit sees them: flags that its poll reads, never work done inside a
+// handler. SIGTERM and SIGINT ask for an orderly end, SIGHUP means the line (or the
+// sysop's terminal) is gone, SIGWINCH asks for a full repaint, SIGPIPE is ignored (a
+// failed write is seen where it happens). A crash signal puts the sysop's terminal back
+// to its cooked modes before the process dies of it.
+#pragma once
+
+#include <termios.h>
+
+namespace quiv::platform {
+
+// Idempotent; installed by the kit at program start.
+void InstallSignalHandlers();
+bool TerminateRequested();
+bool HangupSignalled();
+// True once per SIGWINCH.
+bool TakeResizeSignal();
+// For tests: as if the signal had arrived (or had not).
+void SetTerminateRequested(bool on);
+void SetHangupSignalled(bool on);
+
+// The terminal to put back if the process dies of SIGSEGV, SIGBUS, SIGFPE, SIGILL or
+// SIGABRT: its descriptor, its modes as found, and the bytes that reset colours, cursor
+// and screen. Arming installs the crash handlers; one terminal at a time.
+void ArmTerminalRestore(int fd, const termios& saved, const char* resetBytes);
+void DisarmTerminalRestore();
+
+}  // namespace quiv::platform

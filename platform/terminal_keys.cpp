@@ -1,0 +1,291 @@
+#include "platform/terminal_keys.h"
+
+#include <array>
+
+#include "platform/cp437.h"
+
+namespace quiv::platform {
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kBackspace = 0x08;
+constexpr std::size_t kMaxParams = 16;  // longer is garbage: the sequence is dropped
+
+// Alt + letter: the PC scan code of the letter's key.
+constexpr std::array<std::uint8_t, 26> kLetterScan{
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,  // A-M
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // N-Z
+};
+
+// Modifier of an xterm sequence (second parameter - 1: bit 0 Shift, 1 Alt, 2 Ctrl).
+enum class Mod : std::uint8_t { None, Shift, Ctrl, Alt };
+
+// Function keys: plain, Shift, Ctrl, Alt.
+struct FKey {
+  std::uint8_t Plain, Shift, Ctrl, Alt;
+};
+constexpr std::array<FKey, 12> kFKeys{{
+    {0x3B, 0x54, 0x5E, 0x68}, {0x3C, 0x55, 0x5F, 0x69}, {0x3D, 0x56, 0x60, 0x6A},
+    {0x3E, 0x57, 0x61, 0x6B}, {0x3F, 0x58, 0x62, 0x6C}, {0x40, 0x59, 0x63, 0x6D},
+    {0x41, 0x5A, 0x64, 0x6E}, {0x42, 0x5B, 0x65, 0x6F}, {0x43, 0x5C, 0x66, 0x70},
+    {0x44, 0x5D, 0x67, 0x71}, {0x85, 0x87, 0x89, 0x8B}, {0x86, 0x88, 0x8A, 0x8C},
+}};
+
+// Editing keys: plain and with Ctrl (0 = Ctrl gives the plain code).
+enum class Edit : std::uint8_t { Up, Down, Right, Left, Home, End, PgUp, PgDn, Ins, Del };
+struct EditKey {
+  std::uint8_t Plain, Ctrl;
+};
+constexpr std::array<EditKey, 10> kEditKeys{{
+    {0x48, 0},     // up
+    {0x50, 0},     // down
+    {0x4D, 0x74},  // right; Ctrl-Right
+    {0x4B, 0x73},  // left; Ctrl-Left
+    {0x47, 0x77},  // Home; Ctrl-Home
+    {0x4F, 0x75},  // End; Ctrl-End
+    {0x49, 0x84},  // PgUp; Ctrl-PgUp
+    {0x51, 0x76},  // PgDn; Ctrl-PgDn
+    {0x52, 0},     // Ins
+    {0x53, 0},     // Del
+}};
+
+// CSI n ~ : n -> editing key or function key (F1 = 0).
+struct TildeKey {
+  int Number;
+  bool Function;
+  int Index;
+};
+constexpr std::array<TildeKey, 20> kTildeKeys{{
+    {1, false, int(Edit::Home)}, {2, false, int(Edit::Ins)},  {3, false, int(Edit::Del)},
+    {4, false, int(Edit::End)},  {5, false, int(Edit::PgUp)}, {6, false, int(Edit::PgDn)},
+    {7, false, int(Edit::Home)}, {8, false, int(Edit::End)},  {11, true, 0},
+    {12, true, 1},               {13, true, 2},               {14, true, 3},
+    {15, true, 4},               {17, true, 5},               {18, true, 6},
+    {19, true, 7},               {20, true, 8},               {21, true, 9},
+    {23, true, 10},              {24, true, 11},
+}};
+
+// Final letters shared by CSI and SS3.
+struct FinalKey {
+  char Final;
+  bool Function;
+  int Index;
+};
+constexpr std::array<FinalKey, 10> kFinalKeys{{
+    {'A', false, int(Edit::Up)},   {'B', false, int(Edit::Down)}, {'C', false, int(Edit::Right)},
+    {'D', false, int(Edit::Left)}, {'H', false, int(Edit::Home)}, {'F', false, int(Edit::End)},
+    {'P', true, 0},                {'Q', true, 1},                {'R', true, 2},
+    {'S', true, 3},
+}};
+
+Mod ModFromParam(int m) {
+  if (m < 2) return Mod::None;
+  const int bits = m - 1;
+  if (bits & 2) return Mod::Alt;
+  if (bits & 4) return Mod::Ctrl;
+  if (bits & 1) return Mod::Shift;
+  return Mod::None;
+}
+
+std::uint8_t FunctionScan(int index, Mod mod) {
+  const FKey& k = kFKeys[static_cast<std::size_t>(index)];
+  switch (mod) {
+    case Mod::Shift: return k.Shift;
+    case Mod::Ctrl: return k.Ctrl;
+    case Mod::Alt: return k.Alt;
+    case Mod::None: break;
+  }
+  return k.Plain;
+}
+
+std::uint8_t EditScan(int index, Mod mod) {
+  const EditKey& k = kEditKeys[static_cast<std::size_t>(index)];
+  return mod == Mod::Ctrl && k.Ctrl ? k.Ctrl : k.Plain;
+}
+
+}  // namespace
+
+void TerminalKeyDecoder::Feed(std::uint8_t b) {
+  switch (state_) {
+    case State::Ground: Ground(b); break;
+    case State::Escape: Escape(b); break;
+    case State::Csi: Csi(b); break;
+    case State::CsiBracket:
+      // Linux console F1-F5: ESC [ [ A..E
+      state_ = State::Ground;
+      if (b >= 'A' && b <= 'E') Extended(FunctionScan(b - 'A', meta_ ? Mod::Alt : Mod::None));
+      meta_ = false;
+      break;
+    case State::Ss3: Ss3(b); break;
+    case State::Utf8: Utf8(b); break;
+  }
+}
+
+void TerminalKeyDecoder::Ground(std::uint8_t b) {
+  if (b == kEsc) {
+    state_ = State::Escape;
+  } else if (b == 0x7F) {
+    Key(kBackspace);
+  } else if (b < 0x80) {
+    Key(b);
+  } else if (b >= 0xC2 && b <= 0xF4) {
+    utf8Left_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
+    utf8Code_ = b & (b >= 0xF0 ? 0x07 : b >= 0xE0 ? 0x0F : 0x1F);
+    state_ = State::Utf8;
+  } else {
+    Key(b);  // not UTF-8: a terminal sending code page 437 bytes as they are
+  }
+}
+
+void TerminalKeyDecoder::Utf8(std::uint8_t b) {
+  if ((b & 0xC0) != 0x80) {  // cut short: drop it, the byte starts afresh
+    state_ = State::Ground;
+    Ground(b);
+    return;
+  }
+  utf8Code_ = (utf8Code_ << 6) | (b & 0x3F);
+  if (--utf8Left_ > 0) return;
+  state_ = State::Ground;
+  if (auto ch = UnicodeToCp437(utf8Code_)) Key(*ch);
+}
+
+void TerminalKeyDecoder::Escape(std::uint8_t b) {
+  if (b == '[') {
+    params_.clear();
+    state_ = State::Csi;
+  } else if (b == 'O') {
+    params_.clear();
+    state_ = State::Ss3;
+  } else if (b == kEsc && !meta_) {
+    meta_ = true;  // ESC ESC [ ... : the terminal's way of sending Alt with a sequence
+  } else if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z')) {
+    state_ = State::Ground;
+    if (meta_) Key(kEsc);
+    meta_ = false;
+    Extended(kLetterScan[static_cast<std::size_t>((b | 0x20) - 'a')]);
+  } else if (b >= '0' && b <= '9') {
+    state_ = State::Ground;
+    if (meta_) Key(kEsc);
+    meta_ = false;
+    Extended(b == '0' ? 0x81 : static_cast<std::uint8_t>(0x78 + (b - '1')));
+  } else if (b == '-' || b == '=') {
+    state_ = State::Ground;
+    if (meta_) Key(kEsc);
+    meta_ = false;
+    Extended(b == '-' ? 0x82 : 0x83);
+  } else {
+    // Not a sequence: the ESC (or two) was a key of its own.
+    Key(kEsc);
+    if (meta_) Key(kEsc);
+    meta_ = false;
+    state_ = State::Ground;
+    Ground(b);
+  }
+}
+
+void TerminalKeyDecoder::Csi(std::uint8_t b) {
+  if (b == '[' && params_.empty()) {
+    state_ = State::CsiBracket;
+  } else if (b >= 0x20 && b <= 0x3F) {  // parameter and intermediate bytes
+    params_ += static_cast<char>(b);
+  } else if (b >= 0x40 && b <= 0x7E) {
+    state_ = State::Ground;
+    if (params_.size() <= kMaxParams) DispatchCsi(b);
+    meta_ = false;
+  } else {
+    // A control byte inside the sequence ends it unanswered; the byte counts on its own.
+    state_ = State::Ground;
+    meta_ = false;
+    Ground(b);
+  }
+}
+
+void TerminalKeyDecoder::Ss3(std::uint8_t b) {
+  if (b >= '0' && b <= '9' && params_.size() < kMaxParams) {  // ESC O 5 P: a modifier
+    params_ += static_cast<char>(b);
+    return;
+  }
+  state_ = State::Ground;
+  const Mod mod = meta_ ? Mod::Alt : ModFromParam(params_.empty() ? 1 : std::stoi(params_));
+  meta_ = false;
+  for (const FinalKey& k : kFinalKeys) {
+    if (k.Final == static_cast<char>(b)) {
+      Extended(k.Function ? FunctionScan(k.Index, mod) : EditScan(k.Index, mod));
+      return;
+    }
+  }
+  // ESC O and something else: that was Alt-O, typed before the byte.
+  Extended(kLetterScan['o' - 'a']);
+  Ground(b);
+}
+
+void TerminalKeyDecoder::DispatchCsi(std::uint8_t final) {
+  // Parameters: first number (the key), second number (the modifier).
+  int numbers[2] = {0, 1};
+  int n = 0;
+  bool any = false;
+  for (char c : params_) {
+    if (c >= '0' && c <= '9') {
+      if (n < 2 && numbers[n] < 1000) numbers[n] = (any ? numbers[n] * 10 : 0) + (c - '0');
+      any = true;
+    } else if (c == ';') {
+      ++n;
+      any = false;
+    } else {
+      return;  // private or intermediate bytes: not a key we know
+    }
+  }
+  Mod mod = ModFromParam(numbers[1]);
+  if (meta_) mod = Mod::Alt;
+  if (final == '~') {
+    for (const TildeKey& k : kTildeKeys) {
+      if (k.Number == numbers[0]) {
+        Extended(k.Function ? FunctionScan(k.Index, mod) : EditScan(k.Index, mod));
+        return;
+      }
+    }
+    return;
+  }
+  if (final == 'Z') {  // back-tab
+    Extended(0x0F);
+    return;
+  }
+  for (const FinalKey& k : kFinalKeys) {
+    if (k.Final == static_cast<char>(final)) {
+      Extended(k.Function ? FunctionScan(k.Index, mod) : EditScan(k.Index, mod));
+      return;
+    }
+  }
+}
+
+void TerminalKeyDecoder::Elapsed(int ms) {
+  if (ms < kEscTimeoutMs || state_ == State::Ground) return;
+  switch (state_) {
+    case State::Escape:
+      Key(kEsc);
+      if (meta_) Key(kEsc);
+      break;
+    case State::Ss3:
+      if (params_.empty()) Extended(kLetterScan['o' - 'a']);
+      break;
+    case State::Csi:
+      if (params_.empty()) {  // ESC [ typed by hand
+        Key(kEsc);
+        Key('[');
+      }
+      break;
+    default:
+      break;  // an unfinished sequence or character is dropped
+  }
+  state_ = State::Ground;
+  meta_ = false;
+}
+
+std::optional<PcKey> TerminalKeyDecoder::Next() {
+  if (out_.empty()) return std::nullopt;
+  const PcKey k = out_.front();
+  out_.pop_front();
+  return k;
+}
+
+}  // namespace quiv::platform
