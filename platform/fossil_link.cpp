@@ -13,6 +13,7 @@
 #include <cerrno>
 
 #include "platform/idle.h"
+#include "platform/signals.h"
 
 namespace quiv::platform {
 namespace {
@@ -21,19 +22,8 @@ constexpr int kWaitSliceMs = 1000;  // longest single poll() of a wait; the stal
 constexpr int kDrainCheckMs = 10;   // the kernel's queue has no event: look again this often
 constexpr std::uint8_t kIac = 0xFF;
 
-volatile sig_atomic_t gHangup = 0;
-extern "C" void OnHangup(int) { gHangup = 1; }
-
-void WatchHangupSignal() {
-  struct sigaction old {};
-  sigaction(SIGHUP, nullptr, &old);
-  // Someone else (the console) may already turn SIGHUP into an orderly end; leave theirs.
-  if (old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN) return;
-  struct sigaction sa {};
-  sa.sa_handler = OnHangup;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGHUP, &sa, nullptr);
-}
+// The signal layer owns SIGHUP and keeps the flag HangupSignalled reads.
+void WatchHangupSignal() { InstallSignalHandlers(); }
 
 void IgnoreBrokenPipe() {
   struct sigaction old {};
@@ -92,8 +82,6 @@ LinkClock RealLinkClock() {
       [](pollfd* fds, nfds_t n, int timeoutMs) { return ::poll(fds, n, timeoutMs); },
   };
 }
-
-bool HangupSignalled() { return gHangup != 0; }
 
 FossilLink::FossilLink(LinkOpener opener, LinkClock clock)
     : opener_(std::move(opener)), clock_(std::move(clock)) {

@@ -27,11 +27,11 @@ CrashRestore gRestore;
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-extern "C" void OnTerminate(int) { gTerminate = 1; }
-extern "C" void OnHangup(int) { gHangup = 1; }
-extern "C" void OnResize(int) { gResize = 1; }
+void OnTerminate(int) { gTerminate = 1; }
+void OnHangup(int) { gHangup = 1; }
+void OnResize(int) { gResize = 1; }
 
-extern "C" void OnCrash(int sig) {
+void OnCrash(int sig) {
   if (gRestore.Armed) {
     gRestore.Armed = 0;
     // Both calls are async-signal-safe; the result does not matter any more.
