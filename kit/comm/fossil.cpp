@@ -69,6 +69,11 @@ bool RemoteCharReady(DoorState& s) {
 
 bool CarrierPresent(DoorState& s) { return (FossilStatus(s) & platform::kStatusCarrier) != 0; }
 
+bool CarrierSeen(DoorState& s) {
+  auto* d = Driver(s);
+  return d && (d->LastStatus() & platform::kStatusCarrier) != 0;
+}
+
 void WaitOutputDrained(DoorState& s) {
   if (auto* d = Driver(s)) d->WaitOutputDrained();
 }

@@ -18,6 +18,8 @@ void SendRemoteString(DoorState& s, std::string_view text);
 std::uint8_t ReceiveRemoteChar(DoorState& s);
 bool RemoteCharReady(DoorState& s);
 bool CarrierPresent(DoorState& s);
+// Carrier as the driver last saw it, without servicing the link: cheap enough for every poll.
+bool CarrierSeen(DoorState& s);
 void WaitOutputDrained(DoorState& s);
 void PurgeRemoteOutput(DoorState& s);
 void SetDtr(DoorState& s, bool raise);

@@ -3,6 +3,7 @@
 #include "kit/comm/fossil.h"
 #include "kit/core/idle.h"
 #include "kit/core/program_end.h"
+#include "kit/input/multitasker.h"
 #include "kit/input/watchdog.h"
 #include "kit/res/door_log.h"
 #include "kit/res/language.h"
@@ -80,9 +81,13 @@ void FeedRemote(DoorState& s, std::uint8_t b) {
 // At most one byte, or the rest of a sequence that is already here. A sequence still short
 // of bytes stays in the decoder, so a caller can never hold the poll up.
 void TakeRemoteKey(DoorState& s) {
-  if (s.LocalMode || s.RemoteKeys.size() >= kKeyBufferLimit) return;
+  if (s.LocalMode) return;
+  // Asked even with a full buffer: this is what services the link, so a hang-up is seen
+  // while the caller's keys wait unread.
+  const bool ready = RemoteCharReady(s);
+  if (s.RemoteKeys.size() >= kKeyBufferLimit) return;
   KeyDecoder& d = s.RemoteDecoder;
-  if (RemoteCharReady(s)) {
+  if (ready) {
     FeedRemote(s, ReceiveRemoteChar(s));
   } else if (d.Current() == KeyDecoder::State::Esc) {
     d.Elapsed(TicksSince(s.RemoteDecoderTicks, ReadBiosTicks(s)) * kMsPerTick, s.RemoteKeys);
@@ -135,14 +140,15 @@ std::uint8_t ReadLocalKeyBeforeOpen(DoorState& s) {
   }
 }
 
-// One slice of a wait. While a full buffer leaves its side unread, that side's descriptor
-// stays readable and the poll would return at once; a plain delay keeps that from spinning.
-void IdleSlice(DoorState& s, int ms) {
+// One slice of a wait: the time slice given away. While a full buffer leaves its side
+// unread, that side's descriptor may stay readable and the poll would return at once; a
+// plain delay keeps that from spinning.
+void IdleSlice(DoorState& s) {
   if (s.LocalKeys.size() >= kKeyBufferLimit || s.RemoteKeys.size() >= kKeyBufferLimit) {
     RefreshConsole(s, true);
-    platform::DelayMs(ms);
+    platform::DelayMs(platform::kTickMs);
   } else {
-    IdleWait(s, ms);
+    ReleaseTimeSlice(s);
   }
 }
 
@@ -164,7 +170,7 @@ bool KeyAvailable(DoorState& s) {
 
 std::uint8_t GetKey(DoorState& s) {
   if (!s.DoorOpen) return ReadLocalKeyBeforeOpen(s);
-  while (!KeyAvailable(s)) IdleSlice(s, platform::kTickMs);
+  while (!KeyAvailable(s)) IdleSlice(s);
   if ((s.RemoteScanPending && !s.RemoteKeys.empty()) || s.LocalKeys.empty()) {
     s.RemoteScanPending = false;
     const auto key = static_cast<std::uint8_t>(s.RemoteKeys[0]);
@@ -206,7 +212,7 @@ void Pause(DoorState& s, std::uint16_t milliseconds) {
   std::uint32_t passed = 0;
   while (passed < ticks) {
     KeyAvailable(s);
-    IdleSlice(s, platform::kTickMs);
+    IdleSlice(s);
     passed += TicksSince(last, ReadBiosTicks(s));
   }
 }

@@ -89,7 +89,9 @@ void CountTicks(DoorState& s) { CountTicks(s, ReadBiosTicks(s)); }
 
 void Watchdog(DoorState& s, std::uint32_t now) {
   CountTicks(s, now);
-  if (!s.LocalMode && !CarrierPresent(s)) {
+  // The link is serviced by every input poll; what it last saw is enough here and costs no
+  // system call, so this pass can run after every piece of output.
+  if (!s.LocalMode && !CarrierSeen(s)) {
     WriteLog(s, "Carrier lost.");
     EndProgram(0);
   }

@@ -1,0 +1,214 @@
+// The caller's side of the key stream, through the port layer over a fake driver.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "clock_fixture.h"
+#include "fake_link.h"
+#include "kit/input/key_input.h"
+#include "kit/input/watchdog.h"
+
+namespace quiv {
+namespace {
+
+using namespace std::string_literals;
+
+class RemoteInputTest : public testing::ClockTest {
+ protected:
+  void SetUp() override {
+    ClockTest::SetUp();
+    s.LocalMode = false;
+    auto link = std::make_unique<testing::FakeLink>();
+    link_ = link.get();
+    s.Fossil = std::move(link);
+    s.Port = 0;
+    s.FossilPort = 0;
+    char dir[] = "/tmp/quiv-input-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    log_ = dir_ + "/door.log";
+    std::ofstream(log_).flush();
+    SetPString(s.Config.Bytes, config::LogFileName, log_);
+  }
+  void TearDown() override {
+    unlink(log_.c_str());
+    rmdir(dir_.c_str());
+    ClockTest::TearDown();
+  }
+  std::string Take(int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out.push_back(static_cast<char>(GetKey(s)));
+    return out;
+  }
+  std::string Log() const {
+    std::ifstream in(log_);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+  }
+
+  testing::FakeLink* link_ = nullptr;
+  std::string dir_;
+  std::string log_;
+};
+
+TEST_F(RemoteInputTest, CursorSequenceBecomesZeroAndScanCode) {
+  link_->Send("\x1B[A");
+  EXPECT_TRUE(KeyAvailable(s));  // the whole sequence is here: one poll takes it
+  EXPECT_EQ(s.RemoteKeys, "\0\x48"s);
+  EXPECT_EQ(Take(2), "\0\x48"s);
+  EXPECT_FALSE(s.LastKeyLocal);
+}
+
+TEST_F(RemoteInputTest, EscThenOtherByteIsTwoKeys) {
+  link_->Send("\x1Bx");
+  EXPECT_EQ(Take(2), "\x1Bx");
+}
+
+TEST_F(RemoteInputTest, LoneEscComesAfterAboutHundredMs) {
+  step = 1;  // a tick per reading of the clock
+  link_->Send("\x1B");
+  EXPECT_FALSE(KeyAvailable(s));
+  EXPECT_EQ(s.RemoteKeys, "");
+  const std::uint32_t at = ticks;
+  EXPECT_EQ(GetKey(s), 0x1B);
+  EXPECT_GE(ticks - at, 2u);   // two ticks, 110 ms, are the first to reach 100 ms
+  EXPECT_LE(ticks - at, 6u);
+}
+
+TEST_F(RemoteInputTest, SequenceArrivingByteByByteIsStillOneKey) {
+  link_->Drip("\x1B[D\x1B[Kq", 3);
+  EXPECT_EQ(Take(5), "\0\x4B\0\x4Fq"s);
+}
+
+TEST_F(RemoteInputTest, EscBracketWaitsForItsFinalByteWhileTheWatchdogRuns) {
+  step = 50;
+  link_->Send("\x1B[");
+  for (int i = 0; i < 100; ++i) EXPECT_FALSE(KeyAvailable(s));
+  EXPECT_GT(s.InactivityTicks, 0);
+  link_->Send("C");
+  EXPECT_EQ(Take(2), "\0\x4D"s);
+}
+
+TEST_F(RemoteInputTest, ZeroWithoutScanCodeIsDroppedAfterItsPolls) {
+  link_->Send("\0"s);
+  const int before = link_->Services;
+  EXPECT_FALSE(KeyAvailable(s));
+  EXPECT_EQ(s.RemoteKeys, "");
+  EXPECT_EQ(link_->Services - before, 1 + 255);
+  link_->Send("\0\x3B"s);
+  EXPECT_EQ(Take(2), "\0\x3B"s);
+}
+
+TEST_F(RemoteInputTest, ScanCodeFollowingWithinThePollsIsKept) {
+  link_->Send("\0"s);
+  link_->Drip("\x50", 200);
+  EXPECT_TRUE(KeyAvailable(s));
+  EXPECT_EQ(s.RemoteKeys, "\0\x50"s);
+}
+
+TEST_F(RemoteInputTest, RemoteInputNeverReachesHotKeysOrPages) {
+  bool ran = false;
+  static bool* flag;
+  flag = &ran;
+  s.KeyHookTable[0x23] = [](DoorState&) { *flag = true; };
+  link_->Send("\0\x23\0\x3B\x1B#"s);
+  EXPECT_EQ(Take(6), "\0\x23\0\x3B\x1B#"s);
+  EXPECT_FALSE(ran);
+}
+
+TEST_F(RemoteInputTest, LocalModeDoesNotReadTheModem) {
+  s.LocalMode = true;
+  link_->Send("abc");
+  EXPECT_FALSE(KeyAvailable(s));
+  EXPECT_EQ(link_->In.size(), 3u);
+}
+
+TEST_F(RemoteInputTest, FloodCannotStarveTheSysopOrOverfillTheBuffer) {
+  struct Row {
+    const char* Name;
+    std::string Unit;
+  };
+  const Row rows[] = {
+      {"cursor keys", "\x1B[A"},
+      {"unknown sequences", "\x1B[Z"},
+      {"NUL pairs", "\0\0"s},
+      {"plain bytes", "x"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    s.RemoteKeys.clear();
+    s.LocalKeys.clear();
+    s.RemoteDecoder.Reset();
+    s.RemoteScanPending = false;
+    link_->In.clear();
+    std::string flood;
+    while (flood.size() < (1u << 20)) flood += row.Unit;
+    link_->Send(flood);
+    const int before = readings;
+    for (int i = 0; i < 1000; ++i) {
+      KeyAvailable(s);
+      ASSERT_LE(s.RemoteKeys.size(), 252u);
+    }
+    EXPECT_GE(readings - before, 1000);  // the watchdog ran on every poll
+    console_->PushKey({'L', 0});
+    std::string got;
+    while (got.find('L') == std::string::npos && got.size() < 300) got.push_back(static_cast<char>(GetKey(s)));
+    // The sysop's key is next, or next after the caller's pending scan code.
+    EXPECT_LE(got.size(), 2u);
+    EXPECT_EQ(got.back(), 'L');
+  }
+}
+
+TEST_F(RemoteInputTest, CarrierLossEndsTheCallWithItsLogLine) {
+  Watchdog(s);
+  link_->Carrier = false;
+  EXPECT_TRUE(Ends([&] { KeyAvailable(s); }));
+  EXPECT_NE(Log().find("Carrier lost."), std::string::npos) << Log();
+}
+
+TEST_F(RemoteInputTest, CarrierLossIsSeenWhileTheCallersKeysWaitUnread) {
+  s.RemoteKeys = std::string(250, 'k');
+  link_->Send("more");
+  KeyAvailable(s);
+  const int services = link_->Services;
+  KeyAvailable(s);
+  EXPECT_GT(link_->Services, services);  // the link is still serviced
+  link_->Carrier = false;
+  EXPECT_TRUE(Ends([&] { KeyAvailable(s); }));
+}
+
+TEST_F(RemoteInputTest, NoCarrierAtTheFirstPassEndsTheCall) {
+  link_->Carrier = false;
+  EXPECT_TRUE(Ends([&] { Watchdog(s); }));
+}
+
+TEST_F(RemoteInputTest, InactivityDisconnectLogsDropsDtrAndDrains) {
+  s.InactivityHook = &DefaultInactivity;
+  KeyAvailable(s);
+  bool ended = false;
+  for (int i = 0; i < 4 && !ended; ++i) {
+    ticks += 1093;
+    ended = Ends([&] { KeyAvailable(s); });
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(link_->DtrDrops, 1);
+  EXPECT_EQ(link_->Drains, 1);
+  EXPECT_NE(Log().find("Keyboard inactivity timeout. User disconnected."), std::string::npos) << Log();
+}
+
+TEST_F(RemoteInputTest, TimeUpNoticeIsDrainedBeforeTheEnd) {
+  s.TimeWarningHook = &DefaultTimeWarning;
+  SetWordField(exitinfo::TimeLimit, 1);
+  Watchdog(s);
+  ticks += TicksPerMinute;
+  EXPECT_TRUE(Ends([&] { Watchdog(s); }));
+  EXPECT_EQ(link_->Drains, 1);
+}
+
+}  // namespace
+}  // namespace quiv
