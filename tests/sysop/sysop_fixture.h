@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -12,6 +14,7 @@
 #include "kit/core/door_state.h"
 #include "kit/res/language_layout.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 
 namespace quiv::sysoptest {
 
@@ -44,6 +47,31 @@ inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+// The sysop's keyboard as a script: keys in order, an optional look at the door at each
+// read. It has no terminal, so once the script is used up no key will ever come.
+class ScriptedConsole final : public platform::Console {
+ public:
+  void Type(std::string_view keys) {
+    for (char c : keys) PushKey({static_cast<std::uint8_t>(c), 0});
+  }
+  void TypeExtended(std::uint8_t scan) { PushKey({0, scan}); }
+  std::function<void()> OnRead;
+  int Reads = 0;
+
+  bool IsHeadless() const override { return true; }
+  void Render(std::span<const std::uint8_t, 4000>, int, int) override {}
+  std::optional<platform::PcKey> ReadKey() override {
+    if (pushed_.empty()) return std::nullopt;
+    ++Reads;
+    if (OnRead) OnRead();
+    const platform::PcKey k = pushed_.front();
+    pushed_.pop_front();
+    return k;
+  }
+  bool KeyWaiting() override { return !pushed_.empty(); }
+  std::size_t Left() const { return pushed_.size(); }
+};
 
 // Wednesday 14 June 1995, 21:05.
 inline platform::DateTime FixedNow() {

@@ -1,0 +1,116 @@
+#include "platform/process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace quiv::platform {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(ProgramArguments, ShellSwitchAndSpaceSplit) {
+  struct Row {
+    const char* Program;
+    const char* Parameters;
+    Args Want;
+  };
+  const Row rows[] = {
+      {"/bin/sh", "", {"/bin/sh"}},
+      {"/bin/sh", "/C echo a  b > f", {"/bin/sh", "-c", "echo a  b > f"}},
+      {"/usr/bin/bash", "/c ls", {"/usr/bin/bash", "-c", "ls"}},
+      {"/bin/dash", "/C", {"/bin/dash", "-c", ""}},
+      {"C:\\BIN\\ZSH", "/C x", {"C:\\BIN\\ZSH", "-c", "x"}},
+      {"/bin/sh", "/Cx", {"/bin/sh", "/Cx"}},
+      {"/bin/sh", "script.sh 1 2", {"/bin/sh", "script.sh", "1", "2"}},
+      {"/usr/bin/sz", "/C x", {"/usr/bin/sz", "/C", "x"}},  // not a shell
+      {"prog", "  a   b  ", {"prog", "a", "b"}},
+      {"prog", "/C x", {"prog", "/C", "x"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.Program) + " " + row.Parameters);
+    EXPECT_EQ(ProgramArguments(row.Program, row.Parameters), row.Want);
+  }
+}
+
+TEST(CommandInterpreter, ComSpecThenShellThenSh) {
+  const char* comspec = std::getenv("COMSPEC");
+  const char* shell = std::getenv("SHELL");
+  const std::string savedComspec = comspec ? comspec : "";
+  const std::string savedShell = shell ? shell : "";
+  ::setenv("COMSPEC", "/opt/x/cmd", 1);
+  ::setenv("SHELL", "/bin/zsh", 1);
+  EXPECT_EQ(CommandInterpreter(), "/opt/x/cmd");
+  ::unsetenv("COMSPEC");
+  EXPECT_EQ(CommandInterpreter(), "/bin/zsh");
+  ::unsetenv("SHELL");
+  EXPECT_EQ(CommandInterpreter(), "/bin/sh");
+  if (comspec) ::setenv("COMSPEC", savedComspec.c_str(), 1);
+  if (shell) ::setenv("SHELL", savedShell.c_str(), 1);
+}
+
+TEST(RunProgram, WaitsAndReportsTheExitCode) {
+  const ProgramResult r = RunProgram({"/bin/sh", "-c", "exit 7"}, -1);
+  EXPECT_TRUE(r.Started);
+  EXPECT_EQ(r.Status, 7);
+}
+
+TEST(RunProgram, AProgramThatCannotStartIsReportedAsNotStarted) {
+  EXPECT_FALSE(RunProgram({"/no/such/program"}, -1).Started);
+  EXPECT_FALSE(RunProgram({"no-such-program-of-this-name"}, -1).Started);
+  EXPECT_FALSE(RunProgram({}, -1).Started);
+}
+
+TEST(RunProgram, BareNamesAreFoundAlongPath) {
+  EXPECT_EQ(RunProgram({"true"}, -1).Status, 0);
+  EXPECT_EQ(RunProgram({"false"}, -1).Status, 1);
+}
+
+TEST(RunProgram, TheTerminalBecomesTheProgramsStandardChannels) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const ProgramResult r = RunProgram({"/bin/sh", "-c", "echo out; echo err >&2"}, fds[1]);
+  ::close(fds[1]);
+  std::string got;
+  char buf[64];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+  ::close(fds[0]);
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(got, "out\nerr\n");
+}
+
+volatile sig_atomic_t gTermSeen = 0;
+volatile sig_atomic_t gIntSeen = 0;
+void OnTerm(int) { gTermSeen = gTermSeen + 1; }
+void OnInt(int) { gIntSeen = gIntSeen + 1; }
+
+// SIGTERM while the program runs reaches the door after the program ended; SIGINT (the
+// sysop's Ctrl-C in the shell) is the program's alone.
+TEST(RunProgram, SignalsWhileTheProgramRuns) {
+  struct sigaction term {}, intr {}, oldTerm {}, oldInt {};
+  term.sa_handler = OnTerm;
+  intr.sa_handler = OnInt;
+  sigaction(SIGTERM, &term, &oldTerm);
+  sigaction(SIGINT, &intr, &oldInt);
+  gTermSeen = 0;
+  gIntSeen = 0;
+
+  const ProgramResult r = RunProgram(
+      {"/bin/sh", "-c", "kill -TERM $PPID; kill -INT $PPID; kill -0 $PPID && exit 5"}, -1);
+  EXPECT_EQ(r.Status, 5) << "the door is still there when the program ends";
+  EXPECT_EQ(gTermSeen, 1) << "SIGTERM delivered once the program returned";
+  EXPECT_EQ(gIntSeen, 0);
+
+  // The program itself gets the default actions back.
+  EXPECT_EQ(RunProgram({"/bin/sh", "-c", "kill -INT $$; exit 0"}, -1).Status, 128 + SIGINT);
+
+  sigaction(SIGTERM, &oldTerm, nullptr);
+  sigaction(SIGINT, &oldInt, nullptr);
+}
+
+}  // namespace
+}  // namespace quiv::platform

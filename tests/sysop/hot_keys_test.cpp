@@ -1,0 +1,270 @@
+#include "kit/sysop/hot_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "kit/bbsfiles/limits_layout.h"
+#include "kit/comm/fossil.h"
+#include "kit/core/program_end.h"
+#include "kit/sysop/status_bar.h"
+#include "platform/fossil_driver.h"
+#include "sysop_fixture.h"
+
+namespace quiv {
+namespace {
+
+using sysoptest::AttrRow;
+using sysoptest::kStatusAttr;
+using sysoptest::ReadFile;
+using sysoptest::WriteFile;
+
+std::string Pad80(std::string text) {
+  text.resize(80, ' ');
+  return text;
+}
+
+class PortLog final : public platform::FossilDriver {
+ public:
+  explicit PortLog(std::string* log) : log_(log) {}
+  std::uint16_t Init() override { return platform::kFossilSignature; }
+  void Deinit() override { *log_ += "deinit "; }
+  std::uint16_t Status() override { return platform::kStatusCarrier | platform::kStatusOutputEmpty; }
+  void Transmit(std::uint8_t) override {}
+  std::uint8_t Receive() override { return 0; }
+  void SetDtr(bool raise) override { *log_ += raise ? "dtr1 " : "dtr0 "; }
+  void PurgeOutput() override { *log_ += "purge "; }
+  void Break(bool) override {}
+  void WaitOutputDrained() override {}
+
+ private:
+  std::string* log_;
+};
+
+class HotKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sysoptest::MakeCaller(s, dir.Dir());
+    s.DropDir = dir.Dir();
+    s.LocalMode = true;
+    s.Console = &console;
+  }
+  // A remote call on COM1 whose port calls are written to portLog.
+  void MakeRemote() {
+    s.LocalMode = false;
+    s.ComPortNumber = 1;
+    s.FossilFactory = [this](std::uint16_t) { return std::make_unique<PortLog>(&portLog); };
+    OpenDoorPort(s);
+  }
+  int EndCode(void (*handler)(DoorState&)) {
+    try {
+      handler(s);
+    } catch (const ProgramEnd& e) {
+      return e.Code;
+    }
+    return -1;
+  }
+
+  sysoptest::ScratchDir dir;
+  sysoptest::ScriptedConsole console;
+  std::string portLog;
+  DoorState s;
+};
+
+TEST_F(HotKeysTest, TheTableHoldsTheTwentyKeysAndNothingElse) {
+  InstallSysopHotKeys(s);
+  const std::map<int, HotKeyHandler> want{
+      {0x10, QuitKey},     {0x18, PagingOptionsKey}, {0x1F, SecurityKey}, {0x22, LineNoiseKey},
+      {0x23, HangUpKey},   {0x24, ShellKey},         {0x26, LockOutKey},  {0x31, SysopNextKey},
+      {0x48, MoreTimeKey}, {0x50, LessTimeKey},
+  };
+  int filled = 0;
+  for (int scan = 0; scan < kKeyHookCount; ++scan) {
+    SCOPED_TRACE(scan);
+    const HotKeyHandler h = s.KeyHookTable[scan];
+    if (h) ++filled;
+    if (auto it = want.find(scan); it != want.end()) EXPECT_EQ(h, it->second);
+    else if (scan >= 0x68 && scan <= 0x71) EXPECT_NE(h, nullptr);
+    else EXPECT_EQ(h, nullptr);
+  }
+  EXPECT_EQ(filled, 20);
+}
+
+TEST_F(HotKeysTest, FunctionKeyEntriesRunTheirOwnCommand) {
+  InstallSysopHotKeys(s);
+  s.StartDir = dir.Dir();
+  s.ExitInfoPath = dir / "EXITINFO.BBS";
+  s.ExitInfoLoaded = true;
+  WriteFile(s.ExitInfoPath, std::string(s.ExitInfo.Bytes.begin(), s.ExitInfo.Bytes.end()));
+  for (int n = 1; n <= 10; ++n)
+    SetPString(s.Config.Bytes, config::FunctionKey(n), "  /bin/sh /C echo " + std::to_string(n) + " >>fkeys.txt  ");
+  SetPString(s.Config.Bytes, config::FunctionKey(4), "?/bin/sh /C echo no >>fkeys.txt");
+  SetPString(s.Config.Bytes, config::FunctionKey(5), "   ");
+  for (int scan : {0x68, 0x69, 0x6B, 0x6C, 0x71}) s.KeyHookTable[scan](s);
+  EXPECT_EQ(ReadFile(dir / "fkeys.txt"), "1\n2\n10\n") << "? and blank entries do nothing";
+}
+
+TEST_F(HotKeysTest, QuitAndLocalHangUpEndTheCall) {
+  EXPECT_EQ(EndCode(QuitKey), 0);
+  EXPECT_EQ(EndCode(HangUpKey), 0);
+}
+
+TEST_F(HotKeysTest, RemoteHangUpLowersDtrAndReturns) {
+  MakeRemote();
+  EXPECT_EQ(EndCode(HangUpKey), -1);
+  EXPECT_EQ(portLog, "dtr0 ");
+}
+
+TEST_F(HotKeysTest, LockOutLeavesNoLevelAndNoTime) {
+  MakeRemote();
+  for (std::uint16_t limit : {45, 32767, 40000, 65535}) {
+    SCOPED_TRACE(limit);
+    portLog.clear();
+    SetWord(s.ExitInfo.Bytes, exitinfo::Security, 100);
+    SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, limit);
+    EXPECT_EQ(EndCode(LockOutKey), 0);
+    EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::Security), 0);
+    EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 0);
+    EXPECT_EQ(portLog.substr(0, 6), "purge ");
+    EXPECT_EQ(portLog.substr(portLog.size() - 5), "dtr0 ");
+  }
+}
+
+TEST_F(HotKeysTest, SecurityLevelTypedOnTheStatusLine) {
+  struct Row {
+    const char* Name;
+    std::uint16_t Start;
+    std::string Keys;
+    std::uint16_t Want;
+  };
+  const Row rows[] = {
+      {"first digit replaces", 100, "25\r", 25},
+      {"backspace first keeps the rest", 100, "\b5\r", 105},
+      {"backspace twice", 100, "\b\b\r", 1},
+      {"a digit past 65535 is ignored", 100, "65536\r", 6553},
+      {"65535 is allowed", 1, "65535\r", 65535},
+      {"other keys are ignored", 100, "a-3 x\r", 3},
+      {"escape changes nothing", 100, "25\x1B", 100},
+      {"enter at once keeps the level", 100, "\r", 100},
+      {"no more keys: as escape", 100, "99", 100},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    SetWord(s.ExitInfo.Bytes, exitinfo::Security, row.Start);
+    console.Type(row.Keys);
+    SecurityKey(s);
+    EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::Security), row.Want);
+    EXPECT_EQ(console.Left(), 0u);
+  }
+}
+
+TEST_F(HotKeysTest, SecurityPromptStaysWhileTheBarIsOff) {
+  ShowStatusPage(s, 10);
+  std::string shown;
+  console.Type("2\x1B");
+  console.OnRead = [&] { shown = s.Screen.Row(24); };
+  s.CurrentAttr = 0x4A;
+  SecurityKey(s);
+  EXPECT_EQ(shown, Pad80("Enter new security: 2_"));
+  EXPECT_EQ(s.Screen.Row(24), Pad80("Enter new security: 2_"));
+  EXPECT_EQ(s.Screen.Row(25), std::string(80, ' '));
+  EXPECT_EQ(AttrRow(s, 24), std::string(80, static_cast<char>(kStatusAttr)));
+  EXPECT_EQ(AttrRow(s, 25), std::string(80, static_cast<char>(kStatusAttr)));
+  EXPECT_EQ(s.CurrentAttr, 0x4A);
+}
+
+TEST_F(HotKeysTest, SecurityLevelTakesTheLimitsOfItsLevel) {
+  std::string file;
+  for (auto [level, minutes] : {std::pair{10, 30}, {20, 60}, {30, 90}}) {
+    LimitsImage rec;
+    SetWord(rec.Bytes, limits::Security, static_cast<std::uint16_t>(level));
+    SetWord(rec.Bytes, limits::LTime, static_cast<std::uint16_t>(minutes));
+    SetWord(rec.Bytes, limits::L9600, static_cast<std::uint16_t>(level * 100));
+    file.append(rec.Bytes.begin(), rec.Bytes.end());
+  }
+  WriteFile(dir / "LIMITS.RA", file);
+  SetWord(s.ExitInfo.Bytes, exitinfo::Elapsed, 10);
+  ShowStatusPage(s, 1);
+  console.Type("25\r");
+  SecurityKey(s);
+  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::Security), 25);
+  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 50);
+  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::DownloadLimit), 2000);
+  EXPECT_EQ(s.Screen.Row(25).substr(0, 30), "Security: 25    Time: 50 mins ") << "page 1 redrawn";
+}
+
+TEST_F(HotKeysTest, PagingOptions) {
+  struct Row {
+    const char* Keys;
+    const char* Want;  // PageStat.RA afterwards, "" = not written
+  };
+  const Row rows[] = {
+      {"xn", "3\r\n"}, {"O", "2\r\n"}, {"qh", "1\r\n"}, {"\x1B", ""}, {"zz", ""},
+  };
+  const std::string path = dir / "PageStat.RA";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Keys);
+    std::filesystem::remove(path);
+    console.Type(row.Keys);
+    PagingOptionsKey(s);
+    EXPECT_EQ(ReadFile(path), row.Want);
+  }
+}
+
+TEST_F(HotKeysTest, PagingPromptOnTheStatusRows) {
+  ShowStatusPage(s, 10);
+  console.Type("\x1B");
+  PagingOptionsKey(s);
+  EXPECT_EQ(s.Screen.Row(24), Pad80("Paging options: Paging Hours/Off/oN. (H/O/N)"));
+  EXPECT_EQ(s.Screen.Row(25), std::string(80, ' '));
+  EXPECT_EQ(AttrRow(s, 24), std::string(80, static_cast<char>(kStatusAttr)));
+}
+
+TEST_F(HotKeysTest, SysopNextTogglesAndRedrawsPageOne) {
+  ShowStatusPage(s, 1);
+  SysopNextKey(s);
+  EXPECT_FALSE(GetBool(s.ExitInfo.Bytes, exitinfo::SysopNext));
+  EXPECT_EQ(s.Screen.Row(25).find("[SN]"), std::string::npos);
+  SysopNextKey(s);
+  EXPECT_TRUE(GetBool(s.ExitInfo.Bytes, exitinfo::SysopNext));
+  EXPECT_EQ(s.Screen.Row(25).substr(38, 4), "[SN]");
+}
+
+TEST_F(HotKeysTest, MoreTimeAddsAMinuteAndShowsPageOne) {
+  ShowStatusPage(s, 3);
+  MoreTimeKey(s);
+  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 46);
+  EXPECT_EQ(StatusPage(s), 1);
+}
+
+TEST_F(HotKeysTest, LessTimeDueAMinuteAndShowsPageOne) {
+  ShowStatusPage(s, 3);
+  s.MinuteTicks = 500;
+  LessTimeKey(s);
+  EXPECT_EQ(StatusPage(s), 1);
+}
+
+TEST(LineNoise, FiftyOneCharactersNeverAnExcludedOne) {
+  const std::string excluded("\x01\x06\x0B\x0C\x11\x13\x16\x17\x19\x1A\x60", 11);
+  int control = 0, total = 0;
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    std::minstd_rand random(seed);
+    const std::string noise = MakeLineNoise(random);
+    ASSERT_EQ(noise.size(), 51u);
+    for (char c : noise) {
+      const auto b = static_cast<unsigned char>(c);
+      EXPECT_EQ(excluded.find(c), std::string::npos) << int(b);
+      EXPECT_LE(b, 254);
+      control += b <= 32;
+      ++total;
+    }
+  }
+  // An even draw gives 33 in 255 (13%); the triple draw gives about twice that.
+  EXPECT_GT(control * 255, total * 33 * 2);
+}
+
+}  // namespace
+}  // namespace quiv
