@@ -76,7 +76,7 @@ TEST_F(NodeMessagesTest, TheSemaphoreDirectoryWhenConfigured) {
 
 TEST_F(NodeMessagesTest, OddFilesAreShownWithoutHarm) {
   const std::string rows[] = {
-      std::string("\x00\xFF\x80 bytes\n\nlast line without end", 37),
+      std::string("\x00\xFF\x80 bytes\n\nlast line without end", 32),
       std::string(5000, 'L'),  // one line longer than a string holds, shown whole
       "",
       "\x01\x01\x01",  // three waits, the script holds three Enters
