@@ -11,6 +11,7 @@
 #include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
 #include "platform/clock.h"
+#include "platform/signals.h"
 
 namespace quiv {
 namespace {
@@ -90,11 +91,14 @@ void CountTicks(DoorState& s) { CountTicks(s, ReadBiosTicks(s)); }
 void Watchdog(DoorState& s, std::uint32_t now) {
   CountTicks(s, now);
   // The link is serviced by every input poll; what it last saw is enough here and costs no
-  // system call, so this pass can run after every piece of output.
-  if (!s.LocalMode && !CarrierSeen(s)) {
+  // system call, so this pass can run after every piece of output. A hang-up signal (the
+  // line or the sysop's terminal gone) counts as carrier loss in either mode.
+  if (platform::HangupSignalled() || (!s.LocalMode && !CarrierSeen(s))) {
     WriteLog(s, "Carrier lost.");
     EndProgram(0);
   }
+  // SIGTERM or SIGINT: an orderly end, through the exit handler like any other.
+  if (platform::TerminateRequested()) EndProgram(0);
   // Once a minute has used the time up, passes nested in its hook count no further minutes:
   // the call is ending, and the record written back must not lose more than that minute.
   while (!s.TimeUp && s.MinuteTicks >= TicksPerMinute) {

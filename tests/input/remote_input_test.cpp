@@ -11,6 +11,7 @@
 #include "fake_link.h"
 #include "kit/input/key_input.h"
 #include "kit/input/watchdog.h"
+#include "platform/signals.h"
 
 namespace quiv {
 namespace {
@@ -208,6 +209,46 @@ TEST_F(RemoteInputTest, TimeUpNoticeIsDrainedBeforeTheEnd) {
   ticks += TicksPerMinute;
   EXPECT_TRUE(Ends([&] { Watchdog(s); }));
   EXPECT_EQ(link_->Drains, 1);
+}
+
+}  // namespace
+}  // namespace quiv
+
+namespace quiv {
+namespace {
+
+// Signals reach the watchdog as flags; each row sets one and expects the orderly end.
+TEST_F(RemoteInputTest, SignalsEndTheCallInEitherMode) {
+  struct Row {
+    const char* Name;
+    bool Local;
+    bool Hangup;
+    const char* LogLine;
+  };
+  const Row rows[] = {
+      {"hang-up, remote", false, true, "Carrier lost."},
+      {"hang-up, local", true, true, "Carrier lost."},
+      {"terminate, remote", false, false, nullptr},
+      {"terminate, local", true, false, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    s.LocalMode = row.Local;
+    std::ofstream(log_, std::ios::trunc).flush();
+    EXPECT_FALSE(Ends([&] { Watchdog(s); }));
+    if (row.Hangup)
+      platform::SetHangupSignalled(true);
+    else
+      platform::SetTerminateRequested(true);
+    const bool ended = Ends([&] { Watchdog(s); });
+    platform::SetHangupSignalled(false);
+    platform::SetTerminateRequested(false);
+    EXPECT_TRUE(ended);
+    if (row.LogLine)
+      EXPECT_NE(Log().find(row.LogLine), std::string::npos) << Log();
+    else
+      EXPECT_EQ(Log(), "");
+  }
 }
 
 }  // namespace
