@@ -41,7 +41,7 @@ constexpr std::string_view kUsageText =
     "      (CONFIG.RA, MODEM.RA, LIMITS.RA, USERON.BBS, LANGUAGE.RA, ENGLISH.RAL);\n"
     "      prints the environment for the door as NAME=value lines; run the door in DIR\n"
     "\n"
-    "types: exitinfo config modem useron limits language, and dorinfo (dump only)\n"
+    "types: exitinfo config modem useron limits msginfo language, and dorinfo (dump only)\n"
     "values: numbers in decimal or 0x hex; strings as they stand or \"quoted\" with\n"
     "        \\\\, \\\" and \\xNN; bytes as hex pairs (00 1F FF); bools true/false\n";
 

@@ -35,15 +35,17 @@ inline constexpr std::string_view FieldTypeName(FieldType t) {
   return "?";
 }
 
-// Names compare without regard to case (ASCII), so "username=" finds UserName.
-inline const Field* FindField(std::span<const Field> layout, std::string_view name) {
+// ASCII letters without regard to case: field, type and file names.
+inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  for (const Field& f : layout) {
-    if (f.Name.size() != name.size()) continue;
-    if (std::equal(f.Name.begin(), f.Name.end(), name.begin(),
-                   [&](char a, char b) { return lower(a) == lower(b); }))
-      return &f;
-  }
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// So that "username=" finds UserName.
+inline const Field* FindField(std::span<const Field> layout, std::string_view name) {
+  for (const Field& f : layout)
+    if (EqualsIgnoringCase(f.Name, name)) return &f;
   return nullptr;
 }
 

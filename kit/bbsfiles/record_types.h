@@ -10,6 +10,7 @@
 #include "kit/bbsfiles/config_layout.h"
 #include "kit/bbsfiles/exit_info_layout.h"
 #include "kit/bbsfiles/limits_layout.h"
+#include "kit/bbsfiles/msg_info_layout.h"
 #include "kit/bbsfiles/user_on_layout.h"
 #include "kit/res/language_layout.h"
 
@@ -35,6 +36,8 @@ inline constexpr std::array RecordTypes{
                "callers online, one record per node"},
     RecordType{"limits", "LIMITS.RA", LimitsSize, LimitsLayout, true,
                "time and download limits, one record per security level"},
+    RecordType{"msginfo", "MSGINFO.BBS", MsgInfoSize, MsgInfoLayout, false,
+               "the message base's totals (the first 6 bytes)"},
     RecordType{"language", "LANGUAGE.RA", LanguageRecordSize, LanguageRecLayout, true,
                "the languages, one record per language, each naming its .RAL file"},
 };

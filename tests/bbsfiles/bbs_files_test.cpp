@@ -190,6 +190,24 @@ TEST_F(BbsFiles, UnwritableExitInfoEndsWithTheThreeLines) {
   EXPECT_EQ(s.Screen.Bells(), 3u);
 }
 
+// Another node holding the file is a sharing violation at once, never a wait.
+TEST_F(BbsFiles, ExitInfoHeldElsewhereFailsAtOnce) {
+  Put(drop_ / "EXITINFO.BBS", Pattern(ExitInfoSize));
+  {
+    auto other = platform::DosFile::Open(s.ExitInfoPath, platform::Access::ReadWrite, platform::Share::DenyAll);
+    ASSERT_TRUE(other.IsOpen());
+    EXPECT_EQ(Ends([&] { ReadExitInfo(s); }), 0);
+    EXPECT_FALSE(s.ExitInfoLoaded);
+  }
+  ReadExitInfo(s);
+  s.Screen.ClrScr();
+  auto reader = platform::DosFile::Open(s.ExitInfoPath, platform::Access::Read, platform::Share::DenyWrite);
+  ASSERT_TRUE(reader.IsOpen());
+  EXPECT_EQ(Ends([&] { WriteExitInfo(s); }), 0);
+  EXPECT_NE(Screen().find("Error while opening: "), std::string::npos);
+  EXPECT_EQ(Get(drop_ / "EXITINFO.BBS"), Pattern(ExitInfoSize));
+}
+
 TEST_F(BbsFiles, WriteBackNeverCreatesTheFile) {
   Put(drop_ / "EXITINFO.BBS", Pattern(ExitInfoSize));
   ReadExitInfo(s);
