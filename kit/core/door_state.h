@@ -13,6 +13,8 @@
 #include "kit/bbsfiles/exit_info_layout.h"
 #include "kit/bbsfiles/user_on_layout.h"
 #include "kit/input/key_decoder.h"
+#include "kit/term/ansi_interpreter.h"
+#include "kit/term/avatar_interpreter.h"
 #include "kit/term/cell_screen.h"
 
 namespace quiv {
@@ -102,15 +104,11 @@ struct DoorState {
   std::string ShellEnterText;
   std::string ShellLeaveText;
 
-  // --- Local ANSI interpreter
-  bool AnsiEscActive = false;
-  std::uint8_t AnsiParamIndex = 0;
-  std::array<std::uint8_t, 101> AnsiParams{};  // 1..100 used
-  std::uint8_t SavedCursorColumn = 1;
-  std::uint8_t SavedCursorRow = 1;
+  // --- Local ANSI interpreter: AnsiEscActive, AnsiParamIndex, AnsiParams, SavedCursor*
+  AnsiState Ansi;
 
-  // --- Local AVATAR interpreter
-  std::string AvatarBuffer;
+  // --- Local AVATAR interpreter: AvatarBuffer
+  AvatarState Avatar;
 
   // --- Backtick codes
   std::string CodeBuffer;  // up to 10

@@ -121,6 +121,81 @@ void CellScreen::DelLine() {
   Touch();
 }
 
+void CellScreen::PutText(const std::uint8_t* text, std::size_t count) {
+  while (count > 0) {
+    // One row segment at a time: the cells up to the window's right edge.
+    const std::size_t room = static_cast<std::size_t>(right_ - curX_ + 1);
+    const std::size_t n = count < room ? count : room;
+    std::uint8_t* cell = &cells_[Offset(curX_, curY_)];
+    for (std::size_t i = 0; i < n; ++i) {
+      cell[2 * i] = text[i];
+      cell[2 * i + 1] = TextAttr;
+    }
+    text += n;
+    count -= n;
+    if (n < room) {
+      curX_ += static_cast<int>(n);
+    } else {
+      curX_ = left_;
+      LineFeed();
+    }
+  }
+  Touch();
+}
+
+void CellScreen::InsertCell() {
+  const int cells = kColumns - curX_;
+  if (cells > 0)
+    std::memmove(&cells_[Offset(curX_ + 1, curY_)], &cells_[Offset(curX_, curY_)], cells * 2);
+  Touch();
+}
+
+void CellScreen::DeleteCell(std::uint8_t attr) {
+  const int cells = kColumns - curX_;
+  if (cells > 0)
+    std::memmove(&cells_[Offset(curX_, curY_)], &cells_[Offset(curX_ + 1, curY_)], cells * 2);
+  cells_[Offset(kColumns, curY_)] = ' ';
+  cells_[Offset(kColumns, curY_) + 1] = attr;
+  Touch();
+}
+
+void CellScreen::FillRect(int left, int top, int right, int bottom, std::uint8_t ch,
+                          std::uint8_t attr) {
+  left = std::max(left, 1);
+  top = std::max(top, 1);
+  right = std::min(right, kColumns);
+  bottom = std::min(bottom, kRows);
+  if (left > right || top > bottom) return;
+  for (int r = top; r <= bottom; ++r) {
+    for (int c = left; c <= right; ++c) {
+      cells_[Offset(c, r)] = ch;
+      cells_[Offset(c, r) + 1] = attr;
+    }
+  }
+  Touch();
+}
+
+void CellScreen::ScrollRect(int left, int top, int right, int bottom, int lines, bool up) {
+  left = std::max(left, 1);
+  top = std::max(top, 1);
+  right = std::min(right, kColumns);
+  bottom = std::min(bottom, kRows);
+  if (left > right || top > bottom || lines <= 0) return;
+  const int height = bottom - top + 1;
+  if (lines > height) lines = height;
+  const int width = (right - left + 1) * 2;
+  if (up) {
+    for (int r = top; r + lines <= bottom; ++r)
+      std::memmove(&cells_[Offset(left, r)], &cells_[Offset(left, r + lines)], width);
+    FillRect(left, bottom - lines + 1, right, bottom, ' ', TextAttr);
+  } else {
+    for (int r = bottom; r - lines >= top; --r)
+      std::memmove(&cells_[Offset(left, r)], &cells_[Offset(left, r - lines)], width);
+    FillRect(left, top, right, top + lines - 1, ' ', TextAttr);
+  }
+  Touch();
+}
+
 std::uint8_t CellScreen::CharAt(int column, int row) const { return cells_[Offset(column, row)]; }
 std::uint8_t CellScreen::AttrAt(int column, int row) const {
   return cells_[Offset(column, row) + 1];

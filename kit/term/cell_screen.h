@@ -47,6 +47,20 @@ class CellScreen {
   // Scrolls window lines [top, bottom] (window-relative) up by one, blank line at bottom.
   void ScrollUp();
 
+  // Fast path for runs of text: every byte is 20h or above (a glyph for Put), written as Put
+  // would write them one by one.
+  void PutText(const std::uint8_t* text, std::size_t count);
+  // Direct cell operations on the cursor's line (absolute position, the window is ignored);
+  // the cursor does not move. InsertCell shifts the cursor column through column 79 right by
+  // one (column 80 is lost); DeleteCell shifts them left and blanks column 80 in attr.
+  void InsertCell();
+  void DeleteCell(std::uint8_t attr);
+  // Rectangles in absolute 1-based corners, cut at the screen's edges; an empty or inverted
+  // rectangle does nothing. ScrollRect moves the rectangle's lines up or down by lines, new
+  // lines blank in TextAttr.
+  void FillRect(int left, int top, int right, int bottom, std::uint8_t ch, std::uint8_t attr);
+  void ScrollRect(int left, int top, int right, int bottom, int lines, bool up);
+
   // Direct video memory: cell (column, row), 0-based, at offset row*160 + column*2.
   std::span<std::uint8_t, kBytes> Memory() { return cells_; }
   std::span<const std::uint8_t, kBytes> Memory() const { return cells_; }

@@ -1,5 +1,6 @@
-// The two local interpreters on the road of a character: AVATAR capture (codes collected,
-// carried out locally and sent whole) and the local ANSI interpreter.
+// The two local interpreters on the road of a character, as the kit calls them: AVATAR
+// capture (codes collected, carried out locally and sent whole; avatar_interpreter.h) and the
+// local ANSI interpreter (ansi_interpreter.h).
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,8 @@
 #include "kit/core/door_state.h"
 
 namespace quiv {
-// The text that continues on the output road for ch (ch itself, nothing, or two bytes).
+// The text that continues on the output road for ch (ch itself, nothing, or the bytes of
+// something that was no code).
 std::string AvatarCollect(DoorState& s, std::uint8_t ch);
 // Shows or interprets one character on the local screen.
 void AnsiLocalChar(DoorState& s, std::uint8_t ch);

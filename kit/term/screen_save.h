@@ -1,4 +1,6 @@
-// Saving a rectangle of the local screen with its cursor, colour and status page.
+// Saving a rectangle of the local screen with its cursor, colour and status page, and
+// putting it back (local screen only; the caller is sent nothing). The block's bytes are the
+// layout of region_image.h.
 #pragma once
 
 #include <cstdint>
@@ -8,13 +10,14 @@
 #include "kit/core/door_state.h"
 
 namespace quiv {
-struct SavedRegionBlock;
-// Frees the block where its layout is known, so callers can hold one without it.
-struct SavedRegionFree {
-  void operator()(SavedRegionBlock* block) const;
+struct SavedRegionBlock {
+  std::vector<std::uint8_t> Bytes;  // 8-byte header, then the cells
 };
-using SavedRegion = std::unique_ptr<SavedRegionBlock, SavedRegionFree>;
+using SavedRegion = std::unique_ptr<SavedRegionBlock>;
+// A heap that cannot supply the block ends the program with run-time error 203.
 SavedRegion SaveRegion(DoorState& s, std::uint8_t left, std::uint8_t top, std::uint8_t width,
                        std::uint8_t height);
+// Restores cells, cursor and colour (CurrentAttr and RemoteAttr both become the caller's
+// colour at the save); after the whole 80x25 screen, redraws the saved status page.
 void RestoreRegion(DoorState& s, SavedRegion block);
 }  // namespace quiv

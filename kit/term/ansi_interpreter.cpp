@@ -1,0 +1,212 @@
+#include "kit/term/ansi_interpreter.h"
+
+#include "kit/term/remote_codes.h"
+
+namespace quiv {
+
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+
+// The foreground and background setters of the colour routines, on the local attribute.
+constexpr std::uint8_t WithForeground(std::uint8_t attr, std::uint8_t colour) {
+  const std::uint8_t fg = colour >= 16 ? static_cast<std::uint8_t>((colour & 0x0F) | 0x80) : colour;
+  return static_cast<std::uint8_t>((attr & 0x70) | fg);
+}
+constexpr std::uint8_t WithBackground(std::uint8_t attr, std::uint8_t colour) {
+  return static_cast<std::uint8_t>((attr & 0x8F) | ((colour & 0x07) << 4));
+}
+
+// Bytes that never need the interpreter's attention outside a sequence (no ESC, no control
+// byte the screen treats specially), so runs of them go to the screen in one call.
+constexpr bool IsPlainGlyph(std::uint8_t b) { return b >= 0x20; }
+
+}  // namespace
+
+void AnsiInterpreter::Feed(std::uint8_t ch) {
+  screen_.TextAttr = current_;
+  if (ch == kEsc) {
+    // A new ESC inside a sequence starts over; the parameters stay until the next "[".
+    st_.AnsiEscActive = true;
+  } else if (!st_.AnsiEscActive) {
+    Text(ch);
+  } else {
+    Sequence(ch);
+  }
+}
+
+void AnsiInterpreter::Feed(std::span<const std::uint8_t> bytes) {
+  screen_.TextAttr = current_;
+  const std::uint8_t* p = bytes.data();
+  const std::uint8_t* const end = p + bytes.size();
+  while (p < end) {
+    if (!st_.AnsiEscActive && insert_ == 0 && IsPlainGlyph(*p)) {
+      const std::uint8_t* q = p + 1;
+      while (q < end && IsPlainGlyph(*q)) ++q;
+      screen_.PutText(p, static_cast<std::size_t>(q - p));
+      p = q;
+      continue;
+    }
+    const std::uint8_t ch = *p++;
+    if (ch == kEsc)
+      st_.AnsiEscActive = true;
+    else if (!st_.AnsiEscActive)
+      Text(ch);
+    else
+      Sequence(ch);
+  }
+}
+
+void AnsiInterpreter::Text(std::uint8_t ch) {
+  // Insert mode shifts the line for what makes a glyph, not for the screen's control bytes.
+  if (insert_ != 0 && ch != 0x07 && ch != 0x08 && ch != 0x09 && ch != 0x0A && ch != 0x0D)
+    screen_.InsertCell();
+  screen_.Put(ch);
+}
+
+void AnsiInterpreter::Sequence(std::uint8_t ch) {
+  if (ch == '[') {
+    st_.AnsiParamIndex = 0;
+    st_.AnsiParams.fill(0);
+    return;
+  }
+  if (ch >= '0' && ch <= '9') {
+    if (st_.AnsiParamIndex == 0) st_.AnsiParamIndex = 1;
+    if (st_.AnsiParamIndex > kAnsiParamCount) return;  // past the store: ignored
+    std::uint8_t& v = st_.AnsiParams[st_.AnsiParamIndex];
+    const int digit = ch - '0';
+    if (v < 25 || (v == 25 && digit < 6)) {
+      v = static_cast<std::uint8_t>(v * 10 + digit);
+    } else {
+      // The value would pass 255: the digit is dropped and what follows is text again.
+      st_.AnsiEscActive = false;
+    }
+    return;
+  }
+  if (ch == ';') {
+    if (st_.AnsiParamIndex == 0) st_.AnsiParamIndex = 1;
+    if (st_.AnsiParamIndex <= kAnsiParamCount) ++st_.AnsiParamIndex;
+    return;
+  }
+  st_.AnsiEscActive = false;
+  Command(ch);
+}
+
+int AnsiInterpreter::Count() const { return st_.AnsiParamIndex == 0 ? 1 : st_.AnsiParams[1]; }
+
+void AnsiInterpreter::Command(std::uint8_t letter) {
+  const int x = screen_.WhereX();
+  const int y = screen_.WhereY();
+  const int width = screen_.WindowRight() - screen_.WindowLeft() + 1;
+  const int height = screen_.WindowBottom() - screen_.WindowTop() + 1;
+  switch (letter) {
+    case 'H':  // CUP
+    case 'f': {  // HVP
+      const int row = st_.AnsiParams[1] == 0 ? 1 : st_.AnsiParams[1];
+      const int column = st_.AnsiParams[2] == 0 ? 1 : st_.AnsiParams[2];
+      screen_.GotoXY(column, row);  // outside the window: stays
+      break;
+    }
+    case 'A': {  // CUU: a move past the top is not made at all
+      const int n = Count();
+      if (n < y) screen_.GotoXY(x, y - n);
+      break;
+    }
+    case 'B': {  // CUD
+      const int n = Count();
+      if (y + n <= height) screen_.GotoXY(x, y + n);
+      break;
+    }
+    case 'C': {  // CUF
+      const int n = Count();
+      if (x + n <= width) screen_.GotoXY(x + n, y);
+      break;
+    }
+    case 'D': {  // CUB
+      const int n = Count();
+      if (n < x) screen_.GotoXY(x - n, y);
+      break;
+    }
+    case 'J':  // ED: only "whole screen" is known
+      if (st_.AnsiParams[1] == 2) screen_.ClrScr();
+      break;
+    case 'K':  // EL
+      screen_.ClrEol();
+      break;
+    case 'L': {  // IL
+      const int n = Count() < height ? Count() : height;
+      for (int i = 0; i < n; ++i) screen_.InsLine();
+      break;
+    }
+    case 'M': {  // DL
+      const int n = Count() < height ? Count() : height;
+      for (int i = 0; i < n; ++i) screen_.DelLine();
+      break;
+    }
+    case 's':  // SCP
+      st_.SavedCursorColumn = static_cast<std::uint8_t>(x);
+      st_.SavedCursorRow = static_cast<std::uint8_t>(y);
+      break;
+    case 'u':  // RCP
+      screen_.GotoXY(st_.SavedCursorColumn, st_.SavedCursorRow);
+      break;
+    case 'm':  // SGR
+      SelectGraphicRendition();
+      break;
+    default:  // n, R, P, h, l, @ are known and ignored; anything else ends the sequence unshown
+      break;
+  }
+}
+
+void AnsiInterpreter::SelectGraphicRendition() {
+  if (st_.AnsiParamIndex == 0) st_.AnsiParamIndex = 1;
+  const int last = st_.AnsiParamIndex < kAnsiParamCount ? st_.AnsiParamIndex : kAnsiParamCount;
+  std::uint8_t a = current_;
+  for (int i = 1; i <= last; ++i) {
+    const std::uint8_t v = st_.AnsiParams[i];
+    switch (v) {
+      case 0:  // reset
+        a = static_cast<std::uint8_t>(WithBackground(WithForeground(a, 7), 0) & 0xF7);
+        break;
+      case 1:  // bold: bright
+        a |= 0x08;
+        break;
+      case 2:
+      case 22:
+        a &= 0xF7;
+        break;
+      case 4:  // underline: shown as blue
+        a = WithForeground(a, 1);
+        break;
+      case 5:
+        a |= 0x80;
+        break;
+      case 7:  // reverse
+        a = WithBackground(WithForeground(a, 0), 7);
+        break;
+      case 8:  // concealed
+        a = WithBackground(WithForeground(a, 0), 0);
+        break;
+      case 24:
+        a = WithForeground(a, 7);
+        break;
+      case 25:  // blink off: back to the caller's foreground before this sequence
+        a = WithForeground(a, static_cast<std::uint8_t>(remote_ & 0x0F));
+        break;
+      case 27:
+        a = WithBackground(WithForeground(a, 7), 0);
+        break;
+      default:
+        if (v >= 30 && v <= 37)
+          a = WithForeground(a, static_cast<std::uint8_t>((a & 0x88) + AnsiColourMap[v - 30]));
+        else if (v >= 40 && v <= 47)
+          a = WithBackground(a, AnsiColourMap[v - 40]);
+        break;
+    }
+  }
+  current_ = a;
+  remote_ = a;  // the caller's terminal got the same sequence
+  screen_.TextAttr = a;
+}
+
+}  // namespace quiv

@@ -1,0 +1,37 @@
+// The kit's side of the two interpreters: their state lives in DoorState, codes go to the
+// caller through the port layer and pattern repeats through the output channel.
+#include "kit/term/local_interpreters.h"
+
+#include "kit/comm/fossil.h"
+#include "kit/term/door_output.h"
+
+namespace quiv {
+
+namespace {
+
+class DoorAvatarSink final : public AvatarSink {
+ public:
+  explicit DoorAvatarSink(DoorState& s) : s_(s) {}
+  void SendRemote(std::string_view bytes) override { SendRemoteString(s_, bytes); }
+  void WriteOutput(std::string_view text) override { Write(s_, text); }
+
+ private:
+  DoorState& s_;
+};
+
+}  // namespace
+
+std::string AvatarCollect(DoorState& s, std::uint8_t ch) {
+  // The common case first: no code under way and ch starts none.
+  if (s.Avatar.AvatarBuffer.empty() && ch != 0x0C && ch != 0x16 && ch != 0x19)
+    return std::string(1, static_cast<char>(ch));
+  DoorAvatarSink sink(s);
+  AvatarContext ctx{s.Avatar, s.Screen, s.CurrentAttr, s.RemoteAttr, s.InsertMode, StatusPage(s), sink};
+  return AvatarInterpret(ctx, ch);
+}
+
+void AnsiLocalChar(DoorState& s, std::uint8_t ch) {
+  AnsiInterpreter(s.Ansi, s.Screen, s.CurrentAttr, s.RemoteAttr, s.InsertMode).Feed(ch);
+}
+
+}  // namespace quiv

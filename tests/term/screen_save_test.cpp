@@ -1,0 +1,114 @@
+#include "kit/term/screen_save.h"
+
+#include <gtest/gtest.h>
+
+#include "kit/term/region_image.h"
+#include "term_test_util.h"
+
+namespace quiv {
+namespace {
+
+void Paint(CellScreen& screen) {
+  auto mem = screen.Memory();
+  for (int i = 0; i < CellScreen::kBytes; ++i) mem[i] = static_cast<std::uint8_t>(i * 7 + 3);
+}
+
+TEST(RegionImage, HeaderAndCellsAreTheVideoMemoryBytes) {
+  CellScreen screen;
+  Paint(screen);
+  RegionHeader h;
+  h.Left = 20;
+  h.Top = 3;
+  h.CursorColumn = 7;
+  h.CursorRow = 9;
+  h.Width = 10;
+  h.Height = 5;
+  h.RemoteAttr = 0x1E;
+  h.StatusPage = 4;
+  const std::vector<std::uint8_t> image = SaveRegionImage(screen, h);
+  ASSERT_EQ(image.size(), 8u + 10 * 5 * 2);
+  EXPECT_EQ(std::vector<std::uint8_t>(image.begin(), image.begin() + 8),
+            (std::vector<std::uint8_t>{20, 3, 7, 9, 10, 5, 0x1E, 4}));
+  const auto mem = screen.Memory();
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const std::size_t from = static_cast<std::size_t>(3 + i - 1) * 160 + 19 * 2;
+    EXPECT_TRUE(std::equal(mem.begin() + from, mem.begin() + from + 20, image.begin() + 8 + i * 20));
+  }
+}
+
+TEST(RegionImage, RectanglesPastTheEdgeNeverLeaveTheScreen) {
+  struct Row {
+    const char* Name;
+    std::uint8_t Left, Top, Width, Height;
+  };
+  const Row rows[] = {{"wider than the screen", 70, 1, 255, 2},
+                      {"lower than the screen", 1, 24, 5, 200},
+                      {"column 0", 0, 1, 3, 1},
+                      {"empty", 5, 5, 0, 7}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    CellScreen screen;
+    Paint(screen);
+    const std::string before = testing::Screen(screen);
+    RegionHeader h;
+    h.Left = row.Left;
+    h.Top = row.Top;
+    h.Width = row.Width;
+    h.Height = row.Height;
+    const auto image = SaveRegionImage(screen, h);
+    EXPECT_EQ(image.size(), 8u + std::size_t{row.Width} * row.Height * 2);
+    CellScreen other;
+    RestoreRegionCells(other, image);
+    RestoreRegionCells(screen, image);
+    EXPECT_EQ(testing::Screen(screen), before);
+    // A short image restores what it holds and no more.
+    RestoreRegionCells(screen, std::span(image).first(std::min<std::size_t>(image.size(), 9)));
+  }
+}
+
+TEST(ScreenSave, FullScreenComesBackWithCursorAndColour) {
+  DoorState s;
+  SetStatusPage(s, 3);
+  Paint(s.Screen);
+  s.Screen.GotoXY(12, 7);
+  s.CurrentAttr = 0x4F;
+  s.RemoteAttr = 0x1E;
+  const std::string before = testing::Screen(s.Screen);
+  SavedRegion block = SaveRegion(s, 1, 1, 80, 25);
+  ASSERT_TRUE(block);
+  ASSERT_EQ(block->Bytes.size(), 4008u);
+  EXPECT_EQ(std::vector<std::uint8_t>(block->Bytes.begin(), block->Bytes.begin() + 8),
+            (std::vector<std::uint8_t>{1, 1, 12, 7, 80, 25, 0x1E, 3}));
+  s.Screen.ClrScr();
+  s.CurrentAttr = s.RemoteAttr = 0x03;
+  RestoreRegion(s, std::move(block));
+  EXPECT_EQ(testing::Screen(s.Screen), before);
+  EXPECT_EQ(s.Screen.WhereX(), 12);
+  EXPECT_EQ(s.Screen.WhereY(), 7);
+  // The caller's colour at the save, not the local one.
+  EXPECT_EQ(s.CurrentAttr, 0x1E);
+  EXPECT_EQ(s.RemoteAttr, 0x1E);
+}
+
+TEST(ScreenSave, SmallRectangleRestoresOnlyItsCells) {
+  DoorState s;
+  Paint(s.Screen);
+  const std::string painted = testing::Screen(s.Screen);
+  SavedRegion block = SaveRegion(s, 20, 3, 10, 5);
+  s.Screen.ClrScr();
+  RestoreRegion(s, std::move(block));
+  const std::string after = testing::Screen(s.Screen);
+  for (int row = 1; row <= 25; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      const std::size_t at = static_cast<std::size_t>(row - 1) * 160 + (col - 1) * 2;
+      const bool inside = col >= 20 && col < 30 && row >= 3 && row < 8;
+      const std::string want =
+          inside ? painted.substr(at, 2) : std::string{' ', static_cast<char>(0x07)};
+      ASSERT_EQ(after.substr(at, 2), want) << col << "," << row;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quiv

@@ -1,0 +1,34 @@
+// Small helpers shared by the terminal tests.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "kit/term/cell_screen.h"
+
+namespace quiv::testing {
+
+inline std::span<const std::uint8_t> Bytes(std::string_view s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// The screen's first n characters of a row.
+inline std::string RowText(const CellScreen& screen, int row, int n) {
+  return screen.Row(row).substr(0, static_cast<std::size_t>(n));
+}
+
+// A row's attributes over [from, to] (1-based columns) as a string of bytes.
+inline std::string RowAttrs(const CellScreen& screen, int row, int from, int to) {
+  std::string out;
+  for (int c = from; c <= to; ++c) out.push_back(static_cast<char>(screen.AttrAt(c, row)));
+  return out;
+}
+
+inline std::string Screen(const CellScreen& screen) {
+  const auto mem = screen.Memory();
+  return std::string(reinterpret_cast<const char*>(mem.data()), mem.size());
+}
+
+}  // namespace quiv::testing
