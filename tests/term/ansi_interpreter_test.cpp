@@ -27,9 +27,9 @@ struct Rig {
   }
 };
 
-// Everything a run leaves behind, to compare whole and split feeds.
+// Everything a run leaves behind apart from the cells, to compare whole and split feeds.
 std::string Snapshot(const Rig& r) {
-  std::string out = testing::Screen(r.Screen);
+  std::string out;
   out += static_cast<char>(r.Screen.CursorX());
   out += static_cast<char>(r.Screen.CursorY());
   out += static_cast<char>(r.Current);
@@ -261,11 +261,13 @@ TEST(AnsiInterpreter, SplitWritesGiveTheSameResult) {
     Rig bytewise;
     bytewise.FeedBytewise(in);
     EXPECT_EQ(Snapshot(bytewise), want);
+    EXPECT_EQ(testing::FirstDifference(bytewise.Screen, whole.Screen), "");
     for (std::size_t cut = 1; cut < in.size(); ++cut) {
       Rig split;
       split.Feed(std::string_view(in).substr(0, cut));
       split.Feed(std::string_view(in).substr(cut));
       ASSERT_EQ(Snapshot(split), want) << "cut at " << cut;
+      ASSERT_EQ(testing::FirstDifference(split.Screen, whole.Screen), "") << "cut at " << cut;
     }
   }
 }

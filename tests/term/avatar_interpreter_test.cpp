@@ -256,10 +256,10 @@ TEST(AvatarInterpreter, ScrollArea) {
 
   Rig inverted;
   Paint(inverted.Screen);
-  const std::string painted = testing::Screen(inverted.Screen);
+  const CellScreen painted = inverted.Screen;
   inverted.Write(std::string("\x16\x0A\x00\x05\x01\x02\x50", 7));
   inverted.Write(std::string("\x16\x0B\x01\x01\x50\x05\x01", 7));
-  EXPECT_EQ(testing::Screen(inverted.Screen), painted);
+  EXPECT_EQ(testing::FirstDifference(inverted.Screen, painted), "");
 
   // Far corners are cut to the screen (and to row 23 while the bar is shown).
   Rig cut;
@@ -282,7 +282,7 @@ TEST(AvatarInterpreter, CodesSplitAcrossWritesCarryOver) {
     split.Write(in.substr(0, cut));
     split.Write(in.substr(cut));
     ASSERT_EQ(split.Caller, whole.Caller);
-    ASSERT_EQ(testing::Screen(split.Screen), testing::Screen(whole.Screen));
+    ASSERT_EQ(testing::FirstDifference(split.Screen, whole.Screen), "");
   }
   EXPECT_EQ(RowText(whole.Screen, 1, 5), "a****");
   EXPECT_EQ(RowText(whole.Screen, 3, 7), "  bcdcd");

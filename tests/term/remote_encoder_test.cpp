@@ -1,10 +1,11 @@
-// The kit-facing encoders on a DoorState: what they do to the local screen and to the
-// attribute and insert-mode state. Their bytes for the caller are checked on the pure
-// encoder (remote_codes_test.cpp).
+// The kit-facing encoders on a DoorState over a recording port: the bytes the caller gets,
+// and what they do to the local screen, the attributes and insert mode. The choice of codes
+// is tabled on the pure encoder (remote_codes_test.cpp).
 #include "kit/term/remote_encoder.h"
 
 #include <gtest/gtest.h>
 
+#include "caller_link.h"
 #include "kit/core/door_state.h"
 #include "term_test_util.h"
 
@@ -13,12 +14,16 @@ namespace {
 
 enum class Kind { Plain, Ansi, Avatar };
 
-void OpenAs(DoorState& s, Kind kind, std::uint8_t page = 10) {
-  s.DoorOpen = true;
-  s.AnsiOn = kind == Kind::Ansi;
-  s.AvatarOn = kind == Kind::Avatar;
-  SetStatusPage(s, page);
-}
+struct Call {
+  DoorState s;
+  std::string sent;
+  explicit Call(Kind kind, std::uint8_t page = 10) {
+    testing::ConnectCaller(s, sent);
+    s.AnsiOn = kind == Kind::Ansi;
+    s.AvatarOn = kind == Kind::Avatar;
+    SetStatusPage(s, page);
+  }
+};
 
 TEST(RemoteEncoder, ColourSettersFollowTheCallerOnlyWhenOpenWithCodes) {
   struct Row {
@@ -26,145 +31,156 @@ TEST(RemoteEncoder, ColourSettersFollowTheCallerOnlyWhenOpenWithCodes) {
     bool Open;
     Kind K;
     std::uint8_t WantRemote;
+    std::string WantSent;
   };
   const Row rows[] = {
-      {"before door open", false, Kind::Ansi, 0x07},
-      {"plain caller", true, Kind::Plain, 0x07},
-      {"ansi caller", true, Kind::Ansi, 0x9C},
-      {"avatar caller", true, Kind::Avatar, 0x9C},
+      {"before door open", false, Kind::Ansi, 0x07, ""},
+      {"plain caller", true, Kind::Plain, 0x07, ""},
+      {"ansi caller", true, Kind::Ansi, 0x9C, "\x1B[1;5;31m\x1B[44m\x1B[0;5;31;44m\x1B[1m"},
+      {"avatar caller", true, Kind::Avatar, 0x9C,
+       std::string("\x16\x01\x0C\x16\x02\x16\x01\x1C\x16\x02\x16\x01\x14\x16\x02\x16\x01\x1C\x16\x02", 20)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
-    DoorState s;
-    OpenAs(s, row.K);
-    s.DoorOpen = row.Open;
-    SetTextColour(s, 28);  // 16 and more: blink on, foreground 12
-    EXPECT_EQ(s.CurrentAttr, 0x8C);
-    SetTextBackground(s, 9);
-    EXPECT_EQ(s.CurrentAttr, 0x9C);
-    SetLowVideo(s);
-    EXPECT_EQ(s.CurrentAttr, 0x94);
-    SetHighVideo(s);
-    EXPECT_EQ(s.CurrentAttr, 0x9C);
-    EXPECT_EQ(s.RemoteAttr, row.WantRemote);
-    EXPECT_EQ(s.Screen.TextAttr, 0x9C);
+    Call c(row.K);
+    c.s.DoorOpen = row.Open;
+    SetTextColour(c.s, 28);  // 16 and more: blink on, foreground 12
+    EXPECT_EQ(c.s.CurrentAttr, 0x8C);
+    SetTextBackground(c.s, 9);
+    EXPECT_EQ(c.s.CurrentAttr, 0x9C);
+    SetLowVideo(c.s);
+    EXPECT_EQ(c.s.CurrentAttr, 0x94);
+    SetHighVideo(c.s);
+    EXPECT_EQ(c.s.CurrentAttr, 0x9C);
+    EXPECT_EQ(c.s.RemoteAttr, row.WantRemote);
+    EXPECT_EQ(c.sent, row.WantSent);
   }
 }
 
 TEST(RemoteEncoder, SendAttributeEndsAvatarInsertModeOnlyWhenSending) {
-  DoorState s;
-  OpenAs(s, Kind::Avatar);
-  s.InsertMode = 1;
-  SendAttribute(s);  // equal attributes: nothing at all
-  EXPECT_EQ(s.InsertMode, 1);
-  s.CurrentAttr = 0x1F;
-  SendAttribute(s);
-  EXPECT_EQ(s.InsertMode, 0);
-  EXPECT_EQ(s.RemoteAttr, 0x1F);
+  Call c(Kind::Avatar);
+  c.s.InsertMode = 1;
+  SendAttribute(c.s);  // equal attributes: nothing at all
+  EXPECT_EQ(c.s.InsertMode, 1);
+  EXPECT_EQ(c.sent, "");
+  c.s.CurrentAttr = 0x87;
+  SendAttribute(c.s);
+  EXPECT_EQ(c.s.InsertMode, 0);
+  EXPECT_EQ(c.s.RemoteAttr, 0x87);
+  EXPECT_EQ(c.sent, "\x16\x02");
 }
 
-TEST(RemoteEncoder, MoveCursorLimits) {
+TEST(RemoteEncoder, MoveCursor) {
   struct Row {
     const char* Name;
+    Kind K;
     bool Open;
     std::uint8_t Page;
-    int Column, Row;
+    int FromX, FromY, Column, Row;
     int WantX, WantY;
+    std::string WantSent;
   };
   const Row rows[] = {
-      {"status bar shown keeps row 23", true, 1, 10, 25, 10, 23},
-      {"bar off allows row 25", true, 10, 10, 25, 10, 25},
-      {"column 200 is column 80", true, 10, 200, 5, 80, 5},
-      {"zero is taken as 1", true, 10, 0, 0, 1, 1},
-      {"before door open no limits: outside stays", false, 1, 10, 26, 3, 3},
-      {"before door open row 25 with the bar", false, 1, 10, 25, 10, 25},
+      {"status bar shown keeps row 23", Kind::Ansi, true, 1, 10, 5, 10, 25, 10, 23, "\x1B[18B"},
+      {"bar off allows row 25", Kind::Ansi, true, 10, 10, 5, 10, 25, 10, 25, "\x1B[20B"},
+      {"column 200 is column 80", Kind::Ansi, true, 10, 3, 5, 200, 5, 80, 5, "\x1B[77C"},
+      {"zero is taken as 1", Kind::Ansi, true, 10, 3, 3, 0, 0, 1, 1, "\x1B[H"},
+      {"own place sends nothing", Kind::Avatar, true, 10, 5, 5, 5, 5, 5, 5, ""},
+      {"avatar left", Kind::Avatar, true, 10, 5, 5, 4, 5, 4, 5, "\x16\x05"},
+      {"avatar goto", Kind::Avatar, true, 10, 5, 5, 40, 20, 40, 20, "\x16\x08\x14\x28"},
+      {"before door open: local only, no limits", Kind::Ansi, false, 1, 3, 3, 10, 25, 10, 25, ""},
+      {"before door open: outside the window stays", Kind::Ansi, false, 1, 3, 3, 10, 26, 3, 3,
+       ""},
+      {"plain: line breaks, then spaces", Kind::Plain, true, 10, 3, 2, 6, 4, 6, 4,
+       "\r\n\r\n     "},
+      {"plain: above only corrects the column", Kind::Plain, true, 10, 8, 3, 2, 1, 2, 3,
+       "\x08\x08\x08\x08\x08\x08"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
-    DoorState s;
-    OpenAs(s, Kind::Ansi, row.Page);
-    s.DoorOpen = row.Open;
-    s.Screen.GotoXY(3, 3);
-    MoveCursor(s, static_cast<std::uint8_t>(row.Column), static_cast<std::uint8_t>(row.Row));
-    EXPECT_EQ(s.Screen.WhereX(), row.WantX);
-    EXPECT_EQ(s.Screen.WhereY(), row.WantY);
+    Call c(row.K, row.Page);
+    c.s.DoorOpen = row.Open;
+    c.s.Screen.GotoXY(row.FromX, row.FromY);
+    c.s.InsertMode = 1;
+    MoveCursor(c.s, static_cast<std::uint8_t>(row.Column), static_cast<std::uint8_t>(row.Row));
+    EXPECT_EQ(c.s.Screen.WhereX(), row.WantX);
+    EXPECT_EQ(c.s.Screen.WhereY(), row.WantY);
+    EXPECT_EQ(c.sent, row.WantSent);
+    EXPECT_EQ(c.s.InsertMode, row.K == Kind::Avatar && !row.WantSent.empty() ? 0 : 1);
   }
 }
 
-TEST(RemoteEncoder, MoveCursorToItsOwnPlaceDoesNothing) {
-  DoorState s;
-  OpenAs(s, Kind::Avatar);
-  s.Screen.GotoXY(5, 5);
-  s.InsertMode = 1;
-  MoveCursor(s, 5, 5);
-  EXPECT_EQ(s.InsertMode, 1);
-  MoveCursor(s, 6, 5);
-  EXPECT_EQ(s.InsertMode, 0);
-  EXPECT_EQ(s.Screen.WhereX(), 6);
-}
-
-TEST(RemoteEncoder, PlainMoveWritesItsWayThere) {
-  DoorState s;
-  OpenAs(s, Kind::Plain);
-  s.Screen.Write("abcdefghij");
-  s.Screen.GotoXY(8, 3);
-  MoveCursor(s, 2, 1);  // above: only the column is corrected, with backspaces
-  EXPECT_EQ(s.Screen.WhereX(), 2);
-  EXPECT_EQ(s.Screen.WhereY(), 3);
-  MoveCursor(s, 6, 5);  // down with line breaks, right with spaces
-  EXPECT_EQ(s.Screen.WhereX(), 6);
-  EXPECT_EQ(s.Screen.WhereY(), 5);
-  EXPECT_EQ(testing::RowText(s.Screen, 1, 10), "abcdefghij");
-  // A target below a smaller window ends at its bottom instead of looping.
-  DoorState w;
-  OpenAs(w, Kind::Plain, 10);
-  w.Screen.Window(1, 1, 80, 23);
-  MoveCursor(w, 1, 25);
-  EXPECT_EQ(w.Screen.WhereY(), 23);
+TEST(RemoteEncoder, PlainMoveBelowASmallerWindowEndsAtItsBottom) {
+  Call c(Kind::Plain, 10);
+  c.s.Screen.Window(1, 1, 80, 23);
+  MoveCursor(c.s, 1, 25);
+  EXPECT_EQ(c.s.Screen.WhereY(), 23);
 }
 
 TEST(RemoteEncoder, ClearEol) {
-  for (Kind k : {Kind::Plain, Kind::Ansi, Kind::Avatar}) {
-    SCOPED_TRACE(static_cast<int>(k));
-    DoorState s;
-    OpenAs(s, k);
-    s.Screen.Write(std::string(80, '#'));
-    s.Screen.GotoXY(10, 1);
-    s.CurrentAttr = 0x1E;
-    s.InsertMode = 1;
-    ClearEol(s);
-    EXPECT_EQ(s.Screen.Row(1), std::string(9, '#') + std::string(71, ' '));
-    EXPECT_EQ(s.Screen.AttrAt(10, 1), 0x1E);
-    EXPECT_EQ(s.InsertMode, k == Kind::Avatar ? 0 : 1);
-    // A plain caller is blanked with spaces up to column 80, which is not written.
-    EXPECT_EQ(s.Screen.WhereX(), k == Kind::Plain ? 80 : 10);
-    EXPECT_EQ(s.Screen.WhereY(), 1);
+  struct Row {
+    const char* Name;
+    Kind K;
+    std::string WantSent;
+    int WantX;
+  };
+  const Row rows[] = {
+      {"plain: spaces up to column 80", Kind::Plain, std::string(70, ' '), 80},
+      {"ansi", Kind::Ansi, "\x1B[K", 10},
+      {"avatar", Kind::Avatar, "\x16\x07", 10},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Call c(row.K);
+    c.s.Screen.Write(std::string(80, '#'));
+    c.s.Screen.GotoXY(10, 1);
+    c.s.CurrentAttr = 0x1E;
+    c.s.InsertMode = 1;
+    ClearEol(c.s);
+    EXPECT_EQ(c.s.Screen.Row(1), std::string(9, '#') + std::string(71, ' '));
+    EXPECT_EQ(c.s.Screen.AttrAt(10, 1), 0x1E);
+    EXPECT_EQ(c.s.Screen.AttrAt(80, 1), 0x1E);
+    EXPECT_EQ(c.s.InsertMode, row.K == Kind::Avatar ? 0 : 1);
+    EXPECT_EQ(c.s.Screen.WhereX(), row.WantX);
+    EXPECT_EQ(c.sent, row.WantSent);
   }
 }
 
 TEST(RemoteEncoder, ClearScreen) {
-  for (Kind k : {Kind::Plain, Kind::Ansi, Kind::Avatar}) {
-    SCOPED_TRACE(static_cast<int>(k));
-    DoorState s;
-    OpenAs(s, k);
-    s.CurrentAttr = s.RemoteAttr = 0x1E;
-    s.InsertMode = 1;
-    s.Screen.Write("some text");
-    ClearScreen(s);
-    EXPECT_EQ(s.CurrentAttr, 0x03);
-    EXPECT_EQ(s.RemoteAttr, 0x03);
-    EXPECT_EQ(s.Screen.Row(1), std::string(80, ' '));
-    EXPECT_EQ(s.Screen.AttrAt(1, 1), 0x03);
-    EXPECT_EQ(s.Screen.AttrAt(80, 25), 0x03);
-    EXPECT_EQ(s.Screen.WhereX(), 1);
-    EXPECT_EQ(s.Screen.WhereY(), 1);
-    EXPECT_EQ(s.InsertMode, k == Kind::Ansi ? 1 : 0);
+  const std::string leadIn(":\x08 \x08");
+  struct Row {
+    const char* Name;
+    Kind K;
+    std::string WantSent;
+  };
+  const Row rows[] = {
+      {"plain still gets the AVATAR clear", Kind::Plain, leadIn + std::string("\x16\x01\x03\x0C")},
+      {"ansi", Kind::Ansi, leadIn + "\x1B[0;36m\x1B[2J\x1B[H"},
+      {"avatar", Kind::Avatar, leadIn + std::string("\x16\x01\x03\x0C")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Call c(row.K);
+    c.s.CurrentAttr = c.s.RemoteAttr = 0x1E;
+    c.s.InsertMode = 1;
+    c.s.Screen.Write("some text");
+    ClearScreen(c.s);
+    EXPECT_EQ(c.sent, row.WantSent);
+    EXPECT_EQ(c.s.CurrentAttr, 0x03);
+    EXPECT_EQ(c.s.RemoteAttr, 0x03);
+    EXPECT_EQ(c.s.Screen.Row(1), std::string(80, ' '));
+    EXPECT_EQ(c.s.Screen.AttrAt(1, 1), 0x03);
+    EXPECT_EQ(c.s.Screen.AttrAt(80, 25), 0x03);
+    EXPECT_EQ(c.s.Screen.WhereX(), 1);
+    EXPECT_EQ(c.s.Screen.WhereY(), 1);
+    EXPECT_EQ(c.s.InsertMode, row.K == Kind::Ansi ? 1 : 0);
   }
   DoorState closed;
   closed.CurrentAttr = 0x1E;
   closed.Screen.Write("x");
   ClearScreen(closed);  // before door open: only the local screen, in the current colour
   EXPECT_EQ(closed.Screen.AttrAt(1, 1), 0x1E);
+  EXPECT_EQ(closed.Screen.Row(1), std::string(80, ' '));
   EXPECT_EQ(closed.CurrentAttr, 0x1E);
 }
 
@@ -173,21 +189,21 @@ TEST(RemoteEncoder, RepeatCharThroughTheOutputChannel) {
     const char* Name;
     Kind K;
     std::uint8_t Count;
+    std::string WantSent;
   };
-  const Row rows[] = {{"avatar 3 is one repeat code", Kind::Avatar, 3},
-                      {"avatar 2 is two characters", Kind::Avatar, 2},
-                      {"ansi 10", Kind::Ansi, 10},
-                      {"zero writes nothing", Kind::Plain, 0},
-                      {"255", Kind::Avatar, 255}};
+  const Row rows[] = {{"avatar 3 is one repeat code", Kind::Avatar, 3, "\x19=\x03"},
+                      {"avatar 2 is two characters", Kind::Avatar, 2, "=="},
+                      {"ansi 10", Kind::Ansi, 10, std::string(10, '=')},
+                      {"zero writes nothing", Kind::Plain, 0, ""},
+                      {"avatar 255", Kind::Avatar, 255, "\x19=\xFF"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
-    DoorState s;
-    OpenAs(s, row.K);
-    s.OutputInstalled = true;
-    RepeatChar(s, '=', row.Count);
+    Call c(row.K);
+    RepeatChar(c.s, '=', row.Count);
+    EXPECT_EQ(c.sent, row.WantSent);
     const int n = row.Count;
-    EXPECT_EQ(s.Screen.Row(1).substr(0, std::min(n, 80)), std::string(std::min(n, 80), '='));
-    EXPECT_EQ(s.Screen.CharAt(n % 80 + 1, n / 80 + 1), ' ');
+    EXPECT_EQ(c.s.Screen.Row(1).substr(0, std::min(n, 80)), std::string(std::min(n, 80), '='));
+    EXPECT_EQ(c.s.Screen.CharAt(n % 80 + 1, n / 80 + 1), ' ');
   }
 }
 

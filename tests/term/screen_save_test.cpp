@@ -50,7 +50,7 @@ TEST(RegionImage, RectanglesPastTheEdgeNeverLeaveTheScreen) {
     SCOPED_TRACE(row.Name);
     CellScreen screen;
     Paint(screen);
-    const std::string before = testing::Screen(screen);
+    const CellScreen before = screen;
     RegionHeader h;
     h.Left = row.Left;
     h.Top = row.Top;
@@ -61,20 +61,20 @@ TEST(RegionImage, RectanglesPastTheEdgeNeverLeaveTheScreen) {
     CellScreen other;
     RestoreRegionCells(other, image);
     RestoreRegionCells(screen, image);
-    EXPECT_EQ(testing::Screen(screen), before);
+    EXPECT_EQ(testing::FirstDifference(screen, before), "");
     // A short image restores what it holds and no more.
     RestoreRegionCells(screen, std::span(image).first(std::min<std::size_t>(image.size(), 9)));
   }
 }
 
-TEST(ScreenSave, FullScreenComesBackWithCursorAndColour) {
+TEST(ScreenSave, FullScreenComesBackWithCursorColourAndStatusBar) {
   DoorState s;
   SetStatusPage(s, 3);
   Paint(s.Screen);
   s.Screen.GotoXY(12, 7);
   s.CurrentAttr = 0x4F;
   s.RemoteAttr = 0x1E;
-  const std::string before = testing::Screen(s.Screen);
+  const CellScreen before = s.Screen;
   SavedRegion block = SaveRegion(s, 1, 1, 80, 25);
   ASSERT_TRUE(block);
   ASSERT_EQ(block->Bytes.size(), 4008u);
@@ -82,8 +82,12 @@ TEST(ScreenSave, FullScreenComesBackWithCursorAndColour) {
             (std::vector<std::uint8_t>{1, 1, 12, 7, 80, 25, 0x1E, 3}));
   s.Screen.ClrScr();
   s.CurrentAttr = s.RemoteAttr = 0x03;
+  SetStatusPage(s, 10);
   RestoreRegion(s, std::move(block));
-  EXPECT_EQ(testing::Screen(s.Screen), before);
+  EXPECT_EQ(testing::FirstDifference(s.Screen, before, 1, 23), "");
+  // The status bar is drawn again, on the page of the save.
+  EXPECT_NE(testing::FirstDifference(s.Screen, before, 24, 25), "");
+  EXPECT_EQ(StatusPage(s), 3);
   EXPECT_EQ(s.Screen.WhereX(), 12);
   EXPECT_EQ(s.Screen.WhereY(), 7);
   // The caller's colour at the save, not the local one.
@@ -93,19 +97,19 @@ TEST(ScreenSave, FullScreenComesBackWithCursorAndColour) {
 
 TEST(ScreenSave, SmallRectangleRestoresOnlyItsCells) {
   DoorState s;
+  SetStatusPage(s, 3);
   Paint(s.Screen);
-  const std::string painted = testing::Screen(s.Screen);
+  const CellScreen painted = s.Screen;
   SavedRegion block = SaveRegion(s, 20, 3, 10, 5);
   s.Screen.ClrScr();
+  const CellScreen cleared = s.Screen;
   RestoreRegion(s, std::move(block));
-  const std::string after = testing::Screen(s.Screen);
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
-      const std::size_t at = static_cast<std::size_t>(row - 1) * 160 + (col - 1) * 2;
       const bool inside = col >= 20 && col < 30 && row >= 3 && row < 8;
-      const std::string want =
-          inside ? painted.substr(at, 2) : std::string{' ', static_cast<char>(0x07)};
-      ASSERT_EQ(after.substr(at, 2), want) << col << "," << row;
+      const CellScreen& want = inside ? painted : cleared;  // rows 24-25 stay: no redraw
+      ASSERT_EQ(s.Screen.CharAt(col, row), want.CharAt(col, row)) << col << "," << row;
+      ASSERT_EQ(s.Screen.AttrAt(col, row), want.AttrAt(col, row)) << col << "," << row;
     }
   }
 }

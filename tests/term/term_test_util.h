@@ -31,4 +31,20 @@ inline std::string Screen(const CellScreen& screen) {
   return std::string(reinterpret_cast<const char*>(mem.data()), mem.size());
 }
 
+// "" when rows [fromRow, toRow] of both screens hold the same bytes, else the first cell
+// that differs (a whole-screen dump would drown the failure).
+inline std::string FirstDifference(const CellScreen& a, const CellScreen& b, int fromRow = 1,
+                                   int toRow = CellScreen::kRows) {
+  for (int row = fromRow; row <= toRow; ++row) {
+    for (int col = 1; col <= CellScreen::kColumns; ++col) {
+      if (a.CharAt(col, row) != b.CharAt(col, row) || a.AttrAt(col, row) != b.AttrAt(col, row))
+        return "cell " + std::to_string(col) + "," + std::to_string(row) + ": '" +
+               static_cast<char>(a.CharAt(col, row)) + "'/" + std::to_string(a.AttrAt(col, row)) +
+               " vs '" + static_cast<char>(b.CharAt(col, row)) + "'/" +
+               std::to_string(b.AttrAt(col, row));
+    }
+  }
+  return "";
+}
+
 }  // namespace quiv::testing
