@@ -123,7 +123,7 @@ std::uint16_t FossilLink::Init() {
 void FossilLink::Deinit() {
   if (!opened_ || !reading_) return;
   // An external program may write to the same line next; what we queued goes first.
-  WaitOutput([this] { return Pending() == 0; }, false);
+  WaitOutput([this] { return Pending() == 0; }, false, true);
   reading_ = false;
   UpdateWatch();
   LeaveMode();
@@ -164,18 +164,19 @@ void FossilLink::TelnetWire(std::span<const std::uint8_t> bytes) {
   wire_.insert(wire_.end(), bytes.begin(), bytes.end());
 }
 
-void FossilLink::StageToWire() {
-  if (staged_.empty()) return;
-  if (telnet_)
+void FossilLink::StageToWire(bool lineEnd) {
+  if (telnet_) {
     telnet_->Send(staged_);
-  else
+    if (lineEnd) telnet_->Flush();
+  } else {
     wire_.insert(wire_.end(), staged_.begin(), staged_.end());
+  }
   staged_.clear();
 }
 
 // One non-blocking write of everything in flight. False when the line is gone.
-bool FossilLink::WriteSome() {
-  if (wireHead_ == wire_.size()) StageToWire();
+bool FossilLink::WriteSome(bool lineEnd) {
+  if (wireHead_ == wire_.size()) StageToWire(lineEnd);
   if (wireHead_ == wire_.size()) return true;
   const std::uint8_t* p = wire_.data() + wireHead_;
   const std::size_t n = wire_.size() - wireHead_;
@@ -249,9 +250,9 @@ void FossilLink::UpdateWatch() {
     UnwatchDescriptor(ends_.InFd);
 }
 
-void FossilLink::Service() {
+void FossilLink::Service(bool lineEnd) {
   if (!opened_ || !carrier_) return;
-  if (!WriteSome()) return;
+  if (!WriteSome(lineEnd)) return;
   if (reading_) ReadSome();
   CheckLines();
   UpdateWatch();
@@ -287,12 +288,12 @@ std::uint16_t FossilLink::Status() {
 std::uint16_t FossilLink::LastStatus() { return Bits(false); }
 
 template <typename Done>
-void FossilLink::WaitOutput(Done done, bool kernelToo) {
+void FossilLink::WaitOutput(Done done, bool kernelToo, bool lineEnd) {
   std::int64_t lastProgress = clock_.NowMs();
   std::uint64_t lastAccepted = accepted_;
   std::size_t lastKernel = kernelToo ? KernelQueued() : 0;
   for (;;) {
-    Service();
+    Service(lineEnd);
     if (!carrier_ || done()) return;
     const std::size_t kernel = kernelToo ? KernelQueued() : 0;
     const std::int64_t now = clock_.NowMs();
@@ -321,13 +322,13 @@ void FossilLink::WaitOutput(Done done, bool kernelToo) {
 void FossilLink::Transmit(std::uint8_t ch) {
   if (!opened_ || !carrier_) return;
   if (Pending() >= kTransmitSize) {
-    if (!WriteSome()) return;
+    if (!WriteSome(false)) return;
     if (Pending() >= kTransmitSize)
-      WaitOutput([this] { return Pending() < kTransmitSize; }, false);
+      WaitOutput([this] { return Pending() < kTransmitSize; }, false, false);
     if (!carrier_) return;
   }
   staged_.push_back(ch);
-  if (staged_.size() >= kTransmitSize) WriteSome();
+  if (staged_.size() >= kTransmitSize) WriteSome(false);
 }
 
 std::uint8_t FossilLink::Receive() {
@@ -372,9 +373,9 @@ void FossilLink::Break(bool on) {
   if (!opened_ || !carrier_) return;
   if (telnet_) {
     if (!on) return;
-    StageToWire();
+    StageToWire(true);
     telnet_->SendBreak();
-    WriteSome();
+    WriteSome(true);
   } else if (ends_.Lines) {
     ends_.Lines->Break(on);
   }
@@ -382,7 +383,7 @@ void FossilLink::Break(bool on) {
 
 void FossilLink::WaitOutputDrained() {
   if (!opened_) return;
-  WaitOutput([this] { return Pending() == 0 && KernelQueued() == 0; }, true);
+  WaitOutput([this] { return Pending() == 0 && KernelQueued() == 0; }, true, true);
 }
 
 }  // namespace quiv::platform

@@ -84,20 +84,23 @@ class FossilLink final : public FossilDriver, private TelnetSink {
   void TelnetData(std::span<const std::uint8_t> data) override;
   void TelnetWire(std::span<const std::uint8_t> bytes) override;
 
-  void Service();
-  void StageToWire();
-  bool WriteSome();
+  // lineEnd: the burst of output is over, so a CR held back for a following LF goes too.
+  void Service(bool lineEnd = true);
+  void StageToWire(bool lineEnd);
+  bool WriteSome(bool lineEnd);
   void ReadSome();
   void CheckLines();
   void LoseCarrier();
   void UpdateWatch();
   void EnterMode();
   void LeaveMode();
-  std::size_t Pending() const { return staged_.size() + (wire_.size() - wireHead_); }
+  std::size_t Pending() const {
+    return staged_.size() + (wire_.size() - wireHead_) + (telnet_ && telnet_->Holding() ? 1 : 0);
+  }
   std::size_t KernelQueued();
   // Waits in poll() until `done` holds, carrier goes, or kStallMs pass with no progress.
   template <typename Done>
-  void WaitOutput(Done done, bool kernelToo);
+  void WaitOutput(Done done, bool kernelToo, bool lineEnd);
   std::uint16_t Bits(bool askKernel);
 
   LinkOpener opener_;

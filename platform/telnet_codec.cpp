@@ -53,7 +53,13 @@ void TelnetCodec::Feed(std::span<const std::uint8_t> in) {
 }
 
 void TelnetCodec::Send(std::span<const std::uint8_t> data) {
-  if (!telnet_) return;
+  if (!telnet_ || data.empty()) return;
+  if (heldCr_ && data.front() == '\n') {
+    heldCr_ = false;
+    static constexpr char kCr = '\r';
+    telnet_send(telnet_, &kCr, 1);
+  }
+  Flush();
   if (binaryOut_) {
     telnet_send(telnet_, reinterpret_cast<const char*>(data.data()), data.size());
     return;
@@ -62,17 +68,32 @@ void TelnetCodec::Send(std::span<const std::uint8_t> data) {
   static constexpr char kNul = 0;
   std::size_t start = 0;
   for (std::size_t i = 0; i < data.size(); ++i) {
-    if (data[i] != '\r' || (i + 1 < data.size() && data[i + 1] == '\n')) continue;
+    if (data[i] != '\r') continue;
+    if (i + 1 < data.size() && data[i + 1] == '\n') continue;
+    if (i + 1 == data.size()) {
+      heldCr_ = true;
+      break;
+    }
     telnet_send(telnet_, reinterpret_cast<const char*>(data.data() + start), i + 1 - start);
     telnet_send(telnet_, &kNul, 1);
     start = i + 1;
   }
-  if (start < data.size())
-    telnet_send(telnet_, reinterpret_cast<const char*>(data.data() + start), data.size() - start);
+  const std::size_t end = data.size() - (heldCr_ ? 1 : 0);
+  if (start < end)
+    telnet_send(telnet_, reinterpret_cast<const char*>(data.data() + start), end - start);
+}
+
+void TelnetCodec::Flush() {
+  if (!telnet_ || !heldCr_) return;
+  heldCr_ = false;
+  static constexpr char kCrNul[2] = {'\r', 0};
+  telnet_send(telnet_, kCrNul, binaryOut_ ? 1 : 2);
 }
 
 void TelnetCodec::SendBreak() {
-  if (telnet_) telnet_iac(telnet_, TELNET_BREAK);
+  if (!telnet_) return;
+  Flush();
+  telnet_iac(telnet_, TELNET_BREAK);
 }
 
 void TelnetCodec::OnEvent(telnet_t*, telnet_event_t* ev, void* self) {

@@ -37,7 +37,11 @@ class TelnetCodec {
   // Sends our opening negotiation (Announce only).
   void Start();
   void Feed(std::span<const std::uint8_t> in);
+  // A CR at the very end is held until the next byte shows whether it starts a CR LF, so
+  // a line end split between two calls is not sent as CR NUL LF. Flush lets it go.
   void Send(std::span<const std::uint8_t> data);
+  void Flush();
+  bool Holding() const { return heldCr_; }
   void SendBreak();  // IAC BRK
 
   bool BinaryOut() const { return binaryOut_; }
@@ -54,6 +58,7 @@ class TelnetCodec {
   telnet_t* telnet_ = nullptr;
   bool binaryOut_ = false;
   bool binaryIn_ = false;
+  bool heldCr_ = false;     // a CR sent to us last, not yet encoded
   bool lastWasCr_ = false;   // a CR was delivered; a NUL or LF right after it is dropped
   bool skippingSb_ = false;  // an over-long subnegotiation: drop bytes until IAC SE
   bool compressed_ = false;  // the caller switched on compression we never agreed to

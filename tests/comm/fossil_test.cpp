@@ -47,8 +47,8 @@ class RecordingDriver : public platform::FossilDriver {
   Log& log_;
 };
 
-struct Fixture : ::testing::Test {
-  Fixture() {
+struct FossilPort : ::testing::Test {
+  FossilPort() {
     s.FossilFactory = [this](std::uint16_t port) {
       made.push_back(port);
       auto d = std::make_unique<RecordingDriver>(log);
@@ -69,7 +69,7 @@ struct Fixture : ::testing::Test {
   std::uint16_t initAnswer = platform::kFossilSignature;
 };
 
-TEST_F(Fixture, NoPortMakesEveryRoutineANoOp) {
+TEST_F(FossilPort, NoPortMakesEveryRoutineANoOp) {
   // A driver exists, but port 255 must never reach it.
   s.Fossil = std::make_unique<RecordingDriver>(log);
   s.Port = 255;
@@ -88,7 +88,7 @@ TEST_F(Fixture, NoPortMakesEveryRoutineANoOp) {
   EXPECT_TRUE(made.empty());
 }
 
-TEST_F(Fixture, StatusMasksDecideCarrierAndInput) {
+TEST_F(FossilPort, StatusMasksDecideCarrierAndInput) {
   struct Row {
     const char* Name;
     std::uint16_t Word;
@@ -112,7 +112,7 @@ TEST_F(Fixture, StatusMasksDecideCarrierAndInput) {
   }
 }
 
-TEST_F(Fixture, SendingDependsOnCarrierAndMode) {
+TEST_F(FossilPort, SendingDependsOnCarrierAndMode) {
   struct Row {
     const char* Name;
     bool Local;
@@ -138,7 +138,7 @@ TEST_F(Fixture, SendingDependsOnCarrierAndMode) {
   }
 }
 
-TEST_F(Fixture, ReceiveAndLineControlReachTheDriver) {
+TEST_F(FossilPort, ReceiveAndLineControlReachTheDriver) {
   RecordingDriver& d = Open();
   d.Input = {'x'};
   EXPECT_EQ(ReceiveRemoteChar(s), 'x');
@@ -148,7 +148,7 @@ TEST_F(Fixture, ReceiveAndLineControlReachTheDriver) {
   EXPECT_EQ(log, (Log{"rx", "dtr 0", "drain", "deinit"}));
 }
 
-TEST_F(Fixture, PurgeSendsABreakOnlyWhenModemConfigAsks) {
+TEST_F(FossilPort, PurgeSendsABreakOnlyWhenModemConfigAsks) {
   Open();
   PurgeRemoteOutput(s);
   EXPECT_EQ(log, Log{"purge"});
@@ -158,7 +158,7 @@ TEST_F(Fixture, PurgeSendsABreakOnlyWhenModemConfigAsks) {
   EXPECT_EQ(log, (Log{"purge", "break 1", "pause 250", "break 0", "pause 250"}));
 }
 
-TEST_F(Fixture, OpenDoorPortChoosesThePortIn16Bits) {
+TEST_F(FossilPort, OpenDoorPortChoosesThePortIn16Bits) {
   struct Row {
     const char* Name;
     bool Local;
@@ -188,7 +188,7 @@ TEST_F(Fixture, OpenDoorPortChoosesThePortIn16Bits) {
   }
 }
 
-TEST_F(Fixture, ReopeningThePortKeepsItsDriver) {
+TEST_F(FossilPort, ReopeningThePortKeepsItsDriver) {
   s.ComPortNumber = 1;
   OpenDoorPort(s);
   DeinitFossil(s);
@@ -197,7 +197,7 @@ TEST_F(Fixture, ReopeningThePortKeepsItsDriver) {
   EXPECT_EQ(log, (Log{"init", "deinit", "init"}));
 }
 
-TEST_F(Fixture, FailedInitShowsTheMessageAndEndsWithCodeZero) {
+TEST_F(FossilPort, FailedInitShowsTheMessageAndEndsWithCodeZero) {
   struct Row {
     const char* Name;
     bool NoDriver;

@@ -148,17 +148,25 @@ TEST(TelnetCodec, SentBytes) {
     TelnetCodec c(r, TelnetRole::Answer);
     if (row.Binary) c.Feed(Bytes(S({IAC, DO, BINARY})));
     ASSERT_EQ(c.BinaryOut(), row.Binary);
-    r.wire.clear();
-    c.Send(Bytes(row.In));
-    EXPECT_EQ(r.wire, row.Want);
+    // Whole, and split at every point: a line end across two calls is still CR LF.
+    for (std::size_t cut = 0; cut <= row.In.size(); ++cut) {
+      SCOPED_TRACE("split at " + std::to_string(cut));
+      r.wire.clear();
+      c.Send(Bytes(row.In.substr(0, cut)));
+      c.Send(Bytes(row.In.substr(cut)));
+      c.Flush();
+      EXPECT_EQ(r.wire, row.Want);
+    }
   }
 }
 
-TEST(TelnetCodec, BreakIsIacBrk) {
+TEST(TelnetCodec, BreakIsIacBrkAfterAHeldCr) {
   Recorder r;
   TelnetCodec c(r, TelnetRole::Answer);
+  c.Send(Bytes("a\r"));
+  EXPECT_TRUE(c.Holding());
   c.SendBreak();
-  EXPECT_EQ(r.wire, S({IAC, BRK}));
+  EXPECT_EQ(r.wire, S({'a', '\r', '\0', IAC, BRK}));
 }
 
 TEST(TelnetCodec, RandomBytesNeverStopTheCodec) {

@@ -1,0 +1,130 @@
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/fossil_driver.h"
+
+namespace quiv::platform {
+namespace {
+
+// A listening socket on a free loopback port, held so that the port is taken.
+struct TakenPort {
+  TakenPort() {
+    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(fd, 1);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+  }
+  ~TakenPort() { close(fd); }
+  int fd = -1;
+  int port = 0;
+};
+
+std::uint16_t InitWith(const std::string& value, std::string* err) {
+  setenv("QUIV_COM2", value.c_str(), 1);
+  auto d = MakeFossilDriver(1);
+  unsetenv("QUIV_COM2");
+  ::testing::internal::CaptureStderr();
+  const std::uint16_t answer = d->Init();
+  *err = ::testing::internal::GetCapturedStderr();
+  return answer;
+}
+
+TEST(FossilBackends, WhatCannotBeOpenedFailsWithOneLineOfReason) {
+  TakenPort taken;
+  int pipeFds[2];
+  ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+  setenv("QUIV_LISTEN_TIMEOUT", "0", 1);
+  struct Row {
+    std::string Value;
+    std::string Reason;
+  };
+  const Row rows[] = {
+      {"serial:/nonexistent/ttyS0", "No such file or directory"},
+      {"serial:/dev/null", "Inappropriate ioctl for device"},
+      {"fd:987", "Bad file descriptor"},
+      {"fd:x1", "not a descriptor number"},
+      {"fd:" + std::to_string(pipeFds[0]), "Socket operation on non-socket"},
+      {"rawfd:", "not a descriptor number"},
+      {"listen:127.0.0.1:" + std::to_string(taken.port), "Address already in use"},
+      {"listen:127.0.0.1", "expected listen:ADDRESS:PORT"},
+      {"listen:192.0.2.999:23", "Name or service not known"},
+      {"modem", "unknown backend (serial:DEVICE, fd:N, rawfd:N, stdio, listen:ADDRESS:PORT)"},
+      {"stdio:x", "unknown backend (serial:DEVICE, fd:N, rawfd:N, stdio, listen:ADDRESS:PORT)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Value);
+    std::string err;
+    EXPECT_EQ(InitWith(row.Value, &err), 0);
+    EXPECT_EQ(err, "QUIV_COM2=" + row.Value + ": " + row.Reason + "\n");
+  }
+  std::string err;
+  EXPECT_EQ(InitWith("listen:127.0.0.1:0", &err), 0);
+  EXPECT_EQ(err, "QUIV_COM2=listen:127.0.0.1:0: no caller before QUIV_LISTEN_TIMEOUT\n");
+  unsetenv("QUIV_LISTEN_TIMEOUT");
+  close(pipeFds[0]);
+  close(pipeFds[1]);
+}
+
+TEST(FossilBackends, InheritedDescriptors) {
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  {
+    // fd: speaks telnet: FF is doubled on the way out.
+    setenv("QUIV_COM1", ("fd:" + std::to_string(sv[0])).c_str(), 1);
+    auto d = MakeFossilDriver(0);
+    ASSERT_EQ(d->Init(), kFossilSignature);
+    d->Transmit(0xFF);
+    d->Status();
+    char buf[4] = {};
+    EXPECT_EQ(recv(sv[1], buf, sizeof buf, MSG_DONTWAIT), 2);
+    EXPECT_EQ(std::string(buf, 2), "\xFF\xFF");
+  }
+  {
+    // rawfd: on a terminal: bytes as they are, raw and non-blocking only while the port
+    // is ours, the terminal's own settings put back at release.
+    setenv("QUIV_COM1", ("rawfd:" + std::to_string(slave)).c_str(), 1);
+    termios before{};
+    tcgetattr(slave, &before);
+    const int flags = fcntl(slave, F_GETFL);
+    auto d = MakeFossilDriver(0);
+    ASSERT_EQ(d->Init(), kFossilSignature);
+    termios during{};
+    tcgetattr(slave, &during);
+    EXPECT_FALSE(during.c_lflag & (ICANON | ECHO));
+    EXPECT_TRUE(fcntl(slave, F_GETFL) & O_NONBLOCK);
+    for (char c : std::string("\xFF\n")) d->Transmit(static_cast<std::uint8_t>(c));
+    d->Deinit();
+    termios after{};
+    tcgetattr(slave, &after);
+    EXPECT_EQ(fcntl(slave, F_GETFL), flags);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    char b[4] = {};
+    EXPECT_EQ(read(master, b, sizeof b), 2);
+    EXPECT_EQ(std::string(b, 2), "\xFF\n");
+  }
+  unsetenv("QUIV_COM1");
+  // Neither is ours to close.
+  EXPECT_TRUE(fcntl(sv[0], F_GETFD) >= 0 && fcntl(slave, F_GETFD) >= 0);
+  for (int fd : {sv[0], sv[1], master, slave}) close(fd);
+}
+
+}  // namespace
+}  // namespace quiv::platform

@@ -1,0 +1,336 @@
+#include "platform/fossil_link.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace quiv::platform {
+namespace {
+
+constexpr char IAC = '\xFF', DO = '\xFD', WILL = '\xFB', BRK = '\xF3';
+constexpr char ECHO_ = '\x01', SGA = '\x03', BINARY = '\x00';
+
+std::string S(std::initializer_list<char> bytes) { return std::string(bytes); }
+
+// Time that moves only when the link waits: poll() never sleeps, it looks once and then
+// the clock jumps by the timeout. onPoll plays the caller between looks.
+struct FakeTime {
+  std::int64_t Now = 0;
+  int Polls = 0;
+  std::function<void()> OnPoll;
+  LinkClock Clock() {
+    return LinkClock{[this] { return Now; },
+                     [this](pollfd* fds, nfds_t n, int timeoutMs) {
+                       ++Polls;
+                       if (OnPoll) OnPoll();
+                       const int r = ::poll(fds, n, 0);
+                       if (r == 0) Now += timeoutMs;
+                       return r;
+                     }};
+  }
+};
+
+// Everything waiting on the caller's side of the pair, without blocking.
+std::string Drain(int fd, std::size_t most = SIZE_MAX) {
+  std::string got;
+  char buf[8192];
+  while (got.size() < most) {
+    const ssize_t n = recv(fd, buf, std::min(sizeof buf, most - got.size()), MSG_DONTWAIT);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+// Whole byte strings compared, but a failure names the first difference instead of
+// printing hundreds of kilobytes.
+void ExpectSameBytes(const std::string& got, const std::string& want) {
+  const auto diff = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+  EXPECT_TRUE(got == want) << "got " << got.size() << " bytes, want " << want.size()
+                           << ", first difference at " << (diff.first - got.begin());
+}
+void Put(int fd, const std::string& s) { ASSERT_EQ(send(fd, s.data(), s.size(), 0), ssize_t(s.size())); }
+
+struct SocketLink : ::testing::Test {
+  void Open(bool telnet = false, TelnetRole role = TelnetRole::Answer, int sendBuffer = 0) {
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+    ours = sv[0];
+    caller = sv[1];
+    if (sendBuffer) setsockopt(ours, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+    const int fd = ours;
+    link = std::make_unique<FossilLink>(
+        [fd, telnet, role] {
+          LinkEnds e;
+          e.Kind = LinkKind::Socket;
+          e.InFd = e.OutFd = fd;
+          e.OwnsFds = true;
+          e.Telnet = telnet;
+          e.Role = role;
+          return std::optional<LinkEnds>(std::move(e));
+        },
+        time.Clock());
+    ASSERT_EQ(link->Init(), kFossilSignature);
+  }
+  void Send(const std::string& text) {
+    for (char c : text) link->Transmit(static_cast<std::uint8_t>(c));
+  }
+  std::string ReceiveAll() {
+    std::string got;
+    while (link->Status() & kStatusInputReady) got.push_back(static_cast<char>(link->Receive()));
+    return got;
+  }
+  ~SocketLink() override {
+    link.reset();
+    if (caller >= 0) close(caller);
+  }
+  FakeTime time;
+  std::unique_ptr<FossilLink> link;
+  int ours = -1, caller = -1;
+};
+
+TEST_F(SocketLink, RawBytesBothWaysAtTheNextService) {
+  Open();
+  Send(S({'a', IAC, '\r', '\0', 'z'}));
+  EXPECT_EQ(Drain(caller), "");  // queued, not yet written
+  EXPECT_TRUE(link->Status() & kStatusCarrier);
+  EXPECT_EQ(Drain(caller), S({'a', IAC, '\r', '\0', 'z'}));
+  Put(caller, S({'k', IAC, '\r', '\n'}));
+  EXPECT_EQ(ReceiveAll(), S({'k', IAC, '\r', '\n'}));
+}
+
+TEST_F(SocketLink, TelnetAnswersAndEncodes) {
+  Open(true);
+  EXPECT_EQ(Drain(caller), "");  // an answering link opens no negotiation
+  Put(caller, S({'x', IAC, DO, ECHO_, IAC, IAC, '\r', '\0'}));
+  EXPECT_EQ(ReceiveAll(), S({'x', IAC, '\r'}));
+  Send(S({IAC, '\r', '\r', '\n'}));
+  link->Status();
+  EXPECT_EQ(Drain(caller), S({IAC, WILL, ECHO_, IAC, IAC, '\r', '\0', '\r', '\n'}));
+}
+
+TEST_F(SocketLink, ListenerNegotiatesAtOnceAndBreakKeepsOrder) {
+  Open(true, TelnetRole::Announce);
+  EXPECT_EQ(Drain(caller), S({IAC, WILL, ECHO_, IAC, WILL, SGA, IAC, WILL, BINARY, IAC, DO, BINARY}));
+  Send("ab");
+  link->Break(true);
+  link->Break(false);
+  Send("c");
+  link->Status();
+  EXPECT_EQ(Drain(caller), S({'a', 'b', IAC, BRK, 'c'}));
+}
+
+TEST_F(SocketLink, OutputEmptyOnlyWhenTheCallerHasEverything) {
+  Open();
+  EXPECT_TRUE(link->Status() & kStatusOutputEmpty);
+  Send("hello");
+  EXPECT_FALSE(link->LastStatus() & kStatusOutputEmpty);
+  // The kernel holds it after the first write; the wait lasts until the caller has read.
+  std::string got;
+  time.OnPoll = [&] {
+    if (time.Polls > 3) got += Drain(caller);
+  };
+  link->WaitOutputDrained();
+  EXPECT_EQ(got, "hello");
+  EXPECT_GT(time.Polls, 3);
+  EXPECT_TRUE(link->Status() & kStatusCarrier);
+  EXPECT_TRUE(link->Status() & kStatusOutputEmpty);
+}
+
+TEST_F(SocketLink, CallerHangingUpIsCarrierLoss) {
+  struct Row {
+    const char* Name;
+    bool Reset;
+  };
+  for (const Row row : {Row{"orderly close", false}, Row{"reset", true}}) {
+    SCOPED_TRACE(row.Name);
+    Open();
+    Send("pending");
+    if (row.Reset) {
+      linger l{1, 0};
+      setsockopt(caller, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    }
+    close(caller);
+    caller = -1;
+    EXPECT_FALSE(link->Status() & kStatusCarrier);
+    Send("more");  // dropped, and no SIGPIPE
+    link->WaitOutputDrained();
+    EXPECT_EQ(time.Now, 0);
+    EXPECT_FALSE(link->Status() & kStatusCarrier);
+    link.reset();
+  }
+}
+
+TEST_F(SocketLink, LoweringDtrHangsUp) {
+  Open();
+  link->SetDtr(false);
+  EXPECT_FALSE(link->Status() & kStatusCarrier);
+  char b;
+  EXPECT_EQ(recv(caller, &b, 1, 0), 0);
+}
+
+TEST_F(SocketLink, ReleasingKeepsTheConnectionForAnotherProgram) {
+  Open();
+  Send("before");
+  link->Deinit();
+  EXPECT_EQ(Drain(caller), "before");  // queued output went out first
+  // The program run meanwhile uses the same descriptor.
+  ASSERT_EQ(write(ours, "child", 5), 5);
+  EXPECT_EQ(Drain(caller), "child");
+  Put(caller, "k");
+  EXPECT_FALSE(link->Status() & kStatusInputReady);  // released: we do not read
+  EXPECT_TRUE(link->Status() & kStatusCarrier);
+  ASSERT_EQ(link->Init(), kFossilSignature);
+  EXPECT_EQ(ReceiveAll(), "k");
+}
+
+TEST_F(SocketLink, PurgeDropsWhatIsNotYetWritten) {
+  Open();
+  Send("gone");
+  link->PurgeOutput();
+  Send("kept");
+  link->Status();
+  EXPECT_EQ(Drain(caller), "kept");
+}
+
+TEST_F(SocketLink, ASlowCallerMakesUsWaitInOrder) {
+  Open(true, TelnetRole::Answer, 4096);
+  std::string sent, got;
+  for (int i = 0; sent.size() < 300000; ++i) sent += "\x1B[1;3" + std::to_string(i % 8) + "mline " + std::to_string(i) + "\xFF\r\n";
+  time.OnPoll = [&] { got += Drain(caller, 2048); };
+  Send(sent);
+  link->WaitOutputDrained();
+  got += Drain(caller);
+  std::string want;
+  for (char c : sent) {
+    want.push_back(c);
+    if (c == IAC) want.push_back(IAC);
+  }
+  ExpectSameBytes(got, want);
+  EXPECT_TRUE(link->Status() & kStatusCarrier);
+  // Every wait was a poll() that found the caller's side busy, not a spin: far fewer
+  // looks than bytes.
+  EXPECT_LT(time.Polls, int(want.size() / 1024));
+}
+
+TEST_F(SocketLink, ACallerWhoStopsReadingIsGivenUpAfterThirtySeconds) {
+  struct Row {
+    const char* Name;
+    bool InDrain;  // else while sending with a full queue
+  };
+  for (const Row row : {Row{"draining", true}, Row{"sending", false}}) {
+    SCOPED_TRACE(row.Name);
+    time = FakeTime{};
+    Open(false, TelnetRole::Answer, 4096);
+    const std::string big(200000, 'x');
+    if (row.InDrain) {
+      Send(big.substr(0, 10000));
+      link->WaitOutputDrained();
+    } else {
+      Send(big);
+    }
+    EXPECT_FALSE(link->LastStatus() & kStatusCarrier);
+    EXPECT_GE(time.Now, FossilLink::kStallMs);
+    EXPECT_LT(time.Now, FossilLink::kStallMs + 2000);
+    link.reset();
+    close(caller);
+    caller = -1;
+  }
+}
+
+TEST_F(SocketLink, AFullReceiveQueueLeavesTheRestWithTheKernel) {
+  Open();
+  const std::string typed(FossilLink::kReceiveSize * 3, 'q');
+  Put(caller, typed);
+  for (int i = 0; i < 10; ++i) link->Status();
+  EXPECT_EQ(ReceiveAll(), typed);
+}
+
+// A fake for the modem lines of a pty, which has none.
+struct FakeLines : ModemLines {
+  explicit FakeLines(bool* carrier, std::string* log) : carrier_(carrier), log_(log) {}
+  bool Carrier() override { return *carrier_; }
+  void SetDtr(bool raise) override { *log_ += raise ? "dtr1 " : "dtr0 "; }
+  void Break(bool on) override { *log_ += on ? "brk1 " : "brk0 "; }
+  bool* carrier_;
+  std::string* log_;
+};
+
+struct PtyLink : ::testing::Test {
+  PtyLink() {
+    EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    fcntl(master, F_SETFL, O_NONBLOCK);
+  }
+  ~PtyLink() override {
+    link.reset();
+    close(master);
+    close(slave);
+  }
+  std::string FromDoor() {
+    std::string got;
+    char buf[256];
+    for (int i = 0; i < 50 && got.empty(); ++i) {
+      pollfd p{master, POLLIN, 0};
+      poll(&p, 1, 100);
+      ssize_t n;
+      while ((n = read(master, buf, sizeof buf)) > 0) got.append(buf, static_cast<std::size_t>(n));
+    }
+    return got;
+  }
+  int master = -1, slave = -1;
+  std::unique_ptr<FossilDriver> link;
+};
+
+TEST_F(PtyLink, SerialBackendIsRawEightBit) {
+  const std::string name = ttyname(slave);
+  setenv("QUIV_COM3", ("serial:" + name).c_str(), 1);
+  link = MakeFossilDriver(2);
+  unsetenv("QUIV_COM3");
+  ASSERT_EQ(link->Init(), kFossilSignature);
+  // No output processing (LF stays LF), no input processing (CR stays CR), 8 bits through.
+  for (char c : std::string("a\n\r\x80\xFF")) link->Transmit(static_cast<std::uint8_t>(c));
+  link->WaitOutputDrained();
+  EXPECT_EQ(FromDoor(), "a\n\r\x80\xFF");
+  ASSERT_EQ(write(master, "\r\x03\xFE", 3), 3);
+  std::string got;
+  for (int i = 0; i < 50 && got.size() < 3; ++i) {
+    if (link->Status() & kStatusInputReady)
+      got.push_back(static_cast<char>(link->Receive()));
+    else
+      poll(nullptr, 0, 10);
+  }
+  EXPECT_EQ(got, "\r\x03\xFE");
+  EXPECT_TRUE(link->Status() & kStatusCarrier);  // a pty has no DCD: carrier stays
+}
+
+TEST_F(PtyLink, CarrierAndLinesThroughTheSeam) {
+  bool carrier = true;
+  std::string log;
+  const int fd = slave;
+  link = std::make_unique<FossilLink>([fd, &carrier, &log] {
+    LinkEnds e;
+    e.Kind = LinkKind::Serial;
+    e.InFd = e.OutFd = fd;
+    e.Lines = std::make_unique<FakeLines>(&carrier, &log);
+    return std::optional<LinkEnds>(std::move(e));
+  });
+  ASSERT_EQ(link->Init(), kFossilSignature);
+  EXPECT_TRUE(link->Status() & kStatusCarrier);
+  link->Break(true);
+  link->Break(false);
+  link->Transmit('x');
+  carrier = false;
+  EXPECT_FALSE(link->Status() & kStatusCarrier);
+  link->WaitOutputDrained();  // at once: no carrier
+  link->SetDtr(false);
+  EXPECT_EQ(log, "brk1 brk0 dtr0 ");
+}
+
+}  // namespace
+}  // namespace quiv::platform
