@@ -128,7 +128,5 @@ class FossilLink final : public FossilDriver, private TelnetSink {
   } saved_;
 };
 
-// Whether SIGHUP has arrived since the stdio backend started watching for it.
-bool HangupSignalled();
 
 }  // namespace quiv::platform
