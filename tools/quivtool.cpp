@@ -40,6 +40,8 @@ constexpr std::string_view kUsageText =
     "      write a complete node: DIR (EXITINFO.BBS, DORINFO1.DEF) and DIR/system\n"
     "      (CONFIG.RA, MODEM.RA, LIMITS.RA, USERON.BBS, LANGUAGE.RA, ENGLISH.RAL);\n"
     "      prints the environment for the door as NAME=value lines; run the door in DIR\n"
+    "      (a --remote node names COM1, or --com N: set QUIV_COM<N>, e.g.\n"
+    "      QUIV_COM1=listen:127.0.0.1:2323)\n"
     "\n"
     "types: exitinfo config modem useron limits msginfo language, and dorinfo (dump only)\n"
     "values: numbers in decimal or 0x hex; strings as they stand or \"quoted\" with\n"

@@ -208,6 +208,24 @@ TEST_F(BbsFiles, ExitInfoHeldElsewhereFailsAtOnce) {
   EXPECT_EQ(Get(drop_ / "EXITINFO.BBS"), Pattern(ExitInfoSize));
 }
 
+// A path past 255 characters is refused whole, never cut to name another file.
+TEST_F(BbsFiles, OverlongExitInfoPathIsNotCut) {
+  std::string dir = drop_.string() + "/";
+  const std::size_t prefix = 255 - std::string("EXITINF").size();
+  while (dir.size() < prefix) {
+    const std::size_t part = std::min<std::size_t>(100, prefix - dir.size() - 1);
+    dir += std::string(part, 'd') + "/";
+  }
+  ASSERT_EQ(dir.size(), prefix);
+  fs::create_directories(dir);
+  Put(dir + "EXITINF", Pattern(ExitInfoSize));  // what a cut path would name
+  Put(dir + "EXITINFO.BBS", Pattern(ExitInfoSize));
+  s.ExitInfoPath = dir + "EXITINFO.BBS";
+  EXPECT_EQ(Ends([&] { ReadExitInfo(s); }), 0);
+  EXPECT_FALSE(s.ExitInfoLoaded);
+  EXPECT_EQ(s.ExitInfo, ExitInfoImage{});
+}
+
 TEST_F(BbsFiles, WriteBackNeverCreatesTheFile) {
   Put(drop_ / "EXITINFO.BBS", Pattern(ExitInfoSize));
   ReadExitInfo(s);

@@ -146,3 +146,27 @@ def test_errors_are_clear(quivtool, tmp_path, args, code, message):
     assert r.returncode == code
     assert message in r.stderr.decode()
     assert not (tmp_path / "OUT").exists()
+
+
+def test_set_changes_only_the_named_fields(quivtool, tmp_path):
+    run(quivtool, "sample-node", tmp_path, "--node", 3)
+    users = tmp_path / "system" / "USERON.BBS"
+    before = users.read_bytes()
+    run(quivtool, "set", "--record", 2, users, "City=Capital City", "NoCalls=0x0102")
+    after = users.read_bytes()
+    assert len(after) == len(before)
+    slot = 2 * 214
+    expected = bytearray(before)
+    expected[slot + 75:slot + 75 + 13] = b"\x0cCapital City"
+    expected[slot + 212:slot + 214] = b"\x02\x01"
+    assert after == bytes(expected)
+
+    r = run(quivtool, "set", "--record", 9, users, "City=x", check=False)
+    assert r.returncode == 1 and "no record 9" in r.stderr.decode()
+    assert users.read_bytes() == after
+
+    short = tmp_path / "EXITINFO.BBS"
+    short.write_bytes(b"\x01" * 100)
+    run(quivtool, "set", short, "Security=5")
+    data = short.read_bytes()
+    assert len(data) == 2363 and data[:100] == b"\x01" * 100 and data[691:693] == b"\x05\x00"
