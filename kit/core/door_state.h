@@ -12,6 +12,7 @@
 #include "kit/bbsfiles/config_layout.h"
 #include "kit/bbsfiles/exit_info_layout.h"
 #include "kit/bbsfiles/user_on_layout.h"
+#include "kit/core/text_channel.h"
 #include "kit/input/key_decoder.h"
 #include "kit/term/ansi_interpreter.h"
 #include "kit/term/avatar_interpreter.h"
@@ -99,8 +100,13 @@ struct DoorState {
   // Where the BIOS tick count comes from; empty = the platform clock. Tests put a fake here.
   std::function<std::uint32_t()> TickSource;
 
-  // --- Text channels and fixed texts (output channel)
-  bool OutputInstalled = false;  // standard channels are DoorOutput (else the local console)
+  // --- Text channels and fixed texts (output channel). Input and Output are the standard
+  // channels: the local console's until InstallDoorOutput, then DoorOutput's.
+  TextChannel Input;
+  TextChannel Output;
+  TextChannel SavedInput;
+  TextChannel LocalConsole;
+  bool OutputInstalled = false;  // set by InstallDoorOutput, cleared by the restore
   std::string ShellEnterText;
   std::string ShellLeaveText;
 
@@ -161,6 +167,10 @@ struct DoorState {
   std::unique_ptr<platform::FossilDriver> Fossil;
   // Makes the driver for a FOSSIL port; tests put a fake here.
   std::function<std::unique_ptr<platform::FossilDriver>(std::uint16_t port)> FossilFactory;
+
+  // When the sysop's screen was last drawn (platform monotonic ms) and the bells rung.
+  std::int64_t ConsoleDrawnAt = -1000;
+  unsigned ConsoleBells = 0;
 
   // Run-time failure carried to the exit handler (0 = ordinary end).
   int RunTimeErrorCode = 0;

@@ -2,17 +2,39 @@
 
 #include <algorithm>
 
+#include "kit/core/program_end.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/idle.h"
+#include "platform/signals.h"
 
 namespace quiv {
-void RefreshConsole(DoorState& s, bool) {
-  if (s.Console && !s.Console->IsHeadless())
-    s.Console->Render(s.Screen.Memory(), s.Screen.CursorX(), s.Screen.CursorY());
+namespace {
+constexpr std::int64_t kRedrawMs = 30;
+}  // namespace
+
+void RefreshConsole(DoorState& s, bool force) {
+  if (!s.Console) return;
+  if (s.ConsoleBells != s.Screen.Bells()) {
+    s.ConsoleBells = s.Screen.Bells();
+    s.Console->Beep();
+  }
+  if (s.Console->IsHeadless()) return;
+  const std::int64_t now = platform::MonotonicMs();
+  if (!force && now - s.ConsoleDrawnAt < kRedrawMs) return;
+  s.Console->Render(s.Screen.Memory(), s.Screen.CursorX(), s.Screen.CursorY());
+  s.ConsoleDrawnAt = now;
 }
+
+void CheckTerminateRequest(DoorState& s) {
+  if (platform::TerminateRequested() && !s.ExitHandlerRan) EndProgram(0);
+}
+
 void IdleWait(DoorState& s, int ms) {
+  CheckTerminateRequest(s);
   RefreshConsole(s, true);
-  platform::Idle(std::min(ms, platform::kTickMs));
+  platform::Idle(std::clamp(ms, 0, platform::kTickMs));
+  CheckTerminateRequest(s);
 }
+
 }  // namespace quiv

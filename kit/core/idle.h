@@ -1,12 +1,18 @@
-// The kit's one waiting point: draws the local screen when it changed, then waits in the
-// platform's poll for input or the timeout. Also the rate-limited redraw during output.
+// The kit's one waiting point: draws the local screen, then waits in the platform's poll
+// for input or the timeout. Also the rate-limited redraw during output, and the safe
+// point where a SIGTERM or SIGINT ends the call.
 #pragma once
 
 #include "kit/core/door_state.h"
 
 namespace quiv {
-// Waits up to ms milliseconds (in slices of at most one tick), returning early on input.
+// Waits up to ms milliseconds (at most one tick), returning early on input.
 void IdleWait(DoorState& s, int ms);
-// Redraws the sysop's screen if it changed and 30 ms have passed (force: now).
+// Redraws the sysop's screen when 30 ms have passed since the last drawing (force: now),
+// and rings the bell for every BEL the screen has seen since.
 void RefreshConsole(DoorState& s, bool force = false);
+// A termination signal has arrived: the call ends in order with EndProgram(0). Called at
+// safe points only: every IdleWait (before and after the wait) and after every write
+// statement, never while the exit handler runs.
+void CheckTerminateRequest(DoorState& s);
 }  // namespace quiv

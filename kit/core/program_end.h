@@ -1,6 +1,8 @@
-// Program end: every way out of the door unwinds to main through ProgramEnd, where the exit
-// handler runs once. A run-time failure carries its Pascal-style error number and the two
-// 16-bit values that locate the failing code.
+// Program end: every way out of the door unwinds to RunDoor through ProgramEnd, where the
+// exit handler runs once. A run-time failure carries its Pascal-style error number and
+// the two 16-bit values that locate the failing code: here the high and low halves of
+// the failing call's address relative to the program's load address, so that
+// `addr2line -e velto 0xSSSSOOOO` names the line.
 #pragma once
 
 #include <cstdint>
@@ -11,14 +13,26 @@ struct ProgramEnd {
   int Code = 0;
 };
 
-[[noreturn]] void EndProgram(int code);
-// A run-time failure: error number (e.g. 201 range check, 255 caller error) and location.
-[[noreturn]] void RunTimeError(int errorNumber, std::uint16_t segment = 0, std::uint16_t offset = 0);
-
 struct RunTimeFailure {
   int ErrorNumber = 0;
   std::uint16_t Segment = 0;
   std::uint16_t Offset = 0;
 };
+
+// Error numbers of the run-time.
+inline constexpr int kErrorFileNotFound = 2;
+inline constexpr int kErrorPathNotFound = 3;
+inline constexpr int kErrorAccessDenied = 5;
+inline constexpr int kErrorDiskRead = 100;
+inline constexpr int kErrorDiskWrite = 101;
+inline constexpr int kErrorDivisionByZero = 200;
+inline constexpr int kErrorRangeCheck = 201;
+inline constexpr int kErrorHeapOverflow = 203;
+inline constexpr int kErrorUnhandled = 217;
+inline constexpr int kErrorInvalidCall = 255;  // a caller broke a routine's rules
+
+[[noreturn]] void EndProgram(int code);
+// A run-time failure. Without a location (0:0) the caller's own address is taken.
+[[noreturn]] void RunTimeError(int errorNumber, std::uint16_t segment = 0, std::uint16_t offset = 0);
 
 }  // namespace quiv

@@ -1,44 +1,247 @@
-// Skeleton: text reaches the local screen through the interpreters; the foundation issue
-// completes the channel.
 #include "kit/term/door_output.h"
 
 #include "kit/comm/fossil.h"
+#include "kit/core/idle.h"
 #include "kit/input/key_input.h"
 #include "kit/term/local_interpreters.h"
+#include "kit/term/remote_encoder.h"
 #include "kit/text/filter.h"
+#include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
 
 namespace quiv {
-void Write(DoorState& s, std::string_view text) {
-  if (!s.OutputInstalled) {
-    s.Screen.TextAttr = s.CurrentAttr;
-    s.Screen.Write(text);
+namespace {
+
+constexpr char kCtrlF = 0x06;
+constexpr char kCtrlK = 0x0B;
+constexpr std::uint8_t kBackspace = 0x08;
+constexpr std::uint8_t kEnter = 0x0D;
+constexpr std::size_t kLineMax = TextChannel::kBufferSize - 2;  // room for CR LF
+
+int NoOp(DoorState&, TextChannel&) { return 0; }
+
+// The local console's own channel: the piece goes to the local screen only.
+int LocalWrite(DoorState& s, TextChannel& c) {
+  const std::string piece(c.Buffer.data(), c.BufPos);
+  c.BufPos = 0;
+  s.Screen.TextAttr = s.CurrentAttr;
+  s.Screen.Write(piece);
+  RefreshConsole(s);
+  return 0;
+}
+
+// Before door open a line is read the same way; its echo reaches the local screen only,
+// because standard output is still the local console.
+int LocalRead(DoorState& s, TextChannel& c) {
+  DoorReadLine(s, c);
+  return 0;
+}
+
+bool IsBacktickCodeChar(char ch) {
+  const char u = UpCaseChar(ch);
+  return u == '+' || u == ',' || u == '-' || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'H') ||
+         u == 'L' || u == 'S' || u == 'X' || u == 'Y';
+}
+
+// Each control/next pair goes through the filter and its two results go in front of the
+// text. Only what stood in the text is searched, never what the filter put in front: a
+// result that holds the control character again cannot make the search go round forever.
+std::string ReplaceMacroPairs(DoorState& s, std::string text, char control) {
+  std::string front;
+  for (std::size_t i; (i = text.find(control)) != std::string::npos;) {
+    std::string result = FilterChar(s, static_cast<std::uint8_t>(control));
+    if (i + 1 < text.size()) {
+      result += FilterChar(s, static_cast<std::uint8_t>(text[i + 1]));
+      text.erase(i, 2);
+    } else {
+      text.erase(i, 1);
+    }
+    front = result + front;
+  }
+  return front + text;
+}
+
+// The visible width of a piece that starts with the centring code; the cursor goes to
+// the column that centres it in the current row.
+void CentrePiece(DoorState& s, std::string_view piece) {
+  std::string t(piece.substr(0, kMaxString));
+  for (std::size_t i; (i = t.find('`')) != std::string::npos;) {
+    t.erase(i, 1);
+    while (i < t.size() && IsBacktickCodeChar(t[i])) t.erase(i, 1);
+    if (i < t.size() && t[i] == ':') t.erase(i, 1);
+  }
+  // With the macros off the filter hands ^F and ^K back unchanged; the pairs are then the
+  // two characters they show as, and replacing them would never end.
+  if (s.TextMacrosOn) {
+    t = ReplaceMacroPairs(s, t, kCtrlF);
+    t = ReplaceMacroPairs(s, t, kCtrlK);
+  }
+  if (const auto lf = t.find('\n'); lf != std::string::npos) t.resize(lf);
+  if (const auto cr = t.find('\r'); cr != std::string::npos) t.resize(cr);
+  const int column = t.size() > 80 ? 1 : 41 - static_cast<int>(t.size()) / 2;
+  MoveCursor(s, static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(CursorRow(s)));
+}
+
+// A key waiting while a display with abort keys runs: one of them marks the abort and is
+// put back for the display routine to read; any other key is lost.
+void CheckAbortKey(DoorState& s) {
+  const std::uint8_t key = GetKey(s);
+  if (key == 0) {
+    GetKey(s);  // an extended key is dropped whole
     return;
   }
-  for (char c : text) {
-    std::string out;
-    for (char a : AvatarCollect(s, static_cast<std::uint8_t>(c)))
+  if (s.AbortKeys.find(static_cast<char>(key)) == std::string::npos) return;
+  s.AbortKeys.insert(s.AbortKeys.begin(), '\0');
+  std::string& side = s.LastKeyLocal ? s.LocalKeys : s.RemoteKeys;
+  side.insert(side.begin(), static_cast<char>(key));
+}
+
+bool DisplayAborted(const DoorState& s) { return !s.AbortKeys.empty() && s.AbortKeys[0] == '\0'; }
+
+TextChannel DoorChannel(DoorState& s, TextChannel::Mode mode) {
+  TextChannel c;
+  c.Handle = 0xFFFF;
+  c.ChannelMode = mode;
+  c.Open = DoorOpenChannel;
+  c.InOut = DoorTransfer;
+  c.Flush = DoorTransfer;
+  c.Close = NoOp;
+  c.Open(s, c);
+  return c;
+}
+
+}  // namespace
+
+namespace detail {
+void Append(DoorState& s, std::string_view text) {
+  for (char ch : text) {
+    TextChannel& c = s.Output;
+    c.Buffer[c.BufPos++] = ch;
+    if (c.BufPos == TextChannel::kBufferSize) c.InOut(s, c);
+  }
+}
+void EndStatement(DoorState& s) { s.Output.Flush(s, s.Output); }
+}  // namespace detail
+
+TextChannel LocalOutputChannel() {
+  TextChannel c;
+  c.ChannelMode = TextChannel::Mode::Output;
+  c.InOut = LocalWrite;
+  c.Flush = LocalWrite;
+  c.Open = NoOp;
+  c.Close = NoOp;
+  return c;
+}
+
+TextChannel LocalInputChannel() {
+  TextChannel c;
+  c.ChannelMode = TextChannel::Mode::Input;
+  c.InOut = LocalRead;
+  c.Flush = NoOp;
+  c.Open = NoOp;
+  c.Close = NoOp;
+  return c;
+}
+
+int DoorOpenChannel(DoorState&, TextChannel& c) {
+  if (c.ChannelMode == TextChannel::Mode::Input) c.Flush = NoOp;
+  return 0;
+}
+
+int DoorTransfer(DoorState& s, TextChannel& c) {
+  if (c.ChannelMode == TextChannel::Mode::Input)
+    DoorReadLine(s, c);
+  else
+    DoorWrite(s, c);
+  KeyAvailable(s);
+  CheckTerminateRequest(s);
+  return 0;
+}
+
+void DoorWrite(DoorState& s, TextChannel& c) {
+  // Private copy first: what handlers reached through KeyAvailable write meanwhile goes
+  // through the channel as pieces of its own.
+  const std::string piece(c.Buffer.data(), c.BufPos);
+  c.BufPos = 0;
+  if (piece.size() >= 3 && piece[0] == '`' && UpCaseChar(piece[1]) == 'C' && piece[2] == ':')
+    CentrePiece(s, piece);
+  std::string out;
+  for (char ch : piece) {
+    if (DisplayAborted(s)) continue;
+    if (!s.AbortKeys.empty() && KeyAvailable(s)) CheckAbortKey(s);
+    out.clear();
+    for (char a : AvatarCollect(s, static_cast<std::uint8_t>(ch)))
       out += FilterChar(s, static_cast<std::uint8_t>(a));
+    if (out.empty()) continue;
     SendRemoteString(s, out);
     for (char o : out) AnsiLocalChar(s, static_cast<std::uint8_t>(o));
   }
-  KeyAvailable(s);
+  RefreshConsole(s);
 }
-void Write(DoorState& s, char ch) { Write(s, std::string_view(&ch, 1)); }
-void Write(DoorState& s, std::int32_t number) { Write(s, IntToStr(number)); }
-void WriteLn(DoorState& s, std::string_view text) {
-  Write(s, std::string(text) + "\r\n");
-}
-std::string ReadLn(DoorState& s) {
-  std::string line;
+
+void DoorReadLine(DoorState& s, TextChannel& c) {
+  std::size_t count = 0;
   for (;;) {
-    const std::uint8_t k = GetKey(s);
-    if (k == 13) break;
-    line.push_back(static_cast<char>(k));
+    const std::uint8_t key = GetKey(s);
+    if (key == 0) {
+      GetKey(s);  // extended keys have no place in a line
+      continue;
+    }
+    if (key == kEnter) {
+      WriteLn(s);
+      break;
+    }
+    if (key == kBackspace) {
+      if (count > 0) {
+        --count;
+        Write(s, "\b \b");
+      }
+      continue;
+    }
+    if (key < 32) continue;
+    // A full line takes no more characters, and shows none: the buffer keeps its CR LF.
+    // Backspace still works, so the line stays editable.
+    if (count >= kLineMax) continue;
+    if (key == '`')
+      Write(s, "``");  // the filter shows a doubled backtick as one
+    else
+      Write(s, static_cast<char>(key));
+    c.Buffer[count++] = static_cast<char>(key);
   }
+  c.Buffer[count] = '\r';
+  c.Buffer[count + 1] = '\n';
+  c.BufEnd = static_cast<std::uint16_t>(count + 2);
+  c.BufPos = 0;
+}
+
+std::string ReadLn(DoorState& s) {
+  TextChannel& in = s.Input;
+  if (in.BufPos >= in.BufEnd) in.InOut(s, in);
+  std::string line;
+  while (in.BufPos < in.BufEnd && in.Buffer[in.BufPos] != '\r' && in.Buffer[in.BufPos] != '\n')
+    line += in.Buffer[in.BufPos++];
+  if (in.BufPos < in.BufEnd && in.Buffer[in.BufPos] == '\r') ++in.BufPos;
+  if (in.BufPos < in.BufEnd && in.Buffer[in.BufPos] == '\n') ++in.BufPos;
   return line;
 }
-void InstallDoorOutput(DoorState& s) { s.OutputInstalled = true; }
-void RestoreStandardChannels(DoorState& s) { s.OutputInstalled = false; }
-void FlushOutput(DoorState&) {}
+
+void InstallDoorOutput(DoorState& s) {
+  s.SavedInput = s.Input;
+  s.LocalConsole = s.Output;
+  s.Input = DoorChannel(s, TextChannel::Mode::Input);
+  s.Output = DoorChannel(s, TextChannel::Mode::Output);
+  s.OutputInstalled = true;
+}
+
+void RestoreStandardChannels(DoorState& s) {
+  if (!s.OutputInstalled) return;
+  s.Input = s.SavedInput;
+  s.Output = s.LocalConsole;
+  s.OutputInstalled = false;
+}
+
+void FlushOutput(DoorState& s) {
+  if (s.Output.BufPos > 0) s.Output.InOut(s, s.Output);
+}
+
 }  // namespace quiv

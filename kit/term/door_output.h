@@ -1,8 +1,16 @@
-// DoorOutput: the dual local/remote text channel. Before it is installed, writes reach the
-// local screen only; after, every write statement travels the road of a character to both
-// screens, and a line read comes from either keyboard, edited and echoed.
+// DoorOutput: the dual local/remote text channel. Before it is installed, the standard
+// channels are the local console's (writes reach the local screen only, a line is read
+// from the keyboards with local echo); after, every write statement travels the road of a
+// character to both screens in pieces of at most 128 characters, and a line read comes
+// from either keyboard, edited and echoed on both.
+//
+// Write/WriteLn are one write statement each: every argument (text, a character, a
+// number; an unsigned char is a number, as a Pascal byte is) goes into the standard
+// output channel, which hands each full 128 characters on as a piece, and the rest when
+// the statement ends.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,18 +19,49 @@
 
 namespace quiv {
 
-// One write statement each (text longer than 128 characters goes in pieces of 128).
-void Write(DoorState& s, std::string_view text);
-void Write(DoorState& s, char ch);
-void Write(DoorState& s, std::int32_t number);
-void WriteLn(DoorState& s, std::string_view text = {});
-// Reads one edited line (at most 126 characters) from standard input.
+namespace detail {
+void Append(DoorState& s, std::string_view text);
+void EndStatement(DoorState& s);
+inline void AppendArg(DoorState& s, std::string_view text) { Append(s, text); }
+inline void AppendArg(DoorState& s, const std::string& text) { Append(s, text); }
+inline void AppendArg(DoorState& s, const char* text) { Append(s, text); }
+inline void AppendArg(DoorState& s, char ch) { Append(s, std::string_view(&ch, 1)); }
+template <std::integral T>
+  requires(!std::same_as<T, char> && !std::same_as<T, bool>)
+void AppendArg(DoorState& s, T number) {
+  Append(s, std::to_string(number));
+}
+}  // namespace detail
+
+template <class... Args>
+void Write(DoorState& s, const Args&... args) {
+  (detail::AppendArg(s, args), ...);
+  detail::EndStatement(s);
+}
+template <class... Args>
+void WriteLn(DoorState& s, const Args&... args) {
+  (detail::AppendArg(s, args), ...);
+  detail::Append(s, "\r\n");
+  detail::EndStatement(s);
+}
+// Reads one line from standard input (the line end is not part of it).
 std::string ReadLn(DoorState& s);
 
 void InstallDoorOutput(DoorState& s);
-// Puts the standard channels back to the local console (exit handler).
+// Puts the standard channels back to SavedInput and LocalConsole (exit handler).
 void RestoreStandardChannels(DoorState& s);
-// Hands any text still pending to the output at once.
+// Hands any text still pending in standard output to its channel at once.
 void FlushOutput(DoorState& s);
+
+// The channel procedures, for the record and for tests.
+int DoorOpenChannel(DoorState& s, TextChannel& c);
+int DoorTransfer(DoorState& s, TextChannel& c);
+// Outputs the channel's pending piece on the road of a character.
+void DoorWrite(DoorState& s, TextChannel& c);
+// Reads one edited line (at most 126 characters) into the channel's buffer, CR LF after it.
+void DoorReadLine(DoorState& s, TextChannel& c);
+// The standard channels as they are before door open.
+TextChannel LocalOutputChannel();
+TextChannel LocalInputChannel();
 
 }  // namespace quiv

@@ -21,7 +21,7 @@ class DisplayRoad : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     s.LocalMode = true;
-    s.OutputInstalled = true;
+    InstallDoorOutput(s);
   }
   void TearDown() override { fs::remove_all(dir); }
   std::string Put(const std::string& name, const std::string& bytes) {

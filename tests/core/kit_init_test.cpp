@@ -1,0 +1,212 @@
+#include "kit/core/kit_init.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "kit/core/idle.h"
+#include "kit/core/program_end.h"
+#include "kit/term/door_output.h"
+#include "platform/console.h"
+#include "platform/dos_file.h"
+#include "platform/signals.h"
+
+namespace quiv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class KitTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    char tmpl[] = "/tmp/quiv_kit_XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    before_ = fs::current_path();
+    fs::current_path(dir_);
+    s.Console = console_.get();
+  }
+  void TearDown() override {
+    platform::SetTerminateRequested(false);
+    fs::current_path(before_);
+    fs::remove_all(dir_);
+  }
+  static std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  // An open local call whose log goes to dir_/quiv.log and whose record can be written.
+  void OpenCall(DoorState& st) {
+    st.DoorOpen = true;
+    st.LocalMode = true;
+    st.ClockFrozen = true;
+    SetWord(st.ExitInfo.Bytes, exitinfo::TimeLimit, 1000);
+    st.TickSource = [] { return std::uint32_t{1000}; };
+    SetPString(st.Config.Bytes, config::LogFileName, dir_ + "/quiv.log");
+    InstallDoorOutput(st);
+  }
+
+  std::string dir_;
+  fs::path before_;
+  std::unique_ptr<platform::Console> console_ = platform::Console::Headless();
+  DoorState s;
+};
+
+TEST_F(KitTest, HomeDirIsTheProgramsDirectory) {
+  struct Row {
+    const char* Name;
+    std::string Program;
+    std::string Want;
+  };
+  const Row rows[] = {
+      {"unix path", "/opt/doors/x/velto", "/opt/doors/x/"},
+      {"dos path", "C:\\DOORS\\X\\PROG.EXE", "C:\\DOORS\\X\\"},
+      {"no path at all", "", ""},
+      {"relative name is expanded", "velto", dir_ + "\\"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    DoorState st;
+    KitInit(st, row.Program);
+    EXPECT_EQ(st.HomeDir, row.Want);
+  }
+}
+
+TEST_F(KitTest, StartAndDropDirectoriesAreWhole) {
+  struct Row {
+    const char* Name;
+    std::string Dir;
+    std::string WantDrop;
+  };
+  std::string deep = dir_;
+  while (deep.size() < 300) deep += "/" + std::string(50, 'd');
+  fs::create_directories(deep);
+  const Row rows[] = {
+      {"ordinary", dir_, dir_ + "\\"},
+      {"root", "/", "/"},
+      {"longer than 255", deep, deep + "/"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    fs::current_path(row.Dir);
+    DoorState st;
+    KitInit(st, "/x/velto");
+    EXPECT_EQ(st.StartDir, row.Dir);
+    EXPECT_EQ(st.DropDir, row.WantDrop);
+  }
+}
+
+TEST_F(KitTest, HookTableHasTheTwentySysopKeys) {
+  KitInit(s, "/x/velto");
+  int filled = 0;
+  for (auto h : s.KeyHookTable) filled += h != nullptr;
+  EXPECT_EQ(filled, 20);
+  for (int scan : {0x10, 0x18, 0x1F, 0x22, 0x23, 0x24, 0x26, 0x31, 0x48, 0x50, 0x68, 0x71}) {
+    SCOPED_TRACE(scan);
+    EXPECT_NE(s.KeyHookTable[static_cast<std::size_t>(scan)], nullptr);
+  }
+  EXPECT_EQ(s.KeyHookTable.size(), 151u);
+  EXPECT_TRUE(s.HotKeysEnabled);
+  EXPECT_EQ(s.NodeNumber, 1);
+}
+
+// Every way out: the exit code, and the handler ran once with the start directory back.
+TEST_F(KitTest, EveryEndPassesTheHandlerOnce) {
+  struct Row {
+    const char* Name;
+    void (*Body)(DoorState&);
+    int Code;
+    int ErrorNumber;
+  };
+  static auto nested = [](DoorState&) { EndProgram(0); };
+  const Row rows[] = {
+      {"return", [](DoorState&) {}, 0, 0},
+      {"EndProgram from a nested call", [](DoorState& st) { nested(st); }, 0, 0},
+      {"EndProgram with a code", [](DoorState&) { EndProgram(4); }, 4, 0},
+      {"run-time failure", [](DoorState&) { RunTimeError(201); }, 201, 201},
+      {"any exception", [](DoorState&) { throw std::runtime_error("x"); }, 217, 217},
+      {"a failed allocation", [](DoorState&) { throw std::bad_alloc(); }, 203, 203},
+      {"a stray throw", [](DoorState&) { throw 5; }, 217, 217},
+      {"terminate signal at the next wait", [](DoorState& st) {
+         platform::SetTerminateRequested(true);
+         IdleWait(st, 1);
+         ADD_FAILURE() << "the wait should have ended the program";
+       }, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    fs::current_path(dir_);
+    DoorState st;
+    st.Console = console_.get();
+    static void (*body)(DoorState&);
+    body = row.Body;
+    const int code = RunDoor(st, "/x/velto", [](DoorState& inner) {
+      fs::current_path("/");
+      body(inner);
+    });
+    platform::SetTerminateRequested(false);
+    EXPECT_EQ(code, row.Code);
+    EXPECT_EQ(st.RunTimeErrorCode, row.ErrorNumber);
+    EXPECT_TRUE(st.ExitHandlerRan);
+    EXPECT_EQ(fs::current_path(), fs::path(dir_));
+  }
+}
+
+TEST_F(KitTest, FailureLocationIsTheCallersAddress) {
+  const int code = RunDoor(s, "/x/velto", [](DoorState&) { RunTimeError(201); });
+  EXPECT_EQ(code, 201);
+  EXPECT_NE((s.ErrorSegment << 16) | s.ErrorOffset, 0);
+}
+
+TEST_F(KitTest, RunTimeFailureWithTheDoorOpenIsLogged) {
+  std::ofstream(dir_ + "/EXITINFO.BBS", std::ios::binary) << std::string(2363, '\0');
+  static KitTest* self;
+  self = this;
+  const int code = RunDoor(s, "/x/velto", [](DoorState& st) {
+    self->OpenCall(st);
+    st.ExitInfoPath = self->dir_ + "/EXITINFO.BBS";
+    st.ExitInfoLoaded = true;
+    RunTimeError(201, 0x0A1F, 0x002C);
+  });
+  EXPECT_EQ(code, 201);
+  const std::string log = Slurp(dir_ + "/QUIV.LOG");
+  EXPECT_NE(log.find("Runtime error 201 at 0A1F:002C within door, back to the BBS."), std::string::npos) << log;
+  EXPECT_FALSE(s.OutputInstalled);  // the channels went back
+}
+
+TEST_F(KitTest, OpenDoorWithoutARecordStopsAtTheWriteBack) {
+  static KitTest* self;
+  self = this;
+  const int code = RunDoor(s, "/x/velto", [](DoorState& st) {
+    self->OpenCall(st);
+    RunTimeError(201);
+  });
+  // The write-back ends the program at once with 0: the channels are not put back.
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(s.OutputInstalled);
+}
+
+TEST_F(KitTest, EndingBeforeDoorOpenWritesNothing) {
+  const int code = RunDoor(s, "/x/velto", [](DoorState&) { RunTimeError(2); });
+  EXPECT_EQ(code, 2);
+  EXPECT_FALSE(fs::exists(dir_ + "/QUIV.LOG"));
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(KitTest, NoTerminateInsideTheHandler) {
+  KitInit(s, "/x/velto");
+  s.ExitHandlerRan = true;
+  platform::SetTerminateRequested(true);
+  EXPECT_NO_THROW(IdleWait(s, 0));
+  EXPECT_NO_THROW(CheckTerminateRequest(s));
+}
+
+}  // namespace
+}  // namespace quiv

@@ -1,0 +1,225 @@
+#include "kit/term/door_output.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+
+namespace quiv {
+namespace {
+
+// An open local call on a headless console; the clock stands still.
+class DoorOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s.Console = console_.get();
+    s.DoorOpen = true;
+    s.LocalMode = true;
+    s.ClockFrozen = true;
+    SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, 1000);
+    s.TickSource = [] { return std::uint32_t{1000}; };
+    InstallDoorOutput(s);
+    Pieces().clear();
+  }
+  void Type(std::string_view keys) {
+    for (char k : keys) console_->PushKey({static_cast<std::uint8_t>(k), 0});
+  }
+  std::string Line(int row) const {
+    std::string r = s.Screen.Row(row);
+    while (!r.empty() && r.back() == ' ') r.pop_back();
+    return r;
+  }
+  // Records every piece the standard output channel hands on.
+  static int Record(DoorState&, TextChannel& c) {
+    if (c.BufPos > 0) Pieces().emplace_back(c.Buffer.data(), c.BufPos);
+    c.BufPos = 0;
+    return 0;
+  }
+  static std::vector<std::string>& Pieces() {
+    static std::vector<std::string> p;
+    return p;
+  }
+
+  std::unique_ptr<platform::Console> console_ = platform::Console::Headless();
+  DoorState s;
+};
+
+TEST_F(DoorOutputTest, StatementsArriveInPiecesOf128) {
+  struct Row {
+    const char* Name;
+    std::function<void(DoorState&)> Statement;
+    std::vector<std::string> Want;
+  };
+  const std::string a300(300, 'a');
+  const std::string b127(127, 'b');
+  const std::string c126(126, 'c');
+  const Row rows[] = {
+      {"long text", [&](DoorState& st) { Write(st, a300); },
+       {a300.substr(0, 128), a300.substr(0, 128), a300.substr(0, 44)}},
+      {"line end split when it does not fit", [&](DoorState& st) { WriteLn(st, b127); }, {b127 + "\r", "\n"}},
+      {"line end kept when it fits", [&](DoorState& st) { WriteLn(st, c126); }, {c126 + "\r\n"}},
+      {"several arguments are one statement",
+       [](DoorState& st) { Write(st, "a", 5, 'c', std::string("d")); }, {"a5cd"}},
+      {"numbers keep their sign; a byte is a number",
+       [](DoorState& st) { Write(st, -5, ' ', std::uint8_t{65}, ' ', 4000000000u); }, {"-5 65 4000000000"}},
+      {"empty line", [](DoorState& st) { WriteLn(st); }, {"\r\n"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Pieces().clear();
+    s.Output.InOut = s.Output.Flush = Record;
+    row.Statement(s);
+    EXPECT_EQ(Pieces(), row.Want);
+  }
+}
+
+TEST_F(DoorOutputTest, TextReachesTheLocalScreen) {
+  WriteLn(s, "Hello");
+  Write(s, "world");
+  EXPECT_EQ(Line(1), "Hello");
+  EXPECT_EQ(Line(2), "world");
+  EXPECT_EQ(s.Screen.CursorX(), 6);
+}
+
+TEST_F(DoorOutputTest, CentringMovesTheCursorFirst) {
+  struct Row {
+    const char* Name;
+    std::string Piece;
+    bool Macros;
+    int Column;
+  };
+  const Row rows[] = {
+      {"five letters", "`C:Hello\r\n", true, 39},
+      {"lower-case c", "`c:Hello\r\n", true, 39},
+      {"backtick code not counted", "`C:`F4:Title", true, 39},
+      {"longer than 80", "`C:" + std::string(81, 'x'), true, 1},
+      {"exactly 80", "`C:" + std::string(80, 'x'), true, 1},
+      {"cut at the line end", "`C:ab\r\ncdefgh", true, 40},
+      {"macros off: a ^F pair is two characters", "`C:\x06" "Axy", false, 39},
+      {"macros off: a ^K pair is two characters", "`C:\x0B" "[xy", false, 39},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    s.TextMacrosOn = row.Macros;
+    s.Screen.ClrScr();
+    s.Screen.GotoXY(1, 5);
+    Write(s, row.Piece);
+    // Where the first visible character landed is the column the cursor was moved to.
+    const std::string text = s.Screen.Row(5);
+    const auto first = text.find_first_not_of(' ');
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(static_cast<int>(first) + 1, row.Column);
+    s.TextMacrosOn = true;
+  }
+}
+
+TEST_F(DoorOutputTest, AbortKeysStopTheDisplay) {
+  struct Row {
+    const char* Name;
+    std::vector<platform::PcKey> Keys;
+    std::string Shown;
+    std::string LocalKeysAfter;
+    bool Aborted;
+  };
+  const Row rows[] = {
+      {"abort key stops after the character in hand", {{'S', 0}}, "a", "S", true},
+      {"another key is lost", {{'x', 0}}, "abcdef", "", false},
+      {"an extended key is dropped whole", {{0, 0x48}}, "abcdef", "", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    s.Screen.ClrScr();
+    s.LocalKeys.clear();
+    s.AbortKeys = "sS";
+    for (auto k : row.Keys) console_->PushKey(k);
+    Write(s, "abcdef");
+    EXPECT_EQ(Line(1), row.Shown);
+    EXPECT_EQ(s.LocalKeys, row.LocalKeysAfter);
+    EXPECT_EQ(!s.AbortKeys.empty() && s.AbortKeys[0] == '\0', row.Aborted);
+    // Output stays suppressed until the display routine clears AbortKeys.
+    Write(s, "zz");
+    EXPECT_EQ(Line(1), row.Aborted ? row.Shown : row.Shown + "zz");
+    s.AbortKeys.clear();
+  }
+}
+
+TEST_F(DoorOutputTest, ReadLineEditsAndEchoes) {
+  struct Row {
+    const char* Name;
+    std::string Keys;
+    std::string Line;
+    std::string Echo;
+  };
+  const Row rows[] = {
+      {"backspace edits", "ab\bc\r", "ac", "ac"},
+      {"backspace on an empty line does nothing", "\b\bx\r", "x", "x"},
+      {"control keys ignored", "a\x01\x1B\x7F" "b\r", "a\x7F" "b", "a\x7F" "b"},
+      {"a backtick is stored and shown once", "a`b\r", "a`b", "a`b"},
+      {"empty line", "\r", "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    s.Screen.ClrScr();
+    Type(row.Keys);
+    EXPECT_EQ(ReadLn(s), row.Line);
+    EXPECT_EQ(Line(1), row.Echo);
+    EXPECT_EQ(s.Screen.CursorY(), 2);  // the line end was echoed
+  }
+}
+
+TEST_F(DoorOutputTest, ExtendedKeysAreNotPartOfALine) {
+  console_->PushKey({0, 0x48});
+  Type("a\r");
+  EXPECT_EQ(ReadLn(s), "a");
+}
+
+TEST_F(DoorOutputTest, AFullLineTakesAndShowsNoMoreButStaysEditable) {
+  Type(std::string(130, 'x') + "\by\r");
+  EXPECT_EQ(ReadLn(s), std::string(125, 'x') + "y");
+  // 126 characters echoed: 80 on the first row, 46 on the second.
+  EXPECT_EQ(Line(1), std::string(80, 'x'));
+  EXPECT_EQ(Line(2), std::string(45, 'x') + "y");
+}
+
+TEST_F(DoorOutputTest, LineReadBeforeDoorOpenEchoesLocally) {
+  RestoreStandardChannels(s);
+  s.DoorOpen = false;
+  Type("hi\r");
+  EXPECT_EQ(ReadLn(s), "hi");
+  EXPECT_EQ(Line(1), "hi");
+}
+
+TEST_F(DoorOutputTest, InstallAndRestoreSwapTheChannels) {
+  EXPECT_TRUE(s.OutputInstalled);
+  EXPECT_EQ(s.Output.Handle, 0xFFFF);
+  EXPECT_EQ(s.Output.ChannelMode, TextChannel::Mode::Output);
+  EXPECT_EQ(s.Input.ChannelMode, TextChannel::Mode::Input);
+  EXPECT_EQ(s.Output.InOut, &DoorTransfer);
+  EXPECT_EQ(s.Output.Flush, &DoorTransfer);
+  EXPECT_EQ(s.Input.InOut, &DoorTransfer);
+  EXPECT_NE(s.Input.Flush, &DoorTransfer);  // opened for reading: flush does nothing
+  EXPECT_TRUE(s.Output.Name.empty());
+  const TextChannel::Proc localWrite = s.LocalConsole.InOut;
+  RestoreStandardChannels(s);
+  EXPECT_FALSE(s.OutputInstalled);
+  EXPECT_EQ(s.Output.InOut, localWrite);
+  RestoreStandardChannels(s);  // twice changes nothing
+  EXPECT_EQ(s.Output.InOut, localWrite);
+}
+
+TEST_F(DoorOutputTest, FlushHandsOnPendingText) {
+  s.Output.InOut = Record;
+  detail::Append(s, "pending");
+  EXPECT_TRUE(Pieces().empty());
+  FlushOutput(s);
+  EXPECT_EQ(Pieces(), std::vector<std::string>{"pending"});
+  FlushOutput(s);
+  EXPECT_EQ(Pieces().size(), 1u);
+}
+
+}  // namespace
+}  // namespace quiv
