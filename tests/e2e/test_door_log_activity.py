@@ -61,9 +61,10 @@ def test_missing_language_files_leave_one_log_line(velto, node):
     door = start_door(velto, path, env)
     try:
         assert wait_for(door, lambda: log.exists() and log.read_bytes().endswith(b"\r\n")), "no log line"
+        # Read before the door is stopped: a hang-up ends the call in order, with its own line.
+        line = log.read_bytes()
     finally:
         door.terminate(force=True)
-    line = log.read_bytes()
     assert re.fullmatch(rb"> \d\d-[A-Z][a-z]{2} \d\d:\d\d:\d\d RA03 "
                         rb"WARNING: Unable to open any \.RAL file\. Some text may be suppressed!\r\n",
                         line), line

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kit/core/door_state.h"
+#include "kit/term/door_output.h"
 #include "platform/fossil_driver.h"
 
 namespace quiv::testing {
@@ -39,7 +40,7 @@ inline void ConnectCaller(DoorState& s, std::string& sent) {
   s.Fossil = std::make_unique<CallerLink>(sent);
   s.TickSource = [] { return std::uint32_t{1000}; };
   s.DoorOpen = true;
-  s.OutputInstalled = true;
+  InstallDoorOutput(s);
 }
 
 }  // namespace quiv::testing
