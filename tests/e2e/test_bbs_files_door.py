@@ -91,3 +91,37 @@ def test_remote_node_opens_the_port_dorinfo_names(velto, quivtool, tmp_path, com
     finally:
         door.kill()
         door.wait(timeout=10)
+
+
+def test_write_back_at_the_end_changes_only_the_stamp(velto, quivtool, tmp_path):
+    import signal
+    import time
+    node = tmp_path / "node"
+    env = sample_node(quivtool, node)
+    exitinfo = node / "EXITINFO.BBS"
+    subprocess.run([quivtool, "set", exitinfo, "TimeOfCreation=--:--"], check=True)
+    before = exitinfo.read_bytes()
+    users = (node / "system" / "USERON.BBS").read_bytes()
+    activity = node / "system" / "UserDoes.1"
+    full = {"PATH": "/usr/bin:/bin", "QUIV_CONSOLE": "none", "HOME": str(node), **env}
+    door = subprocess.Popen([velto], cwd=node, env=full, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        deadline = time.monotonic() + 20
+        while not activity.exists():  # written at the end of door open
+            assert door.poll() is None, door.stderr.read()
+            assert time.monotonic() < deadline, "the door never opened"
+            time.sleep(0.02)
+        door.send_signal(signal.SIGTERM)  # ends the call in order, through the exit handler
+        assert door.wait(timeout=20) == 0
+    finally:
+        if door.poll() is None:
+            door.kill()
+            door.wait()
+    after = exitinfo.read_bytes()
+    assert len(after) == len(before) == 2363
+    stamp = after[1307:1313]
+    assert stamp[0] == 5 and stamp[3:4] == b":" and stamp[1:3].isdigit() and stamp[4:6].isdigit(), stamp
+    assert after[:1307] + after[1313:] == before[:1307] + before[1313:]
+    assert (node / "system" / "USERON.BBS").read_bytes() == users
+    assert not activity.exists()
