@@ -150,7 +150,8 @@ def test_caller_with_three_minutes_gets_two_warnings_and_the_end(velto, quivtool
 def test_dropped_connection_ends_the_call(velto, quivtool, tmp_path):
     node = tmp_path / "node"
     env = sample_node(quivtool, node, "--minutes", "30")
-    call = Call(velto, node, env)
+    # The fast clock only hurries the presentation on; the hang-up is seen without it.
+    call = Call(velto, node, env, FAST if shutil.which("faketime") else None)
     try:
         assert call.read_until(ENTER) is not None, call.received
         call.sock.close()
@@ -158,3 +159,24 @@ def test_dropped_connection_ends_the_call(velto, quivtool, tmp_path):
     finally:
         call.close()
     assert b"Carrier lost.\r\n" in read_log(node)
+
+
+def cpu_seconds(pid):
+    return int(open(f"/proc/{pid}/schedstat").read().split()[0]) / 1e9
+
+
+def test_door_waiting_for_a_key_idles(velto, quivtool, tmp_path):
+    node = tmp_path / "node"
+    env = sample_node(quivtool, node, "--minutes", "30")
+    call = Call(velto, node, env)
+    try:
+        assert call.read_until(ENTER) is not None, call.received
+        # Measuring idleness takes a stretch of time by its nature; a spinning wait would
+        # use the whole of it.
+        c0, t0 = cpu_seconds(call.door.pid), time.monotonic()
+        time.sleep(3)
+        share = (cpu_seconds(call.door.pid) - c0) / (time.monotonic() - t0)
+        assert call.door.poll() is None
+    finally:
+        call.close()
+    assert share < 0.02, f"{share:.2%} of a core while waiting for a key"
