@@ -1,17 +1,88 @@
-"""Shared fixtures for the end-to-end tests: paths of the real binaries."""
+"""The end-to-end harness: the real binaries, the sysop's screen on a pseudo-terminal rendered
+with pyte, and a telnet caller on a loopback socket. Every wait is on an event (output on the
+pty, bytes on the socket, the process ending), bounded by a timeout; nothing sleeps blind.
+
+Fixtures (paths of the binaries; the test is skipped when one is not built):
+    velto, quivtool, kitprobe   from $VELTO / $QUIVTOOL / $KITPROBE, else build/<name>
+
+Helpers:
+    free_port()                 a free TCP port on 127.0.0.1 (for QUIV_COM1=listen:...)
+
+    start_door(binary, cwd, env=None, args=(), console=True) -> Door
+        Starts the program in directory cwd with a clean environment (PATH, HOME=cwd,
+        TERM=xterm) plus env. console=True gives it a sysop terminal: a pty pair made here,
+        QUIV_CONSOLE naming its slave; console=False sets QUIV_CONSOLE=none. The program's
+        own standard input is /dev/null; standard output and error go to door.stderr_path.
+
+    Door
+        .console                SysopConsole, or None
+        .proc                   the subprocess.Popen
+        .wait(timeout=20)       exit code (negative: killed by that signal); fails on timeout
+        .signal(sig)            sends a signal
+        .stderr()               what the program wrote to stdout/stderr so far
+        .close()                kills the program if it still runs, closes the pty
+      Use as a context manager: `with start_door(...) as door:`.
+
+    SysopConsole (the pty the door draws on; 80x25 pyte screen)
+        .send(data)             keys as the terminal sends them (str or bytes): "ab\\x7fc\\r"
+                                is a, b, Backspace, c, Enter; KEYS has named sequences
+        .wait_for_text(text, timeout=10) -> bool   text appears anywhere on the screen
+        .wait_until(predicate, timeout=10) -> bool predicate(console) holds
+        .pump(timeout)          reads what the door drew, waiting at most timeout seconds
+        .row(n)                 row n (1-based) as text, trailing blanks removed
+        .text()                 the whole screen, rows joined by newlines
+        .cursor                 (column, row), 1-based
+        .attr(column, row)      pyte's character record of a cell (fg, bg, bold, ...)
+        .cooked()               True when the terminal is back in cooked mode (ICANON, ECHO)
+        .raw_output             every byte the door wrote to the terminal
+
+    TelnetCaller(port, door=None, timeout=20)   (for QUIV_COM1=listen:127.0.0.1:PORT)
+        Connects (retrying while the door is still starting), answers the door's telnet
+        negotiation minimally (WILL -> DO for ECHO, SGA, BINARY; DO -> WILL for BINARY and
+        SGA, else WONT/DONT), strips telnet commands and renders what arrives, as code page
+        437, on its own 80x25 pyte screen.
+        .send(data)             bytes as the caller types them (FFh doubled)
+        .wait_for_text(text, timeout=10), .wait_until(pred, timeout=10), .pump(timeout)
+        .received               the data bytes (telnet commands removed)
+        .row(n), .text(), .cursor as for the console
+        .closed                 True once the door has closed the connection
+        .close()
+"""
+import fcntl
 import os
 import pathlib
+import select
+import signal
+import socket
+import subprocess
+import termios
+import time
 
+import pyte
 import pytest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
+
+KEYS = {
+    "enter": b"\r", "backspace": b"\x7f", "esc": b"\x1b", "up": b"\x1b[A", "down": b"\x1b[B",
+    "right": b"\x1b[C", "left": b"\x1b[D", "home": b"\x1b[H", "end": b"\x1b[F",
+    "pgup": b"\x1b[5~", "pgdn": b"\x1b[6~", "ins": b"\x1b[2~", "del": b"\x1b[3~",
+    **{f"f{n}": s for n, s in zip(range(1, 11), [b"\x1bOP", b"\x1bOQ", b"\x1bOR", b"\x1bOS",
+                                                 b"\x1b[15~", b"\x1b[17~", b"\x1b[18~",
+                                                 b"\x1b[19~", b"\x1b[20~", b"\x1b[21~"])},
+    **{f"alt-f{n}": s for n, s in zip(range(1, 11), [b"\x1b[1;3P", b"\x1b[1;3Q", b"\x1b[1;3R",
+                                                     b"\x1b[1;3S", b"\x1b[15;3~", b"\x1b[17;3~",
+                                                     b"\x1b[18;3~", b"\x1b[19;3~",
+                                                     b"\x1b[20;3~", b"\x1b[21;3~"])},
+    **{f"alt-{c}": b"\x1b" + c.encode() for c in "abcdefghijklmnopqrstuvwxyz"},
+}
 
 
 def _binary(env, name):
     path = os.environ.get(env) or str(ROOT / "build" / name)
     if not os.path.exists(path):
         pytest.skip(f"{name} not built")
-    return path
+    return os.path.abspath(path)
 
 
 @pytest.fixture
@@ -22,3 +93,264 @@ def velto():
 @pytest.fixture
 def quivtool():
     return _binary("QUIVTOOL", "quivtool")
+
+
+@pytest.fixture
+def kitprobe():
+    return _binary("KITPROBE", "kitprobe")
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def _as_bytes(data):
+    return data.encode("utf-8") if isinstance(data, str) else bytes(data)
+
+
+class _Screen:
+    """A pyte screen and the queries both sides share."""
+
+    def __init__(self):
+        self.screen = pyte.Screen(80, 25)
+        self.stream = pyte.ByteStream(self.screen)
+
+    def row(self, n):
+        return self.screen.display[n - 1].rstrip()
+
+    def text(self):
+        return "\n".join(line.rstrip() for line in self.screen.display)
+
+    @property
+    def cursor(self):
+        return self.screen.cursor.x + 1, self.screen.cursor.y + 1
+
+    def attr(self, column, row):
+        return self.screen.buffer[row - 1][column - 1]
+
+    def wait_for_text(self, text, timeout=10):
+        return self.wait_until(lambda me: text in me.text(), timeout)
+
+    def wait_until(self, predicate, timeout=10):
+        deadline = time.monotonic() + timeout
+        while not predicate(self):
+            left = deadline - time.monotonic()
+            if left <= 0 or not self.pump(min(left, 0.5)) and self.finished():
+                return predicate(self)
+        return True
+
+    def finished(self):
+        return False
+
+
+class SysopConsole(_Screen):
+    def __init__(self):
+        super().__init__()
+        self.master, self.slave = os.openpty()
+        self.path = os.ttyname(self.slave)
+        fcntl.fcntl(self.master, fcntl.F_SETFL, fcntl.fcntl(self.master, fcntl.F_GETFL) | os.O_NONBLOCK)
+        self.raw_output = b""
+        self._gone = False
+
+    def pump(self, timeout=0.0):
+        """Reads what is there (waiting up to timeout for the first bytes); True if any came."""
+        if self._gone:
+            return False
+        ready, _, _ = select.select([self.master], [], [], timeout)
+        got = False
+        while ready:
+            try:
+                data = os.read(self.master, 65536)
+            except BlockingIOError:
+                break
+            except OSError:  # every slave closed
+                self._gone = True
+                break
+            if not data:
+                break
+            got = True
+            self.raw_output += data
+            self.stream.feed(data)
+        return got
+
+    def finished(self):
+        return self._gone
+
+    def send(self, data):
+        os.write(self.master, _as_bytes(data))
+
+    def cooked(self):
+        lflag = termios.tcgetattr(self.slave)[3]
+        return bool(lflag & termios.ICANON) and bool(lflag & termios.ECHO)
+
+    def close(self):
+        for fd in (self.master, self.slave):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+
+
+class Door:
+    def __init__(self, binary, cwd, env=None, args=(), console=True):
+        cwd = pathlib.Path(cwd)
+        self.console = SysopConsole() if console else None
+        full_env = {"PATH": "/usr/bin:/bin", "HOME": str(cwd), "TERM": "xterm",
+                    "QUIV_CONSOLE": self.console.path if console else "none", **(env or {})}
+        self.stderr_path = cwd / f".door-output-{os.getpid()}-{id(self)}"
+        with open(self.stderr_path, "wb") as err:
+            self.proc = subprocess.Popen([binary, *args], cwd=str(cwd), env=full_env,
+                                         stdin=subprocess.DEVNULL, stdout=err, stderr=err,
+                                         start_new_session=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def wait(self, timeout=20):
+        """The exit code; keeps drawing the console meanwhile so the door never blocks on it."""
+        deadline = time.monotonic() + timeout
+        while self.proc.poll() is None:
+            if time.monotonic() > deadline:
+                raise AssertionError("the door did not end:\n" + self.stderr())
+            if self.console:
+                self.console.pump(0.05)
+            else:
+                try:
+                    self.proc.wait(timeout=0.05)
+                except subprocess.TimeoutExpired:
+                    pass
+        if self.console:
+            self.console.pump(0)
+        return self.proc.returncode
+
+    def signal(self, sig):
+        self.proc.send_signal(sig)
+
+    def stderr(self):
+        try:
+            return self.stderr_path.read_bytes().decode(errors="replace")
+        except OSError:
+            return ""
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        if self.console:
+            self.console.close()
+        try:
+            self.stderr_path.unlink()
+        except OSError:
+            pass
+
+
+def start_door(binary, cwd, env=None, args=(), console=True):
+    return Door(binary, cwd, env, args, console)
+
+
+IAC, DONT, DO, WONT, WILL, SB, SE = 255, 254, 253, 252, 251, 250, 240
+BINARY, ECHO, SGA = 0, 1, 3
+
+
+class TelnetCaller(_Screen):
+    def __init__(self, port, door=None, timeout=20):
+        super().__init__()
+        self.stream = pyte.Stream(self.screen)
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                self.sock = socket.create_connection(("127.0.0.1", port), timeout=1)
+                break
+            except OSError:
+                alive = door is None or door.proc.poll() is None
+                if not alive or time.monotonic() > deadline:
+                    raise AssertionError("the door never listened"
+                                         + ("" if door is None else ":\n" + door.stderr()))
+                if door is not None and door.console:
+                    door.console.pump(0.02)
+                else:
+                    select.select([], [], [], 0.02)
+        self.sock.setblocking(False)
+        self.received = b""
+        self.closed = False
+        self._pending = b""  # a telnet command cut between two reads
+
+    def _decode(self, data):
+        data = self._pending + data
+        self._pending = b""
+        out = bytearray()
+        i = 0
+        while i < len(data):
+            b = data[i]
+            if b != IAC:
+                out.append(b)
+                i += 1
+                continue
+            if i + 1 >= len(data):
+                self._pending = data[i:]
+                break
+            cmd = data[i + 1]
+            if cmd == IAC:
+                out.append(IAC)
+                i += 2
+            elif cmd in (DO, DONT, WILL, WONT):
+                if i + 2 >= len(data):
+                    self._pending = data[i:]
+                    break
+                self._answer(cmd, data[i + 2])
+                i += 3
+            elif cmd == SB:
+                end = data.find(bytes([IAC, SE]), i + 2)
+                if end < 0:
+                    self._pending = data[i:]
+                    break
+                i = end + 2
+            else:
+                i += 2
+        return bytes(out)
+
+    def _answer(self, cmd, option):
+        if cmd == WILL:
+            reply = DO if option in (ECHO, SGA, BINARY) else DONT
+        elif cmd == DO:
+            reply = WILL if option in (BINARY, SGA) else WONT
+        else:
+            return
+        self.sock.sendall(bytes([IAC, reply, option]))
+
+    def pump(self, timeout=0.0):
+        if self.closed:
+            return False
+        ready, _, _ = select.select([self.sock], [], [], timeout)
+        got = False
+        while ready:
+            try:
+                data = self.sock.recv(65536)
+            except BlockingIOError:
+                break
+            except OSError:
+                data = b""
+            if not data:
+                self.closed = True
+                break
+            got = True
+            text = self._decode(data)
+            self.received += text
+            self.stream.feed(text.decode("cp437"))
+        return got
+
+    def finished(self):
+        return self.closed
+
+    def send(self, data):
+        self.sock.setblocking(True)
+        self.sock.sendall(_as_bytes(data).replace(b"\xff", b"\xff\xff"))
+        self.sock.setblocking(False)
+
+    def close(self):
+        self.sock.close()

@@ -1,0 +1,102 @@
+"""The kit's foundation on a real terminal: text written through the output channel on the
+sysop's screen, an edited line read from it, and every way out (a normal end, an end from a
+nested call, a run-time failure, an exception, SIGTERM and SIGINT, a crash) passing the exit
+handler once with the terminal left in cooked mode. Driven through tests/e2e/kitprobe.cpp."""
+import re
+import signal
+
+import pytest
+
+from conftest import start_door
+
+ZEROS = bytes(2363)
+
+
+@pytest.fixture
+def call_dir(tmp_path):
+    """A directory with an all-zero EXITINFO.BBS, which the exit handler writes back."""
+    (tmp_path / "EXITINFO.BBS").write_bytes(ZEROS)
+    return tmp_path
+
+
+def written_back(call_dir):
+    return (call_dir / "EXITINFO.BBS").read_bytes() != ZEROS
+
+
+def test_written_lines_show_on_the_sysop_screen(kitprobe, call_dir):
+    with start_door(kitprobe, call_dir, args=["write"]) as door:
+        con = door.console
+        assert con.wait_for_text("Press Enter"), con.text()
+        assert con.row(1) == "QUIV probe: write"
+        title = con.row(2)
+        assert title.strip() == "Centred title" and title.index("C") == 41 - 13 // 2 - 1, title
+        assert con.row(3) == "Numbers 42 -7"
+        assert con.row(4) == "=" * 80 and con.row(5) == "=" * 80 and con.row(6) == "=" * 40
+        assert not con.cooked()
+        con.send("\r")
+        assert door.wait() == 0
+        assert con.cooked()
+        assert written_back(call_dir)
+
+
+def test_an_edited_line_is_read(kitprobe, call_dir):
+    with start_door(kitprobe, call_dir, args=["readline"]) as door:
+        con = door.console
+        assert con.wait_for_text("Your line:")
+        con.send("ab\x7fc\r")
+        assert con.wait_for_text("Got [ac]"), con.text()
+        assert con.row(2) == "Your line: ac"
+        con.send("\r")
+        assert door.wait() == 0
+        assert con.cooked()
+
+
+@pytest.mark.parametrize("mode, code", [("nested", 0), ("failure", 201), ("throw", 217)])
+def test_every_end_passes_the_exit_handler(kitprobe, call_dir, mode, code):
+    with start_door(kitprobe, call_dir, args=[mode]) as door:
+        assert door.wait() == code, door.stderr()
+        con = door.console
+        con.pump(0)
+        assert "three calls deep" in con.text()
+        assert "not reached" not in con.text()
+        assert con.cooked()
+        assert written_back(call_dir)
+    log = (call_dir / "QUIV.LOG").read_bytes() if (call_dir / "QUIV.LOG").exists() else b""
+    runtime = re.findall(rb"Runtime error (\d+) at [0-9A-F]{4}:[0-9A-F]{4} within door, back to the BBS\.", log)
+    assert runtime == ([] if code == 0 else [str(code).encode()]), log
+
+
+@pytest.mark.parametrize("sig", [signal.SIGTERM, signal.SIGINT])
+def test_a_termination_signal_ends_the_call_in_order(kitprobe, call_dir, sig):
+    with start_door(kitprobe, call_dir, args=["wait"]) as door:
+        assert door.console.wait_for_text("waiting for a signal")
+        door.signal(sig)
+        assert door.wait() == 0
+        assert door.console.cooked()
+        assert written_back(call_dir)
+
+
+def test_a_crash_leaves_the_terminal_cooked(kitprobe, call_dir):
+    with start_door(kitprobe, call_dir, args=["abort"]) as door:
+        assert door.console.wait_for_text("about to abort")
+        door.console.send("x")
+        assert door.wait() == -signal.SIGABRT
+        assert door.console.cooked()
+        assert door.console.raw_output.endswith(b"\x1b[?1049l")
+
+
+def test_an_unusable_console_warns_once_and_the_door_runs_headless(kitprobe, call_dir):
+    device = "/dev/pts/nonexistent-console"
+    with start_door(kitprobe, call_dir, env={"QUIV_CONSOLE": device}, args=["nested"],
+                    console=False) as door:
+        assert door.wait() == 0
+        err = door.stderr()
+        assert err.count("\n") == 1 and device in err and "No such file" in err, err
+        assert written_back(call_dir)
+
+
+def test_without_a_terminal_the_door_is_headless_and_silent(kitprobe, call_dir):
+    with start_door(kitprobe, call_dir, env={"QUIV_CONSOLE": ""}, args=["nested"],
+                    console=False) as door:
+        assert door.wait() == 0
+        assert door.stderr() == ""
