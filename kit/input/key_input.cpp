@@ -118,12 +118,16 @@ void CheckInactivity(DoorState& s) {
   }
 }
 
-bool LocalKeyWaitingBeforeOpen(DoorState& s) {
+// Before door open, and once the exit handler has begun (its output still polls input, and
+// nothing may end the program a second time there), input is the plain local keyboard.
+bool Serviced(const DoorState& s) { return s.DoorOpen && !s.ExitHandlerRan; }
+
+bool PlainKeyWaiting(DoorState& s) {
   return s.LocalScanPending >= 0 || (s.Console && s.Console->KeyWaiting());
 }
 
-// Before the door is open: the plain local keyboard, 0 and scan code as two reads.
-std::uint8_t ReadLocalKeyBeforeOpen(DoorState& s) {
+// The plain local keyboard: 0 and scan code as two reads.
+std::uint8_t ReadPlainKey(DoorState& s) {
   if (s.LocalScanPending >= 0) {
     const auto scan = static_cast<std::uint8_t>(s.LocalScanPending);
     s.LocalScanPending = -1;
@@ -155,7 +159,7 @@ void IdleSlice(DoorState& s) {
 }  // namespace
 
 bool KeyAvailable(DoorState& s) {
-  if (!s.DoorOpen) return LocalKeyWaitingBeforeOpen(s);
+  if (!Serviced(s)) return PlainKeyWaiting(s);
   Watchdog(s);
   TakeLocalKey(s);
   TakeRemoteKey(s);
@@ -169,7 +173,7 @@ bool KeyAvailable(DoorState& s) {
 }
 
 std::uint8_t GetKey(DoorState& s) {
-  if (!s.DoorOpen) return ReadLocalKeyBeforeOpen(s);
+  if (!Serviced(s)) return ReadPlainKey(s);
   while (!KeyAvailable(s)) IdleSlice(s);
   if ((s.RemoteScanPending && !s.RemoteKeys.empty()) || s.LocalKeys.empty()) {
     s.RemoteScanPending = false;
@@ -203,7 +207,7 @@ std::uint32_t PauseTicks(std::uint16_t milliseconds) {
 }
 
 void Pause(DoorState& s, std::uint16_t milliseconds) {
-  if (!s.DoorOpen) {
+  if (!Serviced(s)) {
     platform::DelayMs(milliseconds);
     return;
   }

@@ -89,6 +89,9 @@ void CountTicks(DoorState& s, std::uint32_t now) {
 void CountTicks(DoorState& s) { CountTicks(s, ReadBiosTicks(s)); }
 
 void Watchdog(DoorState& s, std::uint32_t now) {
+  // The exit handler's own output polls input; the call is ending already, and the record
+  // it writes back must not change under it.
+  if (s.ExitHandlerRan) return;
   CountTicks(s, now);
   // The link is serviced by every input poll; what it last saw is enough here and costs no
   // system call, so this pass can run after every piece of output. A hang-up signal (the

@@ -108,6 +108,7 @@ ENTER = b"Press Enter"
 def test_idle_caller_is_warned_at_three_minutes_and_let_go_at_four(velto, quivtool, tmp_path):
     node = tmp_path / "node"
     env = sample_node(quivtool, node, "--minutes", "30")
+    elapsed = int(exit_field(quivtool, node, "Elapsed"))
     call = Call(velto, node, env, FAST)
     try:
         assert call.read_until(ENTER) is not None, call.received
@@ -125,12 +126,16 @@ def test_idle_caller_is_warned_at_three_minutes_and_let_go_at_four(velto, quivto
     assert tail.index(WARNING) < tail.index(TIMEOUT)
     assert b"Time remaining" not in tail
     assert b"Keyboard inactivity timeout. User disconnected.\r\n" in read_log(node)
+    # The four idle minutes came off the caller's time, and the record says so.
+    assert exit_field(quivtool, node, "TimeLimit") == "26"
+    assert int(exit_field(quivtool, node, "Elapsed")) == elapsed + 4
 
 
 @needs_faketime
 def test_caller_with_three_minutes_gets_two_warnings_and_the_end(velto, quivtool, tmp_path):
     node = tmp_path / "node"
     env = sample_node(quivtool, node, "--minutes", "3")
+    elapsed = int(exit_field(quivtool, node, "Elapsed"))
     call = Call(velto, node, env, FAST)
     try:
         call.read_to_end()
@@ -145,6 +150,8 @@ def test_caller_with_three_minutes_gets_two_warnings_and_the_end(velto, quivtool
     assert all(a >= 0 for a in at) and at == sorted(at), got[-400:]
     assert got.endswith(want[-1]), got[-400:]
     assert b"3 minutes" not in got and WARNING not in got
+    assert exit_field(quivtool, node, "TimeLimit") == "0"
+    assert int(exit_field(quivtool, node, "Elapsed")) == elapsed + 3
 
 
 def test_dropped_connection_ends_the_call(velto, quivtool, tmp_path):

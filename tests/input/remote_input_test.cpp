@@ -253,3 +253,36 @@ TEST_F(RemoteInputTest, SignalsEndTheCallInEitherMode) {
 
 }  // namespace
 }  // namespace quiv
+
+namespace quiv {
+namespace {
+
+// The exit handler's output polls input: nothing there may end the program again or change
+// the record it is writing back.
+TEST_F(RemoteInputTest, NothingEndsTheCallOnceTheExitHandlerRuns) {
+  s.InactivityHook = &DefaultInactivity;
+  s.TimeWarningHook = &DefaultTimeWarning;
+  SetWordField(exitinfo::TimeLimit, 1);
+  Watchdog(s);
+  s.ExitHandlerRan = true;
+  link_->Carrier = false;
+  link_->Send("abc");
+  platform::SetTerminateRequested(true);
+  platform::SetHangupSignalled(true);
+  ticks += 10 * TicksPerMinute;
+  const bool ended = Ends([&] {
+    Watchdog(s);
+    KeyAvailable(s);
+    AdjustTimeLeft(s, -1);
+    Pause(s, 0);
+  });
+  platform::SetHangupSignalled(false);
+  platform::SetTerminateRequested(false);
+  EXPECT_FALSE(ended);
+  EXPECT_EQ(WordField(exitinfo::TimeLimit), 0);  // only the adjustment itself
+  EXPECT_EQ(s.RemoteKeys, "");
+  EXPECT_EQ(link_->DtrDrops, 0);
+}
+
+}  // namespace
+}  // namespace quiv
