@@ -251,3 +251,25 @@ def test_hang_up_closes_the_callers_connection(velto, quivtool, tmp_path):
     assert exit_fields(quivtool, node)["StatusLine"] == "3", "the record was written back"
     logs = [p for p in (node / "system").iterdir() if p.suffix.upper() == ".LOG"]
     assert b"Carrier lost." in b"".join(p.read_bytes() for p in logs)
+
+
+def test_terminate_during_the_shell_ends_the_call_once_it_returns(velto, quivtool, local_node, tmp_path):
+    node, env = local_node
+    script = tmp_path / "shell.sh"
+    script.write_text("""#!/bin/sh
+kill -TERM $PPID
+sleep 0.5
+kill -0 $PPID && echo door-still-there > after-term.txt
+""")
+    script.chmod(0o755)
+    door = SysopScreen(velto, node, {**env, "COMSPEC": str(script)})
+    try:
+        door.wait_row(25, "[F9]=Help")
+        door.send(F_KEYS[2])
+        door.wait_row(24, "UpLoads:")
+        door.send(alt("j"))
+        assert door.wait_exit() == 0
+    finally:
+        door.close()
+    assert (node / "after-term.txt").read_text() == "door-still-there\n"
+    assert exit_fields(quivtool, node)["StatusLine"] == "3", "ended in order, record written back"

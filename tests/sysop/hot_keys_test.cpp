@@ -240,11 +240,25 @@ TEST_F(HotKeysTest, MoreTimeAddsAMinuteAndShowsPageOne) {
   EXPECT_EQ(StatusPage(s), 1);
 }
 
-TEST_F(HotKeysTest, LessTimeDueAMinuteAndShowsPageOne) {
+TEST_F(HotKeysTest, LessTimeCountsAWholeMinuteAndShowsPageOne) {
   ShowStatusPage(s, 3);
-  s.MinuteTicks = 500;
+  SetWord(s.ExitInfo.Bytes, exitinfo::Elapsed, 5);
+  s.MinuteTicks = 500;  // ticks towards the next minute are dropped
+  s.ClockFrozen = true;  // no real ticks join in while the test runs
   LessTimeKey(s);
   EXPECT_EQ(StatusPage(s), 1);
+  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 44);
+  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::Elapsed), 6);
+  EXPECT_EQ(s.MinuteTicks, 0);
+}
+
+TEST_F(HotKeysTest, LessTimeOnTheLastMinuteEndsTheCallAndMoreTimeNever) {
+  s.ClockFrozen = true;
+  SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, 1);
+  EXPECT_EQ(EndCode(LessTimeKey), 0);
+  SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, 65535);
+  EXPECT_EQ(EndCode(MoreTimeKey), -1);
+  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 0) << "wraps, but does not end";
 }
 
 TEST(LineNoise, FiftyOneCharactersNeverAnExcludedOne) {
