@@ -1,7 +1,8 @@
-"""The door's traces for the BBS: the activity file while the door runs, and the log line of
-a node whose language files are missing."""
+"""The door's traces for the BBS: the activity file from door open to every kind of end, and
+the log lines of those ends and of a node whose language files are missing."""
 import os
 import re
+import signal
 import subprocess
 import time
 
@@ -40,18 +41,53 @@ def node(quivtool, tmp_path):
     return path, env
 
 
-def test_activity_file_is_written_at_door_open(velto, node):
+LOG_LINE = rb"> \d\d-[A-Z][a-z]{2} \d\d:\d\d:\d\d RA03 "
+
+
+def end_by_enter(door):
+    # The presentation ends after its line wait; Enter until the door has gone.
+    for _ in range(120):
+        door.send("\r")
+        try:
+            door.expect(pexpect.EOF, timeout=0.5)
+            return
+        except pexpect.TIMEOUT:
+            pass
+
+
+ENDS = {
+    "presentation done": (end_by_enter, None),
+    "SIGTERM": (lambda d: d.kill(signal.SIGTERM), None),
+    "carrier lost (SIGHUP)": (lambda d: d.kill(signal.SIGHUP), b"Carrier lost."),
+    "sysop quit Alt-Q": (lambda d: d.send("\x1bq"), None),
+    "sysop hang-up Alt-H": (lambda d: d.send("\x1bh"), None),
+    "sysop lock-out Alt-L": (lambda d: d.send("\x1bl"), b"User disconnected after lockout message."),
+}
+
+
+@pytest.mark.parametrize("how", list(ENDS))
+def test_activity_file_lives_from_door_open_to_every_end(velto, node, how):
     path, env = node
     activity = path / "system" / "UserDoes.3"
+    log = path / "system" / "RA.LOG"
+    end, logged = ENDS[how]
     door = start_door(velto, path, env)
     try:
-        assert wait_for(door, activity.exists), "no activity file after door open"
-        assert wait_for(door, lambda: activity.read_bytes().endswith(b"\r\n"))
-        text = activity.read_bytes()
-        body = text[:-2]
-        assert body and b"\r" not in body and b"\n" not in body and len(body) <= 70, text
+        assert wait_for(door, lambda: activity.exists() and activity.read_bytes().endswith(b"\r\n")), \
+            "no activity file after door open"
+        body = activity.read_bytes()[:-2]
+        assert body and b"\r" not in body and b"\n" not in body and len(body) <= 70, body
+        end(door)
+        door.expect(pexpect.EOF, timeout=30)
     finally:
         door.terminate(force=True)
+    door.close()
+    assert door.exitstatus == 0
+    assert not activity.exists()
+    if logged is None:
+        assert not log.exists() or log.read_bytes() == b""
+    else:
+        assert re.fullmatch(LOG_LINE + re.escape(logged) + rb"\r\n", log.read_bytes()), log.read_bytes()
 
 
 def test_missing_language_files_leave_one_log_line(velto, node):
@@ -61,10 +97,10 @@ def test_missing_language_files_leave_one_log_line(velto, node):
     door = start_door(velto, path, env)
     try:
         assert wait_for(door, lambda: log.exists() and log.read_bytes().endswith(b"\r\n")), "no log line"
-        # Read before the door is stopped: a hang-up ends the call in order, with its own line.
-        line = log.read_bytes()
+        door.kill(signal.SIGTERM)
+        door.expect(pexpect.EOF, timeout=30)
     finally:
         door.terminate(force=True)
-    assert re.fullmatch(rb"> \d\d-[A-Z][a-z]{2} \d\d:\d\d:\d\d RA03 "
-                        rb"WARNING: Unable to open any \.RAL file\. Some text may be suppressed!\r\n",
+    line = log.read_bytes()
+    assert re.fullmatch(LOG_LINE + rb"WARNING: Unable to open any \.RAL file\. Some text may be suppressed!\r\n",
                         line), line
