@@ -6,14 +6,17 @@
 
 namespace quiv {
 
-std::string DateString() {
-  const auto now = platform::Now();
+std::string DateString() { return DateString(platform::Now()); }
+std::string TimeString(bool withSeconds, bool withHundredths) {
+  return TimeString(platform::Now(), withSeconds, withHundredths);
+}
+
+std::string DateString(const platform::DateTime& now) {
   return PadLeft(IntToStr(now.Month), 2, '0') + "-" + PadLeft(IntToStr(now.Day), 2, '0') + "-" +
          PadLeft(IntToStr(now.Year % 100), 2, '0');
 }
 
-std::string TimeString(bool withSeconds, bool withHundredths) {
-  const auto now = platform::Now();
+std::string TimeString(const platform::DateTime& now, bool withSeconds, bool withHundredths) {
   std::string out = PadLeft(IntToStr(now.Hour), 2, '0') + ":" + PadLeft(IntToStr(now.Minute), 2, '0');
   if (withSeconds) out += ":" + PadLeft(IntToStr(now.Second), 2, '0');
   if (withHundredths) out += "." + PadLeft(IntToStr(now.Hundredths), 2, '0');
@@ -21,7 +24,7 @@ std::string TimeString(bool withSeconds, bool withHundredths) {
 }
 
 void WriteAt(DoorState& s, int column, int row, std::string_view text) {
-  if (row > 24) RunTimeError(255);
+  if (row > 24) RunTimeError(kErrorInvalidCall);
   if (row < 0 || column < 0 || column >= 80) return;
   if (text.size() > 80) text = text.substr(0, 80);
   if (column + static_cast<int>(text.size()) > 80) text = text.substr(0, 80 - column);

@@ -1,0 +1,97 @@
+// DoorWrite into the local console: characters per second through the whole road of a
+// character (avatar capture, filter, local ANSI interpreter, cell screen, redraw) for plain
+// text and for text full of backtick colour codes; headless and drawing on a pty.
+#include <benchmark/benchmark.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "kit/term/door_output.h"
+#include "platform/console.h"
+
+namespace {
+
+struct LocalCall {
+  explicit LocalCall(std::unique_ptr<quiv::platform::Console> c) : console(std::move(c)) {
+    s.Console = console.get();
+    s.DoorOpen = true;
+    s.LocalMode = true;
+    s.ClockFrozen = true;
+    quiv::SetWord(s.ExitInfo.Bytes, quiv::exitinfo::TimeLimit, 1000);
+    s.TickSource = [] { return std::uint32_t{1000}; };
+    quiv::InstallDoorOutput(s);
+  }
+  std::unique_ptr<quiv::platform::Console> console;
+  quiv::DoorState s;
+};
+
+// A pty whose other end is read away as fast as the door draws.
+struct DrainedPty {
+  DrainedPty() {
+    openpty(&master, &slave, nullptr, nullptr, nullptr);
+    reader = std::thread([this] {
+      char buf[65536];
+      while (read(master, buf, sizeof buf) > 0) {
+      }
+    });
+  }
+  ~DrainedPty() {
+    close(slave);
+    close(master);
+    reader.join();
+  }
+  int master = -1, slave = -1;
+  std::thread reader;
+};
+
+std::string PlainLine() {
+  std::string line;
+  while (line.size() < 78) line += "The quick brown fox jumps over the lazy dog. ";
+  return line.substr(0, 78);
+}
+
+std::string ColourLine() {
+  // A colour change every few characters, as in an ANSI-art-like menu.
+  std::string line;
+  for (int i = 0; line.size() < 200; ++i) line += "`F" + std::to_string(i % 16) + ":ab`B" + std::to_string(i % 8) + ":cd";
+  return line;
+}
+
+void Run(benchmark::State& state, LocalCall& call, const std::string& line) {
+  for (auto _ : state) quiv::WriteLn(call.s, line);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(line.size() + 2));
+  state.counters["chars/s"] = benchmark::Counter(static_cast<double>(state.items_processed()),
+                                                 benchmark::Counter::kIsRate);
+}
+
+void BM_DoorWritePlainHeadless(benchmark::State& state) {
+  LocalCall call(quiv::platform::Console::Headless());
+  Run(state, call, PlainLine());
+}
+void BM_DoorWriteColourCodesHeadless(benchmark::State& state) {
+  LocalCall call(quiv::platform::Console::Headless());
+  Run(state, call, ColourLine());
+}
+void BM_DoorWritePlainOnPty(benchmark::State& state) {
+  DrainedPty pty;
+  LocalCall call(quiv::platform::Console::OnTerminal(pty.slave, pty.slave, false));
+  Run(state, call, PlainLine());
+  call.console->Restore();
+}
+void BM_DoorWriteColourCodesOnPty(benchmark::State& state) {
+  DrainedPty pty;
+  LocalCall call(quiv::platform::Console::OnTerminal(pty.slave, pty.slave, false));
+  Run(state, call, ColourLine());
+  call.console->Restore();
+}
+
+BENCHMARK(BM_DoorWritePlainHeadless);
+BENCHMARK(BM_DoorWriteColourCodesHeadless);
+BENCHMARK(BM_DoorWritePlainOnPty);
+BENCHMARK(BM_DoorWriteColourCodesOnPty);
+
+}  // namespace

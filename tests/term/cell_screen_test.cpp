@@ -1,0 +1,102 @@
+#include "kit/term/cell_screen.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace quiv {
+namespace {
+
+std::string Trimmed(const CellScreen& c, int row) {
+  std::string r = c.Row(row);
+  while (!r.empty() && r.back() == ' ') r.pop_back();
+  return r;
+}
+
+// Each row: operations on a fresh screen, then rows 1-6 and the window-relative cursor.
+TEST(CellScreen, CrtOperations) {
+  struct Row {
+    const char* Name;
+    std::function<void(CellScreen&)> Ops;
+    std::vector<std::string> Rows;  // rows 1.. (trailing blanks removed)
+    int X, Y;
+  };
+  const Row rows[] = {
+      {"write and line end", [](CellScreen& c) { c.Write("ab\r\ncd"); }, {"ab", "cd"}, 3, 2},
+      {"backspace stops at the left edge", [](CellScreen& c) { c.Write("ab\b\b\bX"); }, {"Xb"}, 2, 1},
+      {"bell writes nothing", [](CellScreen& c) { c.Write("a\ab"); }, {"ab"}, 3, 1},
+      {"wrap at the right edge", [](CellScreen& c) { c.Write(std::string(81, 'x')); }, {std::string(80, 'x'), "x"}, 2, 2},
+      {"window wraps and scrolls inside itself",
+       [](CellScreen& c) {
+         c.Write("outside");
+         c.Window(3, 2, 6, 3);
+         c.Write("abcdefghij");
+       },
+       {"outside", "  efgh", "  ij"}, 3, 2},
+      {"line feed at the window bottom scrolls only the window",
+       [](CellScreen& c) {
+         c.GotoXY(1, 4);
+         c.Write("keep");
+         c.Window(1, 1, 80, 3);
+         c.Write("1\r\n2\r\n3\r\n4");
+       },
+       {"2", "3", "4", "keep"}, 2, 3},
+      {"invalid window is ignored", [](CellScreen& c) { c.Window(5, 5, 4, 6); c.Write("a"); }, {"a"}, 2, 1},
+      {"goto outside the window is ignored",
+       [](CellScreen& c) {
+         c.Window(1, 1, 10, 5);
+         c.GotoXY(11, 1);
+         c.GotoXY(3, 6);
+         c.Write("a");
+       },
+       {"a"}, 2, 1},
+      {"clear to end of line",
+       [](CellScreen& c) {
+         c.Write("abcdef");
+         c.GotoXY(3, 1);
+         c.ClrEol();
+       },
+       {"ab"}, 3, 1},
+      {"insert and delete line",
+       [](CellScreen& c) {
+         c.Write("1\r\n2\r\n3");
+         c.GotoXY(1, 2);
+         c.InsLine();
+         c.GotoXY(1, 1);
+         c.DelLine();
+       },
+       {"", "2", "3"}, 1, 1},
+      {"clear screen homes", [](CellScreen& c) { c.Write("abc\r\ndef"); c.ClrScr(); }, {""}, 1, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    CellScreen c;
+    row.Ops(c);
+    for (std::size_t i = 0; i < row.Rows.size(); ++i) EXPECT_EQ(Trimmed(c, static_cast<int>(i) + 1), row.Rows[i]) << "row " << i + 1;
+    EXPECT_EQ(c.WhereX(), row.X);
+    EXPECT_EQ(c.WhereY(), row.Y);
+  }
+}
+
+TEST(CellScreen, AttributesAndBells) {
+  CellScreen c;
+  c.TextAttr = 0x1E;
+  c.Write("a\a");
+  EXPECT_EQ(c.AttrAt(1, 1), 0x1E);
+  EXPECT_EQ(c.AttrAt(2, 1), 0x07);
+  EXPECT_EQ(c.Bells(), 1u);
+  c.TextAttr = 0x40;
+  c.ClrEol();
+  EXPECT_EQ(c.AttrAt(2, 1), 0x40);
+  EXPECT_EQ(c.AttrAt(1, 1), 0x1E);
+  // Scrolling blanks the new line in the attribute of the moment.
+  c.GotoXY(1, 25);
+  c.Write("\n");
+  EXPECT_EQ(c.AttrAt(80, 25), 0x40);
+  EXPECT_EQ(c.Memory().size(), 4000u);
+}
+
+}  // namespace
+}  // namespace quiv
