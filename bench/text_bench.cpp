@@ -1,0 +1,158 @@
+// The text road's cost: FilterChar alone over real ANSI art and over text full of codes,
+// and DisplayFile of a 100 KB ANSI file to a telnet caller on a loopback socket, beside
+// the raw loopback rate for the same bytes.
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "kit/comm/fossil.h"
+#include "kit/core/door_state.h"
+#include "kit/term/door_output.h"
+#include "kit/text/display_file.h"
+#include "kit/text/filter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// About 100 KB of the corpus's ANSI art, end to end, each piece without its SAUCE record
+// (whose binary fields would hold ^A, the wait-for-Enter macro).
+std::string AnsiStream(std::size_t size = 100 * 1024) {
+  std::string out;
+  const char* files[] = {"Members01.ans", "k1-bombq.ans", "APAM-EXOTICAADD.ANS", "palette.ans", "n-silove.ans"};
+  while (out.size() < size) {
+    for (const char* f : files) {
+      std::ifstream in(fs::path(QUIV_CORPUS_DIR) / f, std::ios::binary);
+      std::string art(std::istreambuf_iterator<char>(in), {});
+      if (art.empty()) std::abort();  // the corpus is missing
+      art.resize(std::min(art.size(), art.find('\x1A')));
+      out += art;
+    }
+  }
+  out.resize(size);
+  return out;
+}
+
+std::string CodedText() {
+  std::string line = "`F14:Hello \x06" "A, `F7:it is `B1:\x0B" "I`B0: on node \x0BW ``.`E:\r\n";
+  std::string out;
+  while (out.size() < 64 * 1024) out += line;
+  return out;
+}
+
+void FilterAll(benchmark::State& state, const std::string& text) {
+  quiv::DoorState s;
+  s.AnsiOn = true;
+  for (auto _ : state) {
+    std::size_t produced = 0;
+    for (char c : text) produced += quiv::FilterChar(s, static_cast<std::uint8_t>(c)).size();
+    benchmark::DoNotOptimize(produced);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_FilterCharAnsiArt(benchmark::State& state) { FilterAll(state, AnsiStream()); }
+BENCHMARK(BM_FilterCharAnsiArt)->Unit(benchmark::kMillisecond);
+
+void BM_FilterCharCodedText(benchmark::State& state) { FilterAll(state, CodedText()); }
+BENCHMARK(BM_FilterCharCodedText)->Unit(benchmark::kMillisecond);
+
+// A connected loopback pair: the door's end and the caller's end, whose bytes a thread
+// drains and counts.
+struct Loopback {
+  int Door = -1;
+  int Caller = -1;
+  std::atomic<std::uint64_t> Received{0};
+  std::atomic<bool> Stop{false};
+  std::thread Reader;
+
+  Loopback() {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 1) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      std::abort();
+    Caller = socket(AF_INET, SOCK_STREAM, 0);
+    if (connect(Caller, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) std::abort();
+    Door = accept(listener, nullptr, nullptr);
+    close(listener);
+    Reader = std::thread([this] {
+      char buf[65536];
+      while (!Stop) {
+        const ssize_t n = recv(Caller, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        Received += static_cast<std::uint64_t>(n);
+      }
+    });
+  }
+  ~Loopback() {
+    Stop = true;
+    shutdown(Caller, SHUT_RDWR);
+    Reader.join();
+    close(Caller);
+    if (Door >= 0) close(Door);
+  }
+  void WaitFor(std::uint64_t total) {
+    while (Received < total) std::this_thread::yield();
+  }
+};
+
+void BM_DisplayFileToLoopbackTelnet(benchmark::State& state) {
+  const std::string art = AnsiStream(static_cast<std::size_t>(state.range(0)));
+  const fs::path file = fs::temp_directory_path() / "quiv-bench-display.ans";
+  std::ofstream(file, std::ios::binary) << art;
+  Loopback link;
+  setenv("QUIV_COM1", ("fd:" + std::to_string(link.Door)).c_str(), 1);
+  {
+    quiv::DoorState s;
+    s.Port = 0;
+    quiv::InitFossil(s);
+    quiv::InstallDoorOutput(s);
+    s.AnsiOn = true;
+    for (auto _ : state) {
+      const std::uint64_t before = link.Received;
+      if (quiv::DisplayFile(s, file.string(), "", 0) != quiv::kDisplayShown) std::abort();
+      // Delivered to the caller, not just queued: FFh bytes are doubled on the wire.
+      link.WaitFor(before + art.size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * art.size()));
+    quiv::RestoreStandardChannels(s);
+  }
+  link.Door = -1;  // the driver owned and closed it
+  fs::remove(file);
+}
+BENCHMARK(BM_DisplayFileToLoopbackTelnet)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawLoopback(benchmark::State& state) {
+  const std::string art = AnsiStream();
+  Loopback link;
+  for (auto _ : state) {
+    const std::uint64_t before = link.Received;
+    for (std::size_t sent = 0; sent < art.size();) {
+      const ssize_t n = send(link.Door, art.data() + sent, art.size() - sent, 0);
+      if (n <= 0) std::abort();
+      sent += static_cast<std::size_t>(n);
+    }
+    link.WaitFor(before + art.size());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * art.size()));
+}
+BENCHMARK(BM_RawLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The road of a character over arbitrary bytes: AVATAR capture, the backtick and macro
+// stages, the local ANSI interpreter, then the same bytes as a paged display file. The
+// first byte picks the caller's terminal and the switches. Faults: a crash, a read outside
+// a record, a buffer past its capacity, a display that does not end.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+
+#include "kit/core/door_state.h"
+#include "kit/term/local_interpreters.h"
+#include "kit/term/remote_encoder.h"
+#include "kit/text/backtick_filter.h"
+#include "kit/text/display_file.h"
+#include "kit/text/filter.h"
+#include "kit/text/macro_expander.h"
+#include "kit/util/screen_helpers.h"
+
+namespace {
+
+using namespace quiv;
+
+// Colour and cursor go to the real encoders; nothing waits, runs or opens a file.
+class FuzzSink final : public TextSink {
+ public:
+  explicit FuzzSink(DoorState& s) : s_(s) {}
+  void SendAttribute() override { quiv::SendAttribute(s_); }
+  void SetTextColour(std::uint8_t c) override { quiv::SetTextColour(s_, c); }
+  void SetTextBackground(std::uint8_t c) override { quiv::SetTextBackground(s_, c); }
+  void SetHighVideo() override { quiv::SetHighVideo(s_); }
+  void SetLowVideo() override { quiv::SetLowVideo(s_); }
+  void MoveCursor(std::uint8_t column, std::uint8_t row) override { quiv::MoveCursor(s_, column, row); }
+  void ClearEol() override { quiv::ClearEol(s_); }
+  void ClearScreen() override { quiv::ClearScreen(s_); }
+  void RepeatChar(std::uint8_t ch, std::uint8_t count) override { quiv::RepeatChar(s_, ch, count); }
+  int CursorColumn() override { return quiv::CursorColumn(s_); }
+  int CursorRow() override { return quiv::CursorRow(s_); }
+  void WaitForEnter() override {}
+  void RingBell() override {}
+  void PauseOneSecond() override {}
+  void HangUp() override {}
+  void ShowFile(std::string_view name, std::string_view, std::uint8_t) override {
+    if (name.size() > kFileNameBufferSize) std::abort();
+  }
+  void RunMacroCommand(std::string_view command) override {
+    if (command.size() > kCommandBufferSize) std::abort();
+  }
+  std::string Prompt(std::uint16_t n) override {
+    return n == 68 ? "YN= `A14:Continue? [Yes/no/=]" : "p" + std::to_string(n);
+  }
+  std::string FormatDate(std::string_view date, std::uint8_t) override { return std::string(date); }
+  std::string FlagString(std::uint8_t) override { return "--------"; }
+  std::string TimeNow() override { return "12:00"; }
+  std::string DateNow() override { return "01-01-26"; }
+  int DayOfWeek() override { return 6; }
+  std::optional<MsgInfoTotals> MessageTotals() override { return MsgInfoTotals{1, 2, 3}; }
+  std::optional<long> UserCount() override { return 4; }
+  std::string GroupName(GroupKind, std::uint16_t) override { return "group"; }
+
+ private:
+  DoorState& s_;
+};
+
+class BytesSource final : public DisplaySource {
+ public:
+  explicit BytesSource(std::string_view bytes) : bytes_(bytes) {}
+  long Read(std::span<std::uint8_t> out) override {
+    const std::size_t n = std::min(out.size(), bytes_.size() - pos_);
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(bytes_[pos_ + i]);
+    pos_ += n;
+    return static_cast<long>(n);
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t pos_ = 0;
+};
+
+// The data is the file; keys come from its first bytes, through DoorState's queues as the
+// real key input serves them (an abort key goes back there), then Enter, which every more
+// prompt takes as its continue key, so that every display ends.
+class FuzzHost final : public DisplayHost {
+ public:
+  FuzzHost(DoorState& s, std::string_view file) : s_(s), file_(file) {}
+  std::unique_ptr<DisplaySource> Open(const std::string& path) override {
+    if (path != "F") return nullptr;
+    return std::make_unique<BytesSource>(file_);
+  }
+  void Write(std::string_view) override {}
+  bool KeyAvailable() override { return !s_.LocalKeys.empty() || !s_.RemoteKeys.empty(); }
+  std::uint8_t GetKey() override {
+    if (++reads_ > 1000000) std::abort();  // a prompt that Enter does not answer
+    if (!KeyAvailable()) return '\r';
+    std::string& from = !s_.LocalKeys.empty() ? s_.LocalKeys : s_.RemoteKeys;
+    s_.LastKeyLocal = &from == &s_.LocalKeys;
+    const auto k = static_cast<std::uint8_t>(from[0]);
+    from.erase(0, 1);
+    return k;
+  }
+  void FlushKeys() override {
+    s_.LocalKeys.clear();
+    s_.RemoteKeys.clear();
+  }
+  std::uint16_t FossilStatus() override { return 0; }
+  void WaitOutputDrained() override {}
+  void PurgeRemoteOutput() override {}
+  void IdleTick() override {
+    if (++idles_ > 1000000) std::abort();  // a wait that never ends
+  }
+  std::string Prompt(std::uint16_t) override { return prompt_; }
+  std::string prompt_;
+
+ private:
+  DoorState& s_;
+  std::string_view file_;
+  std::size_t reads_ = 0;
+  std::size_t idles_ = 0;
+};
+
+void CheckBuffers(const DoorState& s) {
+  if (s.CodeBuffer.size() > kCodeBufferSize || s.FileNameBuffer.size() > kFileNameBufferSize ||
+      s.CommandBuffer.size() > kCommandBufferSize || s.ColourBuffer.size() > kColourBufferSize ||
+      s.PromptBuffer.size() > kPromptBufferSize)
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::uint8_t flags = data[0];
+  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  {
+    DoorState s;
+    s.LocalMode = true;
+    s.AnsiOn = flags & 1;
+    s.AvatarOn = flags & 2;
+    s.BacktickCodesOn = !(flags & 4);
+    s.TextMacrosOn = !(flags & 8);
+    SetByte(s.Config.Span(), config::AllowCtrlX, flags & 16 ? 1 : 0);
+    FuzzSink sink(s);
+    for (char c : text) {
+      for (char a : AvatarCollect(s, static_cast<std::uint8_t>(c))) {
+        const std::string out = FilterCharWith(s, static_cast<std::uint8_t>(a), sink);
+        if (out.size() > 255) std::abort();
+        for (char o : out) AnsiLocalChar(s, static_cast<std::uint8_t>(o));
+      }
+      CheckBuffers(s);
+    }
+    (void)RunBacktickCodes(s, text.substr(0, 255), sink);
+  }
+  {
+    DoorState s;
+    s.LocalMode = true;
+    SetWord(s.ExitInfo.Span(), exitinfo::ScreenLength, static_cast<std::uint16_t>(flags >> 3));
+    s.RemoteKeys = std::string(text.substr(0, std::min<std::size_t>(text.size(), 8)));
+    FuzzHost host(s, text);
+    host.prompt_ = std::string(text.substr(0, std::min<std::size_t>(text.size(), flags & 7)));
+    (void)DisplayFileWith(s, host, "F", flags & 32 ? "sS" : "", 1);
+    if (s.DisplayActive || s.DisplayDepth != 0) std::abort();
+  }
+  return 0;
+}
