@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/core/kit_init.h"
 #include "kit/core/program_end.h"
 #include "platform/fossil_driver.h"
 
@@ -229,6 +230,34 @@ TEST_F(FossilPort, FailedInitShowsTheMessageAndEndsWithCodeZero) {
     EXPECT_EQ(t.Screen.Row(1).substr(0, 36), "Unable to initialize fossil driver!!");
     EXPECT_EQ(t.Screen.CursorY(), 2);  // the line break, then the bells on the next line
     EXPECT_EQ(t.Screen.Bells(), 3u);
+  }
+}
+
+TEST_F(FossilPort, TheExitPathDrainsThenReleases) {
+  struct Row {
+    const char* Name;
+    bool Open;
+    bool Local;
+    std::uint16_t Word;
+    Log Want;
+  };
+  const Row rows[] = {
+      {"remote with carrier", true, false, 0x0080, {"status", "drain", "deinit"}},
+      {"remote, carrier gone", true, false, 0x0000, {"status", "deinit"}},
+      {"door never opened", false, false, 0x0080, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    DoorState t;
+    t.FossilFactory = s.FossilFactory;
+    SetFossilPort(t, 0);
+    InitFossil(t);
+    log.clear();
+    static_cast<RecordingDriver&>(*t.Fossil).StatusWord = row.Word;
+    t.DoorOpen = row.Open;
+    t.LocalMode = row.Local;
+    ExitHandler(t);
+    EXPECT_EQ(log, row.Want);
   }
 }
 

@@ -1,0 +1,48 @@
+// commprobe: a small door on the kit's port layer for the caller-link e2e tests. It opens
+// COM1 (QUIV_COM1 picks the backend), greets, echoes every key as "got XX" until q, then
+// sends a large block and ends through the exit handler, which drains and releases.
+#include <cstdio>
+#include <string>
+
+#include "kit/bbsfiles/exit_info_layout.h"
+#include "kit/comm/fossil.h"
+#include "kit/core/kit_init.h"
+#include "kit/core/program_end.h"
+#include "kit/input/multitasker.h"
+#include "kit/util/strings.h"
+
+namespace {
+constexpr int kBlockLines = 40000;
+
+void Probe(quiv::DoorState& s) {
+  quiv::SetPString(s.ExitInfo.Bytes, quiv::exitinfo::UserName, "Probe Caller");
+  s.ComPortNumber = 1;
+  s.LocalMode = false;
+  quiv::OpenDoorPort(s);
+  s.DoorOpen = true;
+  quiv::SendRemoteString(s, "HELLO \xFF\r\n\x1B[1;33mcolour\x1B[0m\r\n");
+  for (;;) {
+    if (!quiv::CarrierPresent(s)) {
+      std::fputs("carrier lost\n", stderr);
+      quiv::EndProgram(3);
+    }
+    if (!quiv::RemoteCharReady(s)) {
+      quiv::ReleaseTimeSlice(s);
+      continue;
+    }
+    const std::uint8_t ch = quiv::ReceiveRemoteChar(s);
+    if (ch == 'q') break;
+    quiv::SendRemoteString(s, "got " + quiv::HexByte(ch) + "\r\n");
+  }
+  for (int i = 0; i < kBlockLines; ++i)
+    quiv::SendRemoteString(s, "\x1B[1;3" + std::to_string(i % 8) + "mline " + std::to_string(i) + " \xFF\r\n");
+  std::fputs("draining\n", stderr);
+}
+}  // namespace
+
+int main(int, char** argv) {
+  quiv::DoorState s;
+  const int code = quiv::RunDoor(s, argv[0], Probe);
+  std::fputs("released\n", stderr);
+  return code;
+}
