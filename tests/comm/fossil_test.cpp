@@ -256,7 +256,11 @@ TEST_F(FossilPort, TheExitPathDrainsThenReleases) {
     static_cast<RecordingDriver&>(*t.Fossil).StatusWord = row.Word;
     t.DoorOpen = row.Open;
     t.LocalMode = row.Local;
-    ExitHandler(t);
+    try {
+      ExitHandler(t);
+    } catch (const ProgramEnd&) {
+      // No EXITINFO.BBS was loaded to write back; the port steps came before that.
+    }
     EXPECT_EQ(log, row.Want);
   }
 }

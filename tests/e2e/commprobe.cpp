@@ -24,7 +24,7 @@ void Probe(quiv::DoorState& s) {
   for (;;) {
     if (!quiv::CarrierPresent(s)) {
       std::fputs("carrier lost\n", stderr);
-      quiv::EndProgram(3);
+      quiv::EndProgram(0);
     }
     if (!quiv::RemoteCharReady(s)) {
       quiv::ReleaseTimeSlice(s);

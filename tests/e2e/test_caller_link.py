@@ -122,7 +122,7 @@ def test_hang_up_is_lost_carrier(commprobe):
                 c.sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
             c.sock.close()
             code, out, err = c.finish()
-            assert (how, code, err) == (how, 3, b"carrier lost\nreleased\n")
+            assert (how, code, err) == (how, 0, b"carrier lost\nreleased\n")
         finally:
             if c.proc.poll() is None:
                 c.proc.kill()
