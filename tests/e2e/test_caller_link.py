@@ -8,7 +8,7 @@ import time
 
 import pytest
 
-from conftest import ROOT
+from conftest import ROOT, free_port
 
 IAC, DONT, DO, WONT, WILL = 255, 254, 253, 252, 251
 ECHO, SGA, BINARY = 1, 3, 0
@@ -24,14 +24,9 @@ def commprobe():
     return path
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
 class Caller:
-    """A minimal telnet caller: connects once the probe listens, reads by marker."""
+    """The caller on the raw wire: no telnet decoding here (the shared TelnetCaller renders
+    a screen), because these tests check every byte, negotiation included."""
 
     def __init__(self, probe, rcvbuf=None):
         port = free_port()
