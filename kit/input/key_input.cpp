@@ -163,6 +163,8 @@ bool KeyAvailable(DoorState& s) {
   Watchdog(s);
   TakeLocalKey(s);
   TakeRemoteKey(s);
+  // A hang-up that servicing the link has just found ends the call in this same poll.
+  if (!s.LocalMode && !CarrierSeen(s)) Watchdog(s);
   const bool available = !s.LocalKeys.empty() || !s.RemoteKeys.empty();
   if (available) {
     s.InactivityTicks = 0;

@@ -16,6 +16,7 @@ class FakeLink final : public platform::FossilDriver {
   void Deinit() override {}
   std::uint16_t Status() override {
     ++Services;
+    if (HangUpAtService > 0 && Services >= HangUpAtService) Carrier = false;
     if (DripEvery > 0 && ++dripCount_ % DripEvery == 0 && !Later.empty()) {
       In.push_back(Later.front());
       Later.pop_front();
@@ -56,6 +57,7 @@ class FakeLink final : public platform::FossilDriver {
   std::deque<std::uint8_t> Later;
   int DripEvery = 0;
   bool Carrier = true;
+  int HangUpAtService = 0;  // the line drops when the link is serviced this many times
   int Services = 0;
   int DtrDrops = 0;
   int Drains = 0;

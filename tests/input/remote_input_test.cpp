@@ -172,6 +172,13 @@ TEST_F(RemoteInputTest, CarrierLossEndsTheCallWithItsLogLine) {
   EXPECT_NE(Log().find("Carrier lost."), std::string::npos) << Log();
 }
 
+TEST_F(RemoteInputTest, HangUpFoundByThePollEndsThatPoll) {
+  Watchdog(s);
+  link_->HangUpAtService = link_->Services + 1;
+  EXPECT_TRUE(Ends([&] { KeyAvailable(s); }));
+  EXPECT_NE(Log().find("Carrier lost."), std::string::npos) << Log();
+}
+
 TEST_F(RemoteInputTest, CarrierLossIsSeenWhileTheCallersKeysWaitUnread) {
   s.RemoteKeys = std::string(250, 'k');
   link_->Send("more");
