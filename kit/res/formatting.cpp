@@ -12,7 +12,9 @@ std::string FormatDate(DoorState& s, std::string_view date, std::uint8_t layout)
   if (layout == 0) layout = GetByte(s.ExitInfo.Bytes, exitinfo::DateFormat);
   if (layout < 1 || layout > 4) layout = kDefaultDateLayout;
   std::string month;
-  if (layout == 4) month = GetPrompt(s, static_cast<std::uint16_t>(kMonthPromptBase + parsed->Month));
+  // Without the month prompt's colour code: a date is shown by direct screen writes, by
+  // the macro stage after the backtick stage, and in the log, where a code stays as text.
+  if (layout == 4) month = GetPlainPrompt(s, static_cast<std::uint16_t>(kMonthPromptBase + parsed->Month));
   return LayoutDate(date, layout, month);
 }
 

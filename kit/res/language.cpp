@@ -104,12 +104,16 @@ void LoadLanguage(DoorState& s, LanguageDelay delay) {
   s.PromptCount = static_cast<std::uint16_t>(count[0] | (count[1] << 8));
 }
 
-std::string GetPrompt(DoorState& s, std::uint16_t number) {
-  if (s.PromptCount == 0 || !s.RalFile || !s.RalFile->IsOpen())
-    return ResolvePrompt(nullptr, 0, number, s.PromptColours);
+namespace {
+std::string Prompt(DoorState& s, std::uint16_t number, bool colours) {
+  if (s.PromptCount == 0 || !s.RalFile || !s.RalFile->IsOpen()) return ResolvePrompt(nullptr, 0, number, colours);
   DosFileSource source(*s.RalFile);
-  return ResolvePrompt(&source, s.PromptCount, number, s.PromptColours);
+  return ResolvePrompt(&source, s.PromptCount, number, colours);
 }
+}  // namespace
+
+std::string GetPrompt(DoorState& s, std::uint16_t number) { return Prompt(s, number, s.PromptColours); }
+std::string GetPlainPrompt(DoorState& s, std::uint16_t number) { return Prompt(s, number, false); }
 
 void CloseLanguage(DoorState& s) {
   // Closed even when the file held no prompts, so no descriptor outlives the call.

@@ -16,5 +16,8 @@ using LanguageDelay = void (*)(int ms);
 void LoadLanguage(DoorState& s, LanguageDelay delay = nullptr);
 bool FindLanguage(DoorState& s, std::uint8_t language);
 std::string GetPrompt(DoorState& s, std::uint16_t number);
+// Prompt n as GetPrompt gives it with PromptColours off: for text that is not sent through
+// the output channel's filter (dates on the status bar, in macros and in the log).
+std::string GetPlainPrompt(DoorState& s, std::uint16_t number);
 void CloseLanguage(DoorState& s);
 }  // namespace quiv

@@ -64,6 +64,7 @@ TEST(FormatDate, MonthNamesComeFromTheLanguageAndAreNeverCut) {
   std::vector<RalEntry> prompts(395, RalEntry{0, ""});
   prompts[384 - 1] = {0, "Januar"};
   prompts[395 - 1] = {0, "Dezember"};
+  prompts[386 - 1] = {14, "Mrz"};  // a coloured month keeps its name only
   restest::WriteFile(dir / "GERMAN.RAL", EncodeRalFile(prompts).value());
   DoorState s;
   s.RalFile = std::make_unique<platform::DosFile>(
@@ -73,6 +74,8 @@ TEST(FormatDate, MonthNamesComeFromTheLanguageAndAreNeverCut) {
   EXPECT_EQ(FormatDate(s, "01-05-26", 4), "05-Januar-26");
   EXPECT_EQ(FormatDate(s, "12-24-26", 4), "24-Dezember-26");
   EXPECT_EQ(FormatDate(s, "02-05-26", 4), "05-Feb-26");  // empty in the file: built-in
+  EXPECT_EQ(FormatDate(s, "03-05-26", 4), "05-Mrz-26");
+  EXPECT_EQ(GetPrompt(s, 386), "`A14:Mrz");
   CloseLanguage(s);
 }
 
