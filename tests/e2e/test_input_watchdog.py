@@ -1,13 +1,13 @@
 """The call's watchdogs on the real door: an idle caller is warned and disconnected, a caller
 whose time runs out is warned each minute and then let go, and a dropped connection ends the
 call. The door's clock runs sixty times fast under faketime, so four minutes take four seconds."""
-import os
 import shutil
-import socket
 import subprocess
 import time
 
 import pytest
+
+from conftest import TelnetCaller, free_port, start_door
 
 FAST = "+0 x60"
 
@@ -18,68 +18,36 @@ def sample_node(quivtool, node, *args):
     return dict(line.split("=", 1) for line in r.stdout.decode().splitlines() if "=" in line)
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
 class Call:
-    """The door on a listen: link, with this test as the telnet caller."""
+    """The door on a listen: link (its clock sixty times fast when asked), this test as the
+    telnet caller."""
 
-    def __init__(self, velto, node, env, faketime=None):
+    def __init__(self, velto, node, env, fast):
         port = free_port()
-        full_env = {"PATH": "/usr/bin:/bin", "HOME": str(node), "QUIV_CONSOLE": "none",
-                    "QUIV_COM1": f"listen:127.0.0.1:{port}", **env}
-        cmd = [velto] if faketime is None else ["faketime", "-f", faketime, velto]
-        self.door = subprocess.Popen(cmd, cwd=str(node), env=full_env,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        deadline = time.monotonic() + 20
-        while True:
-            try:
-                self.sock = socket.create_connection(("127.0.0.1", port), timeout=1)
-                break
-            except OSError:
-                if self.door.poll() is not None or time.monotonic() > deadline:
-                    raise AssertionError("the door never listened: "
-                                         + self.door.stderr.read().decode(errors="replace"))
-                time.sleep(0.02)
+        env = {**env, "QUIV_COM1": f"listen:127.0.0.1:{port}"}
+        if fast:
+            self.door = start_door("faketime", node, env, args=("-f", FAST, velto), console=False)
+        else:
+            self.door = start_door(velto, node, env, console=False)
+        self.caller = TelnetCaller(port, self.door)
         self.start = time.monotonic()
-        self.received = b""
-        self.seen_at = {}
 
-    def read_until(self, marker, seconds=30):
-        """Reads what the door sends until marker has arrived; returns the real seconds since
-        the connection, or None at the end of the connection or the time."""
-        deadline = time.monotonic() + seconds
-        self.sock.settimeout(0.2)
-        while marker not in self.received:
-            if time.monotonic() > deadline:
-                return None
-            try:
-                data = self.sock.recv(65536)
-            except socket.timeout:
-                continue
-            except ConnectionResetError:
-                data = b""
-            if not data:
-                return None
-            self.received += data
-        return self.seen_at.setdefault(marker, time.monotonic() - self.start)
+    def arrived(self, text, timeout=30):
+        """Seconds from the connection until text had arrived; None if it never did."""
+        if not self.caller.wait_until(lambda c: text in c.received, timeout):
+            return None
+        return time.monotonic() - self.start
 
-    def read_to_end(self, seconds=30):
-        self.read_until(b"\0never\0", seconds)
+    def read_to_end(self, timeout=30):
+        self.caller.wait_until(lambda c: c.closed, timeout)
 
-    def wait(self, seconds=30):
-        return self.door.wait(timeout=seconds)
+    @property
+    def received(self):
+        return self.caller.received
 
     def close(self):
-        try:
-            self.sock.close()
-        finally:
-            if self.door.poll() is None:
-                self.door.kill()
-                self.door.wait()
+        self.caller.close()
+        self.door.close()
 
 
 def read_log(node):
@@ -109,15 +77,15 @@ def test_idle_caller_is_warned_at_three_minutes_and_let_go_at_four(velto, quivto
     node = tmp_path / "node"
     env = sample_node(quivtool, node, "--minutes", "30")
     elapsed = int(exit_field(quivtool, node, "Elapsed"))
-    call = Call(velto, node, env, FAST)
+    call = Call(velto, node, env, fast=True)
     try:
-        assert call.read_until(ENTER) is not None, call.received
-        warned = call.read_until(WARNING)
+        assert call.arrived(ENTER) is not None, call.received
+        warned = call.arrived(WARNING)
         assert warned is not None, call.received
-        ended = call.read_until(TIMEOUT)
+        ended = call.arrived(TIMEOUT)
         assert ended is not None, call.received
         call.read_to_end()
-        assert call.wait() == 0
+        assert call.door.wait() == 0
     finally:
         call.close()
     # Fake minutes cannot pass faster than fake time does: three and four real seconds.
@@ -136,10 +104,10 @@ def test_caller_with_three_minutes_gets_two_warnings_and_the_end(velto, quivtool
     node = tmp_path / "node"
     env = sample_node(quivtool, node, "--minutes", "3")
     elapsed = int(exit_field(quivtool, node, "Elapsed"))
-    call = Call(velto, node, env, FAST)
+    call = Call(velto, node, env, fast=True)
     try:
         call.read_to_end()
-        assert call.wait() == 0
+        assert call.door.wait() == 0
     finally:
         call.close()
     got = call.received
@@ -158,11 +126,11 @@ def test_dropped_connection_ends_the_call(velto, quivtool, tmp_path):
     node = tmp_path / "node"
     env = sample_node(quivtool, node, "--minutes", "30")
     # The fast clock only hurries the presentation on; the hang-up is seen without it.
-    call = Call(velto, node, env, FAST if shutil.which("faketime") else None)
+    call = Call(velto, node, env, fast=shutil.which("faketime") is not None)
     try:
-        assert call.read_until(ENTER) is not None, call.received
-        call.sock.close()
-        assert call.wait(20) == 0
+        assert call.arrived(ENTER) is not None, call.received
+        call.caller.close()
+        assert call.door.wait(20) == 0
     finally:
         call.close()
     assert b"Carrier lost.\r\n" in read_log(node)
@@ -175,15 +143,15 @@ def cpu_seconds(pid):
 def test_door_waiting_for_a_key_idles(velto, quivtool, tmp_path):
     node = tmp_path / "node"
     env = sample_node(quivtool, node, "--minutes", "30")
-    call = Call(velto, node, env)
+    call = Call(velto, node, env, fast=False)
     try:
-        assert call.read_until(ENTER) is not None, call.received
+        assert call.arrived(ENTER) is not None, call.received
         # Measuring idleness takes a stretch of time by its nature; a spinning wait would
         # use the whole of it.
-        c0, t0 = cpu_seconds(call.door.pid), time.monotonic()
+        c0, t0 = cpu_seconds(call.door.proc.pid), time.monotonic()
         time.sleep(3)
-        share = (cpu_seconds(call.door.pid) - c0) / (time.monotonic() - t0)
-        assert call.door.poll() is None
+        share = (cpu_seconds(call.door.proc.pid) - c0) / (time.monotonic() - t0)
+        assert call.door.proc.poll() is None
     finally:
         call.close()
     assert share < 0.02, f"{share:.2%} of a core while waiting for a key"
