@@ -1,10 +1,10 @@
 #include "kit/sysop/node_messages.h"
 
 #include <array>
-#include <vector>
 
 #include "kit/core/program_end.h"
 #include "kit/input/key_input.h"
+#include "kit/sysop/text_lines.h"
 #include "kit/term/door_output.h"
 #include "kit/term/remote_encoder.h"
 #include "kit/util/strings.h"
@@ -15,30 +15,6 @@ namespace {
 
 constexpr int kDiskReadError = 100;
 constexpr char kWaitForEnter = '\x01';  // ^A
-constexpr char kEndOfText = '\x1A';     // ^Z: the end of a DOS text file
-
-// The file's lines as a DOS text file reads them: CR LF, a lone CR or LF ends a line, ^Z
-// ends the text, and a last line without a line end still counts.
-std::vector<std::string> TextLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::string line;
-  bool pending = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == kEndOfText) break;
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      pending = false;
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      continue;
-    }
-    line += c;
-    pending = true;
-  }
-  if (pending) lines.push_back(line);
-  return lines;
-}
 
 }  // namespace
 
@@ -63,7 +39,7 @@ void ShowNodeMessages(DoorState& s) {
     text.append(reinterpret_cast<const char*>(buf.data()), static_cast<std::size_t>(n));
   }
   // Lines longer than a string holds are shown whole: nothing of a message is dropped.
-  for (const std::string& line : TextLines(text)) {
+  for (const std::string& line : DosTextLines(text)) {
     for (char c : line) {
       if (c == kWaitForEnter) WaitForKeyIn(s, "\r");
       else Write(s, c);

@@ -18,14 +18,10 @@ namespace quiv {
 namespace {
 
 using sysoptest::AttrRow;
+using sysoptest::Pad80;
 using sysoptest::kStatusAttr;
 using sysoptest::ReadFile;
 using sysoptest::WriteFile;
-
-std::string Pad80(std::string text) {
-  text.resize(80, ' ');
-  return text;
-}
 
 class PortLog final : public platform::FossilDriver {
  public:

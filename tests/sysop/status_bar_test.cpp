@@ -11,14 +11,10 @@ namespace quiv {
 namespace {
 
 using sysoptest::AttrRow;
+using sysoptest::Pad80;
 using sysoptest::FixedNow;
 using sysoptest::kChatAttr;
 using sysoptest::kStatusAttr;
-
-std::string Pad80(std::string text) {
-  text.resize(80, ' ');
-  return text;
-}
 
 class StatusBarTest : public ::testing::Test {
  protected:

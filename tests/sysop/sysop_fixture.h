@@ -1,51 +1,30 @@
-// Shared pieces of the sysop-console tests: a scratch directory and one caller's record.
+// Shared pieces of the sysop-console tests: one caller's record and a scripted keyboard.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "kit/core/door_state.h"
 #include "kit/res/language_layout.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "res/res_fixture.h"
 
 namespace quiv::sysoptest {
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "quiv-sysop-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = tmpl;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
+// The resources tests' scratch directory and whole-file helpers serve here too.
+using restest::ReadFile;
+using restest::ScratchDir;
+using restest::WriteFile;
 
-  std::string Dir() const { return path_.string() + "/"; }
-  std::string operator/(const std::string& name) const { return Dir() + name; }
-
- private:
-  std::filesystem::path path_;
-};
-
-inline void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// A row's text as CellScreen::Row gives it: filled with spaces to 80 characters.
+inline std::string Pad80(std::string text) {
+  text.resize(80, ' ');
+  return text;
 }
 
 // The sysop's keyboard as a script: keys in order, an optional look at the door at each
