@@ -2,14 +2,13 @@
 // through the remote encoders, the port, key input, prompts and the BBS's files.
 #include "kit/text/filter.h"
 
-#include <algorithm>
-
 #include "kit/comm/fossil.h"
 #include "kit/input/key_input.h"
 #include "kit/res/formatting.h"
 #include "kit/res/language.h"
-#include "kit/sysop/sysop_console.h"
+#include "kit/sysop/run_command.h"
 #include "kit/term/remote_encoder.h"
+#include "kit/term/screen_save.h"
 #include "kit/text/backtick_filter.h"
 #include "kit/text/display_file.h"
 #include "kit/text/macro_data.h"
@@ -44,19 +43,10 @@ class DoorTextSink final : public TextSink {
     DisplayFile(s_, name, abortKeys, paging);
   }
   void RunMacroCommand(std::string_view command) override {
-    // The whole local screen with its cursor and colour, put back as it was.
-    const CellScreen saved = s_.Screen;
-    const std::uint8_t attr = s_.CurrentAttr;
+    SavedRegion saved = SaveRegion(s_, 1, 1, 80, 25);
     s_.Screen.ClrScr();
     RunCommand(s_, command);
-    // Cell by cell, so that the screen's change count only grows and the sysop's terminal
-    // is redrawn.
-    std::ranges::copy(saved.Memory(), s_.Screen.Memory().begin());
-    s_.Screen.Touch();
-    s_.Screen.Window(saved.WindowLeft(), saved.WindowTop(), saved.WindowRight(), saved.WindowBottom());
-    s_.Screen.GotoXY(saved.WhereX(), saved.WhereY());
-    s_.Screen.TextAttr = saved.TextAttr;
-    s_.CurrentAttr = attr;
+    RestoreRegion(s_, std::move(saved));
   }
 
   std::string Prompt(std::uint16_t number) override { return GetPrompt(s_, number); }
