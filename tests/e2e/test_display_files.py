@@ -1,0 +1,95 @@
+"""A display file on the real road: backtick colours, the caller's name and the time as
+macros, and a page break, shown to an ANSI and to a plain telnet caller (exact bytes) and on
+the sysop's screen (cells). Driven through tests/e2e/textprobe.cpp on a sample node, with
+the clock fixed by faketime so that the time macro is known."""
+import os
+import shutil
+import subprocess
+
+import pytest
+
+from conftest import TelnetCaller, _binary, free_port, start_door
+
+DISPLAY = (b"`F14:Hello \x06A`F3:, it is \x0bI.\r\n"
+           b"line 2\r\nline 3\r\nline 4\r\nline 5\r\nline 6\r\n")
+ERASE = b"\x08 \x08" * len("Continue? [Yes/no/=]")
+AFTER_PAGE = b"line 5\r\nline 6\r\n"
+
+EXPECTED = {
+    "--ansi": (b"\x1b[1;33mHello Sample Caller\x1b[0;36m, it is 13:45.\r\n"
+               b"line 2\r\nline 3\r\nline 4\r\n"
+               b"\x1b[37mContinue? [Yes/no/=]\x1b[36m" + ERASE),
+    # A plain caller gets no colour codes at all, the prompt's included.
+    "--plain": (b"Hello Sample Caller, it is 13:45.\r\n"
+                b"line 2\r\nline 3\r\nline 4\r\n"
+                b"Continue? [Yes/no/=]" + ERASE),
+}
+
+
+@pytest.fixture
+def textprobe():
+    return _binary("TEXTPROBE", "textprobe")
+
+
+def make_node(quivtool, root, terminal):
+    node = root / "node"
+    r = subprocess.run([quivtool, "sample-node", str(node), "--remote", terminal],
+                       capture_output=True, timeout=30, check=True)
+    env = dict(line.split("=", 1) for line in r.stdout.decode().splitlines() if "=" in line)
+    subprocess.run([quivtool, "set", str(node / "EXITINFO.BBS"), "ScreenLength=5"], check=True,
+                   capture_output=True, timeout=30)
+    # The language's text directory is the first one searched.
+    (node / "system" / "text" / "TEST.QVF").write_bytes(DISPLAY)
+    return node, env
+
+
+def run_probe(textprobe, node, env, port, keys="sS"):
+    env = {**env, "QUIV_COM1": f"listen:127.0.0.1:{port}"}
+    return start_door(shutil.which("faketime") or "/usr/bin/faketime", node, env,
+                      args=["-f", "@2026-12-23 13:45:00", textprobe, "TEST", keys])
+
+
+def shown(caller):
+    # CR NUL is the telnet form of a bare CR before binary mode is agreed.
+    data = caller.received.replace(b"\r\x00", b"\r")
+    return data[data.index(b"[start]\r\n") + len(b"[start]\r\n"):]
+
+
+@pytest.mark.skipif(shutil.which("faketime") is None, reason="faketime not installed")
+@pytest.mark.parametrize("terminal", ["--ansi", "--plain"])
+def test_display_file_with_codes_macros_and_a_page_break(textprobe, quivtool, tmp_path, terminal):
+    node, env = make_node(quivtool, tmp_path, terminal)
+    port = free_port()
+    with run_probe(textprobe, node, env, port) as door:
+        caller = TelnetCaller(port, door)
+        # The prompt waits for its answer before the colour comes back.
+        assert caller.wait_until(lambda c: c.received.endswith(b"Continue? [Yes/no/=]"), 20), door.stderr()
+        caller.send(b"\r")
+        assert caller.wait_until(lambda c: b"[result 0]\r\n" in c.received, 20), door.stderr()
+        assert shown(caller) == EXPECTED[terminal] + AFTER_PAGE + b"[result 0]\r\n"
+
+        # The sysop saw the same, in the file's colours, the prompt erased by the rest.
+        console = door.console
+        assert console.wait_for_text("[result 0]", 10)
+        assert [console.row(n) for n in range(1, 9)] == [
+            "[start]", "Hello Sample Caller, it is 13:45.", "line 2", "line 3", "line 4",
+            "line 5", "line 6", "[result 0]"]
+        hello, comma = console.attr(1, 2), console.attr(20, 2)
+        assert (hello.fg, hello.bold) == ("brown", True)  # attribute 14: yellow
+        assert (comma.fg, comma.bold) == ("cyan", False)
+        caller.send(b"\r")
+        assert door.wait() == 0
+
+
+@pytest.mark.skipif(shutil.which("faketime") is None, reason="faketime not installed")
+def test_stop_answer_ends_the_display_with_result_2(textprobe, quivtool, tmp_path):
+    node, env = make_node(quivtool, tmp_path, "--plain")
+    port = free_port()
+    with run_probe(textprobe, node, env, port) as door:
+        caller = TelnetCaller(port, door)
+        assert caller.wait_until(lambda c: c.received.endswith(b"Continue? [Yes/no/=]"), 20), door.stderr()
+        caller.send(b"n")
+        assert caller.wait_until(lambda c: b"[result 2]\r\n" in c.received, 20), door.stderr()
+        assert b"line 5" not in caller.received
+        caller.send(b"\r")
+        assert door.wait() == 0
