@@ -1,5 +1,6 @@
 #include "platform/terminal_keys.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/cp437.h"
@@ -79,7 +80,7 @@ constexpr std::array<FinalKey, 10> kFinalKeys{{
 }};
 
 Mod ModFromParam(int m) {
-  if (m < 2) return Mod::None;
+  if (m < 2 || m > 16) return Mod::None;  // xterm modifiers run from 2 to 16
   const int bits = m - 1;
   if (bits & 2) return Mod::Alt;
   if (bits & 4) return Mod::Ctrl;
@@ -206,7 +207,9 @@ void TerminalKeyDecoder::Ss3(std::uint8_t b) {
     return;
   }
   state_ = State::Ground;
-  const Mod mod = meta_ ? Mod::Alt : ModFromParam(params_.empty() ? 1 : std::stoi(params_));
+  int modifier = 0;
+  for (char c : params_) modifier = std::min(modifier * 10 + (c - '0'), 1000);
+  const Mod mod = meta_ ? Mod::Alt : ModFromParam(params_.empty() ? 1 : modifier);
   meta_ = false;
   for (const FinalKey& k : kFinalKeys) {
     if (k.Final == static_cast<char>(b)) {

@@ -15,7 +15,8 @@ echo "== sanitizer build"
 cmake -S . -B build-asan -G Ninja -DQUIV_WERROR=ON -DQUIV_SANITIZE=ON -DQUIV_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^e2e$'
+# The e2e tests run on the sanitizer build's programs too (its conftest passes the options on).
+ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== fuzz targets over their seeds"
 ./scripts/fuzz.sh --seeds-only

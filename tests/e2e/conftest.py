@@ -63,6 +63,34 @@ import pytest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
+# In the sanitizer build the programs need the sanitizers' options even where a test gives
+# them a clean environment of their own; faketime's preload must not trip ASan's check that
+# its runtime comes first.
+_SANITIZER_ENV = {k: v for k, v in os.environ.items()
+                  if k in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")}
+if _SANITIZER_ENV:
+    _popen_init = subprocess.Popen.__init__
+
+    def _popen_with_sanitizer_env(self, *args, **kwargs):
+        if kwargs.get("env") is not None:
+            kwargs["env"] = {**_SANITIZER_ENV, **kwargs["env"]}
+        _popen_init(self, *args, **kwargs)
+
+    subprocess.Popen.__init__ = _popen_with_sanitizer_env
+    try:
+        import pexpect
+
+        _spawn_init = pexpect.spawn.__init__
+
+        def _spawn_with_sanitizer_env(self, *args, **kwargs):
+            if kwargs.get("env") is not None:
+                kwargs["env"] = {**_SANITIZER_ENV, **kwargs["env"]}
+            _spawn_init(self, *args, **kwargs)
+
+        pexpect.spawn.__init__ = _spawn_with_sanitizer_env
+    except ImportError:
+        pass
+
 KEYS = {
     "enter": b"\r", "backspace": b"\x7f", "esc": b"\x1b", "up": b"\x1b[A", "down": b"\x1b[B",
     "right": b"\x1b[C", "left": b"\x1b[D", "home": b"\x1b[H", "end": b"\x1b[F",

@@ -82,6 +82,8 @@ const Row kRows[] = {
     {"overlong CSI dropped", "\x1B[11111111111111111111111~z", {"z"}},
     {"control byte ends a CSI", "\x1B[1\x03", {"^C"}},
     {"shift tab", "\x1B[Z", {"0:0F"}},
+    {"SS3 with a modifier", "\x1BO5P", {"0:5E"}},
+    {"SS3 with an overlong modifier", "\x1BO4444444444444444P", {"0:3B"}},
     {"utf-8 to code page 437", "\xC3\xA9\xE2\x96\x91\xC2\xA0", {"x82", "xB0", "xFF"}},
     {"unmapped utf-8 dropped", "\xE2\x82\xACz", {"z"}},
     {"cut utf-8 dropped", "\xC3z", {"z"}},
