@@ -1,7 +1,9 @@
 // Numbered language prompts: the caller's .RAL file, with the built-in English texts as
 // fall-back. LoadLanguage picks the language at door open (its messages reach the local
 // screen only) and keeps the .RAL file open as RalFile; GetPrompt reads prompt n from it
-// through the reader core of ral_file.h; CloseLanguage closes it at the end.
+// through the reader core of ral_file.h; CloseLanguage closes it at the end. A chosen .RAL
+// file that cannot be opened or read at that last step is fatal (RunTimeError 2..5 or 100);
+// every other missing or damaged file falls back to the built-in texts.
 #pragma once
 
 #include <cstdint>
