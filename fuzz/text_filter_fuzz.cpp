@@ -10,32 +10,20 @@
 
 #include "kit/core/door_state.h"
 #include "kit/term/local_interpreters.h"
-#include "kit/term/remote_encoder.h"
 #include "kit/text/backtick_filter.h"
 #include "kit/text/display_file.h"
+#include "kit/text/encoder_sink.h"
 #include "kit/text/filter.h"
 #include "kit/text/macro_expander.h"
-#include "kit/util/screen_helpers.h"
 
 namespace {
 
 using namespace quiv;
 
 // Colour and cursor go to the real encoders; nothing waits, runs or opens a file.
-class FuzzSink final : public TextSink {
+class FuzzSink final : public EncoderSink {
  public:
-  explicit FuzzSink(DoorState& s) : s_(s) {}
-  void SendAttribute() override { quiv::SendAttribute(s_); }
-  void SetTextColour(std::uint8_t c) override { quiv::SetTextColour(s_, c); }
-  void SetTextBackground(std::uint8_t c) override { quiv::SetTextBackground(s_, c); }
-  void SetHighVideo() override { quiv::SetHighVideo(s_); }
-  void SetLowVideo() override { quiv::SetLowVideo(s_); }
-  void MoveCursor(std::uint8_t column, std::uint8_t row) override { quiv::MoveCursor(s_, column, row); }
-  void ClearEol() override { quiv::ClearEol(s_); }
-  void ClearScreen() override { quiv::ClearScreen(s_); }
-  void RepeatChar(std::uint8_t ch, std::uint8_t count) override { quiv::RepeatChar(s_, ch, count); }
-  int CursorColumn() override { return quiv::CursorColumn(s_); }
-  int CursorRow() override { return quiv::CursorRow(s_); }
+  explicit FuzzSink(DoorState& s) : EncoderSink(s) {}
   void WaitForEnter() override {}
   void RingBell() override {}
   void PauseOneSecond() override {}
@@ -57,24 +45,6 @@ class FuzzSink final : public TextSink {
   std::optional<MsgInfoTotals> MessageTotals() override { return MsgInfoTotals{1, 2, 3}; }
   std::optional<long> UserCount() override { return 4; }
   std::string GroupName(GroupKind, std::uint16_t) override { return "group"; }
-
- private:
-  DoorState& s_;
-};
-
-class BytesSource final : public DisplaySource {
- public:
-  explicit BytesSource(std::string_view bytes) : bytes_(bytes) {}
-  long Read(std::span<std::uint8_t> out) override {
-    const std::size_t n = std::min(out.size(), bytes_.size() - pos_);
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(bytes_[pos_ + i]);
-    pos_ += n;
-    return static_cast<long>(n);
-  }
-
- private:
-  std::string_view bytes_;
-  std::size_t pos_ = 0;
 };
 
 // The data is the file; keys come from its first bytes, through DoorState's queues as the
@@ -85,7 +55,7 @@ class FuzzHost final : public DisplayHost {
   FuzzHost(DoorState& s, std::string_view file) : s_(s), file_(file) {}
   std::unique_ptr<DisplaySource> Open(const std::string& path) override {
     if (path != "F") return nullptr;
-    return std::make_unique<BytesSource>(file_);
+    return std::make_unique<MemoryDisplaySource>(std::string(file_));
   }
   void Write(std::string_view) override {}
   bool KeyAvailable() override { return !s_.LocalKeys.empty() || !s_.RemoteKeys.empty(); }

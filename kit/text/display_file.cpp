@@ -1,5 +1,6 @@
 #include "kit/text/display_file.h"
 
+#include <algorithm>
 #include <array>
 
 #include "kit/core/program_end.h"
@@ -118,6 +119,13 @@ std::string ReadBlock(DisplaySource& file) {
 }
 
 }  // namespace
+
+long MemoryDisplaySource::Read(std::span<std::uint8_t> out) {
+  const std::size_t n = std::min(out.size(), bytes_.size() - pos_);
+  std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_), n, out.begin());
+  pos_ += n;
+  return static_cast<long>(n);
+}
 
 void SetAbortKeysWith(DoorState& s, DisplayHost& host, std::string_view keys) {
   s.AbortKeys = Cut255(std::string(keys));

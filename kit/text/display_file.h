@@ -34,6 +34,17 @@ class DisplaySource {
   virtual long Read(std::span<std::uint8_t> out) = 0;
 };
 
+// A display file held in memory (a host that shows text it already has, tests, fuzzing).
+class MemoryDisplaySource final : public DisplaySource {
+ public:
+  explicit MemoryDisplaySource(std::string bytes) : bytes_(std::move(bytes)) {}
+  long Read(std::span<std::uint8_t> out) override;
+
+ private:
+  std::string bytes_;
+  std::size_t pos_ = 0;
+};
+
 // What a display needs from the rest of the kit. The real host (display_file.cpp) opens
 // DOS files and uses the output channel, key input and port; tests script it.
 class DisplayHost {

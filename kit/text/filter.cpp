@@ -11,6 +11,7 @@
 #include "kit/term/screen_save.h"
 #include "kit/text/backtick_filter.h"
 #include "kit/text/display_file.h"
+#include "kit/text/encoder_sink.h"
 #include "kit/text/macro_data.h"
 #include "kit/text/macro_expander.h"
 #include "kit/util/screen_helpers.h"
@@ -19,21 +20,9 @@
 namespace quiv {
 namespace {
 
-class DoorTextSink final : public TextSink {
+class DoorTextSink final : public EncoderSink {
  public:
-  explicit DoorTextSink(DoorState& s) : s_(s) {}
-
-  void SendAttribute() override { quiv::SendAttribute(s_); }
-  void SetTextColour(std::uint8_t colour) override { quiv::SetTextColour(s_, colour); }
-  void SetTextBackground(std::uint8_t colour) override { quiv::SetTextBackground(s_, colour); }
-  void SetHighVideo() override { quiv::SetHighVideo(s_); }
-  void SetLowVideo() override { quiv::SetLowVideo(s_); }
-  void MoveCursor(std::uint8_t column, std::uint8_t row) override { quiv::MoveCursor(s_, column, row); }
-  void ClearEol() override { quiv::ClearEol(s_); }
-  void ClearScreen() override { quiv::ClearScreen(s_); }
-  void RepeatChar(std::uint8_t ch, std::uint8_t count) override { quiv::RepeatChar(s_, ch, count); }
-  int CursorColumn() override { return quiv::CursorColumn(s_); }
-  int CursorRow() override { return quiv::CursorRow(s_); }
+  explicit DoorTextSink(DoorState& s) : EncoderSink(s) {}
 
   void WaitForEnter() override { WaitForKeyIn(s_, "\r"); }
   void RingBell() override { SendRemoteChar(s_, 0x07); }
@@ -63,11 +52,21 @@ class DoorTextSink final : public TextSink {
     return ReadGroupName(s_, kind, group);
   }
 
- private:
-  DoorState& s_;
 };
 
 }  // namespace
+
+void EncoderSink::SendAttribute() { quiv::SendAttribute(s_); }
+void EncoderSink::SetTextColour(std::uint8_t colour) { quiv::SetTextColour(s_, colour); }
+void EncoderSink::SetTextBackground(std::uint8_t colour) { quiv::SetTextBackground(s_, colour); }
+void EncoderSink::SetHighVideo() { quiv::SetHighVideo(s_); }
+void EncoderSink::SetLowVideo() { quiv::SetLowVideo(s_); }
+void EncoderSink::MoveCursor(std::uint8_t column, std::uint8_t row) { quiv::MoveCursor(s_, column, row); }
+void EncoderSink::ClearEol() { quiv::ClearEol(s_); }
+void EncoderSink::ClearScreen() { quiv::ClearScreen(s_); }
+void EncoderSink::RepeatChar(std::uint8_t ch, std::uint8_t count) { quiv::RepeatChar(s_, ch, count); }
+int EncoderSink::CursorColumn() { return quiv::CursorColumn(s_); }
+int EncoderSink::CursorRow() { return quiv::CursorRow(s_); }
 
 std::string FilterCharWith(DoorState& s, std::uint8_t ch, TextSink& sink) {
   if (auto text = BacktickStage(s, ch, sink)) return *text;

@@ -13,21 +13,6 @@
 namespace quiv {
 namespace {
 
-class StringSource final : public DisplaySource {
- public:
-  explicit StringSource(std::string text) : text_(std::move(text)) {}
-  long Read(std::span<std::uint8_t> out) override {
-    const std::size_t n = std::min(out.size(), text_.size() - pos_);
-    std::copy_n(text_.begin() + static_cast<long>(pos_), n, out.begin());
-    pos_ += n;
-    return static_cast<long>(n);
-  }
-
- private:
-  std::string text_;
-  std::size_t pos_ = 0;
-};
-
 // Files by exact path; keys come from DoorState's queues, as the real key input serves them,
 // and more arrive after a given number of writes.
 class FakeHost final : public DisplayHost {
@@ -50,7 +35,7 @@ class FakeHost final : public DisplayHost {
     Tries.push_back(path);
     const auto it = Files.find(path);
     if (it == Files.end()) return nullptr;
-    return std::make_unique<StringSource>(it->second);
+    return std::make_unique<MemoryDisplaySource>(it->second);
   }
   // Follows the output channel's side of the abort protocol: with abort keys set, a key
   // is looked at before each character; an abort key marks the set and is pushed back,

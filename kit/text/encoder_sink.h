@@ -1,0 +1,31 @@
+// EncoderSink: the colour and cursor half of TextSink carried out by the remote encoders on
+// a DoorState (the local screen changes in step). The real filter sink and the fuzz sink
+// build on it and supply the rest.
+#pragma once
+
+#include "kit/core/door_state.h"
+#include "kit/text/text_sink.h"
+
+namespace quiv {
+
+class EncoderSink : public TextSink {
+ public:
+  explicit EncoderSink(DoorState& s) : s_(s) {}
+
+  void SendAttribute() override;
+  void SetTextColour(std::uint8_t colour) override;
+  void SetTextBackground(std::uint8_t colour) override;
+  void SetHighVideo() override;
+  void SetLowVideo() override;
+  void MoveCursor(std::uint8_t column, std::uint8_t row) override;
+  void ClearEol() override;
+  void ClearScreen() override;
+  void RepeatChar(std::uint8_t ch, std::uint8_t count) override;
+  int CursorColumn() override;
+  int CursorRow() override;
+
+ protected:
+  DoorState& s_;
+};
+
+}  // namespace quiv
