@@ -26,6 +26,12 @@ void FossilDriver::WaitOutputDrained() {
   while ((Status() & (kStatusCarrier | kStatusOutputEmpty)) == kStatusCarrier) DelayMs(kTickMs);
 }
 void FossilDriver::Pause(int ms) { DelayMs(ms); }
+void FossilDriver::TransmitString(std::span<const std::uint8_t> text) {
+  for (std::uint8_t b : text) {
+    if (!(LastStatus() & kStatusCarrier)) return;
+    Transmit(b);
+  }
+}
 
 namespace {
 constexpr int kDefaultListenSeconds = 120;

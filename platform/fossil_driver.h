@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace quiv::platform {
 
@@ -28,6 +29,9 @@ class FossilDriver {
   // ask before every character. Carrier loss seen by a write shows here at once.
   virtual std::uint16_t LastStatus() { return Status(); }
   virtual void Transmit(std::uint8_t ch) = 0;        // 01h: waits only while the queue is full
+  // Transmit for each byte in turn while carrier lasts; with carrier gone the rest is
+  // dropped. Drivers with a queue take the whole run at once.
+  virtual void TransmitString(std::span<const std::uint8_t> text);
   virtual std::uint8_t Receive() = 0;                // 02h
   virtual void SetDtr(bool raise) = 0;               // 06h: lowering on a socket hangs up
   virtual void PurgeOutput() = 0;                    // 09h

@@ -80,6 +80,7 @@ LinkClock RealLinkClock() {
         return std::int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
       },
       [](pollfd* fds, nfds_t n, int timeoutMs) { return ::poll(fds, n, timeoutMs); },
+      1,
   };
 }
 
@@ -250,12 +251,24 @@ void FossilLink::UpdateWatch() {
     UnwatchDescriptor(ends_.InFd);
 }
 
-void FossilLink::Service(bool lineEnd) {
-  if (!opened_ || !carrier_) return;
-  if (!WriteSome(lineEnd)) return;
-  if (reading_) ReadSome();
+bool FossilLink::Service(bool lineEnd, bool mayCoalesce) {
+  wroteInService_ = false;
+  if (!opened_ || !carrier_) return true;
+  const std::int64_t now = clock_.CoalesceMs > 0 ? clock_.NowMs() : 0;
+  const bool recent = mayCoalesce && now - lastServiceMs_ < clock_.CoalesceMs;
+  if (recent && !queuedSinceService_) return false;
+  const std::uint64_t before = accepted_;
+  if (!WriteSome(lineEnd)) return true;
+  wroteInService_ = accepted_ != before;
+  queuedSinceService_ = false;
+  lastServiceMs_ = now;
+  if (reading_ && !(mayCoalesce && now - lastReadMs_ < clock_.CoalesceMs)) {
+    lastReadMs_ = now;
+    ReadSome();
+  }
   CheckLines();
   UpdateWatch();
+  return true;
 }
 
 std::size_t FossilLink::KernelQueued() {
@@ -281,8 +294,8 @@ std::uint16_t FossilLink::Bits(bool askKernel) {
 }
 
 std::uint16_t FossilLink::Status() {
-  Service();
-  return Bits(true);
+  const bool looked = Service(true, true);
+  return Bits(looked && !wroteInService_);
 }
 
 std::uint16_t FossilLink::LastStatus() { return Bits(false); }
@@ -319,16 +332,30 @@ void FossilLink::WaitOutput(Done done, bool kernelToo, bool lineEnd) {
   }
 }
 
+// "Send with wait": only a full queue waits, in poll(), for the caller to take some.
+bool FossilLink::MakeRoom() {
+  if (Pending() < kTransmitSize) return true;
+  if (!WriteSome(false)) return false;
+  if (Pending() >= kTransmitSize)
+    WaitOutput([this] { return Pending() < kTransmitSize; }, false, false);
+  return carrier_;
+}
+
 void FossilLink::Transmit(std::uint8_t ch) {
-  if (!opened_ || !carrier_) return;
-  if (Pending() >= kTransmitSize) {
-    if (!WriteSome(false)) return;
-    if (Pending() >= kTransmitSize)
-      WaitOutput([this] { return Pending() < kTransmitSize; }, false, false);
-    if (!carrier_) return;
-  }
+  if (!opened_ || !carrier_ || !MakeRoom()) return;
+  queuedSinceService_ = true;
   staged_.push_back(ch);
   if (staged_.size() >= kTransmitSize) WriteSome(false);
+}
+
+void FossilLink::TransmitString(std::span<const std::uint8_t> text) {
+  while (!text.empty() && opened_ && carrier_ && MakeRoom()) {
+    queuedSinceService_ = true;
+    const std::size_t n = std::min(text.size(), kTransmitSize - Pending());
+    staged_.insert(staged_.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n));
+    text = text.subspan(n);
+    if (staged_.size() >= kTransmitSize) WriteSome(false);
+  }
 }
 
 std::uint8_t FossilLink::Receive() {
@@ -373,6 +400,7 @@ void FossilLink::Break(bool on) {
   if (!opened_ || !carrier_) return;
   if (telnet_) {
     if (!on) return;
+    queuedSinceService_ = true;
     StageToWire(true);
     telnet_->SendBreak();
     WriteSome(true);

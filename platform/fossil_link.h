@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <termios.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +37,10 @@ std::unique_ptr<ModemLines> MakeTtyLines(int fd);
 struct LinkClock {
   std::function<std::int64_t()> NowMs;                  // monotonic milliseconds
   std::function<int(pollfd*, nfds_t, int)> Poll;        // poll(2)
+  // Status asked again within this many milliseconds reads the caller's side only once,
+  // and answers from the last look when nothing new was queued: the kit asks several
+  // times per write statement. 0 looks every time.
+  int CoalesceMs = 0;
 };
 LinkClock RealLinkClock();
 
@@ -73,6 +78,7 @@ class FossilLink final : public FossilDriver, private TelnetSink {
   std::uint16_t Status() override;
   std::uint16_t LastStatus() override;
   void Transmit(std::uint8_t ch) override;
+  void TransmitString(std::span<const std::uint8_t> text) override;
   std::uint8_t Receive() override;
   void SetDtr(bool raise) override;
   void PurgeOutput() override;
@@ -85,7 +91,8 @@ class FossilLink final : public FossilDriver, private TelnetSink {
   void TelnetWire(std::span<const std::uint8_t> bytes) override;
 
   // lineEnd: the burst of output is over, so a CR held back for a following LF goes too.
-  void Service(bool lineEnd = true);
+  // False when it answered from the last look (mayCoalesce) and touched nothing.
+  bool Service(bool lineEnd = true, bool mayCoalesce = false);
   void StageToWire(bool lineEnd);
   bool WriteSome(bool lineEnd);
   void ReadSome();
@@ -102,6 +109,7 @@ class FossilLink final : public FossilDriver, private TelnetSink {
   template <typename Done>
   void WaitOutput(Done done, bool kernelToo, bool lineEnd);
   std::uint16_t Bits(bool askKernel);
+  bool MakeRoom();  // false when carrier went while waiting
 
   LinkOpener opener_;
   LinkClock clock_;
@@ -113,6 +121,10 @@ class FossilLink final : public FossilDriver, private TelnetSink {
   bool watched_ = false;
   bool kernelEmpty_ = true;  // nothing written since the kernel's queue was seen empty
   std::uint64_t accepted_ = 0;  // bytes the kernel has taken from us, for the stall rule
+  bool queuedSinceService_ = false;
+  bool wroteInService_ = false;  // the kernel holds bytes we just gave it: not empty
+  std::int64_t lastServiceMs_ = INT64_MIN / 2;
+  std::int64_t lastReadMs_ = INT64_MIN / 2;
 
   std::vector<std::uint8_t> staged_;  // the caller's bytes, not yet encoded
   std::vector<std::uint8_t> wire_;    // encoded bytes in flight, from wireHead_ on

@@ -106,7 +106,9 @@ void TelnetCodec::Event(telnet_event_t& ev) {
       if (!skippingSb_ && !compressed_) Data(Bytes(ev.data.buffer, ev.data.size));
       break;
     case TELNET_EV_SEND:  // replies and our own encoded output
-      sink_.TelnetWire(Bytes(ev.data.buffer, ev.data.size));
+      // Nothing inflated from a stream we never agreed to compress is answered either: a
+      // few kilobytes must not turn into megabytes of replies.
+      if (!compressed_) sink_.TelnetWire(Bytes(ev.data.buffer, ev.data.size));
       break;
     case TELNET_EV_IAC:  // commands without options: nothing to do but end a skip
       if (ev.iac.cmd == TELNET_SE) skippingSb_ = false;

@@ -55,7 +55,11 @@ void SendRemoteChar(DoorState& s, std::uint8_t ch) {
 }
 
 void SendRemoteString(DoorState& s, std::string_view text) {
-  for (char c : text) SendRemoteChar(s, static_cast<std::uint8_t>(c));
+  auto* d = Driver(s);
+  if (!d || s.LocalMode || text.empty()) return;
+  // Character by character as SendRemoteChar would, carrier tested before each; the
+  // driver takes the run in one go.
+  d->TransmitString({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 std::uint8_t ReceiveRemoteChar(DoorState& s) {

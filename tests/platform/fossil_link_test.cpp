@@ -24,6 +24,7 @@ std::string S(std::initializer_list<char> bytes) { return std::string(bytes); }
 struct FakeTime {
   std::int64_t Now = 0;
   int Polls = 0;
+  int Coalesce = 0;
   std::function<void()> OnPoll;
   LinkClock Clock() {
     return LinkClock{[this] { return Now; },
@@ -33,7 +34,8 @@ struct FakeTime {
                        const int r = ::poll(fds, n, 0);
                        if (r == 0) Now += timeoutMs;
                        return r;
-                     }};
+                     },
+                     Coalesce};
   }
 };
 
@@ -242,6 +244,24 @@ TEST_F(SocketLink, ACallerWhoStopsReadingIsGivenUpAfterThirtySeconds) {
     close(caller);
     caller = -1;
   }
+}
+
+TEST_F(SocketLink, StatusAskedAgainAtOnceLooksOnlyForNewOutput) {
+  time.Coalesce = 1;
+  Open();
+  time.Now += 1;
+  Put(caller, "a");
+  EXPECT_TRUE(link->Status() & kStatusInputReady);
+  EXPECT_EQ(link->Receive(), 'a');
+  Put(caller, "b");
+  // Within the same millisecond: queued output still goes at once, the caller's side is
+  // not read again.
+  Send("x");
+  EXPECT_FALSE(link->Status() & kStatusInputReady);
+  EXPECT_EQ(Drain(caller), "x");
+  time.Now += 1;
+  EXPECT_TRUE(link->Status() & kStatusInputReady);
+  EXPECT_EQ(link->Receive(), 'b');
 }
 
 TEST_F(SocketLink, AFullReceiveQueueLeavesTheRestWithTheKernel) {

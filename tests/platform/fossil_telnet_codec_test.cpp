@@ -96,6 +96,12 @@ TEST(TelnetCodec, OverlongSubnegotiationIsSkippedToItsEnd) {
 TEST(TelnetCodec, CompressionWeNeverAgreedToIsIgnored) {
   Recorder r;
   TelnetCodec c(r, TelnetRole::Answer);
+  // Found by fuzzing: a zlib stream after the marker inflates to a flood of negotiation.
+  c.Feed(Bytes(S({'b', IAC, SB, COMPRESS2, IAC, SE, 'x', '\x9c', ':', '!', IAC, IAC, IAC, IAC, IAC,
+                  IAC, IAC, IAC, IAC, '\x1b', IAC, SB, COMPRESS2, IAC, SE, 'b', '\xF1'})));
+  EXPECT_EQ(r.data, "b");
+  EXPECT_EQ(r.wire, "");
+  r.data.clear();
   c.Feed(Bytes(S({'a', IAC, SB, COMPRESS2, IAC, SE}) + "garbage"));
   c.Feed(Bytes(S({'b', '\r', '\0', 'c'})));
   c.Feed(Bytes(S({IAC, DO, NAWS})));
