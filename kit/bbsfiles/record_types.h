@@ -9,6 +9,7 @@
 
 #include "kit/bbsfiles/config_layout.h"
 #include "kit/bbsfiles/exit_info_layout.h"
+#include "kit/bbsfiles/groups_layout.h"
 #include "kit/bbsfiles/limits_layout.h"
 #include "kit/bbsfiles/msg_info_layout.h"
 #include "kit/bbsfiles/user_on_layout.h"
@@ -38,6 +39,10 @@ inline constexpr std::array RecordTypes{
                "time and download limits, one record per security level"},
     RecordType{"msginfo", "MSGINFO.BBS", MsgInfoSize, MsgInfoLayout, false,
                "the message base's totals (the first 6 bytes)"},
+    RecordType{"fgroups", "FGROUPS.RA", GroupRecordSize, GroupRecordLayout, true,
+               "the file groups, one record per group"},
+    RecordType{"mgroups", "MGROUPS.RA", GroupRecordSize, GroupRecordLayout, true,
+               "the message groups, one record per group"},
     RecordType{"language", "LANGUAGE.RA", LanguageRecordSize, LanguageRecLayout, true,
                "the languages, one record per language, each naming its .RAL file"},
 };
