@@ -98,7 +98,25 @@ std::vector<std::string> ProgramArguments(std::string_view program, std::string_
   return argv;
 }
 
-ProgramResult RunProgram(const std::vector<std::string>& argv, int terminalFd) {
+std::vector<std::string> ProgramEnvironment(const ProgramOptions& options) {
+  std::string link;
+  if (options.CallerPort >= 0 && options.CallerFd >= 0) {
+    const std::string name = "QUIV_COM" + std::to_string(options.CallerPort + 1);
+    // Only a listening link must change: the program cannot listen for a call that has
+    // already come in. Every other kind names something the program can open itself.
+    if (Env(name.c_str()).starts_with("listen:")) link = name + "=fd:" + std::to_string(options.CallerFd);
+  }
+  std::vector<std::string> env;
+  const std::string_view replaced = std::string_view(link).substr(0, link.find('=') + 1);
+  for (char** e = environ; e && *e; ++e) {
+    if (!link.empty() && std::string_view(*e).starts_with(replaced)) continue;
+    env.emplace_back(*e);
+  }
+  if (!link.empty()) env.push_back(link);
+  return env;
+}
+
+ProgramResult RunProgram(const std::vector<std::string>& argv, const ProgramOptions& options) {
   ProgramResult result;
   if (argv.empty() || argv[0].empty()) return result;
 
@@ -132,13 +150,21 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, int terminalFd) {
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (terminalFd >= 0) {
-    for (int fd = 0; fd <= 2; ++fd) posix_spawn_file_actions_adddup2(&actions, terminalFd, fd);
+  if (options.TerminalFd >= 0) {
+    for (int fd = 0; fd <= 2; ++fd) posix_spawn_file_actions_adddup2(&actions, options.TerminalFd, fd);
   }
+  // A dup2 onto itself clears close-on-exec in the program only.
+  if (options.CallerFd > 2) posix_spawn_file_actions_adddup2(&actions, options.CallerFd, options.CallerFd);
+
+  std::vector<std::string> envText = ProgramEnvironment(options);
+  std::vector<char*> envp;
+  envp.reserve(envText.size() + 1);
+  for (std::string& e : envText) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   pid_t pid = -1;
-  const int rc = searchPath ? posix_spawnp(&pid, program.c_str(), &actions, &attr, args.data(), environ)
-                            : posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), environ);
+  const int rc = searchPath ? posix_spawnp(&pid, program.c_str(), &actions, &attr, args.data(), envp.data())
+                            : posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return result;

@@ -16,15 +16,27 @@ std::string CommandInterpreter();
 // switch "/C rest" gets "-c rest"; anything else has its parameters split on spaces.
 std::vector<std::string> ProgramArguments(std::string_view program, std::string_view parameters);
 
+struct ProgramOptions {
+  // Becomes the program's standard input, output and error; -1 keeps the door's.
+  int TerminalFd = -1;
+  // The caller's connection (0-based port number and its descriptor, -1 = none): the
+  // descriptor is left open in the program, and a caller that came in on a listen: link
+  // is handed on as QUIV_COM<n>=fd:N, so a door started from here takes the same call.
+  int CallerPort = -1;
+  int CallerFd = -1;
+};
+
 struct ProgramResult {
   bool Started = false;
   int Status = -1;  // exit code, or 128 + signal number
 };
 
 // Starts argv[0] (a name without a slash is looked for in the current directory, then
-// along PATH) and waits for it. terminalFd >= 0 becomes the program's standard input,
-// output and error. While it runs, SIGINT and SIGQUIT are the program's alone, and SIGTERM
-// and SIGHUP wait: they reach the door once the program has ended.
-ProgramResult RunProgram(const std::vector<std::string>& argv, int terminalFd);
+// along PATH) and waits for it. While it runs, SIGINT and SIGQUIT are the program's alone,
+// and SIGTERM and SIGHUP wait: they reach the door once the program has ended.
+ProgramResult RunProgram(const std::vector<std::string>& argv, const ProgramOptions& options = {});
+
+// The program's environment: the door's, with the caller's link handed on (see above).
+std::vector<std::string> ProgramEnvironment(const ProgramOptions& options);
 
 }  // namespace quiv::platform

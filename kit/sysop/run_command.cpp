@@ -8,6 +8,7 @@
 #include "kit/sysop/status_bar.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
+#include "platform/fossil_driver.h"
 #include "platform/process.h"
 
 namespace quiv {
@@ -55,10 +56,16 @@ void RunCommand(DoorState& s, std::string_view commandLine) {
     RefreshConsole(s, true);
     s.Console->Suspend();
   }
+  platform::ProgramOptions options;
+  options.TerminalFd = terminal ? s.Console->Descriptor() : -1;
+  // The call's connection stays open across a release, so the program can take it over.
+  if (s.Fossil && s.Port != 255 && !s.LocalMode) {
+    options.CallerPort = s.Port;
+    options.CallerFd = s.Fossil->Descriptor();
+  }
   // A program that cannot be started is not reported; the door goes on as if it had run.
   if (!cmd.Program.empty())
-    platform::RunProgram(platform::ProgramArguments(cmd.Program, cmd.Parameters),
-                         terminal ? s.Console->Descriptor() : -1);
+    platform::RunProgram(platform::ProgramArguments(cmd.Program, cmd.Parameters), options);
   if (terminal) s.Console->Resume();
 
   OpenDoorPort(s);

@@ -174,3 +174,28 @@ def test_hang_up_closes_the_callers_connection(velto, quivtool, tmp_path):
     assert exit_fields(quivtool, node)["StatusLine"] == "3", "the record was written back"
     logs = [p for p in (node / "system").iterdir() if p.suffix.upper() == ".LOG"]
     assert b"Carrier lost." in b"".join(p.read_bytes() for p in logs)
+
+
+def test_a_program_from_the_shell_key_takes_over_the_callers_connection(velto, quivtool, tmp_path):
+    node = tmp_path / "node"
+    env = sample_node(quivtool, node, "--remote", "--minutes", "30")
+    port = free_port()
+    script = shell_script(tmp_path / "shell.sh", """case "$QUIV_COM1" in
+  fd:*) printf 'HELLO FROM THE PROGRAM\\r\\n' >&"${QUIV_COM1#fd:}" ;;
+  *) echo "no link: $QUIV_COM1" > no-link.txt ;;
+esac
+""")
+    with start_door(velto, node, {**env, "QUIV_COM1": f"listen:127.0.0.1:{port}",
+                                  "COMSPEC": script}) as door:
+        caller = TelnetCaller(port, door)
+        try:
+            assert caller.wait_until(lambda c: "V  E  L  T  O" in c.text()), caller.text()
+            see_row(door, 25, "[F9]=Help")
+            door.console.send(KEYS["alt-j"])
+            assert caller.wait_until(lambda c: b"HELLO FROM THE PROGRAM" in c.received), \
+                (node / "no-link.txt").read_text() if (node / "no-link.txt").exists() else caller.text()
+            see_row(door, 25, "[F9]=Help")
+            door.console.send(KEYS["alt-q"])
+            assert door.wait() == 0
+        finally:
+            caller.close()

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -54,26 +56,28 @@ TEST(CommandInterpreter, ComSpecThenShellThenSh) {
 }
 
 TEST(RunProgram, WaitsAndReportsTheExitCode) {
-  const ProgramResult r = RunProgram({"/bin/sh", "-c", "exit 7"}, -1);
+  const ProgramResult r = RunProgram({"/bin/sh", "-c", "exit 7"});
   EXPECT_TRUE(r.Started);
   EXPECT_EQ(r.Status, 7);
 }
 
 TEST(RunProgram, AProgramThatCannotStartIsReportedAsNotStarted) {
-  EXPECT_FALSE(RunProgram({"/no/such/program"}, -1).Started);
-  EXPECT_FALSE(RunProgram({"no-such-program-of-this-name"}, -1).Started);
-  EXPECT_FALSE(RunProgram({}, -1).Started);
+  EXPECT_FALSE(RunProgram({"/no/such/program"}).Started);
+  EXPECT_FALSE(RunProgram({"no-such-program-of-this-name"}).Started);
+  EXPECT_FALSE(RunProgram({}).Started);
 }
 
 TEST(RunProgram, BareNamesAreFoundAlongPath) {
-  EXPECT_EQ(RunProgram({"true"}, -1).Status, 0);
-  EXPECT_EQ(RunProgram({"false"}, -1).Status, 1);
+  EXPECT_EQ(RunProgram({"true"}).Status, 0);
+  EXPECT_EQ(RunProgram({"false"}).Status, 1);
 }
 
 TEST(RunProgram, TheTerminalBecomesTheProgramsStandardChannels) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
-  const ProgramResult r = RunProgram({"/bin/sh", "-c", "echo out; echo err >&2"}, fds[1]);
+  ProgramOptions options;
+  options.TerminalFd = fds[1];
+  const ProgramResult r = RunProgram({"/bin/sh", "-c", "echo out; echo err >&2"}, options);
   ::close(fds[1]);
   std::string got;
   char buf[64];
@@ -81,6 +85,38 @@ TEST(RunProgram, TheTerminalBecomesTheProgramsStandardChannels) {
   ::close(fds[0]);
   EXPECT_EQ(r.Status, 0);
   EXPECT_EQ(got, "out\nerr\n");
+}
+
+// A caller on a listen: link is handed on as the open descriptor; other links stay as named.
+TEST(RunProgram, TheCallersConnectionIsHandedOn) {
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+  const char* old = std::getenv("QUIV_COM2");
+  const std::string saved = old ? old : "";
+  ::setenv("QUIV_COM2", "listen:127.0.0.1:2323", 1);
+  ProgramOptions options;
+  options.CallerPort = 1;
+  options.CallerFd = sv[0];
+  const std::string fd = std::to_string(sv[0]);
+  const ProgramResult r =
+      RunProgram({"/bin/sh", "-c", "printf '%s' \"$QUIV_COM2\" >&" + fd}, options);
+  EXPECT_EQ(r.Status, 0);
+  char buf[64] = {};
+  const ssize_t n = ::recv(sv[1], buf, sizeof buf - 1, MSG_DONTWAIT);
+  EXPECT_EQ(std::string(buf, n > 0 ? static_cast<std::size_t>(n) : 0u), "fd:" + fd);
+
+  ::setenv("QUIV_COM2", "serial:/dev/ttyS1", 1);
+  const std::vector<std::string> env = ProgramEnvironment(options);
+  EXPECT_NE(std::find(env.begin(), env.end(), "QUIV_COM2=serial:/dev/ttyS1"), env.end());
+  options.CallerFd = -1;
+  ::setenv("QUIV_COM2", "listen:127.0.0.1:2323", 1);
+  const std::vector<std::string> none = ProgramEnvironment(options);
+  EXPECT_NE(std::find(none.begin(), none.end(), "QUIV_COM2=listen:127.0.0.1:2323"), none.end());
+
+  if (old) ::setenv("QUIV_COM2", saved.c_str(), 1);
+  else ::unsetenv("QUIV_COM2");
+  ::close(sv[0]);
+  ::close(sv[1]);
 }
 
 volatile sig_atomic_t gTermSeen = 0;
@@ -100,13 +136,13 @@ TEST(RunProgram, SignalsWhileTheProgramRuns) {
   gIntSeen = 0;
 
   const ProgramResult r = RunProgram(
-      {"/bin/sh", "-c", "kill -TERM $PPID; kill -INT $PPID; kill -0 $PPID && exit 5"}, -1);
+      {"/bin/sh", "-c", "kill -TERM $PPID; kill -INT $PPID; kill -0 $PPID && exit 5"});
   EXPECT_EQ(r.Status, 5) << "the door is still there when the program ends";
   EXPECT_EQ(gTermSeen, 1) << "SIGTERM delivered once the program returned";
   EXPECT_EQ(gIntSeen, 0);
 
   // The program itself gets the default actions back.
-  EXPECT_EQ(RunProgram({"/bin/sh", "-c", "kill -INT $$; exit 0"}, -1).Status, 128 + SIGINT);
+  EXPECT_EQ(RunProgram({"/bin/sh", "-c", "kill -INT $$; exit 0"}).Status, 128 + SIGINT);
 
   sigaction(SIGTERM, &oldTerm, nullptr);
   sigaction(SIGINT, &oldInt, nullptr);
