@@ -111,7 +111,16 @@ std::string FieldText(std::span<const std::uint8_t> img, const Field& f) {
   return {};
 }
 
-std::string OnOff(bool on, TextSink& sink) { return sink.Prompt(on ? kPromptOn : kPromptOff); }
+// A prompt as a macro's value. Coloured prompts start with a backtick colour code; this
+// stage's result is not filtered again, so the code is carried out here rather than sent
+// to the caller as text.
+std::string PromptText(DoorState& s, std::uint16_t number, TextSink& sink) {
+  return RunBacktickCodes(s, sink.Prompt(number), sink);
+}
+
+std::string OnOff(DoorState& s, bool on, TextSink& sink) {
+  return PromptText(s, on ? kPromptOn : kPromptOff, sink);
+}
 
 // Downloads per upload. Worked in 64 bits: the BBS's counters are arbitrary, and an upload
 // count of -1 would divide by zero, one of 2^31 - 1 overflow.
@@ -123,8 +132,8 @@ std::string Ratio(std::int32_t downloads, std::int32_t uploads) {
       std::clamp<std::int64_t>(q, 0, std::numeric_limits<std::int32_t>::max())));
 }
 
-std::string WeekdayName(TextSink& sink) {
-  return sink.Prompt(static_cast<std::uint16_t>(kPromptSunday + sink.DayOfWeek()));
+std::string WeekdayName(DoorState& s, TextSink& sink) {
+  return PromptText(s, static_cast<std::uint16_t>(kPromptSunday + sink.DayOfWeek()), sink);
 }
 
 // Appends to a collecting buffer; a character past its capacity is lost.
@@ -139,7 +148,7 @@ std::string Rest(const std::string& buffer) { return buffer.substr(1); }
 std::string CallerMacro(DoorState& s, char ch, TextSink& sink) {
   const auto img = s.ExitInfo.Span();
   if (const auto* m = FindMacro(kCallerFields, ch)) return FieldText(img, *m->Source);
-  if (const auto* m = FindMacro(kCallerBits, ch)) return OnOff((GetByte(img, *m->Source) >> m->Bit) & 1, sink);
+  if (const auto* m = FindMacro(kCallerBits, ch)) return OnOff(s, (GetByte(img, *m->Source) >> m->Bit) & 1, sink);
   if (const auto* m = FindMacro(kCallerDates, ch)) return sink.FormatDate(GetPString(img, *m->Source), 0);
   switch (ch) {
     case 'C':  // the caller's location of origin is not recorded
@@ -154,12 +163,12 @@ std::string CallerMacro(DoorState& s, char ch, TextSink& sink) {
       return name.substr(0, name.find(' '));
     }
     case '<':  // the name of the caller's date layout
-      return sink.Prompt(static_cast<std::uint16_t>(kPromptDateFormatBase + GetByte(img, exitinfo::DateFormat)));
+      return PromptText(s, static_cast<std::uint16_t>(kPromptDateFormatBase + GetByte(img, exitinfo::DateFormat)), sink);
     case '=':
-      return OnOff(!GetPString(img, exitinfo::ForwardTo).empty(), sink);
+      return OnOff(s, !GetPString(img, exitinfo::ForwardTo).empty(), sink);
     case '>': {
       std::string to = GetPString(img, exitinfo::ForwardTo);
-      return to.empty() ? sink.Prompt(kPromptNobody) : to;
+      return to.empty() ? PromptText(s, kPromptNobody, sink) : to;
     }
     case '?':
       return Ratio(GetLongInt(img, exitinfo::Downloads), GetLongInt(img, exitinfo::Uploads));
@@ -168,7 +177,7 @@ std::string CallerMacro(DoorState& s, char ch, TextSink& sink) {
     case '\\':  // the caller's language
       return GetPString(s.LanguageRec.Span(), language::Name);
     case '\'':
-      return sink.Prompt(static_cast<std::uint16_t>(kPromptSexBase + GetByte(img, exitinfo::Sex)));
+      return PromptText(s, static_cast<std::uint16_t>(kPromptSexBase + GetByte(img, exitinfo::Sex)), sink);
     case '!':
       return std::string(1, static_cast<char>(GetByte(img, exitinfo::DefaultProtocol)));
     case '#':
@@ -197,7 +206,7 @@ std::string SystemMacro(DoorState& s, char ch, TextSink& sink) {
       return totals ? IntToStr(totals->High) : "0";
     }
     case 'G':
-      return WeekdayName(sink);
+      return WeekdayName(s, sink);
     case 'H': {
       const auto users = sink.UserCount();
       return users ? IntToStr(static_cast<std::int32_t>(std::min<long>(*users, std::numeric_limits<std::int32_t>::max()))) : "0";
@@ -210,7 +219,7 @@ std::string SystemMacro(DoorState& s, char ch, TextSink& sink) {
     case 'P':
       return "00";
     case 'S':
-      return WeekdayName(sink).substr(0, 3);
+      return WeekdayName(s, sink).substr(0, 3);  // of the visible name
     case 'W':
       return PadLeft(IntToStr(s.NodeNumber), 2, '0');
     case 'X':  // hang up
@@ -278,9 +287,7 @@ std::string MacroStage(DoorState& s, std::uint8_t byte, TextSink& sink) {
     if (s.PromptBuffer.size() < kPromptBufferSize) return {};
     const auto number = static_cast<std::uint16_t>(StrToInt(Rest(s.PromptBuffer)));
     s.PromptBuffer.clear();
-    // A coloured prompt starts with its backtick colour code: carry it out here, since
-    // this stage's result is not filtered again.
-    return RunBacktickCodes(s, sink.Prompt(number), sink);
+    return PromptText(s, number, sink);
   }
   if (s.CtrlKPending) {
     s.CtrlKPending = false;

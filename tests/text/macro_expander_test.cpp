@@ -274,6 +274,24 @@ TEST_F(MacroStageTest, PromptWithColourCodeIsCarriedOut) {
   EXPECT_EQ(sink.Log, std::vector<std::string>{"send-attr"});
 }
 
+TEST_F(MacroStageTest, ColouredPromptsAsValuesCarryTheirCodeOut) {
+  s.AnsiOn = true;
+  sink.Prompts[254] = "`A14:Wednesday";
+  sink.Prompts[117] = "`A10:ON ";
+  const struct {
+    std::string_view In;
+    std::string_view Out;
+  } cases[] = {{"\x0BG", "Wednesday"}, {"\x0BS", "Wed"}, {"\x06X", "ON "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Out);
+    s.CurrentAttr = 7;
+    sink.Log.clear();
+    EXPECT_EQ(Filter(s, sink, c.In), c.Out);
+    EXPECT_NE(s.CurrentAttr, 7);
+    EXPECT_EQ(sink.Log, std::vector<std::string>{"send-attr"});
+  }
+}
+
 TEST_F(MacroStageTest, PromptNumberNotANumberIsPromptZero) {
   sink.Prompts[0] = "zero";  // the real prompt 0 is always empty
   sink.Prompts[65535] = "minus one";
