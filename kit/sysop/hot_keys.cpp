@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/idle.h"
+#include "platform/signals.h"
 
 namespace quiv {
 namespace {
@@ -36,12 +37,15 @@ constexpr int kLineNoiseLength = 51;
 
 // A key straight from the local keyboard, servicing nothing else (no watchdog, no caller
 // input). The screen is still drawn, so the sysop sees the prompt. A console that can
-// never deliver another key (headless, or tests out of keys) answers Escape.
+// never deliver another key (headless, or tests out of keys) answers Escape, and so does a
+// hang-up or a request to end: the prompt gives way and the next watchdog pass ends the
+// call in order, instead of the door waiting for a key that cannot come.
 std::uint8_t ReadLocalKeyDirect(DoorState& s) {
   for (;;) {
     if (!s.Console) return kEscape;
     if (auto k = s.Console->ReadKey()) return k->Char;  // an extended key reads as 0
     if (s.Console->IsHeadless()) return kEscape;
+    if (platform::TerminateRequested() || platform::HangupSignalled()) return kEscape;
     IdleWait(s, platform::kTickMs);
   }
 }

@@ -12,6 +12,7 @@
 #include "kit/core/program_end.h"
 #include "kit/sysop/status_bar.h"
 #include "platform/fossil_driver.h"
+#include "platform/signals.h"
 #include "sysop_fixture.h"
 
 namespace quiv {
@@ -155,6 +156,18 @@ TEST_F(HotKeysTest, SecurityLevelTypedOnTheStatusLine) {
     EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::Security), row.Want);
     EXPECT_EQ(console.Left(), 0u);
   }
+}
+
+// A terminal that sends nothing more: a request to end (or a hang-up) lets the prompt go,
+// so the watchdog can end the call instead of the door waiting for ever.
+TEST_F(HotKeysTest, PromptsGiveWayToARequestToEnd) {
+  console.Headless = false;
+  platform::SetTerminateRequested(true);
+  SecurityKey(s);
+  PagingOptionsKey(s);
+  platform::SetTerminateRequested(false);
+  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::Security), 100);
+  EXPECT_FALSE(std::filesystem::exists(dir / "PageStat.RA"));
 }
 
 TEST_F(HotKeysTest, SecurityPromptStaysWhileTheBarIsOff) {

@@ -28,7 +28,7 @@ inline std::string Pad80(std::string text) {
 }
 
 // The sysop's keyboard as a script: keys in order, an optional look at the door at each
-// read. It has no terminal, so once the script is used up no key will ever come.
+// read. Headless by default, so once the script is used up no key will ever come.
 class ScriptedConsole final : public platform::Console {
  public:
   void Type(std::string_view keys) {
@@ -37,8 +37,9 @@ class ScriptedConsole final : public platform::Console {
   void TypeExtended(std::uint8_t scan) { PushKey({0, scan}); }
   std::function<void()> OnRead;
   int Reads = 0;
+  bool Headless = true;  // false: a terminal that may still send keys later
 
-  bool IsHeadless() const override { return true; }
+  bool IsHeadless() const override { return Headless; }
   void Render(std::span<const std::uint8_t, 4000>, int, int) override {}
   std::optional<platform::PcKey> ReadKey() override {
     if (pushed_.empty()) return std::nullopt;
