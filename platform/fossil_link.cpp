@@ -106,6 +106,7 @@ std::uint16_t FossilLink::Init() {
     ends_ = std::move(*ends);
     opened_ = true;
     carrier_ = true;
+    stallMark_ = clock_.NowMs();
     IgnoreBrokenPipe();
     if (ends_.HangupSignal) WatchHangupSignal();
     if (ends_.Telnet) {
@@ -294,8 +295,26 @@ std::uint16_t FossilLink::Bits(bool askKernel) {
 }
 
 std::uint16_t FossilLink::Status() {
-  const bool looked = Service(true, true);
-  return Bits(looked && !wroteInService_);
+  if (!Service(true, true) || !carrier_) return Bits(false);
+  // Our own queue shows progress by what the kernel takes; once it is empty, the
+  // kernel's queue shows it by what the caller takes.
+  const std::size_t kernel = (Pending() > 0 || wroteInService_) ? markKernel_ : KernelQueued();
+  WatchStall(kernel);
+  return Bits(false);
+}
+
+void FossilLink::WatchStall(std::size_t kernel) {
+  const std::int64_t now = clock_.NowMs();
+  if ((Pending() == 0 && kernel == 0) || accepted_ != markAccepted_ || kernel < markKernel_)
+    stallMark_ = now;
+  markAccepted_ = accepted_;
+  markKernel_ = kernel;
+  if (now - stallMark_ >= kStallMs) LoseCarrier();
+}
+
+// Output after a quiet spell starts the stall clock afresh.
+void FossilLink::MarkOutputStart() {
+  if (Pending() == 0 && kernelEmpty_) stallMark_ = clock_.NowMs();
 }
 
 std::uint16_t FossilLink::LastStatus() { return Bits(false); }
@@ -343,6 +362,7 @@ bool FossilLink::MakeRoom() {
 
 void FossilLink::Transmit(std::uint8_t ch) {
   if (!opened_ || !carrier_ || !MakeRoom()) return;
+  MarkOutputStart();
   queuedSinceService_ = true;
   staged_.push_back(ch);
   if (staged_.size() >= kTransmitSize) WriteSome(false);
@@ -350,6 +370,7 @@ void FossilLink::Transmit(std::uint8_t ch) {
 
 void FossilLink::TransmitString(std::span<const std::uint8_t> text) {
   while (!text.empty() && opened_ && carrier_ && MakeRoom()) {
+    MarkOutputStart();
     queuedSinceService_ = true;
     const std::size_t n = std::min(text.size(), kTransmitSize - Pending());
     staged_.insert(staged_.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n));

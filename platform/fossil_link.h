@@ -110,6 +110,10 @@ class FossilLink final : public FossilDriver, private TelnetSink {
   void WaitOutput(Done done, bool kernelToo, bool lineEnd);
   std::uint16_t Bits(bool askKernel);
   bool MakeRoom();  // false when carrier went while waiting
+  // The stall rule for every status look: output pending and not one byte taken for
+  // kStallMs is a hang-up.
+  void WatchStall(std::size_t kernel);
+  void MarkOutputStart();
 
   LinkOpener opener_;
   LinkClock clock_;
@@ -125,6 +129,9 @@ class FossilLink final : public FossilDriver, private TelnetSink {
   bool wroteInService_ = false;  // the kernel holds bytes we just gave it: not empty
   std::int64_t lastServiceMs_ = INT64_MIN / 2;
   std::int64_t lastReadMs_ = INT64_MIN / 2;
+  std::int64_t stallMark_ = 0;  // when the output last moved, or was empty
+  std::uint64_t markAccepted_ = 0;
+  std::size_t markKernel_ = 0;
 
   std::vector<std::uint8_t> staged_;  // the caller's bytes, not yet encoded
   std::vector<std::uint8_t> wire_;    // encoded bytes in flight, from wireHead_ on

@@ -136,3 +136,22 @@ def test_a_port_that_cannot_be_opened(commprobe):
     assert r.returncode == 0
     assert r.stdout == b""
     assert r.stderr == f"QUIV_COM1=listen:127.0.0.1:{port}: Address already in use\nreleased\n".encode()
+
+
+def test_stdio_caller_bytes_as_they_are_and_end_of_input_is_lost_carrier(commprobe):
+    env = {"PATH": "/usr/bin:/bin", "QUIV_CONSOLE": "none", "QUIV_COM1": "stdio"}
+    p = subprocess.Popen([commprobe], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                         stderr=subprocess.PIPE)
+    try:
+        raw = b"HELLO \xff\r\n\x1b[1;33mcolour\x1b[0m\r\n"
+        assert p.stdout.read(len(raw)) == raw
+        p.stdin.write(b"a\xff")
+        p.stdin.flush()
+        want = b"got 61\r\ngot FF\r\n"
+        assert p.stdout.read(len(want)) == want
+        p.stdin.close()
+        rest, err = p.stdout.read(), p.stderr.read()
+        assert (p.wait(timeout=20), rest, err) == (0, b"", b"carrier lost\nreleased\n")
+    finally:
+        if p.poll() is None:
+            p.kill()

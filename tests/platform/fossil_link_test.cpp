@@ -222,20 +222,25 @@ TEST_F(SocketLink, ASlowCallerMakesUsWaitInOrder) {
 }
 
 TEST_F(SocketLink, ACallerWhoStopsReadingIsGivenUpAfterThirtySeconds) {
+  enum class Way { Draining, Sending, Polling };
   struct Row {
     const char* Name;
-    bool InDrain;  // else while sending with a full queue
+    Way How;
   };
-  for (const Row row : {Row{"draining", true}, Row{"sending", false}}) {
+  for (const Row row : {Row{"draining", Way::Draining}, Row{"sending with a full queue", Way::Sending},
+                        Row{"status asked every second", Way::Polling}}) {
     SCOPED_TRACE(row.Name);
     time = FakeTime{};
     Open(false, TelnetRole::Answer, 4096);
     const std::string big(200000, 'x');
-    if (row.InDrain) {
+    if (row.How == Way::Draining) {
       Send(big.substr(0, 10000));
       link->WaitOutputDrained();
-    } else {
+    } else if (row.How == Way::Sending) {
       Send(big);
+    } else {
+      Send(big.substr(0, 10000));
+      while ((link->Status() & kStatusCarrier) && time.Now < 60000) time.Now += 1000;
     }
     EXPECT_FALSE(link->LastStatus() & kStatusCarrier);
     EXPECT_GE(time.Now, FossilLink::kStallMs);
@@ -244,6 +249,18 @@ TEST_F(SocketLink, ACallerWhoStopsReadingIsGivenUpAfterThirtySeconds) {
     close(caller);
     caller = -1;
   }
+}
+
+TEST_F(SocketLink, AQuietSpellDoesNotCountAsAStall) {
+  Open();
+  Send("a");
+  link->Status();
+  EXPECT_EQ(Drain(caller), "a");
+  EXPECT_TRUE(link->Status() & kStatusOutputEmpty);
+  time.Now += 100000;  // nothing asked, nothing sent for a long time
+  Send("b");
+  EXPECT_TRUE(link->Status() & kStatusCarrier);
+  EXPECT_EQ(Drain(caller), "b");
 }
 
 TEST_F(SocketLink, StatusAskedAgainAtOnceLooksOnlyForNewOutput) {
