@@ -104,6 +104,17 @@ TEST_F(HotKeysTest, FunctionKeyEntriesRunTheirOwnCommand) {
   EXPECT_EQ(ReadFile(dir / "fkeys.txt"), "1\n2\n10\n") << "? and blank entries do nothing";
 }
 
+TEST_F(HotKeysTest, FunctionKeyWithHashShowsTheFileForTheCallersTerminal) {
+  InstallSysopHotKeys(s);
+  s.HomeDir = dir.Dir();
+  s.AvatarOn = false;
+  WriteFile(dir / "HELLO.ANS", "ansi variant\r\n");
+  WriteFile(dir / "HELLO.ASC", "plain variant\r\n");
+  SetPString(s.Config.Bytes, config::FunctionKey(2), "#HELLO");
+  s.KeyHookTable[0x69](s);
+  EXPECT_NE(s.Screen.Row(1).find("ansi variant"), std::string::npos) << s.Screen.Row(1);
+}
+
 TEST_F(HotKeysTest, QuitAndLocalHangUpEndTheCall) {
   EXPECT_EQ(EndCode(QuitKey), 0);
   EXPECT_EQ(EndCode(HangUpKey), 0);
