@@ -75,7 +75,7 @@ class FuzzHost final : public DisplayHost {
   std::uint16_t FossilStatus() override { return 0; }
   void WaitOutputDrained() override {}
   void PurgeRemoteOutput() override {}
-  void IdleTick() override {
+  void Idle(int) override {
     if (++idles_ > 1000000) std::abort();  // a wait that never ends
   }
   std::string Prompt(std::uint16_t) override { return prompt_; }

@@ -22,6 +22,10 @@ constexpr std::uint16_t kCarrierAndEmpty = 0x4080;
 constexpr std::uint16_t kCarrierOnly = 0x0080;
 constexpr int kDiskReadError = 100;
 constexpr char kEnter = '\x0D';
+// A key wakes the wait at once; the output running empty does not, so the drain is looked
+// at more often than once a tick (a display would otherwise end up to a tick late).
+constexpr int kKeyWaitMs = 55;
+constexpr int kDrainPollMs = 5;
 
 // Counts displays in progress, nested ones included, on every way out.
 class DepthGuard {
@@ -149,7 +153,7 @@ bool AbortKeyPressedWith(DoorState& s, DisplayHost& host) {
 }
 
 std::uint8_t WaitAbortKeyWith(DoorState& s, DisplayHost& host) {
-  while (!AbortKeyPressedWith(s, host)) host.IdleTick();
+  while (!AbortKeyPressedWith(s, host)) host.Idle(kKeyWaitMs);
   const std::uint8_t key = host.GetKey();
   if (!s.LocalMode) host.PurgeRemoteOutput();
   s.AbortKeys.clear();
@@ -227,7 +231,7 @@ std::uint8_t DisplayFileWith(DoorState& s, DisplayHost& host, std::string_view n
   const bool armed = watchAbort && !s.AbortKeys.empty();
   while ((host.FossilStatus() & kCarrierAndEmpty) == kCarrierOnly) {
     if (armed && AbortKeyPressedWith(s, host)) break;
-    host.IdleTick();
+    host.Idle(kDrainPollMs);
   }
   if (armed && AbortKeyPressedWith(s, host)) result = WaitAbortKeyWith(s, host);
   SetAbortKeysWith(s, host, {});

@@ -58,7 +58,8 @@ class DisplayHost {
   virtual std::uint16_t FossilStatus() = 0;
   virtual void WaitOutputDrained() = 0;
   virtual void PurgeRemoteOutput() = 0;
-  virtual void IdleTick() = 0;  // waits up to one tick while the output drains
+  // Waits up to ms milliseconds (at most a tick), returning early when input arrives.
+  virtual void Idle(int ms) = 0;
   virtual std::string Prompt(std::uint16_t number) = 0;
 };
 

@@ -6,7 +6,6 @@
 #include "kit/term/door_output.h"
 #include "kit/text/display_file.h"
 #include "platform/dos_file.h"
-#include "platform/idle.h"
 
 namespace quiv {
 namespace {
@@ -36,7 +35,7 @@ class DoorDisplayHost final : public DisplayHost {
   std::uint16_t FossilStatus() override { return quiv::FossilStatus(s_); }
   void WaitOutputDrained() override { quiv::WaitOutputDrained(s_); }
   void PurgeRemoteOutput() override { quiv::PurgeRemoteOutput(s_); }
-  void IdleTick() override { IdleWait(s_, platform::kTickMs); }
+  void Idle(int ms) override { IdleWait(s_, ms); }
   std::string Prompt(std::uint16_t number) override { return GetPrompt(s_, number); }
 
  private:

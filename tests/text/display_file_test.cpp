@@ -81,7 +81,7 @@ class FakeHost final : public DisplayHost {
   }
   void WaitOutputDrained() override { Log.push_back("drain"); }
   void PurgeRemoteOutput() override { Log.push_back("purge"); }
-  void IdleTick() override {
+  void Idle(int) override {
     ++Idles;
     if (OnIdle) OnIdle();
   }
