@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace quiv::platform {
@@ -31,13 +32,17 @@ void OnTerminate(int) { gTerminate = 1; }
 void OnHangup(int) { gHangup = 1; }
 void OnResize(int) { gResize = 1; }
 
+// Async-signal-safe (write and tcsetattr only); the results do not matter any more. Also
+// run at exit(), which skips the console's destructor.
+void PutTerminalBack() {
+  if (!gRestore.Armed) return;
+  gRestore.Armed = 0;
+  [[maybe_unused]] const ssize_t n = ::write(gRestore.Fd, gRestore.Reset, gRestore.ResetLength);
+  ::tcsetattr(gRestore.Fd, TCSANOW, &gRestore.Saved);
+}
+
 void OnCrash(int sig) {
-  if (gRestore.Armed) {
-    gRestore.Armed = 0;
-    // Both calls are async-signal-safe; the result does not matter any more.
-    [[maybe_unused]] const ssize_t n = ::write(gRestore.Fd, gRestore.Reset, gRestore.ResetLength);
-    ::tcsetattr(gRestore.Fd, TCSANOW, &gRestore.Saved);
-  }
+  PutTerminalBack();
   // SA_RESETHAND has put the default action back: die of the same signal.
   ::raise(sig);
 }
@@ -82,6 +87,7 @@ void ArmTerminalRestore(int fd, const termios& saved, const char* resetBytes) {
   if (!gCrashInstalled) {
     gCrashInstalled = true;
     for (int sig : kCrashSignals) Install(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
+    std::atexit(PutTerminalBack);
   }
 }
 

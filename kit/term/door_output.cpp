@@ -98,14 +98,19 @@ void CheckAbortKey(DoorState& s) {
 
 bool DisplayAborted(const DoorState& s) { return !s.AbortKeys.empty() && s.AbortKeys[0] == '\0'; }
 
-TextChannel DoorChannel(DoorState& s, TextChannel::Mode mode) {
+TextChannel MakeChannel(TextChannel::Mode mode, TextChannel::Proc open, TextChannel::Proc inOut,
+                        TextChannel::Proc flush) {
   TextChannel c;
-  c.Handle = 0xFFFF;
   c.ChannelMode = mode;
-  c.Open = DoorOpenChannel;
-  c.InOut = DoorTransfer;
-  c.Flush = DoorTransfer;
+  c.Open = open;
+  c.InOut = inOut;
+  c.Flush = flush;
   c.Close = NoOp;
+  return c;
+}
+
+TextChannel DoorChannel(DoorState& s, TextChannel::Mode mode) {
+  TextChannel c = MakeChannel(mode, DoorOpenChannel, DoorTransfer, DoorTransfer);
   c.Open(s, c);
   return c;
 }
@@ -124,24 +129,9 @@ void EndStatement(DoorState& s) { s.Output.Flush(s, s.Output); }
 }  // namespace detail
 
 TextChannel LocalOutputChannel() {
-  TextChannel c;
-  c.ChannelMode = TextChannel::Mode::Output;
-  c.InOut = LocalWrite;
-  c.Flush = LocalWrite;
-  c.Open = NoOp;
-  c.Close = NoOp;
-  return c;
+  return MakeChannel(TextChannel::Mode::Output, NoOp, LocalWrite, LocalWrite);
 }
-
-TextChannel LocalInputChannel() {
-  TextChannel c;
-  c.ChannelMode = TextChannel::Mode::Input;
-  c.InOut = LocalRead;
-  c.Flush = NoOp;
-  c.Open = NoOp;
-  c.Close = NoOp;
-  return c;
-}
+TextChannel LocalInputChannel() { return MakeChannel(TextChannel::Mode::Input, NoOp, LocalRead, NoOp); }
 
 int DoorOpenChannel(DoorState&, TextChannel& c) {
   if (c.ChannelMode == TextChannel::Mode::Input) c.Flush = NoOp;

@@ -100,3 +100,30 @@ def test_without_a_terminal_the_door_is_headless_and_silent(kitprobe, call_dir):
                     console=False) as door:
         assert door.wait() == 0
         assert door.stderr() == ""
+
+
+def test_both_screens_show_the_same_call(velto, quivtool, tmp_path):
+    """The real door on a telnet caller: what the caller sees is mirrored on the sysop's
+    screen, and a key from the caller moves the call on."""
+    import subprocess
+
+    from conftest import TelnetCaller, free_port
+
+    node = tmp_path / "node"
+    out = subprocess.run([quivtool, "sample-node", str(node), "--remote"], capture_output=True,
+                         timeout=30, check=True).stdout.decode()
+    env = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    port = free_port()
+    env["QUIV_COM1"] = f"listen:127.0.0.1:{port}"
+    with start_door(velto, node, env=env) as door:
+        caller = TelnetCaller(port, door)
+        try:
+            assert caller.wait_for_text("Press Enter", 30), caller.text()
+            assert door.console.wait_for_text("Press Enter"), door.console.text()
+            line = next(r for r in range(1, 24) if "Press Enter" in caller.row(r))
+            assert caller.row(line) in door.console.text().splitlines()
+            caller.send(b"\r")
+            assert door.wait(60) == 0
+            assert door.console.cooked()
+        finally:
+            caller.close()
