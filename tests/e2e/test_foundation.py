@@ -122,7 +122,12 @@ def test_both_screens_show_the_same_call(velto, quivtool, tmp_path):
             assert door.console.wait_for_text("Press Enter"), door.console.text()
             line = next(r for r in range(1, 24) if "Press Enter" in caller.row(r))
             assert caller.row(line) in door.console.text().splitlines()
-            caller.send(b"\r")
+            # The display's end flushes keys typed while it was still being sent, so Enter is
+            # repeated until the door takes it.
+            for _ in range(30):
+                caller.send(b"\r")
+                if door.console.wait_until(lambda _: door.proc.poll() is not None, 2):
+                    break
             assert door.wait(60) == 0
             assert door.console.cooked()
         finally:
