@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "kit/term/door_output.h"
 #include "kit/text/display_file.h"
 #include "kit/text/filter.h"

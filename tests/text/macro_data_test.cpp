@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "kit/bbsfiles/groups_layout.h"
 
 namespace quiv {
