@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, tests and demo need, when any is missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libtelnet-dev libgtest-dev libgmock-dev
-      libbenchmark-dev python3 python3-pytest python3-pyte python3-pexpect faketime)
+      libbenchmark-dev python3 python3-pytest python3-pyte python3-pexpect faketime
+      libvterm-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
