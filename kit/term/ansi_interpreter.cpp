@@ -40,20 +40,24 @@ void AnsiInterpreter::Feed(std::span<const std::uint8_t> bytes) {
   const std::uint8_t* p = bytes.data();
   const std::uint8_t* const end = p + bytes.size();
   while (p < end) {
-    if (!st_.AnsiEscActive && insert_ == 0 && IsPlainGlyph(*p)) {
-      const std::uint8_t* q = p + 1;
-      while (q < end && IsPlainGlyph(*q)) ++q;
-      screen_.PutText(p, static_cast<std::size_t>(q - p));
-      p = q;
+    if (!st_.AnsiEscActive) {
+      if (insert_ == 0 && IsPlainGlyph(*p)) {
+        const std::uint8_t* q = p + 1;
+        while (q < end && IsPlainGlyph(*q)) ++q;
+        screen_.PutText(p, static_cast<std::size_t>(q - p));
+        p = q;
+        continue;
+      }
+      const std::uint8_t ch = *p++;
+      if (ch == kEsc)
+        st_.AnsiEscActive = true;
+      else
+        Text(ch);
       continue;
     }
     const std::uint8_t ch = *p++;
-    if (ch == kEsc)
-      st_.AnsiEscActive = true;
-    else if (!st_.AnsiEscActive)
-      Text(ch);
-    else
-      Sequence(ch);
+    if (ch == kEsc) continue;  // starts over; still in a sequence
+    Sequence(ch);
   }
 }
 
@@ -64,32 +68,41 @@ void AnsiInterpreter::Text(std::uint8_t ch) {
   screen_.Put(ch);
 }
 
+void AnsiInterpreter::ClearParams() {
+  st_.AnsiParamIndex = 0;
+  const int used = st_.ParamsWritten < kAnsiParamCount ? st_.ParamsWritten : kAnsiParamCount;
+  for (int i = 1; i <= used; ++i) st_.AnsiParams[i] = 0;
+  st_.ParamsWritten = 0;
+}
+
+void AnsiInterpreter::Digit(std::uint8_t ch) {
+  if (st_.AnsiParamIndex == 0) st_.AnsiParamIndex = 1;
+  const int index = st_.AnsiParamIndex;
+  if (index > kAnsiParamCount) return;  // past the store: ignored
+  std::uint8_t& v = st_.AnsiParams[index];
+  const int digit = ch - '0';
+  if (v < 25 || (v == 25 && digit < 6)) {
+    v = static_cast<std::uint8_t>(v * 10 + digit);
+    if (index > st_.ParamsWritten) st_.ParamsWritten = static_cast<std::uint8_t>(index);
+  } else {
+    // The value would pass 255: the digit is dropped and what follows is text again.
+    st_.AnsiEscActive = false;
+  }
+}
+
 void AnsiInterpreter::Sequence(std::uint8_t ch) {
-  if (ch == '[') {
-    st_.AnsiParamIndex = 0;
-    st_.AnsiParams.fill(0);
-    return;
-  }
-  if (ch >= '0' && ch <= '9') {
-    if (st_.AnsiParamIndex == 0) st_.AnsiParamIndex = 1;
-    if (st_.AnsiParamIndex > kAnsiParamCount) return;  // past the store: ignored
-    std::uint8_t& v = st_.AnsiParams[st_.AnsiParamIndex];
-    const int digit = ch - '0';
-    if (v < 25 || (v == 25 && digit < 6)) {
-      v = static_cast<std::uint8_t>(v * 10 + digit);
-    } else {
-      // The value would pass 255: the digit is dropped and what follows is text again.
+  if (ch >= '0' && ch <= '9') return Digit(ch);
+  switch (ch) {
+    case '[':
+      return ClearParams();
+    case ';':
+      if (st_.AnsiParamIndex == 0) st_.AnsiParamIndex = 1;
+      if (st_.AnsiParamIndex <= kAnsiParamCount) ++st_.AnsiParamIndex;
+      return;
+    default:
       st_.AnsiEscActive = false;
-    }
-    return;
+      return Command(ch);
   }
-  if (ch == ';') {
-    if (st_.AnsiParamIndex == 0) st_.AnsiParamIndex = 1;
-    if (st_.AnsiParamIndex <= kAnsiParamCount) ++st_.AnsiParamIndex;
-    return;
-  }
-  st_.AnsiEscActive = false;
-  Command(ch);
 }
 
 int AnsiInterpreter::Count() const { return st_.AnsiParamIndex == 0 ? 1 : st_.AnsiParams[1]; }

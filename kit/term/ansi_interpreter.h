@@ -18,6 +18,8 @@ struct AnsiState {
   // kAnsiParamCount + 1: parameters past the store are ignored.
   std::uint8_t AnsiParamIndex = 0;
   std::array<std::uint8_t, 101> AnsiParams{};  // 1..100 used
+  // Every parameter above this one is 0, so "[" clears only what was written.
+  std::uint8_t ParamsWritten = 0;
   std::uint8_t SavedCursorColumn = 0;
   std::uint8_t SavedCursorRow = 0;
 };
@@ -38,6 +40,8 @@ class AnsiInterpreter {
  private:
   void Text(std::uint8_t ch);
   void Sequence(std::uint8_t ch);
+  void ClearParams();
+  void Digit(std::uint8_t ch);
   void Command(std::uint8_t letter);
   void SelectGraphicRendition();
   int Count() const;  // p1, or 1 without parameters

@@ -48,8 +48,14 @@ void CellScreen::FillRow(int row, int fromColumn, int toColumn) {
 
 void CellScreen::ScrollUp() {
   const int width = (right_ - left_ + 1) * 2;
-  for (int r = top_; r < bottom_; ++r)
-    std::memmove(&cells_[Offset(left_, r)], &cells_[Offset(left_, r + 1)], width);
+  if (width == kColumns * 2) {
+    // Whole rows lie end to end: one move for the window.
+    std::memmove(&cells_[Offset(1, top_)], &cells_[Offset(1, top_ + 1)],
+                 static_cast<std::size_t>(bottom_ - top_) * width);
+  } else {
+    for (int r = top_; r < bottom_; ++r)
+      std::memmove(&cells_[Offset(left_, r)], &cells_[Offset(left_, r + 1)], width);
+  }
   FillRow(bottom_, left_, right_);
   Touch();
 }
