@@ -43,15 +43,17 @@ bool IsBacktickCodeChar(char ch) {
          u == 'L' || u == 'S' || u == 'X' || u == 'Y';
 }
 
-// Each control/next pair goes through the filter and its two results go in front of the
-// text. Only what stood in the text is searched, never what the filter put in front: a
-// result that holds the control character again cannot make the search go round forever.
+// Each control/next pair is replaced by the text it stands for, put in front of the text.
+// It is only measured here: a pair passed through the filter would act twice (hang up, wait,
+// or open an argument buffer that then swallows the real output). Only what stood in the
+// text is searched, never what was put in front: a value that holds the control character
+// again cannot make the search go round forever.
 std::string ReplaceMacroPairs(DoorState& s, std::string text, char control) {
   std::string front;
   for (std::size_t i; (i = text.find(control)) != std::string::npos;) {
-    std::string result = FilterChar(s, static_cast<std::uint8_t>(control));
+    std::string result;
     if (i + 1 < text.size()) {
-      result += FilterChar(s, static_cast<std::uint8_t>(text[i + 1]));
+      result = MacroPairText(s, static_cast<std::uint8_t>(control), static_cast<std::uint8_t>(text[i + 1]));
       text.erase(i, 2);
     } else {
       text.erase(i, 1);

@@ -15,10 +15,14 @@
 #include "kit/text/macro_data.h"
 #include "kit/text/macro_expander.h"
 #include "kit/util/screen_helpers.h"
+#include "kit/util/strings.h"
 #include "platform/clock.h"
 
 namespace quiv {
 namespace {
+
+constexpr std::uint8_t kCtrlF = 0x06;
+constexpr std::uint8_t kCtrlK = 0x0B;
 
 class DoorTextSink final : public EncoderSink {
  public:
@@ -71,6 +75,20 @@ int EncoderSink::CursorRow() { return quiv::CursorRow(s_); }
 std::string FilterCharWith(DoorState& s, std::uint8_t ch, TextSink& sink) {
   if (auto text = BacktickStage(s, ch, sink)) return *text;
   return MacroStage(s, ch, sink);
+}
+
+std::string MacroPairTextWith(DoorState& s, std::uint8_t control, std::uint8_t next, TextSink& sink) {
+  const char key = UpCaseChar(static_cast<char>(next));
+  if (control == kCtrlF) return CallerMacro(s, key, sink);
+  if (control != kCtrlK) return {};
+  // The ^K macros that act rather than stand for text.
+  if (std::string_view("X[\\]!").find(key) != std::string_view::npos) return {};
+  return SystemMacro(s, key, sink);
+}
+
+std::string MacroPairText(DoorState& s, std::uint8_t control, std::uint8_t next) {
+  DoorTextSink sink(s);
+  return MacroPairTextWith(s, control, next, sink);
 }
 
 std::string FilterChar(DoorState& s, std::uint8_t ch) {

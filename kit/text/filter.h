@@ -12,4 +12,9 @@ namespace quiv {
 std::string FilterChar(DoorState& s, std::uint8_t ch);
 // The same chain with its effects and outside data through the given sink.
 std::string FilterCharWith(DoorState& s, std::uint8_t ch, TextSink& sink);
+// The text a ^F or ^K pair stands for, for measuring a write before it goes out: nothing
+// acts (no hang-up, no wait, no argument buffer opens) and the filter's state is untouched,
+// so that the real output afterwards is not disturbed. Empty for the acting ^K macros.
+std::string MacroPairText(DoorState& s, std::uint8_t control, std::uint8_t next);
+std::string MacroPairTextWith(DoorState& s, std::uint8_t control, std::uint8_t next, TextSink& sink);
 }  // namespace quiv

@@ -60,6 +60,17 @@ TEST_F(DisplayRoad, FileThatShowsItselfEnds) {
   EXPECT_FALSE(s.DisplayActive);
 }
 
+TEST_F(DisplayRoad, CentredWriteWithArgumentMacroKeepsItsText) {
+  // Measuring the write must not open the colour buffer, which would then swallow the text.
+  s.AnsiOn = true;
+  s.Screen.GotoXY(1, 4);
+  WriteLn(s, "`C:\x0B[1EHello");
+  // The macro's two argument characters still count towards the width.
+  EXPECT_EQ(RowText(4), std::string(37, ' ') + "Hello");
+  EXPECT_EQ(s.Screen.AttrAt(38, 4), 0x1E);
+  EXPECT_EQ(s.ColourBuffer, "");
+}
+
 TEST_F(DisplayRoad, MissingFileShowsNothing) {
   EXPECT_EQ(DisplayFile(s, (dir / "NONE.ANS").string(), "sS", 1), kDisplayNotFound);
   EXPECT_EQ(RowText(1), "");

@@ -292,6 +292,27 @@ TEST_F(MacroStageTest, ColouredPromptsAsValuesCarryTheirCodeOut) {
   }
 }
 
+TEST_F(MacroStageTest, PairTextMeasuresWithoutActing) {
+  const struct {
+    std::string_view Name;
+    char Control, Next;
+    std::string_view Out;
+  } cases[] = {
+      {"caller name", '\x06', 'a', "John Smith"},  {"node", '\x0B', 'W', "03"},
+      {"hang-up", '\x0B', 'x', ""},               {"colour", '\x0B', '[', ""},
+      {"clear to end of line", '\x0B', '\\', ""}, {"prompt", '\x0B', ']', ""},
+      {"display", '\x0B', '!', ""},               {"not a pair", 'A', 'A', ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(MacroPairTextWith(s, static_cast<std::uint8_t>(c.Control), static_cast<std::uint8_t>(c.Next), sink),
+              c.Out);
+    EXPECT_TRUE(sink.Log.empty());
+    EXPECT_TRUE(s.ColourBuffer.empty() && s.PromptBuffer.empty() && s.FileNameBuffer.empty());
+    EXPECT_FALSE(s.CtrlFPending || s.CtrlKPending);
+  }
+}
+
 TEST_F(MacroStageTest, PromptNumberNotANumberIsPromptZero) {
   sink.Prompts[0] = "zero";  // the real prompt 0 is always empty
   sink.Prompts[65535] = "minus one";
