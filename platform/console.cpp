@@ -26,6 +26,7 @@ namespace {
 // Leaves colours, wrap mode, cursor and the alternate screen as a shell expects them.
 constexpr const char* kResetBytes = "\x1B[0m\x1B[?7h\x1B[?25h\x1B[?1049l";
 constexpr const char* kTakeBytes = "\x1B[?1049h\x1B[?7l";
+constexpr std::int64_t kHangupCheckMs = 200;
 
 class HeadlessConsole final : public Console {
  public:
@@ -125,21 +126,26 @@ class TerminalConsole final : public Console {
     if (gone_) return;
     const std::int64_t now = MonotonicMs();
     if (decoder_.Holding()) decoder_.Elapsed(static_cast<int>(now - lastByteAt_));
-    pollfd p{in_, POLLIN, 0};
-    if (::poll(&p, 1, 0) > 0 && !(p.revents & POLLIN) && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-      Lost();  // the terminal has hung up
-      return;
-    }
     std::uint8_t buf[256];
     for (;;) {
       const ssize_t n = ::read(in_, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-      if (n < 0) {  // the terminal has gone (hung up): carry on without it
+      if (n < 0) {  // EIO: the terminal has hung up; carry on without it
         Lost();
         break;
       }
-      if (n == 0) break;
+      if (n == 0) {
+        // Nothing to read, or a hung-up terminal (both read as 0 here); telling them apart
+        // takes a poll, which a few times a second is enough for.
+        if (now - hangupCheckedAt_ >= kHangupCheckMs) {
+          hangupCheckedAt_ = now;
+          pollfd p{in_, POLLIN, 0};
+          if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            Lost();
+        }
+        break;
+      }
       for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buf[i]);
       lastByteAt_ = now;
       if (n < static_cast<ssize_t>(sizeof buf)) break;
@@ -180,6 +186,7 @@ class TerminalConsole final : public Console {
   TerminalKeyDecoder decoder_;
   std::deque<PcKey> ready_;
   std::int64_t lastByteAt_ = 0;
+  std::int64_t hangupCheckedAt_ = -kHangupCheckMs;
 };
 
 void Warn(const char* device, const char* reason) {

@@ -86,6 +86,18 @@ TEST_F(PtyConsole, DrawsCellsAndReadsKeys) {
   EXPECT_EQ(c->ReadKey(), (PcKey{'z', 0}));
 }
 
+TEST_F(PtyConsole, AHungUpTerminalLeavesTheConsoleHeadless) {
+  auto c = Console::OnTerminal(slave_, slave_, false);
+  ASSERT_FALSE(c->IsHeadless());
+  ::close(master_);
+  master_ = ::open("/dev/null", O_RDONLY);  // TearDown closes something harmless
+  EXPECT_EQ(c->ReadKey(), std::nullopt);
+  EXPECT_TRUE(c->IsHeadless());
+  EXPECT_EQ(c->Descriptor(), -1);
+  std::array<std::uint8_t, 4000> cells{};
+  c->Render(cells, 1, 1);  // drawing on a gone terminal does nothing
+}
+
 TEST(ConsoleEnvironment, ChoosesTheTerminalOrHeadless) {
   struct Row {
     const char* Name;
