@@ -71,6 +71,19 @@ TEST_F(DisplayRoad, CentredWriteWithArgumentMacroKeepsItsText) {
   EXPECT_EQ(s.ColourBuffer, "");
 }
 
+TEST_F(DisplayRoad, VariantFoundWithoutRegardToCase) {
+  Put("menu.ans", "ansi menu");
+  Put("Menu.Asc", "plain menu");
+  s.HomeDir = dir.string() + "/";
+  s.AnsiOn = true;
+  EXPECT_EQ(DisplayFile(s, "MENU", "", 0), kDisplayShown);
+  EXPECT_EQ(RowText(1), "ansi menu");
+  s.AnsiOn = false;
+  s.Screen.GotoXY(1, 2);
+  EXPECT_EQ(DisplayFile(s, "menu", "", 0), kDisplayShown);
+  EXPECT_EQ(RowText(2), "plain menu");
+}
+
 TEST_F(DisplayRoad, MissingFileShowsNothing) {
   EXPECT_EQ(DisplayFile(s, (dir / "NONE.ANS").string(), "sS", 1), kDisplayNotFound);
   EXPECT_EQ(RowText(1), "");
