@@ -180,10 +180,13 @@ def test_a_program_from_the_shell_key_takes_over_the_callers_connection(velto, q
     node = tmp_path / "node"
     env = sample_node(quivtool, node, "--remote", "--minutes", "30")
     port = free_port()
+    # The program ends the call itself: a key typed while the door is still inside the shell
+    # key's handler would reach the door as a plain key, not as a hot key.
     script = shell_script(tmp_path / "shell.sh", """case "$QUIV_COM1" in
   fd:*) printf 'HELLO FROM THE PROGRAM\\r\\n' >&"${QUIV_COM1#fd:}" ;;
   *) echo "no link: $QUIV_COM1" > no-link.txt ;;
 esac
+kill -TERM $PPID
 """)
     with start_door(velto, node, {**env, "QUIV_COM1": f"listen:127.0.0.1:{port}",
                                   "COMSPEC": script}) as door:
@@ -194,8 +197,7 @@ esac
             door.console.send(KEYS["alt-j"])
             assert caller.wait_until(lambda c: b"HELLO FROM THE PROGRAM" in c.received), \
                 (node / "no-link.txt").read_text() if (node / "no-link.txt").exists() else caller.text()
-            see_row(door, 25, "[F9]=Help")
-            door.console.send(KEYS["alt-q"])
+            assert caller.wait_until(lambda c: "The sysop is back." in c.text()), caller.text()
             assert door.wait() == 0
         finally:
             caller.close()
