@@ -60,8 +60,9 @@ std::span<const std::uint8_t> Span(const std::string& s, std::size_t at, std::si
   return {reinterpret_cast<const std::uint8_t*>(s.data()) + at, n};
 }
 
-// Writes as the kit's callers make them: chunks through the span entry point.
-void BM_AnsiInterpreter(benchmark::State& state) {
+// In chunks through the span entry point, as a display file reaches it; or one byte per
+// call, as the output channel hands characters to AnsiLocalChar.
+void BM_AnsiInterpreter(benchmark::State& state, bool perByte) {
   const std::string& stream = AnsiStream();
   if (stream.empty()) return state.SkipWithError("no corpus");
   for (auto _ : state) {
@@ -69,29 +70,18 @@ void BM_AnsiInterpreter(benchmark::State& state) {
     CellScreen screen;
     std::uint8_t current = 0x07, remote = 0x07, insert = 0;
     AnsiInterpreter interp(st, screen, current, remote, insert);
-    for (std::size_t at = 0; at < stream.size(); at += kChunk)
-      interp.Feed(Span(stream, at, std::min(kChunk, stream.size() - at)));
+    if (perByte) {
+      for (char c : stream) interp.Feed(static_cast<std::uint8_t>(c));
+    } else {
+      for (std::size_t at = 0; at < stream.size(); at += kChunk)
+        interp.Feed(Span(stream, at, std::min(kChunk, stream.size() - at)));
+    }
     benchmark::DoNotOptimize(screen.Memory().data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
 }
-BENCHMARK(BM_AnsiInterpreter)->Unit(benchmark::kMillisecond);
-
-// One byte per call, as the output channel hands characters to AnsiLocalChar.
-void BM_AnsiInterpreterPerByte(benchmark::State& state) {
-  const std::string& stream = AnsiStream();
-  if (stream.empty()) return state.SkipWithError("no corpus");
-  for (auto _ : state) {
-    AnsiState st;
-    CellScreen screen;
-    std::uint8_t current = 0x07, remote = 0x07, insert = 0;
-    for (char c : stream)
-      AnsiInterpreter(st, screen, current, remote, insert).Feed(static_cast<std::uint8_t>(c));
-    benchmark::DoNotOptimize(screen.Memory().data());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
-}
-BENCHMARK(BM_AnsiInterpreterPerByte)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnsiInterpreter, Chunks, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnsiInterpreter, PerByte, true)->Unit(benchmark::kMillisecond);
 
 #if QUIV_HAVE_VTERM
 // libvterm with its screen layer (cells kept, as ours are), 8-bit input, same chunks.

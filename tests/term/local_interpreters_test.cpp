@@ -1,0 +1,73 @@
+// The two interpreters as the kit calls them, on the real output channel over a recording
+// port: what the caller gets and what the local screen shows for AVATAR codes in the door's
+// own output.
+#include "kit/term/local_interpreters.h"
+
+#include <gtest/gtest.h>
+
+#include "caller_link.h"
+#include "kit/term/door_output.h"
+
+namespace quiv {
+namespace {
+
+struct Call {
+  DoorState s;
+  std::string sent;
+  Call() {
+    testing::ConnectCaller(s, sent);
+    s.AnsiOn = true;
+    SetStatusPage(s, 10);
+  }
+};
+
+TEST(LocalInterpreters, AvatarCodesInOutputReachBothSides) {
+  struct Row {
+    const char* Name;
+    std::string In;
+    std::string WantSent;
+    std::string WantRow1;  // first 8 characters
+    std::uint8_t WantAttr;
+  };
+  const Row rows[] = {
+      {"colour code", std::string("\x16\x01\x9F" "A", 4), std::string("\x16\x01\x9F" "A", 4),
+       "A       ", 0x1F},
+      {"clear screen goes cyan first", "x\x0C" "y", std::string("x\x16\x01\x03\x0C" "y", 6),
+       "y       ", 0x03},
+      {"repeat", "\x19-\x05", "\x19-\x05", "-----   ", 0x07},
+      {"pattern repeat is sent as its text", "\x16\x19\x02" "ab\x03", "ababab", "ababab  ", 0x07},
+      {"unknown command is text", "\x16\x0F" "z", "\x16\x0F" "z", "\x16\x0F" "z     ", 0x07},
+      {"ANSI passes the collector and is shown", "\x1B[1;31mR", "\x1B[1;31mR", "R       ", 0x0C},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    Call c;
+    Write(c.s, row.In);
+    EXPECT_EQ(c.sent, row.WantSent);
+    EXPECT_EQ(c.s.Screen.Row(1).substr(0, 8), row.WantRow1);
+    EXPECT_EQ(c.s.Screen.AttrAt(1, 1), row.WantAttr);
+    EXPECT_TRUE(c.s.Avatar.AvatarBuffer.empty());
+  }
+}
+
+TEST(LocalInterpreters, CodeSplitAcrossWriteStatements) {
+  Call c;
+  Write(c.s, std::string_view("\x16\x08", 2));
+  EXPECT_EQ(c.sent, "");
+  Write(c.s, std::string_view("\x03\x05", 2));
+  EXPECT_EQ(c.sent, "\x16\x08\x03\x05");
+  EXPECT_EQ(c.s.Screen.WhereX(), 5);
+  EXPECT_EQ(c.s.Screen.WhereY(), 3);
+}
+
+TEST(LocalInterpreters, AnsiLocalCharKeepsItsStateInDoorState) {
+  DoorState s;
+  for (char ch : std::string("\x1B[5;1")) AnsiLocalChar(s, static_cast<std::uint8_t>(ch));
+  EXPECT_TRUE(s.Ansi.AnsiEscActive);
+  for (char ch : std::string("0H*")) AnsiLocalChar(s, static_cast<std::uint8_t>(ch));
+  EXPECT_EQ(s.Screen.CharAt(10, 5), '*');
+  EXPECT_FALSE(s.Ansi.AnsiEscActive);
+}
+
+}  // namespace
+}  // namespace quiv
