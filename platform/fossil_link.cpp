@@ -346,7 +346,9 @@ void FossilLink::WaitOutput(Done done, bool kernelToo, bool lineEnd) {
         return;
       }
     } else {
-      clock_.Poll(nullptr, 0, std::min(slice, kDrainCheckMs));
+      // Only the kernel's queue is left, which has no event; a hang-up still wakes us.
+      pollfd p{ends_.InFd, POLLRDHUP, 0};
+      clock_.Poll(&p, 1, std::min(slice, kDrainCheckMs));
     }
   }
 }
