@@ -218,6 +218,7 @@ std::string ReadLn(DoorState& s) {
 }
 
 void InstallDoorOutput(DoorState& s) {
+  if (s.OutputInstalled) return;  // a second install would save the door's own channels
   s.SavedInput = s.Input;
   s.LocalConsole = s.Output;
   s.Input = DoorChannel(s, TextChannel::Mode::Input);

@@ -18,6 +18,7 @@
 #include "kit/core/program_end.h"
 #include "kit/input/key_input.h"
 #include "kit/term/door_output.h"
+#include "kit/term/remote_encoder.h"
 #include "platform/dos_file.h"
 
 namespace {
@@ -53,6 +54,11 @@ void Probe(quiv::DoorState& s) {
     quiv::Write(s, "Numbers ", 42, ' ', -7);
     quiv::WriteLn(s);
     quiv::WriteLn(s, std::string(200, '='));
+    quiv::SetTextColour(s, 14);
+    quiv::SetTextBackground(s, 1);
+    quiv::WriteLn(s, "Yellow \xC4\xC5\xC4 \xB0\xDB");
+    quiv::SetTextColour(s, 7);
+    quiv::SetTextBackground(s, 0);
     quiv::WriteLn(s, "Press Enter");
     quiv::ReadLn(s);
   } else if (gMode == "readline") {

@@ -32,6 +32,11 @@ def test_written_lines_show_on_the_sysop_screen(kitprobe, call_dir):
         assert title.strip() == "Centred title" and title.index("C") == 41 - 13 // 2 - 1, title
         assert con.row(3) == "Numbers 42 -7"
         assert con.row(4) == "=" * 80 and con.row(5) == "=" * 80 and con.row(6) == "=" * 40
+        # Code page 437 glyphs and the attribute's colours on the sysop's terminal.
+        assert con.row(7) == "Yellow \u2500\u253c\u2500 \u2591\u2588"
+        cell = con.attr(1, 7)
+        assert (cell.fg, cell.bold, cell.bg) == ("brown", True, "blue"), cell
+        assert con.attr(1, 8).fg == "white" and not con.attr(1, 8).bold
         assert not con.cooked()
         con.send("\r")
         assert door.wait() == 0

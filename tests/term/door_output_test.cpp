@@ -204,6 +204,8 @@ TEST_F(DoorOutputTest, InstallAndRestoreSwapTheChannels) {
   EXPECT_NE(s.Input.Flush, &DoorTransfer);  // opened for reading: flush does nothing
   EXPECT_TRUE(s.Output.Name.empty());
   const TextChannel::Proc localWrite = s.LocalConsole.InOut;
+  InstallDoorOutput(s);  // a second install keeps the saved local channels
+  EXPECT_EQ(s.LocalConsole.InOut, localWrite);
   RestoreStandardChannels(s);
   EXPECT_FALSE(s.OutputInstalled);
   EXPECT_EQ(s.Output.InOut, localWrite);
