@@ -139,7 +139,9 @@ struct DoorState {
   // --- Key input
   bool RemoteScanPending = false;
   KeyDecoder RemoteDecoder;             // a caller's sequence held between polls
-  std::uint32_t RemoteDecoderTicks = 0;  // tick count when the held ESC was last timed
+  std::int64_t RemoteDecoderMs = 0;     // when the held ESC was last timed
+  // Milliseconds for the lone-ESC wait; empty = the platform's monotonic clock. Tests fake it.
+  std::function<std::int64_t()> MsSource;
   std::int16_t LocalScanPending = -1;    // before door open: the scan code behind a local 0
 
   // --- Watchdog

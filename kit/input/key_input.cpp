@@ -1,5 +1,7 @@
 #include "kit/input/key_input.h"
 
+#include <algorithm>
+
 #include "kit/comm/fossil.h"
 #include "kit/core/idle.h"
 #include "kit/core/program_end.h"
@@ -22,6 +24,7 @@ constexpr std::uint8_t kF8 = 0x42;
 constexpr std::uint8_t kF9 = 0x43;
 constexpr std::uint8_t kF10 = 0x44;
 constexpr unsigned kMsPerTick = 55;
+constexpr int kEscPollMs = 10;
 
 // Forward steps of the tick count since `last`; a step backwards (midnight, or the clock set
 // back) counts as none, so a wait is at most one poll longer instead of a day or nothing.
@@ -73,9 +76,13 @@ void TakeLocalKey(DoorState& s) {
   if (statusKey) ShowStatusPage(s, static_cast<std::uint8_t>(scan - 0x3A + 10));
 }
 
+std::int64_t ReadMs(const DoorState& s) { return s.MsSource ? s.MsSource() : platform::MonotonicMs(); }
+
+bool HoldsEsc(const DoorState& s) { return s.RemoteDecoder.Current() == KeyDecoder::State::Esc; }
+
 void FeedRemote(DoorState& s, std::uint8_t b) {
   s.RemoteDecoder.Feed(b, s.RemoteKeys);
-  if (s.RemoteDecoder.Current() == KeyDecoder::State::Esc) s.RemoteDecoderTicks = ReadBiosTicks(s);
+  if (HoldsEsc(s)) s.RemoteDecoderMs = ReadMs(s);
 }
 
 // At most one byte, or the rest of a sequence that is already here. A sequence still short
@@ -89,8 +96,11 @@ void TakeRemoteKey(DoorState& s) {
   KeyDecoder& d = s.RemoteDecoder;
   if (ready) {
     FeedRemote(s, ReceiveRemoteChar(s));
-  } else if (d.Current() == KeyDecoder::State::Esc) {
-    d.Elapsed(TicksSince(s.RemoteDecoderTicks, ReadBiosTicks(s)) * kMsPerTick, s.RemoteKeys);
+  } else if (HoldsEsc(s)) {
+    const std::int64_t now = ReadMs(s);
+    const std::int64_t passed = now - s.RemoteDecoderMs;
+    s.RemoteDecoderMs = now;
+    d.Elapsed(static_cast<unsigned>(std::clamp<std::int64_t>(passed, 0, KeyDecoder::kLoneEscMs)), s.RemoteKeys);
     return;
   } else {
     return;
@@ -151,6 +161,8 @@ void IdleSlice(DoorState& s) {
   if (s.LocalKeys.size() >= kKeyBufferLimit || s.RemoteKeys.size() >= kKeyBufferLimit) {
     RefreshConsole(s, true);
     platform::DelayMs(platform::kTickMs);
+  } else if (HoldsEsc(s)) {
+    IdleWait(s, kEscPollMs);  // the lone ESC is due within 100 ms, not a whole tick
   } else {
     ReleaseTimeSlice(s);
   }

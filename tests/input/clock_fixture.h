@@ -36,6 +36,11 @@ class ClockTest : public ::testing::Test {
       if (onReading) onReading();
       return now;
     };
+    s.MsSource = [this] {
+      const std::int64_t now = ms;
+      ms += msStep;
+      return now;
+    };
   }
   void TearDown() override {
     platform::UnwatchDescriptor(wake_[0]);
@@ -65,6 +70,8 @@ class ClockTest : public ::testing::Test {
   std::uint32_t ticks = 1000;  // the BIOS count the next reading gives
   std::uint32_t step = 0;      // added after every reading
   int readings = 0;
+  std::int64_t ms = 5000;  // the millisecond clock of the lone-ESC wait
+  std::int64_t msStep = 0;
   std::function<void()> onReading;  // runs at every reading of the clock
   std::unique_ptr<platform::Console> console_;
 

@@ -70,15 +70,22 @@ TEST_F(RemoteInputTest, EscThenOtherByteIsTwoKeys) {
   EXPECT_EQ(Take(2), "\x1Bx");
 }
 
-TEST_F(RemoteInputTest, LoneEscComesAfterAboutHundredMs) {
-  step = 1;  // a tick per reading of the clock
+TEST_F(RemoteInputTest, LoneEscComesAfterHundredMs) {
+  msStep = 7;  // each look at the clock finds 7 ms more
   link_->Send("\x1B");
   EXPECT_FALSE(KeyAvailable(s));
   EXPECT_EQ(s.RemoteKeys, "");
-  const std::uint32_t at = ticks;
+  const std::int64_t at = ms;
   EXPECT_EQ(GetKey(s), 0x1B);
-  EXPECT_GE(ticks - at, 2u);   // two ticks, 110 ms, are the first to reach 100 ms
-  EXPECT_LE(ticks - at, 6u);
+  EXPECT_GE(ms - at, 100);
+  EXPECT_LE(ms - at, 100 + 2 * 7);
+  // A byte within the time makes a pair instead.
+  link_->Send("\x1B");
+  KeyAvailable(s);
+  ms += 99;
+  link_->Send("O");
+  EXPECT_EQ(GetKey(s), 0x1B);
+  EXPECT_EQ(GetKey(s), 'O');
 }
 
 TEST_F(RemoteInputTest, SequenceArrivingByteByByteIsStillOneKey) {
