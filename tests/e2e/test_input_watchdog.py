@@ -88,8 +88,9 @@ def test_idle_caller_is_warned_at_three_minutes_and_let_go_at_four(velto, quivto
         assert call.door.wait() == 0
     finally:
         call.close()
-    # Fake minutes cannot pass faster than fake time does: three and four real seconds.
-    assert warned >= 2.5 and ended - warned >= 0.8, (warned, ended)
+    # Sixty fake minutes to the real one: neither can come before its three or four real
+    # seconds (a busy machine may make either later).
+    assert warned >= 2.5 and ended >= 3.5, (warned, ended)
     tail = call.received[call.received.index(ENTER):]
     assert tail.index(WARNING) < tail.index(TIMEOUT)
     assert b"Time remaining" not in tail
