@@ -410,7 +410,7 @@ void FossilLink::PurgeOutput() {
   if (!opened_) return;
   staged_.clear();
   if (wireHead_ < wire_.size()) {
-    wire_.resize(SafeCut(wire_, 0, wireHead_));
+    wire_.resize(telnet_ ? SafeCut(wire_, 0, wireHead_) : wireHead_);
     if (wireHead_ >= wire_.size()) {
       wire_.clear();
       wireHead_ = 0;

@@ -201,6 +201,35 @@ TEST_F(SocketLink, PurgeDropsWhatIsNotYetWritten) {
   EXPECT_EQ(Drain(caller), "kept");
 }
 
+TEST_F(SocketLink, PurgeInTheMiddleOfAWriteKeepsTelnetInStep) {
+  // Every FF goes out as IAC IAC; the kernel takes only part of the first write, and the
+  // leading bytes move where in a pair that part ends.
+  for (const std::string lead : {"", "a"}) {
+    SCOPED_TRACE("lead '" + lead + "'");
+    Open(true, TelnetRole::Answer, 4096);
+    Send(lead + std::string(8000, IAC));
+    link->Status();
+    ASSERT_FALSE(link->LastStatus() & kStatusOutputEmpty);
+    link->PurgeOutput();
+    Send("z");
+    std::string got;
+    time.OnPoll = [&] { got += Drain(caller); };
+    link->WaitOutputDrained();
+    time.OnPoll = nullptr;
+    got += Drain(caller);
+    ASSERT_GT(got.size(), lead.size());
+    ASSERT_EQ(got.substr(0, lead.size()), lead);
+    const std::string pairs = got.substr(lead.size(), got.size() - lead.size() - 1);
+    EXPECT_EQ(got.back(), 'z');
+    EXPECT_EQ(pairs.size() % 2, 0u);  // whole IAC IAC pairs only
+    EXPECT_EQ(pairs.find_first_not_of(IAC), std::string::npos);
+    EXPECT_LT(pairs.size(), 16000u);  // and the rest was dropped
+    link.reset();
+    close(caller);
+    caller = -1;
+  }
+}
+
 TEST_F(SocketLink, ASlowCallerMakesUsWaitInOrder) {
   Open(true, TelnetRole::Answer, 4096);
   std::string sent, got;
