@@ -76,13 +76,24 @@ void TakeLocalKey(DoorState& s) {
   if (statusKey) ShowStatusPage(s, static_cast<std::uint8_t>(scan - 0x3A + 10));
 }
 
-std::int64_t ReadMs(const DoorState& s) { return s.MsSource ? s.MsSource() : platform::MonotonicMs(); }
+std::int64_t ReadMs(const DoorState& s) {
+  return s.MsSource ? s.MsSource() : platform::MonotonicMs();
+}
 
 bool HoldsEsc(const DoorState& s) { return s.RemoteDecoder.Current() == KeyDecoder::State::Esc; }
 
 void FeedRemote(DoorState& s, std::uint8_t b) {
   s.RemoteDecoder.Feed(b, s.RemoteKeys);
   if (HoldsEsc(s)) s.RemoteDecoderMs = ReadMs(s);
+}
+
+// A held ESC is told how long it has waited; after 100 ms without a byte it is a key.
+void TimeHeldEsc(DoorState& s) {
+  const std::int64_t now = ReadMs(s);
+  const std::int64_t passed =
+      std::clamp<std::int64_t>(now - s.RemoteDecoderMs, 0, KeyDecoder::kLoneEscMs);
+  s.RemoteDecoderMs = now;
+  s.RemoteDecoder.Elapsed(static_cast<unsigned>(passed), s.RemoteKeys);
 }
 
 // At most one byte, or the rest of a sequence that is already here. A sequence still short
@@ -93,18 +104,12 @@ void TakeRemoteKey(DoorState& s) {
   // while the caller's keys wait unread.
   const bool ready = RemoteCharReady(s);
   if (s.RemoteKeys.size() >= kKeyBufferLimit) return;
-  KeyDecoder& d = s.RemoteDecoder;
-  if (ready) {
-    FeedRemote(s, ReceiveRemoteChar(s));
-  } else if (HoldsEsc(s)) {
-    const std::int64_t now = ReadMs(s);
-    const std::int64_t passed = now - s.RemoteDecoderMs;
-    s.RemoteDecoderMs = now;
-    d.Elapsed(static_cast<unsigned>(std::clamp<std::int64_t>(passed, 0, KeyDecoder::kLoneEscMs)), s.RemoteKeys);
-    return;
-  } else {
+  if (!ready) {
+    if (HoldsEsc(s)) TimeHeldEsc(s);
     return;
   }
+  FeedRemote(s, ReceiveRemoteChar(s));
+  KeyDecoder& d = s.RemoteDecoder;
   while (d.Pending()) {
     if (RemoteCharReady(s)) {
       FeedRemote(s, ReceiveRemoteChar(s));
