@@ -1,5 +1,6 @@
 #include "kit/input/watchdog.h"
 
+#include <algorithm>
 #include <string>
 
 #include "kit/comm/fossil.h"
@@ -114,7 +115,8 @@ void Watchdog(DoorState& s, std::uint32_t now) {
     s.TimeUp = left == 0 || left > kTimeLimitWrapped;
     // A cleared hook only skips the warning; the call still ends when the time is up.
     if (s.TimeWarningHook) s.TimeWarningHook(s, left);
-    ShowStatusPage(s, static_cast<std::uint8_t>(StatusPage(s) + 10));
+    // A page number from the BBS above 245 must not wrap round to a page that is drawn.
+    ShowStatusPage(s, static_cast<std::uint8_t>(std::min(StatusPage(s) + 10, 255)));
     // Read again: a hook may have given time back.
     const std::uint16_t nowLeft = Word(s, exitinfo::TimeLimit);
     s.TimeUp = nowLeft == 0 || nowLeft > kTimeLimitWrapped;

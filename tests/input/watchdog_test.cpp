@@ -300,6 +300,32 @@ TEST_F(LiveFieldsTest, OtherPagesDrawNothing) {
   }
 }
 
+TEST_F(LiveFieldsTest, CountedMinuteRedrawsOnlyAShownPage) {
+  struct Row {
+    const char* Name;
+    std::uint8_t Page;
+    bool Drawn;
+  };
+  const Row rows[] = {
+      {"page 3 is redrawn", 3, true},
+      {"bar off writes nothing", 10, false},
+      {"11 from the BBS draws nothing", 11, false},
+      {"247 must not wrap to page 1", 247, false},
+      {"255 must not wrap to page 10", 255, false},
+  };
+  s.ClockFrozen = false;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    for (int i = 0; i < 160; ++i) s.Screen.Memory()[23 * 160 + 2 * i] = '.';
+    SetStatusPage(s, row.Page);
+    s.LastBiosTicks = 0;
+    s.MinuteTicks = 0;
+    Watchdog(s);
+    PassAfter(TicksPerMinute);
+    EXPECT_EQ(Cells(1, 24, 80) != Dots(80), row.Drawn);
+  }
+}
+
 TEST_F(WatchdogTest, DefaultTimeWarningTexts) {
   const std::string warn = GetPrompt(s, 65) + " 2 " + GetPrompt(s, 40) + "!";
   DefaultTimeWarning(s, 2);
