@@ -255,6 +255,11 @@ void FossilLink::UpdateWatch() {
 bool FossilLink::Service(bool lineEnd, bool mayCoalesce) {
   wroteInService_ = false;
   if (!opened_ || !carrier_) return true;
+  // Released: the line is another program's until the next Init; only DCD is watched.
+  if (!reading_) {
+    CheckLines();
+    return true;
+  }
   const std::int64_t now = clock_.CoalesceMs > 0 ? clock_.NowMs() : 0;
   const bool recent = mayCoalesce && now - lastServiceMs_ < clock_.CoalesceMs;
   if (recent && !queuedSinceService_) return false;
@@ -263,7 +268,7 @@ bool FossilLink::Service(bool lineEnd, bool mayCoalesce) {
   wroteInService_ = accepted_ != before;
   queuedSinceService_ = false;
   lastServiceMs_ = now;
-  if (reading_ && !(mayCoalesce && now - lastReadMs_ < clock_.CoalesceMs)) {
+  if (!(mayCoalesce && now - lastReadMs_ < clock_.CoalesceMs)) {
     lastReadMs_ = now;
     ReadSome();
   }
@@ -363,7 +368,7 @@ bool FossilLink::MakeRoom() {
 }
 
 void FossilLink::Transmit(std::uint8_t ch) {
-  if (!opened_ || !carrier_ || !MakeRoom()) return;
+  if (!opened_ || !reading_ || !carrier_ || !MakeRoom()) return;
   MarkOutputStart();
   queuedSinceService_ = true;
   staged_.push_back(ch);
@@ -371,7 +376,7 @@ void FossilLink::Transmit(std::uint8_t ch) {
 }
 
 void FossilLink::TransmitString(std::span<const std::uint8_t> text) {
-  while (!text.empty() && opened_ && carrier_ && MakeRoom()) {
+  while (!text.empty() && opened_ && reading_ && carrier_ && MakeRoom()) {
     MarkOutputStart();
     queuedSinceService_ = true;
     const std::size_t n = std::min(text.size(), kTransmitSize - Pending());
@@ -420,7 +425,7 @@ void FossilLink::PurgeOutput() {
 }
 
 void FossilLink::Break(bool on) {
-  if (!opened_ || !carrier_) return;
+  if (!opened_ || !reading_ || !carrier_) return;
   if (telnet_) {
     if (!on) return;
     queuedSinceService_ = true;

@@ -186,10 +186,14 @@ TEST_F(SocketLink, ReleasingKeepsTheConnectionForAnotherProgram) {
   ASSERT_EQ(write(ours, "child", 5), 5);
   EXPECT_EQ(Drain(caller), "child");
   Put(caller, "k");
+  Send("dropped");  // a released driver takes nothing
   EXPECT_FALSE(link->Status() & kStatusInputReady);  // released: we do not read
   EXPECT_TRUE(link->Status() & kStatusCarrier);
   ASSERT_EQ(link->Init(), kFossilSignature);
   EXPECT_EQ(ReceiveAll(), "k");
+  Send("again");
+  link->Status();
+  EXPECT_EQ(Drain(caller), "again");
 }
 
 TEST_F(SocketLink, PurgeDropsWhatIsNotYetWritten) {
