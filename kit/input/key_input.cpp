@@ -209,7 +209,13 @@ std::uint8_t GetKey(DoorState& s) {
 }
 
 void FlushKeys(DoorState& s) {
-  while (KeyAvailable(s)) GetKey(s);
+  for (;;) {
+    while (KeyAvailable(s)) GetKey(s);
+    // A caller's ESC still being timed would become a key just after the flush; its 100 ms
+    // are waited out so that it goes with the rest.
+    if (!Serviced(s) || !HoldsEsc(s)) return;
+    IdleSlice(s);
+  }
 }
 
 std::uint8_t WaitForKeyIn(DoorState& s, std::string_view set) {

@@ -88,6 +88,16 @@ TEST_F(RemoteInputTest, LoneEscComesAfterHundredMs) {
   EXPECT_EQ(GetKey(s), 'O');
 }
 
+TEST_F(RemoteInputTest, FlushKeysTakesAHeldEscWithTheRest) {
+  msStep = 7;
+  link_->Send("ab\x1B");
+  FlushKeys(s);
+  EXPECT_EQ(s.RemoteKeys, "");
+  EXPECT_FALSE(s.RemoteDecoder.Pending());
+  link_->Send("c");
+  EXPECT_EQ(GetKey(s), 'c');
+}
+
 TEST_F(RemoteInputTest, SequenceArrivingByteByByteIsStillOneKey) {
   link_->Drip("\x1B[D\x1B[Kq", 3);
   EXPECT_EQ(Take(5), "\0\x4B\0\x4Fq"s);
