@@ -190,13 +190,16 @@ std::optional<LinkEnds> OpenListen(const PortName& p, std::string_view where) {
     close(listener);
     return std::nullopt;
   }
-  const int caller = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  // Not close-on-exec: like a socket handed over by a BBS host, the call's descriptor is
+  // there for a program the door runs, and the variable tells it where (fd:N).
+  const int caller = accept(listener, nullptr, nullptr);
   err = errno;
   close(listener);  // one caller per door
   if (caller < 0) {
     FailErrno(p, err);
     return std::nullopt;
   }
+  setenv(p.Variable.c_str(), ("fd:" + std::to_string(caller)).c_str(), 1);
   LinkEnds e;
   e.Kind = LinkKind::Socket;
   e.InFd = e.OutFd = caller;

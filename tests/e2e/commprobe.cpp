@@ -2,6 +2,7 @@
 // COM1 (QUIV_COM1 picks the backend), greets, echoes every key as "got XX" until q, then
 // sends a large block and ends through the exit handler, which drains and releases.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "kit/bbsfiles/exit_info_layout.h"
@@ -21,6 +22,8 @@ void Probe(quiv::DoorState& s) {
   quiv::OpenDoorPort(s);
   s.DoorOpen = true;
   quiv::SendRemoteString(s, "HELLO \xFF\r\n\x1B[1;33mcolour\x1B[0m\r\n");
+  // A program run from here finds the call where QUIV_COM1 now points.
+  if (const char* v = std::getenv("QUIV_COM1")) std::fprintf(stderr, "QUIV_COM1=%s\n", v);
   for (;;) {
     if (!quiv::CarrierPresent(s)) {
       std::fputs("carrier lost\n", stderr);

@@ -2,6 +2,7 @@
 socket, and this test is its telnet caller, checking the exact bytes on the wire, that a
 hang-up is lost carrier, and that the exit path drains the output before letting go."""
 import os
+import re
 import socket
 import subprocess
 import time
@@ -91,6 +92,13 @@ def test_exact_bytes_both_ways_then_drained_before_release(commprobe):
         c.send(bytes([IAC, 241, IAC, 250, 31, 0, 80, 0, 24, IAC, 240, IAC, DO, 31]) + b"z")
         reply = bytes([IAC, WONT, 31])
         assert c.until(b"got 7A\r\n") == reply + b"got 7A\r\n"
+        # The call's descriptor is named for programs the door runs, and they inherit it.
+        m = re.fullmatch(rb"QUIV_COM1=fd:(\d+)\n", c.proc.stderr.readline())
+        assert m
+        fd = int(m.group(1))
+        assert os.readlink(f"/proc/{c.proc.pid}/fd/{fd}").startswith("socket:")
+        flags = next(line for line in open(f"/proc/{c.proc.pid}/fdinfo/{fd}") if line.startswith("flags:"))
+        assert int(flags.split()[1], 8) & os.O_CLOEXEC == 0
         c.send(b"q")
         # The caller stops reading: the probe has queued its block and must still be
         # waiting for it to drain, not gone.
@@ -117,7 +125,8 @@ def test_hang_up_is_lost_carrier(commprobe):
                 c.sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b"\x01\x00\x00\x00\x00\x00\x00\x00")
             c.sock.close()
             code, out, err = c.finish()
-            assert (how, code, err) == (how, 0, b"carrier lost\nreleased\n")
+            assert (how, code) == (how, 0)
+            assert re.fullmatch(rb"QUIV_COM1=fd:\d+\ncarrier lost\nreleased\n", err)
         finally:
             if c.proc.poll() is None:
                 c.proc.kill()
@@ -151,7 +160,7 @@ def test_stdio_caller_bytes_as_they_are_and_end_of_input_is_lost_carrier(commpro
         assert p.stdout.read(len(want)) == want
         p.stdin.close()
         rest, err = p.stdout.read(), p.stderr.read()
-        assert (p.wait(timeout=20), rest, err) == (0, b"", b"carrier lost\nreleased\n")
+        assert (p.wait(timeout=20), rest, err) == (0, b"", b"QUIV_COM1=stdio\ncarrier lost\nreleased\n")
     finally:
         if p.poll() is None:
             p.kill()
