@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/console_monitor.h"
 #include "platform/console_renderer.h"
 #include "platform/idle.h"
 #include "platform/signals.h"
@@ -216,6 +217,13 @@ std::unique_ptr<Console> Console::OnTerminal(int inFd, int outFd, bool own) {
 }
 
 std::unique_ptr<Console> Console::FromEnvironment(bool stdioIsCaller) {
+  auto console = Choose(stdioIsCaller);
+  const char* monitor = std::getenv("QUIV_MONITOR");
+  if (monitor && *monitor) return WithMonitor(std::move(console), monitor);
+  return console;
+}
+
+std::unique_ptr<Console> Console::Choose(bool stdioIsCaller) {
   const char* device = std::getenv("QUIV_CONSOLE");
   if (device && *device) {
     if (std::strcmp(device, "none") == 0) return Headless();

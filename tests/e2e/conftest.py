@@ -36,6 +36,11 @@ Helpers:
         .cooked()               True when the terminal is back in cooked mode (ICANON, ECHO)
         .raw_output             every byte the door wrote to the terminal
 
+    MonitorWatcher(path, door=None, timeout=20)  (for QUIV_MONITOR=path)
+        Connects to the door's monitor socket and renders the sysop's screen from it, like
+        SysopConsole: .send(data), .wait_for_text, .wait_until, .pump, .row, .text, .cursor,
+        .closed, .close().
+
     TelnetCaller(port, door=None, timeout=20)   (for QUIV_COM1=listen:127.0.0.1:PORT)
         Connects (retrying while the door is still starting), answers the door's telnet
         negotiation minimally (WILL -> DO for ECHO, SGA, BINARY; DO -> WILL for BINARY and
@@ -281,6 +286,65 @@ def start_door(binary, cwd, env=None, args=(), console=True):
     return Door(binary, cwd, env, args, console)
 
 
+def _connect(family, address, door, timeout):
+    """A connection to the door's socket, retried while the door is still starting."""
+    deadline = time.monotonic() + timeout
+    while True:
+        sock = socket.socket(family, socket.SOCK_STREAM)
+        try:
+            sock.settimeout(1)
+            sock.connect(address)
+            sock.setblocking(False)
+            return sock
+        except OSError:
+            sock.close()
+            alive = door is None or door.proc.poll() is None
+            if not alive or time.monotonic() > deadline:
+                raise AssertionError("the door never listened"
+                                     + ("" if door is None else ":\n" + door.stderr()))
+            if door is not None and door.console:
+                door.console.pump(0.02)
+            else:
+                select.select([], [], [], 0.02)
+
+
+class MonitorWatcher(_Screen):
+    def __init__(self, path, door=None, timeout=20):
+        super().__init__()
+        self.sock = _connect(socket.AF_UNIX, str(path), door, timeout)
+        self.closed = False
+
+    def pump(self, timeout=0.0):
+        if self.closed:
+            return False
+        ready, _, _ = select.select([self.sock], [], [], timeout)
+        got = False
+        while ready:
+            try:
+                data = self.sock.recv(65536)
+            except BlockingIOError:
+                break
+            except OSError:
+                data = b""
+            if not data:
+                self.closed = True
+                break
+            got = True
+            self.stream.feed(data)
+        return got
+
+    def finished(self):
+        return self.closed
+
+    def send(self, data):
+        self.sock.setblocking(True)
+        self.sock.sendall(_as_bytes(data))
+        self.sock.setblocking(False)
+
+    def close(self):
+        self.sock.close()
+
+
 IAC, DONT, DO, WONT, WILL, SB, SE = 255, 254, 253, 252, 251, 250, 240
 BINARY, ECHO, SGA = 0, 1, 3
 
@@ -289,21 +353,7 @@ class TelnetCaller(_Screen):
     def __init__(self, port, door=None, timeout=20):
         super().__init__()
         self.stream = pyte.Stream(self.screen)
-        deadline = time.monotonic() + timeout
-        while True:
-            try:
-                self.sock = socket.create_connection(("127.0.0.1", port), timeout=1)
-                break
-            except OSError:
-                alive = door is None or door.proc.poll() is None
-                if not alive or time.monotonic() > deadline:
-                    raise AssertionError("the door never listened"
-                                         + ("" if door is None else ":\n" + door.stderr()))
-                if door is not None and door.console:
-                    door.console.pump(0.02)
-                else:
-                    select.select([], [], [], 0.02)
-        self.sock.setblocking(False)
+        self.sock = _connect(socket.AF_INET, ("127.0.0.1", port), door, timeout)
         self.received = b""
         self.closed = False
         self._pending = b""  # a telnet command cut between two reads

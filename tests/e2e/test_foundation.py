@@ -137,3 +137,21 @@ def test_both_screens_show_the_same_call(velto, quivtool, tmp_path):
             assert door.console.cooked()
         finally:
             caller.close()
+
+
+def test_a_headless_door_is_watched_and_driven_through_the_monitor(kitprobe, call_dir):
+    from conftest import MonitorWatcher
+
+    path = call_dir / "monitor.sock"
+    with start_door(kitprobe, call_dir, env={"QUIV_MONITOR": str(path)}, args=["readline"],
+                    console=False) as door:
+        watcher = MonitorWatcher(path, door)
+        try:
+            assert watcher.wait_for_text("Your line:"), watcher.text()
+            watcher.send("ab\x7fc\r")
+            assert watcher.wait_for_text("Got [ac]"), watcher.text()
+            watcher.send("\r")
+            assert door.wait() == 0
+        finally:
+            watcher.close()
+    assert not path.exists()
