@@ -18,8 +18,11 @@ constexpr std::uint8_t kPresetStatusBack = 7;
 constexpr std::uint8_t kPresetChatFore = 7;
 
 // The presets stay only where CONFIG.RA turns out shorter than their offsets.
+// The image's log field holds 60 characters; the whole path is kept beside it so that a long
+// home directory never sends the log to a cut, different file.
 void PresetConfig(DoorState& s) {
-  SetPString(s.Config.Bytes, config::LogFileName, s.HomeDir + "QUIV.LOG");
+  s.LogPath = s.HomeDir + "QUIV.LOG";
+  SetPString(s.Config.Bytes, config::LogFileName, s.LogPath);
   SetByte(s.Config.Bytes, config::StatusBack, kPresetStatusBack);
   SetByte(s.Config.Bytes, config::ChatFore, kPresetChatFore);
 }
@@ -59,7 +62,7 @@ void OpenDoor(DoorState& s) {
   OpenDoorPort(s);
   InstallDoorOutput(s);
   Watchdog(s);
-  ShowStatusPage(s, static_cast<std::uint8_t>(StatusPage(s) + 10));
+  RedrawStatusPage(s, StatusPage(s));
   s.TimeWarningHook = DefaultTimeWarning;
   s.InactivityHook = DefaultInactivity;
   SetActivity(s, "Using a door created with QUIV v3.00");

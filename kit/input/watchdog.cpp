@@ -116,7 +116,7 @@ void Watchdog(DoorState& s, std::uint32_t now) {
     // A cleared hook only skips the warning; the call still ends when the time is up.
     if (s.TimeWarningHook) s.TimeWarningHook(s, left);
     // A page number from the BBS above 245 must not wrap round to a page that is drawn.
-    ShowStatusPage(s, static_cast<std::uint8_t>(std::min(StatusPage(s) + 10, 255)));
+    RedrawStatusPage(s, StatusPage(s));
     // Read again: a hook may have given time back.
     const std::uint16_t nowLeft = Word(s, exitinfo::TimeLimit);
     s.TimeUp = nowLeft == 0 || nowLeft > kTimeLimitWrapped;

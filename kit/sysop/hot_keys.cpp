@@ -144,7 +144,7 @@ void SecurityKey(DoorState& s) {
     first = false;
   } while (key != kEnter && key != kEscape);
   if (key == kEnter) ApplySecurityLimits(s, static_cast<std::uint16_t>(value));
-  ShowStatusPage(s, static_cast<std::uint8_t>(StatusPage(s) + 10));
+  RedrawStatusPage(s, StatusPage(s));
   s.CurrentAttr = savedAttr;
 }
 
@@ -162,7 +162,7 @@ void PagingOptionsKey(DoorState& s) {
   } while (key != static_cast<char>(kEscape) && kModes.find(key) == std::string_view::npos);
   if (key != static_cast<char>(kEscape))
     SetPagingStatus(s, static_cast<std::uint8_t>(kModes.find(key) + 1));
-  ShowStatusPage(s, static_cast<std::uint8_t>(StatusPage(s) + 10));
+  RedrawStatusPage(s, StatusPage(s));
 }
 
 void SysopNextKey(DoorState& s) {

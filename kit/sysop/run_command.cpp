@@ -75,7 +75,7 @@ void RunCommand(DoorState& s, std::string_view commandLine) {
   ChangeDirectoryOrFail(returnDir);
   ReadExitInfo(s);  // whatever the program changed in the record is taken over
   if (line.ClearChat) SetBool(s.ExitInfo.Bytes, exitinfo::WantChat, false);
-  ShowStatusPage(s, static_cast<std::uint8_t>(page + 10));
+  RedrawStatusPage(s, page);
   s.ClockFrozen = wasFrozen;
   UpdateUserOn(s);
 }

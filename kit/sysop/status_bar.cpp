@@ -1,5 +1,7 @@
 #include "kit/sysop/status_bar.h"
 
+#include <algorithm>
+
 #include "kit/sysop/status_pages.h"
 #include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
@@ -23,6 +25,10 @@ std::uint8_t ChatColour(const DoorState& s) {
 }
 
 void ShowStatusPage(DoorState& s, std::uint8_t page) { ShowStatusPageAt(s, page, platform::Now()); }
+
+void RedrawStatusPage(DoorState& s, int page) {
+  ShowStatusPage(s, static_cast<std::uint8_t>(std::min(page + 10, 255)));
+}
 
 void ShowStatusPageAt(DoorState& s, std::uint8_t page, const platform::DateTime& now) {
   if (page == StatusPage(s)) return;

@@ -14,6 +14,9 @@ namespace quiv {
 void ShowStatusPage(DoorState& s, std::uint8_t page);
 // The same with the moment of the draw given (the page-4 clock, paging hours, the age).
 void ShowStatusPageAt(DoorState& s, std::uint8_t page, const platform::DateTime& now);
+// Page `page` (1-10) forced: ShowStatusPage(page + 10). A page number above 245 from the BBS
+// must not wrap round to a page that is drawn, so it draws nothing.
+void RedrawStatusPage(DoorState& s, int page);
 
 std::uint8_t CallerAge(DoorState& s);
 // Whole years from a "MM-DD-YY" birth date to today; 0 for a date that does not read.

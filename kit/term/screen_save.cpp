@@ -39,7 +39,7 @@ void RestoreRegion(DoorState& s, SavedRegion block) {
   block.reset();
   // Only a whole-screen restore covers the status bar's rows.
   if (h.Width == CellScreen::kColumns && h.Height == CellScreen::kRows)
-    ShowStatusPage(s, static_cast<std::uint8_t>(h.StatusPage + 10));
+    RedrawStatusPage(s, h.StatusPage);
 }
 
 }  // namespace quiv
