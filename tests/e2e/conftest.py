@@ -308,11 +308,19 @@ def _connect(family, address, door, timeout):
                 select.select([], [], [], 0.02)
 
 
-class MonitorWatcher(_Screen):
-    def __init__(self, path, door=None, timeout=20):
+class _SocketScreen(_Screen):
+    """A screen fed from a socket to the door; subclasses say how bytes come and go."""
+
+    def __init__(self, sock):
         super().__init__()
-        self.sock = _connect(socket.AF_UNIX, str(path), door, timeout)
+        self.sock = sock
         self.closed = False
+
+    def _take(self, data):
+        self.stream.feed(data)
+
+    def _outgoing(self, data):
+        return data
 
     def pump(self, timeout=0.0):
         if self.closed:
@@ -330,7 +338,7 @@ class MonitorWatcher(_Screen):
                 self.closed = True
                 break
             got = True
-            self.stream.feed(data)
+            self._take(data)
         return got
 
     def finished(self):
@@ -338,24 +346,27 @@ class MonitorWatcher(_Screen):
 
     def send(self, data):
         self.sock.setblocking(True)
-        self.sock.sendall(_as_bytes(data))
+        self.sock.sendall(self._outgoing(_as_bytes(data)))
         self.sock.setblocking(False)
 
     def close(self):
         self.sock.close()
 
 
+class MonitorWatcher(_SocketScreen):
+    def __init__(self, path, door=None, timeout=20):
+        super().__init__(_connect(socket.AF_UNIX, str(path), door, timeout))
+
+
 IAC, DONT, DO, WONT, WILL, SB, SE = 255, 254, 253, 252, 251, 250, 240
 BINARY, ECHO, SGA = 0, 1, 3
 
 
-class TelnetCaller(_Screen):
+class TelnetCaller(_SocketScreen):
     def __init__(self, port, door=None, timeout=20):
-        super().__init__()
+        super().__init__(_connect(socket.AF_INET, ("127.0.0.1", port), door, timeout))
         self.stream = pyte.Stream(self.screen)
-        self.sock = _connect(socket.AF_INET, ("127.0.0.1", port), door, timeout)
         self.received = b""
-        self.closed = False
         self._pending = b""  # a telnet command cut between two reads
 
     def _decode(self, data):
@@ -401,34 +412,10 @@ class TelnetCaller(_Screen):
             return
         self.sock.sendall(bytes([IAC, reply, option]))
 
-    def pump(self, timeout=0.0):
-        if self.closed:
-            return False
-        ready, _, _ = select.select([self.sock], [], [], timeout)
-        got = False
-        while ready:
-            try:
-                data = self.sock.recv(65536)
-            except BlockingIOError:
-                break
-            except OSError:
-                data = b""
-            if not data:
-                self.closed = True
-                break
-            got = True
-            text = self._decode(data)
-            self.received += text
-            self.stream.feed(text.decode("cp437"))
-        return got
+    def _take(self, data):
+        text = self._decode(data)
+        self.received += text
+        self.stream.feed(text.decode("cp437"))
 
-    def finished(self):
-        return self.closed
-
-    def send(self, data):
-        self.sock.setblocking(True)
-        self.sock.sendall(_as_bytes(data).replace(b"\xff", b"\xff\xff"))
-        self.sock.setblocking(False)
-
-    def close(self):
-        self.sock.close()
+    def _outgoing(self, data):
+        return data.replace(b"\xff", b"\xff\xff")
