@@ -1,6 +1,7 @@
 #include "kit/core/idle.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "kit/core/program_end.h"
 #include "platform/clock.h"
@@ -27,7 +28,10 @@ void RefreshConsole(DoorState& s, bool force) {
 }
 
 void CheckTerminateRequest(DoorState& s) {
-  if (platform::TerminateRequested() && !s.ExitHandlerRan) EndProgram(0);
+  // Not while the program is already unwinding to its end (a write from a destructor on
+  // the way): a second exception there would abort instead of ending in order.
+  if (platform::TerminateRequested() && !s.ExitHandlerRan && std::uncaught_exceptions() == 0)
+    EndProgram(0);
 }
 
 void IdleWait(DoorState& s, int ms) {

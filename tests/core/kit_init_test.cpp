@@ -200,6 +200,22 @@ TEST_F(KitTest, EndingBeforeDoorOpenWritesNothing) {
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
+TEST_F(KitTest, NoTerminateWhileUnwinding) {
+  // A write from a destructor on the way out must not throw a second time.
+  struct WritesOnTheWayOut {
+    DoorState& St;
+    ~WritesOnTheWayOut() { WriteLn(St, "bye"); }
+  };
+  const int code = RunDoor(s, "/x/velto", [](DoorState& st) {
+    InstallDoorOutput(st);
+    WritesOnTheWayOut guard{st};
+    platform::SetTerminateRequested(true);
+    IdleWait(st, 0);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(s.Screen.Row(1).substr(0, 3), "bye");
+}
+
 TEST_F(KitTest, NoTerminateInsideTheHandler) {
   KitInit(s, "/x/velto");
   s.ExitHandlerRan = true;
