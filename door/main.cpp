@@ -2,4 +2,4 @@
 #include "door/presentation.h"
 #include "kit/core/door_main.h"
 
-int main() { return quiv::DoorMain(velto::Presentation); }
+int main(int argc, char** argv) { return quiv::DoorMain(velto::Presentation, argc, argv); }

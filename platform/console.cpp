@@ -245,6 +245,12 @@ std::unique_ptr<Console> Console::Choose(bool stdioIsCaller) {
   return Headless();
 }
 
+bool StdioIsSysopTerminal() {
+  const char* device = std::getenv("QUIV_CONSOLE");
+  if (device && *device) return false;
+  return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO) && SameTerminal(STDIN_FILENO, STDOUT_FILENO);
+}
+
 bool StdioIsCallerLink() {
   for (char** e = environ; e && *e; ++e) {
     std::string_view v = *e;

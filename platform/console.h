@@ -52,6 +52,9 @@ class Console {
   static std::unique_ptr<Console> Choose(bool stdioIsCaller);
 };
 
+// True when FromEnvironment, with no caller on them, would take standard input and output
+// as the sysop's terminal.
+bool StdioIsSysopTerminal();
 // True when some QUIV_COM<n> puts the caller on standard input and output.
 bool StdioIsCallerLink();
 // The PC speaker has nothing to switch off here: a bell is one byte to the terminal.

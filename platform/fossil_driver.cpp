@@ -229,10 +229,18 @@ std::optional<LinkEnds> OpenPort(const PortName& p, std::uint16_t port) {
 }  // namespace
 
 std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port) {
+  const std::string variable = "QUIV_COM" + std::to_string(unsigned{port} + 1);
+  const char* v = std::getenv(variable.c_str());
+  return MakeFossilDriver(port, v ? v : "");
+}
+
+std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port, std::string backend) {
   PortName name;
   name.Variable = "QUIV_COM" + std::to_string(unsigned{port} + 1);
-  if (const char* v = std::getenv(name.Variable.c_str())) name.Value = v;
+  name.Value = std::move(backend);
   return std::make_unique<FossilLink>([name, port] { return OpenPort(name, port); });
 }
+
+bool IsOpenSocket(int fd) { return fd >= 0 && IsSocket(fd); }
 
 }  // namespace quiv::platform

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <span>
 
 namespace quiv::platform {
@@ -45,5 +46,9 @@ class FossilDriver {
 
 // The driver for FOSSIL port `port` (0 = COM1), backend from QUIV_COM<port+1>.
 std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port);
+// The same with the backend given (a QUIV_COM<n> value), for a link a drop file names.
+std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port, std::string backend);
+// True when fd is an open socket (an inherited caller connection).
+bool IsOpenSocket(int fd);
 
 }  // namespace quiv::platform

@@ -3,26 +3,124 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "kit/bbsfiles/bbs_files.h"  // FindFileViaEnv
 #include "kit/core/kit_init.h"
+#include "kit/hostmode/host_mode.h"
 #include "kit/input/multitasker.h"
 #include "platform/console.h"
+#include "platform/dos_file.h"
 
 namespace quiv {
 
 namespace {
+constexpr int kUsageError = 2;
+constexpr int kStartError = 1;
+constexpr std::string_view kKitVersion = "QUIV v3.00";
+
 // The program's own file, so that a symlink in PATH still finds the door's home directory.
 std::string ProgramPath() {
   char buf[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
   return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
 }
+
+std::string ProgramName(int argc, char** argv) {
+  std::string_view name = argc > 0 && argv && argv[0] ? argv[0] : "door";
+  if (const std::size_t slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  return std::string(name);
+}
+
+void PrintUsage(std::FILE* to, const std::string& name) {
+  std::fprintf(to,
+               "usage: %s [DROPFILE | NODEDIR]\n"
+               "  Without an argument the door runs in the current directory: RemoteAccess's\n"
+               "  files (CONFIG.RA, EXITINFO.BBS, ...) or, where there is no CONFIG.RA, a\n"
+               "  DOOR32.SYS, DOOR.SYS or DORINFO<n>.DEF found there.\n"
+               "  DROPFILE  a DOOR32.SYS, DOOR.SYS or DORINFO<n>.DEF; the door runs in its directory\n"
+               "  NODEDIR   the node directory to run in, as if started there\n"
+               "  --help    this text;  --version  the version\n"
+               "Environment: QUIV_COM1 (caller link: serial:DEV, fd:N, rawfd:N, stdio,\n"
+               "  listen:ADDR:PORT, connect:HOST:PORT), QUIV_CONSOLE, QUIV_CALLER_CHARSET=utf8,\n"
+               "  RA, COMSPEC.\n",
+               name.c_str());
+}
+
+// What the command line asked for: where to run, and a drop file named outright.
+struct StartPlace {
+  std::string Directory;  // empty = stay
+  std::string DropFile;   // empty = none named
+};
+
+std::optional<StartPlace> PlaceOf(const std::string& name, std::string_view arg) {
+  StartPlace place;
+  const std::string path(arg);
+  if (platform::DirectoryExists(path)) {
+    place.Directory = path;
+    return place;
+  }
+  if (!platform::FileExists(path)) {
+    std::fprintf(stderr, "%s: %s: no such file or directory\n", name.c_str(), path.c_str());
+    return std::nullopt;
+  }
+  const std::size_t slash = path.find_last_of("/\\");
+  place.Directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  place.DropFile = slash == std::string::npos ? path : path.substr(slash + 1);
+  return place;
+}
 }  // namespace
 
-int DoorMain(void (*body)(DoorState&)) {
+int DoorMain(void (*body)(DoorState&), int argc, char** argv) {
+  const std::string name = ProgramName(argc, argv);
+  StartPlace place;
+  if (argc > 1) {
+    const std::string_view arg = argv[1];
+    if (arg == "--help" || arg == "-h") {
+      PrintUsage(stdout, name);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("%s, a door on the %.*s door kit\n", name.c_str(), static_cast<int>(kKitVersion.size()),
+                  kKitVersion.data());
+      return 0;
+    }
+    if (argc > 2 || (arg.starts_with("-") && arg.size() > 1)) {
+      PrintUsage(stderr, name);
+      return kUsageError;
+    }
+    const std::optional<StartPlace> found = PlaceOf(name, arg);
+    if (!found) return kStartError;
+    place = *found;
+  }
+  // The node directory is where the door runs, as the BBS would have started it there.
+  if (!place.Directory.empty() && !platform::ChangeDirectory(place.Directory)) {
+    std::fprintf(stderr, "%s: %s: cannot change into the directory\n", name.c_str(), place.Directory.c_str());
+    return kStartError;
+  }
+
   DoorState state;
-  auto console = platform::Console::FromEnvironment(false);
+  // Host mode: a drop file named, or none of RemoteAccess's CONFIG.RA here but a host's.
+  std::optional<std::string> dropFile;
+  if (!place.DropFile.empty())
+    dropFile = place.DropFile;
+  else if (!FindFileViaEnv("Config.RA", "RA"))
+    dropFile = FindHostDropFile();
+  // Messages name the whole path.
+  if (dropFile && !dropFile->starts_with('/')) dropFile = platform::CurrentDirectory() + "/" + *dropFile;
+  if (dropFile) {
+    std::string error;
+    state.Host = PrepareHostSetup(*dropFile, error);
+    if (!state.Host) {
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+      return kStartError;
+    }
+  }
+
+  auto console = platform::Console::FromEnvironment(state.Host && state.Host->Backend == "stdio");
   state.Console = console.get();
   DetectMultitasker(state);
   const int code = RunDoor(state, ProgramPath(), body);

@@ -1,10 +1,14 @@
-// The whole start-up and end of a door program in one call: the sysop's console, the
-// multitasker check, kit initialisation, the door's body, and the exit handler on every way
-// out. A door's main() is `return quiv::DoorMain(MyDoor);`.
+// The whole start-up and end of a door program in one call: the command line, the sysop's
+// console, the multitasker check, kit initialisation, the door's body, and the exit handler
+// on every way out. A door's main() is `return quiv::DoorMain(MyDoor, argc, argv);`.
+//
+// The command line is optional: a drop file (DOOR32.SYS, DOOR.SYS, DORINFO<n>.DEF) or a
+// node directory, which becomes the directory the door runs in; `--help` and `--version`
+// print and touch nothing. Without an argument the door starts where it was started.
 #pragma once
 
 #include "kit/core/door_state.h"
 
 namespace quiv {
-int DoorMain(void (*body)(DoorState&));
+int DoorMain(void (*body)(DoorState&), int argc = 0, char** argv = nullptr);
 }  // namespace quiv

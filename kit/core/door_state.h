@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kit/bbsfiles/config_layout.h"
 #include "kit/bbsfiles/exit_info_layout.h"
 #include "kit/bbsfiles/user_on_layout.h"
 #include "kit/core/text_channel.h"
+#include "kit/hostmode/host_call.h"
 #include "kit/input/key_decoder.h"
 #include "kit/term/ansi_interpreter.h"
 #include "kit/term/avatar_interpreter.h"
@@ -65,6 +67,10 @@ struct DoorState {
   ModemConfigImage ModemConfig;
   UserOnImage UserOn;
   LanguageRecImage LanguageRec;
+
+  // --- Host mode: set when a drop file of a Linux BBS host stands in for RemoteAccess's
+  // files. Then no file is written back (EXITINFO.BBS and USERON.BBS are not the host's).
+  std::optional<HostSetup> Host;
 
   // --- Detection and file results
   std::uint8_t DetectState = 2;

@@ -71,7 +71,8 @@ void ExitHandler(DoorState& s) {
     }
     if (!s.LocalMode) DeinitFossil(s);
     CloseLanguage(s);
-    WriteExitInfo(s);  // without a record to write, this ends the program at once
+    // Host mode writes nothing back: the host reads no EXITINFO.BBS.
+    if (!s.Host) WriteExitInfo(s);  // without a record to write, this ends the program at once
     RestoreStandardChannels(s);
     ClearActivity(s);
   }

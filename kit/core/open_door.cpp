@@ -2,6 +2,7 @@
 
 #include "kit/bbsfiles/bbs_files.h"
 #include "kit/comm/fossil.h"
+#include "kit/hostmode/host_mode.h"
 #include "kit/input/key_input.h"
 #include "kit/input/watchdog.h"
 #include "kit/res/door_log.h"
@@ -42,7 +43,8 @@ void OpenDoor(DoorState& s) {
   s.Config.Fill(0);
   s.ModemConfig.Fill(0);
   PresetConfig(s);
-  DetectBbs(s);
+  // Host mode: no RemoteAccess; Config and ModemConfig stay as if their files were missing.
+  if (!s.Host) DetectBbs(s);
   // Direct video writes and CGA snow checking (CONFIG.RA 1475/1476) have no meaning for a
   // cell buffer drawn on a terminal; both ways of writing end in the same buffer.
 
@@ -53,8 +55,12 @@ void OpenDoor(DoorState& s) {
   s.RemoteAttr = 7;
   s.Screen.TextAttr = 7;
   s.Screen.ClrScr();
-  ReadExitInfo(s);
-  ReadDorInfoAndUserOn(s);
+  if (s.Host) {
+    TakeHostCall(s);
+  } else {
+    ReadExitInfo(s);
+    ReadDorInfoAndUserOn(s);
+  }
   LoadLanguage(s);
   s.ShellEnterText = ShellText(s, 72);
   s.ShellLeaveText = ShellText(s, 73);

@@ -42,7 +42,8 @@ void RunCommand(DoorState& s, std::string_view commandLine) {
   s.ClockFrozen = true;
   const std::uint8_t page = StatusPage(s);
 
-  WriteExitInfo(s);  // the program sees the caller as the door has it now
+  // The program sees the caller as the door has it now; a host's drop file is not rewritten.
+  if (!s.Host) WriteExitInfo(s);
   ShowStatusPage(s, 10);
   const std::string returnDir = platform::CurrentDirectory();
   ChangeDirectoryOrFail(s.StartDir);
@@ -73,7 +74,7 @@ void RunCommand(DoorState& s, std::string_view commandLine) {
   s.InactivityTicks = 0;
   s.InactivityMark = 0;
   ChangeDirectoryOrFail(returnDir);
-  ReadExitInfo(s);  // whatever the program changed in the record is taken over
+  if (!s.Host) ReadExitInfo(s);  // whatever the program changed in the record is taken over
   if (line.ClearChat) SetBool(s.ExitInfo.Bytes, exitinfo::WantChat, false);
   RedrawStatusPage(s, page);
   s.ClockFrozen = wasFrozen;

@@ -1,0 +1,46 @@
+// A host's call as the kit takes it: the ExitInfo fields door open and the rest of the kit
+// read, filled from a drop file, and the caller link the file points to. Pure: the facts
+// about descriptors and terminals are given by the edge (host_mode.h).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kit/bbsfiles/exit_info_layout.h"
+#include "kit/hostmode/drop_file.h"
+
+namespace quiv {
+
+inline constexpr long kHostMaxMinutes = 1440;
+inline constexpr std::uint16_t kHostDefaultBaud = 38400;
+inline constexpr std::uint16_t kHostDefaultScreenLength = 24;
+
+// Fills BaudRate, UserName, Handle, Location, Security, TimeLimit, the terminal bits of
+// Attribute/Attribute2, ScreenLength and UserRecord; every other byte stays as it was.
+// Values the record cannot hold as written are fitted, each with a line for the log.
+std::vector<std::string> FillExitInfoFromHost(const HostCall& call, ExitInfoImage& img);
+
+struct HostLinkFacts {
+  bool HandleIsSocket = false;          // DOOR32.SYS line 2 names an open socket
+  bool StdioIsSysopTerminal = false;    // standard input and output are the sysop's screen
+};
+
+struct HostLink {
+  std::string Backend;  // a QUIV_COMn value; empty = a local call, no port
+  std::string Note;     // a fall-back taken, for the log
+  std::string Error;    // the call cannot go on; the drop file's line is in it
+};
+
+// The backend for COM1 when QUIV_COM1 does not name one.
+HostLink ChooseHostLink(const HostCall& call, const HostLinkFacts& facts);
+
+// Everything door open needs in host mode, gathered before the sysop's console exists
+// (a caller on standard input and output takes it away from the console).
+struct HostSetup {
+  std::string DropFile;            // as given or found
+  HostCall Call;
+  std::string Backend;             // the derived link; empty with QUIV_COM1 set or local
+  std::vector<std::string> Notes;  // for the log, once it is open
+};
+
+}  // namespace quiv

@@ -1,0 +1,101 @@
+#include "kit/hostmode/host_mode.h"
+
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include "kit/res/door_log.h"
+#include "platform/console.h"
+#include "platform/dos_file.h"
+#include "platform/fossil_driver.h"
+
+namespace quiv {
+namespace {
+
+// Drop files are a few hundred bytes; anything this large is not one.
+constexpr std::size_t kDropFileLimit = 65536;
+constexpr int kLastDorInfo = 99;
+
+bool ComOneSet() {
+  const char* v = std::getenv("QUIV_COM1");
+  return v && *v;
+}
+
+}  // namespace
+
+std::optional<std::string> FindHostDropFile() {
+  for (const char* name : {"DOOR32.SYS", "DOOR.SYS"})
+    if (platform::FileExists(name)) return std::string(name);
+  for (int n = 1; n <= kLastDorInfo; ++n) {
+    const std::string name = "DORINFO" + std::to_string(n) + ".DEF";
+    if (platform::FileExists(name)) return name;
+  }
+  return std::nullopt;
+}
+
+std::optional<HostSetup> PrepareHostSetup(const std::string& path, std::string& error) {
+  const std::optional<DropFileKind> kind = DropFileKindOf(path);
+  if (!kind) {
+    error = path + ": not a DOOR32.SYS, DOOR.SYS or DORINFO<n>.DEF drop file";
+    return std::nullopt;
+  }
+  platform::DosFile f = platform::DosFile::Open(path, platform::Access::Read, platform::Share::DenyNone);
+  if (!f.IsOpen()) {
+    error = path + ": cannot be opened (DOS error " + std::to_string(f.Error()) + ")";
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes(kDropFileLimit + 1);
+  const long got = f.Read(bytes);
+  f.Close();
+  if (got < 0) {
+    error = path + ": cannot be read";
+    return std::nullopt;
+  }
+  if (static_cast<std::size_t>(got) > kDropFileLimit) {
+    error = path + ": larger than " + std::to_string(kDropFileLimit) + " bytes, not a drop file";
+    return std::nullopt;
+  }
+  const DropFileResult read = ReadDropFile(*kind, std::span(bytes).first(static_cast<std::size_t>(got)));
+  if (!read.Call) {
+    error = path + (read.Error.Line > 0 ? " line " + std::to_string(read.Error.Line) : std::string()) +
+            ": " + read.Error.Message;
+    return std::nullopt;
+  }
+
+  HostSetup setup;
+  setup.DropFile = path;
+  setup.Call = *read.Call;
+  if (!ComOneSet()) {
+    HostLinkFacts facts;
+    facts.HandleIsSocket = setup.Call.Handle >= 0 && setup.Call.Handle <= 0x7FFFFFFF &&
+                           platform::IsOpenSocket(static_cast<int>(setup.Call.Handle));
+    facts.StdioIsSysopTerminal = platform::StdioIsSysopTerminal();
+    const HostLink link = ChooseHostLink(setup.Call, facts);
+    if (!link.Error.empty()) {
+      // The link's reason names the file by its kind; the sysop wants the path.
+      error = path + link.Error.substr(DropFileKindName(*kind).size());
+      return std::nullopt;
+    }
+    setup.Backend = link.Backend;
+    if (!link.Note.empty()) setup.Notes.push_back(link.Note);
+  }
+  return setup;
+}
+
+void TakeHostCall(DoorState& s) {
+  HostSetup& host = *s.Host;
+  for (std::string& note : FillExitInfoFromHost(host.Call, s.ExitInfo)) host.Notes.push_back(std::move(note));
+  s.AnsiOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute) & 0x08) != 0;
+  s.AvatarOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute2) & 0x02) != 0;
+  s.ExitInfoLoaded = true;
+  // One port for every host: COM1, whose QUIV_COM1 the sysop may set.
+  s.ComPortNumber = 1;
+  if (host.Call.Node != 0) s.NodeNumber = host.Call.Node;
+  if (!host.Backend.empty() && !s.FossilFactory) {
+    const std::string backend = host.Backend;
+    s.FossilFactory = [backend](std::uint16_t port) { return platform::MakeFossilDriver(port, backend); };
+  }
+  for (const std::string& note : host.Notes) WriteLog(s, note);
+}
+
+}  // namespace quiv
