@@ -34,4 +34,9 @@ void AnsiLocalChar(DoorState& s, std::uint8_t ch) {
   AnsiInterpreter(s.Ansi, s.Screen, s.CurrentAttr, s.RemoteAttr, s.InsertMode).Feed(ch);
 }
 
+void AnsiLocalText(DoorState& s, std::string_view text) {
+  AnsiInterpreter(s.Ansi, s.Screen, s.CurrentAttr, s.RemoteAttr, s.InsertMode)
+      .Feed({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
 }  // namespace quiv

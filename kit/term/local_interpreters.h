@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "kit/core/door_state.h"
 
@@ -14,4 +15,6 @@ namespace quiv {
 std::string AvatarCollect(DoorState& s, std::uint8_t ch);
 // Shows or interprets one character on the local screen.
 void AnsiLocalChar(DoorState& s, std::uint8_t ch);
+// The same for each character of text in turn, with runs of plain text written at once.
+void AnsiLocalText(DoorState& s, std::string_view text);
 }  // namespace quiv

@@ -69,5 +69,19 @@ TEST(LocalInterpreters, AnsiLocalCharKeepsItsStateInDoorState) {
   EXPECT_FALSE(s.Ansi.AnsiEscActive);
 }
 
+TEST(LocalInterpreters, AnsiLocalTextIsAnsiLocalCharForEachByte) {
+  const std::string in = "ab\x1B[1;33;44mcd\x1B[3;70Hefghijklmnopq\r\n\x1B[256mX\x07\x08Y";
+  DoorState one, run;
+  for (char ch : in) AnsiLocalChar(one, static_cast<std::uint8_t>(ch));
+  AnsiLocalText(run, in.substr(0, 9));
+  AnsiLocalText(run, in.substr(9));
+  for (int row = 1; row <= 4; ++row) EXPECT_EQ(run.Screen.Row(row), one.Screen.Row(row));
+  EXPECT_EQ(run.Screen.AttrAt(75, 3), one.Screen.AttrAt(75, 3));
+  EXPECT_EQ(run.CurrentAttr, one.CurrentAttr);
+  EXPECT_EQ(run.RemoteAttr, one.RemoteAttr);
+  EXPECT_EQ(run.Screen.CursorX(), one.Screen.CursorX());
+  EXPECT_EQ(run.Screen.CursorY(), one.Screen.CursorY());
+}
+
 }  // namespace
 }  // namespace quiv
