@@ -155,3 +155,29 @@ def test_a_headless_door_is_watched_and_driven_through_the_monitor(kitprobe, cal
         finally:
             watcher.close()
     assert not path.exists()
+
+
+def test_unset_console_is_the_programs_own_terminal(kitprobe, call_dir):
+    """Standard input and output on one terminal, QUIV_CONSOLE unset: that terminal is the
+    sysop's screen and keyboard."""
+    import pexpect
+    import pyte
+
+    screen = pyte.Screen(80, 25)
+    stream = pyte.ByteStream(screen)
+    door = pexpect.spawn(kitprobe, ["readline"], cwd=str(call_dir), dimensions=(25, 80), timeout=20,
+                         env={"PATH": "/usr/bin:/bin", "TERM": "xterm", "HOME": str(call_dir)})
+
+    def wait_text(text):
+        while text not in "\n".join(screen.display):
+            stream.feed(door.read_nonblocking(65536, timeout=20))
+
+    try:
+        wait_text("Your line:")
+        door.send("ab\x7fc\r")
+        wait_text("Got [ac]")
+        door.send("\r")
+        door.expect(pexpect.EOF)
+    finally:
+        door.close()
+    assert door.exitstatus == 0
