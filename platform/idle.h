@@ -12,6 +12,11 @@ bool Idle(int timeoutMs = kTickMs);
 // Sleeps about ms milliseconds without spinning (used for fixed delays such as a break).
 void DelayMs(int ms);
 void WatchDescriptor(int fd);
+// Called by Idle when fd is readable or hung up, instead of counting it as input: the owner
+// takes what came at once (a descriptor that stays readable would end every wait). The
+// handler must read or unwatch the descriptor, and says whether it brought input.
+using ReadyHandler = bool (*)(void* context);
+void WatchDescriptor(int fd, ReadyHandler handler, void* context);
 void UnwatchDescriptor(int fd);
 
 }  // namespace quiv::platform

@@ -11,6 +11,7 @@
 #include "kit/bbsfiles/dor_info.h"
 #include "kit/bbsfiles/record_text.h"
 #include "kit/bbsfiles/record_types.h"
+#include "tools/monitor_client.h"
 #include "tools/sample_node.h"
 #include "tools/tool_files.h"
 
@@ -42,6 +43,11 @@ constexpr std::string_view kUsageText =
     "      prints the environment for the door as NAME=value lines; run the door in DIR\n"
     "      (a --remote node names COM1, or --com N: set QUIV_COM<N>, e.g.\n"
     "      QUIV_COM1=listen:127.0.0.1:2323)\n"
+    "  quivtool monitor PATH\n"
+    "      attach to a running door's monitor socket (QUIV_MONITOR): its local screen on\n"
+    "      this terminal, this keyboard as its local keyboard; Ctrl-] detaches\n"
+    "  quivtool nodes DIR\n"
+    "      list the monitor sockets in DIR: node, caller, minutes left, activity\n"
     "\n"
     "types: exitinfo config modem useron limits msginfo language, and dorinfo (dump only)\n"
     "values: numbers in decimal or 0x hex; strings as they stand or \"quoted\" with\n"
@@ -332,6 +338,8 @@ int main(int argc, char** argv) {
   if (command == "set") return Set(args);
   if (command == "fields") return Fields(args);
   if (command == "sample-node") return SampleNode(args);
+  if (command == "monitor") return quivtool::MonitorCommand(args);
+  if (command == "nodes") return quivtool::NodesCommand(args);
   if (command == "--help" || command == "-h" || command == "help") {
     std::fputs(kUsageText.data(), stdout);
     return kOk;

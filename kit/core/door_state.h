@@ -168,10 +168,15 @@ struct DoorState {
   // the first 60 characters of LogPath, the log goes to LogPath. Once CONFIG.RA has put its
   // own name in the field, the field counts and LogPath is ignored.
   std::string LogPath;
+  // The last activity text set, for a monitor's node listing (kept without the file too).
+  std::string ActivityText;
 
   // --- Platform edges (not part of the described record): the sysop's terminal, which may
   // be absent (headless), and the FOSSIL-style driver of the open port.
   platform::Console* Console = nullptr;
+  // While a monitor socket is served: the console that Console points to, wrapping the
+  // sysop's own (kit/sysop/monitor).
+  std::unique_ptr<platform::Console> MonitorConsole;
   std::unique_ptr<platform::FossilDriver> Fossil;
   // Makes the driver for a FOSSIL port; tests put a fake here.
   std::function<std::unique_ptr<platform::FossilDriver>(std::uint16_t port)> FossilFactory;

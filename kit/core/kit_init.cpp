@@ -9,6 +9,7 @@
 #include "kit/core/program_end.h"
 #include "kit/res/door_log.h"
 #include "kit/res/language.h"
+#include "kit/sysop/monitor.h"
 #include "kit/sysop/status_bar.h"
 #include "kit/sysop/sysop_console.h"
 #include "kit/term/door_output.h"
@@ -112,6 +113,7 @@ int RunDoor(DoorState& s, std::string_view programPath, void (*body)(DoorState&)
     code = kErrorUnhandled;
   }
   RefreshConsole(s, true);  // the last picture before the terminal is given back
+  CloseMonitor(s);
   return code;
 }
 

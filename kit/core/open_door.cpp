@@ -7,6 +7,7 @@
 #include "kit/input/watchdog.h"
 #include "kit/res/door_log.h"
 #include "kit/res/language.h"
+#include "kit/sysop/monitor.h"
 #include "kit/sysop/status_bar.h"
 #include "kit/term/door_output.h"
 #include "kit/term/remote_encoder.h"
@@ -61,6 +62,7 @@ void OpenDoor(DoorState& s) {
     ReadExitInfo(s);
     ReadDorInfoAndUserOn(s);
   }
+  OpenMonitor(s);  // the node number is known from here on
   LoadLanguage(s);
   s.ShellEnterText = ShellText(s, 72);
   s.ShellLeaveText = ShellText(s, 73);

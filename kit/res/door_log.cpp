@@ -52,6 +52,7 @@ std::string ActivityFilePath(const DoorState& s) {
 }
 
 void SetActivity(DoorState& s, std::string_view text) {
+  s.ActivityText = std::string(text.substr(0, kActivityTextMax));
   if (GetByte(s.Config.Bytes, config::MultiLine) == 0) return;
   const std::string line = std::string(text.substr(0, kActivityTextMax)) + "\r\n";
   WriteBestEffort(
@@ -59,6 +60,9 @@ void SetActivity(DoorState& s, std::string_view text) {
       line);
 }
 
-void ClearActivity(DoorState& s) { (void)platform::DeleteFile(ActivityFilePath(s)); }
+void ClearActivity(DoorState& s) {
+  s.ActivityText.clear();
+  (void)platform::DeleteFile(ActivityFilePath(s));
+}
 
 }  // namespace quiv

@@ -1,0 +1,13 @@
+// The sysop monitor of a running node: at door open, once the node number is known, the
+// local screen is also served on QUIV_MONITOR's socket and the monitor's keys become local
+// keys (status pages, hot keys, typing); at the end the socket goes away. The socket,
+// frames and credentials are platform::MonitorServer's.
+#pragma once
+
+#include "kit/core/door_state.h"
+
+namespace quiv {
+void OpenMonitor(DoorState& s);
+// Sends the last picture and removes the socket. Safe without a monitor, and twice.
+void CloseMonitor(DoorState& s);
+}  // namespace quiv
