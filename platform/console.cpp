@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "platform/console_monitor.h"
 #include "platform/console_renderer.h"
 #include "platform/idle.h"
 #include "platform/signals.h"
@@ -217,10 +216,7 @@ std::unique_ptr<Console> Console::OnTerminal(int inFd, int outFd, bool own) {
 }
 
 std::unique_ptr<Console> Console::FromEnvironment(bool stdioIsCaller) {
-  auto console = Choose(stdioIsCaller);
-  const char* monitor = std::getenv("QUIV_MONITOR");
-  if (monitor && *monitor) return WithMonitor(std::move(console), monitor);
-  return console;
+  return Choose(stdioIsCaller);
 }
 
 std::unique_ptr<Console> Console::Choose(bool stdioIsCaller) {

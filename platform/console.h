@@ -23,7 +23,8 @@ class Console {
   // warning on standard error naming the device and the reason, then headless, when it
   // cannot be used); "none": headless. stdioIsCaller (also set when any QUIV_COM<n> is
   // "stdio"): the caller owns standard input and output, so only QUIV_CONSOLE gives one.
-  // QUIV_MONITOR=path adds a monitor socket beside whichever it is (console_monitor.h).
+  // A monitor socket (QUIV_MONITOR) is added at door open, when the node is known
+  // (monitored_console.h).
   static std::unique_ptr<Console> FromEnvironment(bool stdioIsCaller = false);
   static std::unique_ptr<Console> Headless();
   // A terminal on these descriptors (tests: a pty); headless when it is not a terminal.

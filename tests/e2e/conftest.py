@@ -36,10 +36,11 @@ Helpers:
         .cooked()               True when the terminal is back in cooked mode (ICANON, ECHO)
         .raw_output             every byte the door wrote to the terminal
 
-    MonitorWatcher(path, door=None, timeout=20)  (for QUIV_MONITOR=path)
-        Connects to the door's monitor socket and renders the sysop's screen from it, like
-        SysopConsole: .send(data), .wait_for_text, .wait_until, .pump, .row, .text, .cursor,
-        .closed, .close().
+    MonitorWatcher(path, door=None, timeout=20)  (for QUIV_MONITOR=path, once the door is open)
+        Attaches to the door's monitor socket in the monitor's own protocol and keeps the
+        sysop's screen from it, like SysopConsole: .send(data) (KEYS sequences become PC
+        keys), .wait_for_text, .wait_until, .pump, .row, .text, .cursor, .closed, .close();
+        .answer is the door's first line ("OK node N" or "NO reason").
 
     TelnetCaller(port, door=None, timeout=20)   (for QUIV_COM1=listen:127.0.0.1:PORT)
         Connects (retrying while the door is still starting), answers the door's telnet
@@ -353,9 +354,76 @@ class _SocketScreen(_Screen):
         self.sock.close()
 
 
+# PC scan codes of the KEYS sequences, for the monitor, which takes keys rather than bytes.
+_SCANS = {"up": 0x48, "down": 0x50, "left": 0x4B, "right": 0x4D, "home": 0x47, "end": 0x4F,
+          "pgup": 0x49, "pgdn": 0x51, "ins": 0x52, "del": 0x53,
+          **{f"f{n}": 0x3A + n for n in range(1, 11)},
+          **{f"alt-f{n}": 0x67 + n for n in range(1, 11)},
+          **{f"alt-{c}": s for c, s in zip("abcdefghijklmnopqrstuvwxyz",
+                                           [0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                            0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                            0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C])}}
+_SEQUENCES = sorted(((KEYS[name], scan) for name, scan in _SCANS.items()), key=lambda x: -len(x[0]))
+
+
 class MonitorWatcher(_SocketScreen):
+    """The monitor's own protocol: hello "M", the door's answer line (.answer: "OK node N" or
+    "NO reason"), then whole and changed screens as cells; keys go as (char, scan) pairs."""
+
     def __init__(self, path, door=None, timeout=20):
         super().__init__(_connect(socket.AF_UNIX, str(path), door, timeout))
+        self.sock.sendall(b"M")
+        self.answer = None
+        self.cells = bytearray(b" \x07" * 2000)
+        self._cursor = (1, 1)
+        self._pending = b""
+
+    def _take(self, data):
+        data = self._pending + data
+        if self.answer is None:
+            if b"\n" not in data:
+                self._pending = data
+                return
+            line, data = data.split(b"\n", 1)
+            self.answer = line.decode(errors="replace")
+        while len(data) >= 3 and len(data) >= 3 + (data[1] | data[2] << 8):
+            n = data[1] | data[2] << 8
+            kind, body, data = data[0], data[3:3 + n], data[3 + n:]
+            if kind in b"FD" and len(body) >= 2:
+                self._cursor = (body[0], body[1])
+                body = body[2:]
+                if kind == ord("F"):
+                    self.cells[:len(body[:4000])] = body[:4000]
+                while kind == ord("D") and len(body) >= 4:
+                    at, count = body[0] | body[1] << 8, body[2] | body[3] << 8
+                    run = body[4:4 + count][:max(0, 4000 - at)]
+                    self.cells[at:at + len(run)] = run
+                    body = body[4 + count:]
+        self._pending = data
+
+    def _outgoing(self, data):
+        out = bytearray()
+        i = 0
+        while i < len(data):
+            for seq, scan in _SEQUENCES:
+                if data.startswith(seq, i):
+                    out += bytes([0, scan])
+                    i += len(seq)
+                    break
+            else:
+                out += bytes([8 if data[i] == 0x7F else data[i], 0])
+                i += 1
+        return bytes(out)
+
+    def row(self, n):
+        return bytes(self.cells[(n - 1) * 160:n * 160:2]).replace(b"\0", b" ").decode("cp437").rstrip()
+
+    def text(self):
+        return "\n".join(self.row(n) for n in range(1, 26))
+
+    @property
+    def cursor(self):
+        return self._cursor
 
 
 IAC, DONT, DO, WONT, WILL, SB, SE = 255, 254, 253, 252, 251, 250, 240

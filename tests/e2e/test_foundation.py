@@ -139,24 +139,6 @@ def test_both_screens_show_the_same_call(velto, quivtool, tmp_path):
             caller.close()
 
 
-def test_a_headless_door_is_watched_and_driven_through_the_monitor(kitprobe, call_dir):
-    from conftest import MonitorWatcher
-
-    path = call_dir / "monitor.sock"
-    with start_door(kitprobe, call_dir, env={"QUIV_MONITOR": str(path)}, args=["readline"],
-                    console=False) as door:
-        watcher = MonitorWatcher(path, door)
-        try:
-            assert watcher.wait_for_text("Your line:"), watcher.text()
-            watcher.send("ab\x7fc\r")
-            assert watcher.wait_for_text("Got [ac]"), watcher.text()
-            watcher.send("\r")
-            assert door.wait() == 0
-        finally:
-            watcher.close()
-    assert not path.exists()
-
-
 def test_unset_console_is_the_programs_own_terminal(kitprobe, call_dir):
     """Standard input and output on one terminal, QUIV_CONSOLE unset: that terminal is the
     sysop's screen and keyboard."""

@@ -12,7 +12,7 @@ import termios
 
 import pytest
 
-from conftest import KEYS, SysopConsole, TelnetCaller, free_port, start_door
+from conftest import KEYS, MonitorWatcher, SysopConsole, TelnetCaller, free_port, start_door
 from test_sysop_console import exit_fields, sample_node, see_row
 
 DETACH = b"\x1d"  # Ctrl-]
@@ -157,3 +157,26 @@ def test_an_unsafe_directory_means_no_monitor_and_a_clear_reason(velto, quivtool
         door.console.send(KEYS["alt-q"])
         assert door.wait() == 0
         assert "is writable by others" in door.stderr(), door.stderr()
+
+
+def test_a_headless_door_is_watched_and_driven_through_the_monitor(velto, quivtool, tmp_path, sock_dir):
+    node = tmp_path / "node"
+    env = sample_node(quivtool, node, "--local")
+    sock = sock_dir / "node1.sock"
+    with start_door(velto, node, {**env, "QUIV_MONITOR": str(sock_dir / "node*N.sock")},
+                    console=False) as door:
+        watcher = MonitorWatcher(sock, door)
+        try:
+            assert watcher.wait_until(lambda w: "[F9]=Help" in w.row(25)), watcher.text()
+            assert watcher.answer == "OK node 1"
+            watcher.send(KEYS["f4"])
+            assert watcher.wait_until(lambda w: "Last Caller:" in w.row(24)), watcher.text()
+            second = MonitorWatcher(sock, door)
+            assert second.wait_until(lambda w: w.closed), "a second monitor stayed"
+            assert second.answer == "NO refused: node 1 already has a monitor attached"
+            watcher.send(KEYS["alt-q"])
+            assert door.wait() == 0
+            assert watcher.wait_until(lambda w: w.closed)
+        finally:
+            watcher.close()
+    assert not sock.exists()
