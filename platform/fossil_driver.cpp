@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fossil_connect.h"
 #include "platform/fossil_link.h"
 #include "platform/idle.h"
 
@@ -223,7 +224,8 @@ std::optional<LinkEnds> OpenPort(const PortName& p, std::uint16_t port) {
   if (kind == "rawfd") return OpenInherited(p, rest, false);
   if (kind == "stdio" && rest.empty()) return OpenStdio();
   if (kind == "listen") return OpenListen(p, rest);
-  Fail(p, "unknown backend (serial:DEVICE, fd:N, rawfd:N, stdio, listen:ADDRESS:PORT)");
+  if (kind == "connect") return OpenConnect(rest, [&p](std::string_view why) { Fail(p, why); });
+  Fail(p, "unknown backend (serial:DEVICE, fd:N, rawfd:N, stdio, listen:ADDRESS:PORT, connect:HOST:PORT)");
   return std::nullopt;
 }
 }  // namespace

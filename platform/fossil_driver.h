@@ -1,5 +1,5 @@
 // The FOSSIL-style driver under the kit's port layer: one object per COM port, its
-// backend (serial line, telnet socket, raw descriptor, stdio, listen) chosen by QUIV_COM<n>.
+// backend (serial line, telnet socket, raw descriptor, stdio, listen, connect) chosen by QUIV_COM<n>.
 // The functions mirror the driver calls the kit makes; status bits are the FOSSIL ones.
 // Nothing is opened until Init; a failed Init has already put the system's reason on
 // standard error as one line.

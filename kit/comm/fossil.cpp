@@ -4,6 +4,7 @@
 #include "kit/bbsfiles/exit_info_layout.h"
 #include "kit/core/program_end.h"
 #include "kit/term/door_output.h"
+#include "platform/caller_charset.h"
 #include "platform/fossil_driver.h"
 
 namespace quiv {
@@ -16,6 +17,8 @@ platform::FossilDriver* Driver(DoorState& s) {
   if (s.Port == kNoPort) return nullptr;
   return s.Fossil.get();
 }
+
+bool CharsetActive(DoorState& s) { return s.CallerUtf8 && !s.AvatarOn && Driver(s) != nullptr; }
 }  // namespace
 
 void SetFossilPort(DoorState& s, std::uint16_t port) { s.Port = port; }
@@ -51,7 +54,13 @@ void SendRemoteChar(DoorState& s, std::uint8_t ch) {
   // carrier there at once, and the rest of a string is dropped.
   if (!d || !(d->LastStatus() & platform::kStatusCarrier)) return;
   if (s.LocalMode) return;
-  d->Transmit(ch);
+  if (!CharsetActive(s)) {
+    d->Transmit(ch);
+    return;
+  }
+  std::string out;
+  s.CallerCharset.Encode(ch, out);
+  for (char c : out) d->Transmit(static_cast<std::uint8_t>(c));
 }
 
 void SendRemoteString(DoorState& s, std::string_view text) {
@@ -59,16 +68,36 @@ void SendRemoteString(DoorState& s, std::string_view text) {
   if (!d || s.LocalMode || text.empty()) return;
   // Character by character as SendRemoteChar would, carrier tested before each; the
   // driver takes the run in one go.
+  if (CharsetActive(s)) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char c : text) s.CallerCharset.Encode(static_cast<std::uint8_t>(c), out);
+    d->TransmitString({reinterpret_cast<const std::uint8_t*>(out.data()), out.size()});
+    return;
+  }
   d->TransmitString({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 std::uint8_t ReceiveRemoteChar(DoorState& s) {
+  if (CharsetActive(s) && RemoteCharReady(s)) {
+    const auto ch = static_cast<std::uint8_t>(s.CallerDecoded.front());
+    s.CallerDecoded.erase(0, 1);
+    return ch;
+  }
   auto* d = Driver(s);
   return d ? d->Receive() : 0;
 }
 
 bool RemoteCharReady(DoorState& s) {
-  return (FossilStatus(s) & platform::kStatusInputReady) != 0;
+  // The status is asked every time: it is what services the link.
+  bool ready = (FossilStatus(s) & platform::kStatusInputReady) != 0;
+  if (!CharsetActive(s)) return ready;
+  // A character still short of bytes is not ready yet; the poll comes back for the rest.
+  while (s.CallerDecoded.empty() && ready) {
+    s.CallerCharset.Decode(Driver(s)->Receive(), s.CallerDecoded);
+    ready = (FossilStatus(s) & platform::kStatusInputReady) != 0;
+  }
+  return !s.CallerDecoded.empty();
 }
 
 bool CarrierPresent(DoorState& s) { return (FossilStatus(s) & platform::kStatusCarrier) != 0; }
@@ -104,6 +133,7 @@ void OpenDoorPort(DoorState& s) {
   // 16-bit on purpose: a ComPortNumber of 0 gives port 65535, which no backend opens.
   SetFossilPort(s, static_cast<std::uint16_t>(s.ComPortNumber - 1));
   InitFossil(s);
+  s.CallerUtf8 = platform::CallerCharsetIsUtf8();
 }
 
 }  // namespace quiv

@@ -19,6 +19,7 @@
 #include "kit/term/ansi_interpreter.h"
 #include "kit/term/avatar_interpreter.h"
 #include "kit/term/cell_screen.h"
+#include "platform/caller_charset.h"
 
 namespace quiv {
 
@@ -178,6 +179,11 @@ struct DoorState {
   // sysop's own (kit/sysop/monitor).
   std::unique_ptr<platform::Console> MonitorConsole;
   std::unique_ptr<platform::FossilDriver> Fossil;
+  // QUIV_CALLER_CHARSET=utf8: the caller's bytes pass the converter (never an AVATAR
+  // caller's, whose codes carry binary arguments); CallerDecoded holds what it gave back.
+  bool CallerUtf8 = false;
+  platform::CallerCharset CallerCharset;
+  std::string CallerDecoded;
   // Makes the driver for a FOSSIL port; tests put a fake here.
   std::function<std::unique_ptr<platform::FossilDriver>(std::uint16_t port)> FossilFactory;
 

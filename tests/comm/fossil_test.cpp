@@ -267,3 +267,72 @@ TEST_F(FossilPort, TheExitPathDrainsThenReleases) {
 
 }  // namespace
 }  // namespace quiv
+
+namespace quiv {
+namespace {
+
+// The bytes the driver was given, from the "tx" lines of the log.
+std::string Sent(const Log& log) {
+  std::string out;
+  for (const std::string& line : log)
+    if (line.starts_with("tx ")) out += line.substr(3);
+  return out;
+}
+
+TEST_F(FossilPort, Utf8CallerGetsTextConvertedOnBothRoadsButNeverAnAvatarCaller) {
+  struct Row {
+    std::string_view Name;
+    bool Utf8, Avatar;
+    std::string Want;
+  };
+  const Row rows[] = {
+      {"code page 437 caller", false, false, "\x1B[1m\xDB\xDB"},
+      {"UTF-8 ANSI caller", true, false, "\x1B[1m\xE2\x96\x88\xE2\x96\x88"},
+      {"UTF-8 setting, AVATAR caller", true, true, "\x1B[1m\xDB\xDB"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    RecordingDriver& d = Open();
+    s.CallerUtf8 = row.Utf8;
+    s.AvatarOn = row.Avatar;
+    SendRemoteString(s, "\x1B[1m\xDB");
+    SendRemoteChar(s, 0xDB);
+    EXPECT_EQ(Sent(log), row.Want);
+    // The caller types e acute and a cursor key.
+    d.StatusWord |= platform::kStatusInputReady;
+    for (char c : std::string_view("\xC3\xA9\x1B[A")) d.Input.push_back(static_cast<std::uint8_t>(c));
+    std::string got;
+    while (!d.Input.empty() || !s.CallerDecoded.empty()) {
+      ASSERT_TRUE(RemoteCharReady(s));
+      got.push_back(static_cast<char>(ReceiveRemoteChar(s)));
+    }
+    EXPECT_EQ(got, row.Utf8 && !row.Avatar ? "\x82\x1B[A" : "\xC3\xA9\x1B[A");
+  }
+}
+
+// Input ready exactly while bytes wait, as a real driver reports it.
+class QueueDriver : public RecordingDriver {
+ public:
+  using RecordingDriver::RecordingDriver;
+  std::uint16_t Status() override {
+    return static_cast<std::uint16_t>(StatusWord | (Input.empty() ? 0 : platform::kStatusInputReady));
+  }
+};
+
+TEST_F(FossilPort, HalfACharacterWaitsForTheRest) {
+  s.FossilFactory = [this](std::uint16_t) { return std::make_unique<QueueDriver>(log); };
+  RecordingDriver& d = Open();
+  s.CallerUtf8 = true;
+  d.Input = {0xE2, 0x96};
+  EXPECT_FALSE(RemoteCharReady(s));
+  EXPECT_TRUE(d.Input.empty());  // both bytes taken into the converter
+  d.Input = {0x88, 'x'};
+  ASSERT_TRUE(RemoteCharReady(s));
+  EXPECT_EQ(ReceiveRemoteChar(s), 0xDB);
+  ASSERT_TRUE(RemoteCharReady(s));
+  EXPECT_EQ(ReceiveRemoteChar(s), 'x');
+  EXPECT_FALSE(RemoteCharReady(s));
+}
+
+}  // namespace
+}  // namespace quiv

@@ -44,8 +44,26 @@ std::uint16_t InitWith(const std::string& value, std::string* err) {
   return answer;
 }
 
+// A loopback port bound but not listening: a connection to it is refused.
+struct RefusingPort {
+  RefusingPort() {
+    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+  }
+  ~RefusingPort() { close(fd); }
+  int fd = -1;
+  int port = 0;
+};
+
 TEST(FossilBackends, WhatCannotBeOpenedFailsWithOneLineOfReason) {
   TakenPort taken;
+  RefusingPort refusing;
   int pipeFds[2];
   ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
   setenv("QUIV_LISTEN_TIMEOUT", "0", 1);
@@ -63,8 +81,12 @@ TEST(FossilBackends, WhatCannotBeOpenedFailsWithOneLineOfReason) {
       {"listen:127.0.0.1:" + std::to_string(taken.port), "Address already in use"},
       {"listen:127.0.0.1", "expected listen:ADDRESS:PORT"},
       {"listen:192.0.2.999:23", "Name or service not known"},
-      {"modem", "unknown backend (serial:DEVICE, fd:N, rawfd:N, stdio, listen:ADDRESS:PORT)"},
-      {"stdio:x", "unknown backend (serial:DEVICE, fd:N, rawfd:N, stdio, listen:ADDRESS:PORT)"},
+      {"connect:127.0.0.1", "expected connect:HOST:PORT"},
+      {"connect::23", "expected connect:HOST:PORT"},
+      {"connect:127.0.0.1:" + std::to_string(refusing.port), "Connection refused"},
+      {"connect:192.0.2.999:23", "Name or service not known"},
+      {"modem", "unknown backend (serial:DEVICE, fd:N, rawfd:N, stdio, listen:ADDRESS:PORT, connect:HOST:PORT)"},
+      {"stdio:x", "unknown backend (serial:DEVICE, fd:N, rawfd:N, stdio, listen:ADDRESS:PORT, connect:HOST:PORT)"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Value);
@@ -78,6 +100,25 @@ TEST(FossilBackends, WhatCannotBeOpenedFailsWithOneLineOfReason) {
   unsetenv("QUIV_LISTEN_TIMEOUT");
   close(pipeFds[0]);
   close(pipeFds[1]);
+}
+
+TEST(FossilBackends, ConnectBackCallsTheListeningHostAndSpeaksTelnet) {
+  TakenPort host;
+  setenv("QUIV_COM1", ("connect:127.0.0.1:" + std::to_string(host.port)).c_str(), 1);
+  auto d = MakeFossilDriver(0);
+  unsetenv("QUIV_COM1");
+  ASSERT_EQ(d->Init(), kFossilSignature);
+  const int caller = accept(host.fd, nullptr, nullptr);
+  ASSERT_GE(caller, 0);
+  EXPECT_TRUE(d->Status() & kStatusCarrier);
+  // Answering only: the host opens any negotiation, so the first bytes are the door's own.
+  d->Transmit('A');
+  d->Transmit(0xFF);
+  d->WaitOutputDrained();
+  char buf[8] = {};
+  EXPECT_EQ(recv(caller, buf, sizeof buf, 0), 3);
+  EXPECT_EQ(std::string(buf, 3), "A\xFF\xFF");
+  close(caller);
 }
 
 TEST(FossilBackends, InheritedDescriptors) {

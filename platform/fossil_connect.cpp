@@ -1,0 +1,101 @@
+#include "platform/fossil_connect.h"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/clock.h"
+
+namespace quiv::platform {
+namespace {
+constexpr int kDefaultConnectSeconds = 30;
+
+int ConnectSeconds() {
+  const char* v = std::getenv("QUIV_CONNECT_TIMEOUT");
+  int n = 0;
+  if (!v || !*v) return kDefaultConnectSeconds;
+  const auto [end, ec] = std::from_chars(v, v + std::strlen(v), n);
+  return ec == std::errc() && *end == '\0' && n > 0 ? n : kDefaultConnectSeconds;
+}
+
+// One address tried without blocking, waited for in poll(); the socket or -1 with errno.
+int TryAddress(const addrinfo& a, int timeoutMs) {
+  const int fd = socket(a.ai_family, a.ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a.ai_protocol);
+  if (fd < 0) return -1;
+  if (connect(fd, a.ai_addr, a.ai_addrlen) == 0) return fd;
+  if (errno != EINPROGRESS) {
+    const int e = errno;
+    close(fd);
+    errno = e;
+    return -1;
+  }
+  pollfd w{fd, POLLOUT, 0};
+  int ready = 0;
+  do {
+    ready = poll(&w, 1, timeoutMs);
+  } while (ready < 0 && errno == EINTR);
+  int err = ready == 0 ? ETIMEDOUT : errno;
+  if (ready > 0) {
+    socklen_t len = sizeof err;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) err = errno;
+  }
+  if (ready > 0 && err == 0) return fd;
+  close(fd);
+  errno = err;
+  return -1;
+}
+}  // namespace
+
+std::optional<LinkEnds> OpenConnect(std::string_view where, const std::function<void(std::string_view)>& fail) {
+  const std::size_t colon = where.rfind(':');
+  if (colon == std::string_view::npos || colon == 0 || colon + 1 == where.size()) {
+    fail("expected connect:HOST:PORT");
+    return std::nullopt;
+  }
+  std::string host(where.substr(0, colon));
+  const std::string service(where.substr(colon + 1));
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  if (const int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &found); rc != 0) {
+    fail(gai_strerror(rc));
+    return std::nullopt;
+  }
+  const std::int64_t deadline = MonotonicMs() + std::int64_t{ConnectSeconds()} * 1000;
+  int fd = -1;
+  int err = ECONNREFUSED;
+  for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+    const std::int64_t left = deadline - MonotonicMs();
+    if (left <= 0) {
+      err = ETIMEDOUT;
+      break;
+    }
+    fd = TryAddress(*a, static_cast<int>(left));
+    if (fd < 0) err = errno;
+  }
+  freeaddrinfo(found);
+  if (fd < 0) {
+    fail(std::strerror(err));
+    return std::nullopt;
+  }
+  LinkEnds e;
+  e.Kind = LinkKind::Socket;
+  e.InFd = e.OutFd = fd;
+  e.OwnsFds = true;
+  e.Telnet = true;
+  e.Role = TelnetRole::Answer;
+  return e;
+}
+
+}  // namespace quiv::platform

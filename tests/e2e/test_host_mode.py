@@ -1,0 +1,263 @@
+"""The door under today's Linux BBS hosts: a drop file on the command line (DOOR32.SYS,
+DOOR.SYS, DORINFO1.DEF), the caller on an inherited socket, on standard input and output
+(a pty or a pipe pair) or connected back to the host, and a UTF-8 caller."""
+import os
+import pathlib
+import pty
+import select
+import socket
+import subprocess
+import time
+
+import pytest
+
+import pyte
+
+from conftest import TelnetCaller, _Screen, _SocketScreen
+
+
+def crlf(*lines):
+    return "".join(f"{line}\r\n" for line in lines).encode("cp437")
+
+
+def door32(comm, handle, emulation=1, minutes=60):
+    return crlf(comm, handle, 38400, "Test BBS 1.0", 7, "Jane Caller", "Janey", 50, minutes, emulation, 3)
+
+
+def door_sys(port="COM1:"):
+    return crlf(port, 38400, 8, 3, 38400, "Y", "N", "Y", "Y", "Jane Caller", "Springfield",
+                "555-0100", "555-0101", "", 50, 12, "12/01/26", 3600, 60, "GR", 24)
+
+
+def dorinfo(port="COM1"):
+    return crlf("Test BBS", "Sam", "Sysop", port, "38400 BAUD,N,8,1", 0, "JANE", "CALLER",
+                "Springfield", 1, 50, 60, -1)
+
+
+class SocketCaller(TelnetCaller):
+    """A telnet caller on a socket end the test made (inherited by the door, or accepted
+    from a door that connected back)."""
+
+    def __init__(self, sock):
+        sock.setblocking(False)
+        _SocketScreen.__init__(self, sock)
+        self.stream = pyte.Stream(self.screen)
+        self.received = b""
+        self._pending = b""
+
+
+class StreamCaller(_Screen):
+    """A caller on a pty master or a pipe pair: bytes as they are, no telnet."""
+
+    def __init__(self, read_fd, write_fd, charset="cp437"):
+        super().__init__()
+        self.stream = pyte.Stream(self.screen)
+        self.read_fd, self.write_fd, self.charset = read_fd, write_fd, charset
+        self.received = b""
+        self.closed = False
+
+    def pump(self, timeout=0.0):
+        if self.closed:
+            return False
+        ready, _, _ = select.select([self.read_fd], [], [], timeout)
+        if not ready:
+            return False
+        try:
+            data = os.read(self.read_fd, 65536)
+        except OSError:  # a pty master reads EIO once the door has gone
+            data = b""
+        if not data:
+            self.closed = True
+            return False
+        self.received += data
+        self.stream.feed(data.decode(self.charset, errors="replace"))
+        return True
+
+    def finished(self):
+        return self.closed
+
+    def send(self, data):
+        os.write(self.write_fd, data if isinstance(data, bytes) else data.encode())
+
+    def close(self):
+        pass
+
+
+def start(velto, cwd, args, env, **popen):
+    full = {"PATH": "/usr/bin:/bin", "HOME": str(cwd), "TERM": "xterm", "QUIV_CONSOLE": "none", **env}
+    err = open(pathlib.Path(cwd) / ".door-stderr", "wb")
+    popen.setdefault("stdin", subprocess.DEVNULL)
+    popen.setdefault("stdout", err)
+    proc = subprocess.Popen([velto, *args], cwd=str(cwd), env=full, stderr=err, start_new_session=True, **popen)
+    err.close()
+    return proc
+
+
+def stderr_of(cwd):
+    return (pathlib.Path(cwd) / ".door-stderr").read_bytes().decode(errors="replace")
+
+
+def finish_call(proc, caller, cwd):
+    """The presentation reaches its Enter prompt on the caller's screen; Enter ends it."""
+    try:
+        assert caller.wait_for_text("Press Enter", 30), caller.text() + stderr_of(cwd)
+        for _ in range(30):  # keys typed while a display is still being sent are flushed
+            caller.send(b"\r")
+            deadline = time.monotonic() + 2
+            while proc.poll() is None and time.monotonic() < deadline:
+                caller.pump(0.05)
+            if proc.poll() is not None:
+                break
+        assert proc.wait(timeout=60) == 0, stderr_of(cwd)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        caller.close()
+
+
+def assert_nothing_written(node, before):
+    after = sorted(p.name for p in node.iterdir() if not p.name.startswith(".door"))
+    assert after == before
+
+
+def test_door32_names_an_inherited_loopback_socket(velto, tmp_path):
+    node = tmp_path / "node3"
+    node.mkdir()
+    with socket.socket() as listener:
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(1)
+        caller_sock = socket.create_connection(listener.getsockname())
+        door_end, _ = listener.accept()
+    (node / "door32.sys").write_bytes(door32(2, door_end.fileno()))
+    before = sorted(p.name for p in node.iterdir())
+    proc = start(velto, tmp_path, [str(node / "door32.sys")], {}, pass_fds=(door_end.fileno(),))
+    door_end.close()
+    finish_call(proc, SocketCaller(caller_sock), node)
+    assert_nothing_written(node, before)
+
+
+def test_door_sys_caller_on_a_pty_with_stdio(velto, tmp_path):
+    (tmp_path / "DOOR.SYS").write_bytes(door_sys())
+    master, slave = pty.openpty()
+    proc = start(velto, tmp_path, [str(tmp_path)], {"QUIV_COM1": "stdio"}, stdin=slave, stdout=slave)
+    os.close(slave)
+    caller = StreamCaller(master, master)
+    try:
+        finish_call(proc, caller, tmp_path)
+    finally:
+        os.close(master)
+
+
+def test_dorinfo_caller_connected_back(velto, tmp_path):
+    (tmp_path / "DORINFO1.DEF").write_bytes(dorinfo())
+    with socket.socket() as listener:
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(1)
+        port = listener.getsockname()[1]
+        # Found without an argument: there is no CONFIG.RA here.
+        proc = start(velto, tmp_path, [], {"QUIV_COM1": f"connect:127.0.0.1:{port}"})
+        listener.settimeout(20)
+        try:
+            sock, _ = listener.accept()
+        except socket.timeout:
+            proc.kill()
+            pytest.fail("the door never connected back:\n" + stderr_of(tmp_path))
+    finish_call(proc, SocketCaller(sock), tmp_path)
+
+
+def test_door32_handle_minus_one_on_a_pipe_pair_falls_back_to_stdio(velto, tmp_path):
+    (tmp_path / "DOOR32.SYS").write_bytes(door32(2, -1, minutes=-1))
+    to_door_r, to_door_w = os.pipe()
+    from_door_r, from_door_w = os.pipe()
+    proc = start(velto, tmp_path, ["DOOR32.SYS"], {}, stdin=to_door_r, stdout=from_door_w)
+    os.close(to_door_r)
+    os.close(from_door_w)
+    caller = StreamCaller(from_door_r, to_door_w)
+    try:
+        finish_call(proc, caller, tmp_path)
+    finally:
+        os.close(from_door_r)
+        os.close(to_door_w)
+    log = (pathlib.Path(velto).parent / "QUIV.LOG").read_bytes().decode("cp437")
+    assert "minutes left -1 taken as 1440" in log
+    assert "comm handle -1 is not an open socket; the caller is taken on standard input and output" in log
+
+
+def test_handle_minus_one_with_stdio_the_sysops_terminal_is_a_clear_error(velto, tmp_path):
+    (tmp_path / "DOOR32.SYS").write_bytes(door32(2, -1))
+    master, slave = pty.openpty()
+    full = {"PATH": "/usr/bin:/bin", "HOME": str(tmp_path), "TERM": "xterm"}
+    r = subprocess.run([velto, "DOOR32.SYS"], cwd=tmp_path, env=full, stdin=slave, stdout=slave,
+                       stderr=subprocess.PIPE, timeout=30)
+    os.close(slave)
+    os.close(master)
+    assert r.returncode == 1
+    assert r.stderr.decode() == (f"velto: {tmp_path}/DOOR32.SYS line 2: comm handle -1 is not an open socket,"
+                                 " and standard input and output are the sysop's terminal\n")
+
+
+def test_utf8_caller_sees_the_blocks_as_u2588(velto, tmp_path):
+    (tmp_path / "door32.sys").write_bytes(door32(2, -1))
+    master, slave = pty.openpty()
+    proc = start(velto, tmp_path, ["door32.sys"], {"QUIV_CALLER_CHARSET": "utf8"}, stdin=slave, stdout=slave)
+    os.close(slave)
+    caller = StreamCaller(master, master, "utf-8")
+    try:
+        finish_call(proc, caller, tmp_path)
+    finally:
+        os.close(master)
+    assert "\u2588".encode() in caller.received
+    assert b"\xdb" not in caller.received.replace("\u2588".encode(), b"")
+
+
+@pytest.mark.parametrize("bad, message", [
+    (crlf(2, 5, 38400), "line 4: missing (BBS name)"),
+    (crlf(2, "five", 38400), "line 2: comm handle is not a number: \"five\""),
+])
+def test_a_bad_drop_file_is_one_line_naming_file_and_line(velto, tmp_path, bad, message):
+    (tmp_path / "door32.sys").write_bytes(bad)
+    r = subprocess.run([velto, str(tmp_path / "door32.sys")], cwd=tmp_path, stdin=subprocess.DEVNULL,
+                       capture_output=True, timeout=30, env={"PATH": "/usr/bin:/bin", "QUIV_CONSOLE": "none"})
+    assert r.returncode == 1
+    assert r.stderr.decode() == f"velto: {tmp_path}/door32.sys {message}\n"
+
+
+def test_help_and_version_touch_nothing(velto, tmp_path):
+    for arg in ("--help", "--version"):
+        r = subprocess.run([velto, arg], cwd=tmp_path, capture_output=True, timeout=30,
+                           env={"PATH": "/usr/bin:/bin"})
+        assert r.returncode == 0
+        assert r.stdout.startswith(b"usage: velto" if arg == "--help" else b"velto")
+        assert list(tmp_path.iterdir()) == []
+
+
+def test_with_config_ra_and_no_argument_the_remoteaccess_path_is_taken(velto, quivtool, tmp_path):
+    """A DOOR32.SYS left beside RemoteAccess's files changes nothing: the call is EXITINFO.BBS's
+    and the record is written back as ever."""
+    import signal
+    node = tmp_path / "node"
+    out = subprocess.run([quivtool, "sample-node", str(node)], capture_output=True, timeout=30,
+                         check=True).stdout.decode()
+    env = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    (node / "DOOR32.SYS").write_bytes(door32(2, -1))  # would be an error in host mode
+    exitinfo = node / "EXITINFO.BBS"
+    subprocess.run([quivtool, "set", exitinfo, "TimeOfCreation=--:--"], check=True)
+    before = exitinfo.read_bytes()
+    activity = node / "system" / "UserDoes.1"
+    proc = start(velto, node, [], env)
+    try:
+        deadline = time.monotonic() + 20
+        while not activity.exists():
+            assert proc.poll() is None, stderr_of(node)
+            assert time.monotonic() < deadline, "the door never opened"
+            time.sleep(0.02)
+        proc.send_signal(signal.SIGTERM)
+        assert proc.wait(timeout=20) == 0
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    after = exitinfo.read_bytes()
+    assert after[1307:1313] != before[1307:1313]  # stamped: written back
+    assert after[:1307] + after[1313:] == before[:1307] + before[1313:]
