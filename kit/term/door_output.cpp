@@ -166,7 +166,7 @@ void DoorWrite(DoorState& s, TextChannel& c) {
       out += FilterChar(s, static_cast<std::uint8_t>(a));
     if (out.empty()) continue;
     SendRemoteString(s, out);
-    for (char o : out) AnsiLocalChar(s, static_cast<std::uint8_t>(o));
+    AnsiLocalText(s, out);
   }
   RefreshConsole(s);
 }
