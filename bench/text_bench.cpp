@@ -1,12 +1,14 @@
 // The text road's cost: FilterChar alone over real ANSI art and over text full of codes,
 // and DisplayFile of a 100 KB ANSI file to a telnet caller on a loopback socket, beside
-// the raw loopback rate for the same bytes.
+// the raw loopback rate for the same bytes; the same display with a sysop monitor attached
+// to the door's screen (frames decoded on another thread, as quivtool does in its process).
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +25,9 @@
 #include "kit/term/door_output.h"
 #include "kit/text/display_file.h"
 #include "kit/text/filter.h"
+#include "platform/console.h"
+#include "platform/idle.h"
+#include "platform/monitored_console.h"
 
 namespace {
 
@@ -113,7 +118,55 @@ struct Loopback {
   }
 };
 
-void BM_DisplayFileToLoopbackTelnet(benchmark::State& state) {
+// A monitor on the door's screen: attached, its frames read and decoded as they come.
+struct Monitor {
+  fs::path Dir;
+  std::unique_ptr<quiv::platform::Console> Local = quiv::platform::Console::Headless();
+  std::unique_ptr<quiv::platform::MonitoredConsole> Console;
+  int Fd = -1;
+  std::atomic<std::uint64_t> Frames{0};
+  std::thread Reader;
+
+  Monitor() {
+    char tmpl[] = "/tmp/quiv-bench-monitor-XXXXXX";
+    if (!mkdtemp(tmpl)) std::abort();
+    Dir = tmpl;
+    const std::string path = (Dir / "node1.sock").string();
+    std::string error;
+    auto server = quiv::platform::MonitorServer::Open(path, 1, error);
+    if (!server) std::abort();
+    Console = std::make_unique<quiv::platform::MonitoredConsole>(*Local, std::move(server));
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    path.copy(addr.sun_path, sizeof addr.sun_path - 1);
+    Fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (connect(Fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        write(Fd, &quiv::platform::kMonitorHelloAttach, 1) != 1)
+      std::abort();
+    while (!Console->Server().Attached()) quiv::platform::Idle(5);
+    for (char c = 0; c != '\n';)  // the door's "OK node 1" line
+      if (read(Fd, &c, 1) != 1) std::abort();
+    Reader = std::thread([this] {
+      quiv::platform::MonitorFrameDecoder decoder;
+      std::uint8_t buf[65536];
+      for (;;) {
+        const ssize_t n = recv(Fd, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        decoder.Feed({buf, static_cast<std::size_t>(n)});
+        Frames += static_cast<std::uint64_t>(decoder.TakeFrames());
+      }
+    });
+  }
+  ~Monitor() {
+    shutdown(Fd, SHUT_RDWR);
+    Reader.join();
+    close(Fd);
+    Console.reset();
+    fs::remove_all(Dir);
+  }
+};
+
+void DisplayToLoopback(benchmark::State& state, Monitor* monitor) {
   const std::string art = AnsiStream(static_cast<std::size_t>(state.range(0)));
   const fs::path file = fs::temp_directory_path() / "quiv-bench-display.ans";
   std::ofstream(file, std::ios::binary) << art;
@@ -121,6 +174,7 @@ void BM_DisplayFileToLoopbackTelnet(benchmark::State& state) {
   setenv("QUIV_COM1", ("fd:" + std::to_string(link.Door)).c_str(), 1);
   {
     quiv::DoorState s;
+    if (monitor) s.Console = monitor->Console.get();
     s.Port = 0;
     quiv::InitFossil(s);
     quiv::InstallDoorOutput(s);
@@ -136,8 +190,17 @@ void BM_DisplayFileToLoopbackTelnet(benchmark::State& state) {
   }
   link.Door = -1;  // the driver owned and closed it
   fs::remove(file);
+  if (monitor) state.counters["monitor frames"] = static_cast<double>(monitor->Frames);
 }
+
+void BM_DisplayFileToLoopbackTelnet(benchmark::State& state) { DisplayToLoopback(state, nullptr); }
 BENCHMARK(BM_DisplayFileToLoopbackTelnet)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DisplayFileToLoopbackTelnetMonitored(benchmark::State& state) {
+  Monitor monitor;
+  DisplayToLoopback(state, &monitor);
+}
+BENCHMARK(BM_DisplayFileToLoopbackTelnetMonitored)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RawLoopback(benchmark::State& state) {
   const std::string art = AnsiStream();

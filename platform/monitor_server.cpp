@@ -305,7 +305,15 @@ std::optional<PcKey> MonitorServer::ReadKey() {
 }
 
 bool MonitorServer::KeyWaiting() {
-  if (keys_.empty()) TakeKeys();
+  // The kit asks for every character it shows; the idle poll brings the monitor's keys at
+  // once anyway, so between waits a look every few milliseconds is plenty.
+  if (keys_.empty() && client_ >= 0) {
+    const std::int64_t now = MonotonicMs();
+    if (now - keysLookedAt_ >= kKeyLookMs) {
+      keysLookedAt_ = now;
+      TakeKeys();
+    }
+  }
   return !keys_.empty();
 }
 

@@ -45,6 +45,7 @@ class MonitorServer {
 
   static constexpr std::size_t kKeyQueueMax = 64;
   static constexpr std::int64_t kStallMs = 10000;
+  static constexpr std::int64_t kKeyLookMs = 5;
 
  private:
   MonitorServer(std::string path, int node, int listenFd);
@@ -66,6 +67,7 @@ class MonitorServer {
   int client_ = -1;
   std::string out_;
   std::int64_t lastProgress_ = 0;
+  std::int64_t keysLookedAt_ = 0;
   MonitorFrameEncoder encoder_;
   MonitorKeyReader keyReader_;
   std::deque<PcKey> keys_;
