@@ -1,0 +1,166 @@
+#include "kit/hostmode/host_mode.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "kit/core/kit_init.h"
+#include "kit/core/open_door.h"
+#include "kit/core/program_end.h"
+#include "kit/sysop/run_command.h"
+#include "platform/console.h"
+#include "platform/fossil_driver.h"
+#include "res/res_fixture.h"
+
+namespace quiv {
+namespace {
+
+namespace fs = std::filesystem;
+using restest::ReadFile;
+using restest::ScratchDir;
+using restest::WriteFile;
+
+std::string Door32(const std::string& comm, const std::string& handle, const std::string& minutes = "60") {
+  return comm + "\r\n" + handle + "\r\n38400\r\nTest BBS\r\n7\r\nJane Caller\r\nJaney\r\n50\r\n" + minutes +
+         "\r\n1\r\n3\r\n";
+}
+
+std::set<std::string> Names(const ScratchDir& dir) {
+  std::set<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir.Dir())) out.insert(e.path().filename().string());
+  return out;
+}
+
+// Runs in the scratch directory with no caller link named in the environment.
+class HostModeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    before_ = fs::current_path();
+    fs::current_path(dir_.Dir());
+    unsetenv("QUIV_COM1");
+    setenv("QUIV_CONSOLE", "none", 1);  // standard input and output are never the sysop's here
+    s.Console = console_.get();
+  }
+  void TearDown() override {
+    fs::current_path(before_);
+    unsetenv("QUIV_CONSOLE");
+    unsetenv("QUIV_COM1");
+  }
+  std::optional<HostSetup> Prepare(const std::string& name, std::string* error = nullptr) {
+    std::string e;
+    auto setup = PrepareHostSetup(dir_ / name, e);
+    if (error) *error = e;
+    return setup;
+  }
+
+  ScratchDir dir_;
+  fs::path before_;
+  std::unique_ptr<platform::Console> console_ = platform::Console::Headless();
+  DoorState s;
+};
+
+TEST_F(HostModeTest, DropFilesAreFoundInTheirOrderInAnyCase) {
+  EXPECT_EQ(FindHostDropFile(), std::nullopt);
+  WriteFile(dir_ / "dorinfo3.def", "x");
+  EXPECT_EQ(FindHostDropFile(), std::optional<std::string>("DORINFO3.DEF"));
+  WriteFile(dir_ / "Door.Sys", "x");
+  EXPECT_EQ(FindHostDropFile(), std::optional<std::string>("DOOR.SYS"));
+  WriteFile(dir_ / "door32.sys", "x");
+  EXPECT_EQ(FindHostDropFile(), std::optional<std::string>("DOOR32.SYS"));
+}
+
+TEST_F(HostModeTest, SetUpErrorsAreOneLineNamingTheFile) {
+  struct Row {
+    std::string_view Name;
+    std::string File, Text, Want;
+  };
+  const Row rows[] = {
+      {"bad line", "door32.sys", Door32("2", "x"), "door32.sys line 2: comm handle is not a number: \"x\""},
+      {"not a drop file name", "exitinfo.bbs", "x", "exitinfo.bbs: not a DOOR32.SYS, DOOR.SYS or DORINFO<n>.DEF drop file"},
+      {"too large", "door.sys", std::string(70000, 'x'), "door.sys: larger than 65536 bytes, not a drop file"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    WriteFile(dir_ / row.File, row.Text);
+    std::string error;
+    EXPECT_FALSE(Prepare(row.File, &error));
+    EXPECT_EQ(error, dir_ / row.Want);
+  }
+}
+
+TEST_F(HostModeTest, TheLinkComesFromTheFileUnlessQuivCom1NamesOne) {
+  int sv[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+  int pipeFds[2];
+  ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+  struct Row {
+    std::string_view Name;
+    std::string Text;
+    const char* ComOne;
+    std::string Backend;
+    std::size_t Notes;
+  };
+  const Row rows[] = {
+      {"inherited socket", Door32("2", std::to_string(sv[0])), nullptr, "fd:" + std::to_string(sv[0]), 0},
+      {"a pipe is no socket", Door32("2", std::to_string(pipeFds[0])), nullptr, "stdio", 1},
+      {"closed descriptor", Door32("2", "999"), nullptr, "stdio", 1},
+      {"QUIV_COM1 wins", Door32("2", "-1"), "listen:127.0.0.1:0", "", 0},
+      {"local", Door32("0", "0"), nullptr, "", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    if (row.ComOne) {
+      setenv("QUIV_COM1", row.ComOne, 1);
+    } else {
+      unsetenv("QUIV_COM1");
+    }
+    WriteFile(dir_ / "door32.sys", row.Text);
+    const std::optional<HostSetup> setup = Prepare("door32.sys");
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->Backend, row.Backend);
+    EXPECT_EQ(setup->Notes.size(), row.Notes);
+  }
+  close(sv[0]);
+  close(sv[1]);
+  close(pipeFds[0]);
+  close(pipeFds[1]);
+}
+
+// The whole call through RunDoor: door open's host branch, an external command and the exit
+// handler, with nothing written to the node but the log.
+TEST_F(HostModeTest, ACallTakesTheDropFileAndWritesNothingBack) {
+  WriteFile(dir_ / "door32.sys", Door32("0", "0", "-1"));
+  s.Host = Prepare("door32.sys");
+  ASSERT_TRUE(s.Host);
+  const std::string drop = ReadFile(dir_ / "door32.sys");
+  static bool ranToTheEnd;
+  ranToTheEnd = false;
+  const int code = RunDoor(s, dir_ / "velto", [](DoorState& st) {
+    OpenDoor(st);
+    RunCommand(st, "");  // no EXITINFO.BBS to write before nor to read after
+    ranToTheEnd = true;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(ranToTheEnd);
+  EXPECT_TRUE(s.ExitInfoLoaded);
+  EXPECT_TRUE(s.LocalMode);
+  EXPECT_EQ(s.NodeNumber, 3);
+  EXPECT_EQ(s.ComPortNumber, 1);
+  EXPECT_TRUE(s.AnsiOn);
+  EXPECT_EQ(GetPString(s.ExitInfo.Bytes, exitinfo::UserName), "Jane Caller");
+  EXPECT_LE(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 1440);
+  EXPECT_FALSE(s.OutputInstalled);  // the handler went on past the write-back step
+  EXPECT_EQ(Names(dir_), (std::set<std::string>{"QUIV.LOG", "door32.sys"}));
+  EXPECT_EQ(ReadFile(dir_ / "door32.sys"), drop);
+  EXPECT_NE(ReadFile(dir_ / "QUIV.LOG").find("DOOR32.SYS line 9: minutes left -1 taken as 1440"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quiv
