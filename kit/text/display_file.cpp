@@ -229,13 +229,20 @@ std::uint8_t DisplayFileWith(DoorState& s, DisplayHost& host, std::string_view n
   // Once an abort key has been taken the set is empty, and "any key" would count as an
   // abort key; so the drain and its abort test only watch a set still armed.
   const bool armed = watchAbort && !s.AbortKeys.empty();
+  // Without abort keys, what came while the text was still going out is type-ahead and goes
+  // as it comes; what the look that finds it gone brings stays. That can be the caller's
+  // answer: a telnet caller's stack acknowledges our last bytes with the next key, and only
+  // that acknowledgement empties the queue.
+  const bool asItComes = !watchAbort;
+  if (asItComes) host.FlushKeys();
   while ((host.FossilStatus() & kCarrierAndEmpty) == kCarrierOnly) {
     if (armed && AbortKeyPressedWith(s, host)) break;
+    if (asItComes) host.FlushKeys();
     host.Idle(kDrainPollMs);
   }
   if (armed && AbortKeyPressedWith(s, host)) result = WaitAbortKeyWith(s, host);
   SetAbortKeysWith(s, host, {});
-  host.FlushKeys();
+  if (!asItComes) host.FlushKeys();
   s.DisplayActive = false;
   return result;
 }

@@ -156,3 +156,23 @@ def test_door_waiting_for_a_key_idles(velto, quivtool, tmp_path):
     finally:
         call.close()
     assert share < 0.02, f"{share:.2%} of a core while waiting for a key"
+
+
+
+def test_enter_sent_the_moment_the_prompt_shows_ends_the_line(velto, quivtool, tmp_path):
+    # The caller's stack acknowledges the last of the screen only with this key: the door
+    # must not have waited for that, and then taken the key for type-ahead of the screen.
+    node = tmp_path / "node"
+    env = {**sample_node(quivtool, node, "--minutes", "30", "--plain"),
+           "QUIV_COM1": f"listen:127.0.0.1:{free_port()}"}
+    port = int(env["QUIV_COM1"].rsplit(":", 1)[1])
+    with start_door(velto, node, env) as door:
+        caller = TelnetCaller(port, door)
+        try:
+            assert caller.wait_for_text("Press Enter to continue", 30), caller.received[-100:]
+            assert door.console.wait_for_text("Press Enter to continue"), door.console.text()
+            caller.send(b"\r")
+            assert caller.wait_until(lambda c: b"velto on QUIV" in c.received, 10), caller.received[-100:]
+            assert door.wait(20) == 0
+        finally:
+            caller.close()

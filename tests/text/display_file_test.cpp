@@ -341,6 +341,32 @@ TEST_F(AbortKeys, WithoutAbortKeysTypedKeysAreFlushed) {
   EXPECT_EQ(s.RemoteKeys, "");
 }
 
+// A key that comes in while the text is still going out is type-ahead; one that comes with
+// the look finding it gone is the caller's answer (its stack acknowledges with the key).
+TEST_F(AbortKeys, WithoutAbortKeysAKeyComingWithTheEndOfTheOutputStays) {
+  struct Row {
+    const char* Name;
+    std::vector<std::uint16_t> Statuses;
+    std::string Left;
+  };
+  const std::vector<Row> rows = {
+      {"the next look finds it gone", {0x0080, 0x4080}, "\r"},
+      {"the next look finds it still going", {0x0080, 0x0080, 0x4080}, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    host.Statuses = r.Statuses;
+    host.Idles = host.Writes = 0;
+    s.RemoteKeys = "";
+    host.KeysAfterWrite[1] = "x";  // typed while the display ran
+    host.OnIdle = [this] {
+      if (host.Idles == 1) s.RemoteKeys += "\r";
+    };
+    EXPECT_EQ(DisplayFileWith(s, host, "F", "", 0), kDisplayShown);
+    EXPECT_EQ(s.RemoteKeys, r.Left);
+  }
+}
+
 TEST_F(AbortKeys, WaitsForTheOutputToDrainWhileCarrierHolds) {
   host.Statuses = {0x0080, 0x0080, 0x2080, 0x4080};
   EXPECT_EQ(DisplayFileWith(s, host, "F", "sS", 0), kDisplayShown);
