@@ -11,6 +11,7 @@
 
 #include "platform/clock.h"
 #include "platform/idle.h"
+#include "platform/signals.h"
 
 namespace quiv::platform {
 namespace {
@@ -122,6 +123,7 @@ std::unique_ptr<MonitorServer> MonitorServer::Open(const std::string& path, int 
     return nullptr;
   }
   std::unique_ptr<MonitorServer> server(new MonitorServer(path, node, fd));
+  ArmFileRemoval(path);
   struct stat made{};
   if (::lstat(path.c_str(), &made) == 0) {
     server->dev_ = made.st_dev;
@@ -143,6 +145,7 @@ MonitorServer::~MonitorServer() {
   }
   UnwatchDescriptor(listen_);
   ::close(listen_);
+  DisarmFileRemoval();
   // Only the file we made: a later door may already have replaced it with its own.
   struct stat now{};
   if (::lstat(path_.c_str(), &now) == 0 && now.st_dev == dev_ && now.st_ino == ino_)

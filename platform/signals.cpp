@@ -26,6 +26,15 @@ struct CrashRestore {
 };
 CrashRestore gRestore;
 
+// A file of ours that must not outlive the process (the monitor socket), for the crash
+// handler and exit(); only the process that armed it removes it, never a forked child.
+struct FileRemoval {
+  volatile sig_atomic_t Armed = 0;
+  pid_t Owner = 0;
+  char Path[256] = {};
+};
+FileRemoval gRemoval;
+
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 void OnTerminate(int) { gTerminate = 1; }
@@ -41,8 +50,15 @@ void PutTerminalBack() {
   ::tcsetattr(gRestore.Fd, TCSANOW, &gRestore.Saved);
 }
 
+void RemoveArmedFile() {
+  if (!gRemoval.Armed || ::getpid() != gRemoval.Owner) return;
+  gRemoval.Armed = 0;
+  ::unlink(gRemoval.Path);
+}
+
 void OnCrash(int sig) {
   PutTerminalBack();
+  RemoveArmedFile();
   // SA_RESETHAND has put the default action back: die of the same signal.
   ::raise(sig);
 }
@@ -53,6 +69,16 @@ void Install(int sig, void (*handler)(int), int flags) {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = flags;  // no SA_RESTART: a signal wakes the idle poll at once
   ::sigaction(sig, &sa, nullptr);
+}
+
+void InstallCrashHandlers() {
+  if (gCrashInstalled) return;
+  gCrashInstalled = true;
+  for (int sig : kCrashSignals) Install(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
+  std::atexit([] {
+    PutTerminalBack();
+    RemoveArmedFile();
+  });
 }
 
 }  // namespace
@@ -84,13 +110,20 @@ void ArmTerminalRestore(int fd, const termios& saved, const char* resetBytes) {
   gRestore.ResetLength = std::min(std::strlen(resetBytes), sizeof gRestore.Reset);
   std::memcpy(gRestore.Reset, resetBytes, gRestore.ResetLength);
   gRestore.Armed = 1;
-  if (!gCrashInstalled) {
-    gCrashInstalled = true;
-    for (int sig : kCrashSignals) Install(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
-    std::atexit(PutTerminalBack);
-  }
+  InstallCrashHandlers();
 }
 
 void DisarmTerminalRestore() { gRestore.Armed = 0; }
+
+void ArmFileRemoval(const std::string& path) {
+  gRemoval.Armed = 0;
+  if (path.size() >= sizeof gRemoval.Path) return;
+  std::memcpy(gRemoval.Path, path.c_str(), path.size() + 1);
+  gRemoval.Owner = ::getpid();
+  gRemoval.Armed = 1;
+  InstallCrashHandlers();
+}
+
+void DisarmFileRemoval() { gRemoval.Armed = 0; }
 
 }  // namespace quiv::platform

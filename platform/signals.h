@@ -7,6 +7,8 @@
 
 #include <termios.h>
 
+#include <string>
+
 namespace quiv::platform {
 
 // Idempotent; installed by the kit at program start.
@@ -24,5 +26,10 @@ void SetHangupSignalled(bool on);
 // and screen. Arming installs the crash handlers; one terminal at a time.
 void ArmTerminalRestore(int fd, const termios& saved, const char* resetBytes);
 void DisarmTerminalRestore();
+
+// A file to remove if the process dies of one of those signals or leaves through exit()
+// (its owner removes it on every ordinary end); one at a time.
+void ArmFileRemoval(const std::string& path);
+void DisarmFileRemoval();
 
 }  // namespace quiv::platform

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -218,6 +219,32 @@ TEST_F(MonitorServerTest, AStaleSocketIsReplacedALiveOneIsNot) {
   EXPECT_TRUE(std::filesystem::exists(path_)) << "the live socket stays";
   server_.reset();
   EXPECT_FALSE(std::filesystem::exists(path_)) << "removed at the end";
+}
+
+TEST_F(MonitorServerTest, ACrashOrExitStillRemovesTheSocket) {
+  struct Row {
+    std::string_view Name;
+    void (*End)();
+  };
+  const Row rows[] = {
+      {"abort", [] { std::abort(); }},
+      {"exit", [] { std::exit(3); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::string error;
+      auto server = MonitorServer::Open(path_, 5, error);
+      if (!server) ::_exit(99);
+      row.End();
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 99) << "the child could not open";
+    EXPECT_FALSE(std::filesystem::exists(path_));
+  }
 }
 
 TEST_F(MonitorServerTest, TheEndRemovesOnlyOurOwnSocket) {
