@@ -31,6 +31,7 @@ void InitFossil(DoorState& s) {
     s.Fossil.reset();
     s.Fossil = s.FossilFactory ? s.FossilFactory(s.Port) : platform::MakeFossilDriver(s.Port);
     s.FossilPort = s.Port;
+    s.CallerUtf8 = platform::CallerCharsetIsUtf8();  // once per call: a bad value warns once
   }
   if (s.Fossil && s.Fossil->Init() == platform::kFossilSignature) return;
   WriteLn(s, "Unable to initialize fossil driver!!");
@@ -133,7 +134,6 @@ void OpenDoorPort(DoorState& s) {
   // 16-bit on purpose: a ComPortNumber of 0 gives port 65535, which no backend opens.
   SetFossilPort(s, static_cast<std::uint16_t>(s.ComPortNumber - 1));
   InitFossil(s);
-  s.CallerUtf8 = platform::CallerCharsetIsUtf8();
 }
 
 }  // namespace quiv
