@@ -54,15 +54,23 @@ int TryAddress(const addrinfo& a, int timeoutMs) {
 }
 }  // namespace
 
-std::optional<LinkEnds> OpenConnect(std::string_view where, const std::function<void(std::string_view)>& fail) {
+std::optional<HostPort> SplitHostPort(std::string_view where) {
   const std::size_t colon = where.rfind(':');
-  if (colon == std::string_view::npos || colon == 0 || colon + 1 == where.size()) {
+  if (colon == std::string_view::npos || colon + 1 == where.size()) return std::nullopt;
+  HostPort hp{std::string(where.substr(0, colon)), std::string(where.substr(colon + 1))};
+  if (hp.Host.size() >= 2 && hp.Host.front() == '[' && hp.Host.back() == ']')
+    hp.Host = hp.Host.substr(1, hp.Host.size() - 2);
+  return hp;
+}
+
+std::optional<LinkEnds> OpenConnect(std::string_view where, const std::function<void(std::string_view)>& fail) {
+  const std::optional<HostPort> hp = SplitHostPort(where);
+  if (!hp || hp->Host.empty()) {
     fail("expected connect:HOST:PORT");
     return std::nullopt;
   }
-  std::string host(where.substr(0, colon));
-  const std::string service(where.substr(colon + 1));
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  const std::string& host = hp->Host;
+  const std::string& service = hp->Service;
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;

@@ -4,11 +4,20 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/fossil_link.h"
 
 namespace quiv::platform {
+
+// "HOST:PORT" of listen: and connect:, the host perhaps in brackets ([::1]:23) or empty;
+// nullopt without a port.
+struct HostPort {
+  std::string Host;
+  std::string Service;
+};
+std::optional<HostPort> SplitHostPort(std::string_view where);
 
 // Connects within QUIV_CONNECT_TIMEOUT seconds (default 30); nullopt after `fail` got the
 // reason.

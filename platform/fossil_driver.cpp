@@ -142,14 +142,13 @@ int ListenSeconds() {
 }
 
 std::optional<LinkEnds> OpenListen(const PortName& p, std::string_view where) {
-  const std::size_t colon = where.rfind(':');
-  if (colon == std::string_view::npos || colon + 1 == where.size()) {
+  const std::optional<HostPort> hp = SplitHostPort(where);
+  if (!hp) {
     Fail(p, "expected listen:ADDRESS:PORT");
     return std::nullopt;
   }
-  std::string host(where.substr(0, colon));
-  const std::string service(where.substr(colon + 1));
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  const std::string& host = hp->Host;
+  const std::string& service = hp->Service;
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;

@@ -16,15 +16,16 @@
 namespace quiv::platform {
 namespace {
 
-// A listening socket on a free loopback port, held so that the port is taken.
+// A socket on a free loopback port, held so that the port is taken; not listening, a
+// connection to it is refused.
 struct TakenPort {
-  TakenPort() {
+  explicit TakenPort(bool listening = true) {
     fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(fd, 1);
+    if (listening) listen(fd, 1);
     socklen_t len = sizeof a;
     getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
     port = ntohs(a.sin_port);
@@ -44,26 +45,9 @@ std::uint16_t InitWith(const std::string& value, std::string* err) {
   return answer;
 }
 
-// A loopback port bound but not listening: a connection to it is refused.
-struct RefusingPort {
-  RefusingPort() {
-    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    port = ntohs(a.sin_port);
-  }
-  ~RefusingPort() { close(fd); }
-  int fd = -1;
-  int port = 0;
-};
-
 TEST(FossilBackends, WhatCannotBeOpenedFailsWithOneLineOfReason) {
   TakenPort taken;
-  RefusingPort refusing;
+  TakenPort refusing(false);
   int pipeFds[2];
   ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
   setenv("QUIV_LISTEN_TIMEOUT", "0", 1);
