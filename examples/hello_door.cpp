@@ -20,4 +20,4 @@ void Door(quiv::DoorState& s) {
 
 }  // namespace
 
-int main() { return quiv::DoorMain(Door); }
+int main(int argc, char** argv) { return quiv::DoorMain(Door, argc, argv); }
