@@ -180,3 +180,28 @@ def test_a_headless_door_is_watched_and_driven_through_the_monitor(velto, quivto
         finally:
             watcher.close()
     assert not sock.exists()
+
+
+def test_a_crashed_doors_socket_is_replaced_and_listed_as_not_answering(velto, quivtool, tmp_path, sock_dir):
+    import socket
+    for name in ("node1.sock", "node2.sock"):  # left behind by doors that died
+        s = socket.socket(socket.AF_UNIX)
+        s.bind(str(sock_dir / name))
+        s.close()
+    node = tmp_path / "node"
+    env = sample_node(quivtool, node, "--local")
+    with start_door(velto, node, {**env, "QUIV_MONITOR": str(sock_dir / "node*N.sock")},
+                    console=False) as door:
+        watcher = MonitorWatcher(sock_dir / "node1.sock", door)
+        try:
+            assert watcher.wait_until(lambda w: "[F9]=Help" in w.row(25)), watcher.text()
+            listing = subprocess.run([quivtool, "nodes", str(sock_dir)], capture_output=True,
+                                     timeout=10, check=True).stdout.decode().splitlines()
+            assert len(listing) == 2, listing
+            assert "node 1" in listing[0] and "monitor attached" in listing[0], listing
+            assert "node2.sock" in listing[1] and "not answering" in listing[1], listing
+            watcher.send(KEYS["alt-q"])
+            assert door.wait() == 0
+        finally:
+            watcher.close()
+    assert not (sock_dir / "node1.sock").exists()
