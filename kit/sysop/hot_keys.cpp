@@ -32,7 +32,6 @@ namespace {
 constexpr std::uint8_t kBackspace = 0x08;
 constexpr std::uint8_t kEnter = 0x0D;
 constexpr std::uint8_t kEscape = 0x1B;
-constexpr std::uint16_t kTicksPerMinute = 1092;
 constexpr int kLineNoiseLength = 51;
 
 // A key straight from the local keyboard, servicing nothing else (no watchdog, no caller
@@ -176,7 +175,7 @@ void MoreTimeKey(DoorState& s) {
 }
 
 void LessTimeKey(DoorState& s) {
-  s.MinuteTicks = kTicksPerMinute;  // the next pass counts a whole minute, as real time would
+  s.MinuteTicks = TicksPerMinute;  // the next pass counts a whole minute, as real time would
   ShowStatusPage(s, 1);
   Watchdog(s);
 }

@@ -7,6 +7,7 @@ Fixtures (paths of the binaries; the test is skipped when one is not built):
 
 Helpers:
     free_port()                 a free TCP port on 127.0.0.1 (for QUIV_COM1=listen:...)
+    sample_node(quivtool, dir, *args) -> env   a node by quivtool sample-node, and its env
 
     start_door(binary, cwd, env=None, args=(), console=True) -> Door
         Starts the program in directory cwd with a clean environment (PATH, HOME=cwd,
@@ -138,6 +139,14 @@ def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
+
+def sample_node(quivtool, node, *args):
+    """Writes a node with `quivtool sample-node DIR ARGS...`; returns the environment it prints
+    (RA=..., and a QUIV_DRIVE_x where a path is too long for the BBS's fields)."""
+    r = subprocess.run([quivtool, "sample-node", str(node), *args],
+                       capture_output=True, timeout=30, check=True)
+    return dict(line.split("=", 1) for line in r.stdout.decode().splitlines() if "=" in line)
+
 
 
 def _as_bytes(data):

@@ -1,15 +1,11 @@
 """The door against a sample node whose BBS files are missing, old or held by another node:
 it ends at once with exit code 0 and leaves every file as it was."""
 import fcntl
-import os
 import subprocess
 
 import pytest
 
-
-def sample_node(quivtool, node, *flags):
-    r = subprocess.run([quivtool, "sample-node", str(node), *flags], capture_output=True, timeout=30, check=True)
-    return dict(line.split("=", 1) for line in r.stdout.decode().splitlines() if "=" in line)
+from conftest import free_port, sample_node
 
 
 def snapshot(root):
@@ -55,13 +51,6 @@ def test_exitinfo_held_by_another_node_is_a_prompt_failure(velto, quivtool, tmp_
         r = run_door(velto, node, env)  # would time out if the door waited for the lock
     assert r.returncode == 0, r.stderr
     assert snapshot(tmp_path) == before
-
-
-def free_port():
-    import socket
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
 
 
 @pytest.mark.parametrize("com", [1, 2])

@@ -4,21 +4,14 @@ row 12 column 33, and the caller handed back with the record written back and co
 each kind of caller terminal and for a local call."""
 import pathlib
 import shutil
-import subprocess
 
 import pytest
 
-from conftest import TelnetCaller, free_port, start_door
+from conftest import TelnetCaller, free_port, sample_node, start_door
 
 BLOCK = "\u2588"  # CP437 219 as pyte shows it
 CREDIT = "velto on QUIV"
 ESC = b"\x1b"
-
-
-def sample_node(quivtool, node, *args):
-    r = subprocess.run([quivtool, "sample-node", str(node), *args],
-                       capture_output=True, timeout=30, check=True)
-    return dict(line.split("=", 1) for line in r.stdout.decode().splitlines() if "=" in line)
 
 
 def activity_files(node):

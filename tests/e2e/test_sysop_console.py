@@ -5,15 +5,9 @@ import subprocess
 
 import pytest
 
-from conftest import KEYS, TelnetCaller, free_port, start_door
+from conftest import KEYS, TelnetCaller, free_port, sample_node, start_door
 
 needs_faketime = pytest.mark.skipif(shutil.which("faketime") is None, reason="faketime not installed")
-
-
-def sample_node(quivtool, node, *args):
-    r = subprocess.run([quivtool, "sample-node", str(node), *args],
-                       capture_output=True, timeout=30, check=True)
-    return dict(line.split("=", 1) for line in r.stdout.decode().splitlines() if "=" in line)
 
 
 def exit_fields(quivtool, node):
