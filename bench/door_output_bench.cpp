@@ -2,14 +2,13 @@
 // character (avatar capture, filter, local ANSI interpreter, cell screen, redraw) for plain
 // text and for text full of backtick colour codes; headless and drawing on a pty.
 #include <benchmark/benchmark.h>
-#include <pty.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "bench/drained_pty.h"
 #include "kit/term/door_output.h"
 #include "platform/console.h"
 
@@ -27,25 +26,6 @@ struct LocalCall {
   }
   std::unique_ptr<quiv::platform::Console> console;
   quiv::DoorState s;
-};
-
-// A pty whose other end is read away as fast as the door draws.
-struct DrainedPty {
-  DrainedPty() {
-    openpty(&master, &slave, nullptr, nullptr, nullptr);
-    reader = std::thread([this] {
-      char buf[65536];
-      while (read(master, buf, sizeof buf) > 0) {
-      }
-    });
-  }
-  ~DrainedPty() {
-    close(slave);
-    close(master);
-    reader.join();
-  }
-  int master = -1, slave = -1;
-  std::thread reader;
 };
 
 std::string PlainLine() {

@@ -144,5 +144,43 @@ void BM_AvatarInterpreter(benchmark::State& state) {
 }
 BENCHMARK(BM_AvatarInterpreter)->Unit(benchmark::kMillisecond);
 
+// The local road of the ANSI art as the output channel meets it: 128-byte pieces, each byte
+// through AVATAR capture and on to the ANSI interpreter; libvterm on the same pieces.
+constexpr std::size_t kPiece = 128;
+
+void BM_LocalRoad128(benchmark::State& state) {
+  const std::string& stream = AnsiStream();
+  if (stream.empty()) return state.SkipWithError("no corpus");
+  for (auto _ : state) {
+    BenchRoad road;
+    for (std::size_t at = 0; at < stream.size(); at += kPiece)
+      road.Write(std::string_view(stream).substr(at, kPiece));
+    benchmark::DoNotOptimize(road.Sent());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+}
+BENCHMARK(BM_LocalRoad128)->Unit(benchmark::kMillisecond);
+
+#if QUIV_HAVE_VTERM
+void BM_Libvterm128(benchmark::State& state) {
+  const std::string& stream = AnsiStream();
+  if (stream.empty()) return state.SkipWithError("no corpus");
+  for (auto _ : state) {
+    VTerm* vt = vterm_new(25, 80);
+    vterm_set_utf8(vt, 0);
+    VTermScreen* screen = vterm_obtain_screen(vt);
+    vterm_screen_reset(screen, 1);
+    for (std::size_t at = 0; at < stream.size(); at += kPiece)
+      vterm_input_write(vt, stream.data() + at, std::min(kPiece, stream.size() - at));
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen, VTermPos{0, 0}, &cell);
+    benchmark::DoNotOptimize(cell);
+    vterm_free(vt);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+}
+BENCHMARK(BM_Libvterm128)->Unit(benchmark::kMillisecond);
+#endif
+
 }  // namespace
 }  // namespace quiv

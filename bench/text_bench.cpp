@@ -18,8 +18,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <memory>
 #include <thread>
 
+#include "bench/drained_pty.h"
 #include "kit/comm/fossil.h"
 #include "kit/core/door_state.h"
 #include "kit/term/door_output.h"
@@ -217,5 +219,63 @@ void BM_RawLoopback(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * art.size()));
 }
 BENCHMARK(BM_RawLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The loopback limit for a sender that writes each 128-byte piece with its own send(), as
+// a driver that passed every piece straight on would.
+void BM_RawLoopback128(benchmark::State& state) {
+  const std::string art = AnsiStream(1 << 20);
+  Loopback link;
+  for (auto _ : state) {
+    const std::uint64_t before = link.Received;
+    for (std::size_t at = 0; at < art.size(); at += 128) {
+      for (std::size_t sent = 0, piece = std::min<std::size_t>(128, art.size() - at); sent < piece;) {
+        const ssize_t n = send(link.Door, art.data() + at + sent, piece - sent, 0);
+        if (n <= 0) std::abort();
+        sent += static_cast<std::size_t>(n);
+      }
+    }
+    link.WaitFor(before + art.size());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * art.size()));
+}
+BENCHMARK(BM_RawLoopback128)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole road of a display: 1 MB of art through the filter and macros, AVATAR capture,
+// the local ANSI interpreter on the sysop's screen and the driver's queue to a telnet
+// caller who drains it; the sysop's console headless (0) or drawing on a pty (1).
+void BM_DisplayArtWholeRoad(benchmark::State& state) {
+  const std::string art = AnsiStream(1 << 20);
+  const fs::path file = fs::temp_directory_path() / ("quiv-bench-road-" + std::to_string(getpid()) + ".ans");
+  std::ofstream(file, std::ios::binary) << art;
+  Loopback link;
+  std::unique_ptr<DrainedPty> pty;
+  std::unique_ptr<quiv::platform::Console> console;
+  if (state.range(0) == 1) {
+    pty = std::make_unique<DrainedPty>();
+    console = quiv::platform::Console::OnTerminal(pty->slave, pty->slave, false);
+  } else {
+    console = quiv::platform::Console::Headless();
+  }
+  setenv("QUIV_COM1", ("fd:" + std::to_string(link.Door)).c_str(), 1);
+  {
+    quiv::DoorState s;
+    s.Console = console.get();
+    s.Port = 0;
+    quiv::InitFossil(s);
+    quiv::InstallDoorOutput(s);
+    s.AnsiOn = true;
+    for (auto _ : state) {
+      const std::uint64_t before = link.Received;
+      if (quiv::DisplayFile(s, file.string(), "", 0) != quiv::kDisplayShown) std::abort();
+      link.WaitFor(before + art.size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * art.size()));
+    quiv::RestoreStandardChannels(s);
+  }
+  console->Restore();
+  link.Door = -1;
+  fs::remove(file);
+}
+BENCHMARK(BM_DisplayArtWholeRoad)->Arg(0)->Arg(1)->ArgName("pty")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
