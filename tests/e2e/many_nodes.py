@@ -24,6 +24,16 @@ LAST_DISPLAY_END = b"exactly as you left."
 USERON_RECORD = 214
 
 
+class _Door:
+    """What TelnetCaller looks at while it connects: is the door still there, what it said."""
+
+    def __init__(self, proc, output):
+        self.proc, self.console, self._output = proc, None, output
+
+    def stderr(self):
+        return self._output.read_bytes().decode(errors="replace")
+
+
 class _NoScreen:
     def feed(self, _text):
         pass
@@ -46,10 +56,13 @@ def make_nodes(quivtool, base, count):
         env = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
         _tool(quivtool, "set", node / "EXITINFO.BBS", "TimeOfCreation=--:--")
         if n == 1:
-            system = node / "system"  # its CONFIG.RA names the files in it by full path
+            system = node / "system"  # its CONFIG.RA names the files in it
+            shared = {k: v for k, v in env.items() if k == "RA" or k.startswith("QUIV_DRIVE_")}
         else:
             shutil.rmtree(node / "system")
-        env["RA"] = str(system)
+            # A long base is named through a drive letter: node 1's mapping, as the system's.
+            env = {k: v for k, v in env.items() if not k.startswith("QUIV_DRIVE_")}
+        env.update(shared)
         envs.append((node, env))
     useron = system / "USERON.BBS"
     useron.unlink()
@@ -64,7 +77,7 @@ def _hangs_up(n):
     return n % 2 == 0
 
 
-def run(velto, quivtool, base, count, timeout=300):
+def run(velto, quivtool, base, count, timeout=120):
     base = pathlib.Path(base)
     nodes = make_nodes(quivtool, base, count)
     system = pathlib.Path(nodes[0][1]["RA"])
@@ -84,7 +97,7 @@ def run(velto, quivtool, base, count, timeout=300):
                                                 stdout=err, stderr=err), port))
         err.close()
     for n, node, proc, port in doors:
-        caller = TelnetCaller(port, None, timeout=timeout)
+        caller = TelnetCaller(port, _Door(proc, node / ".door-output"), timeout=timeout)
         caller.stream = _NoScreen()  # a hundred pyte screens would cost more than the doors
         callers[n] = caller
 
