@@ -21,6 +21,7 @@ import time
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 from conftest import TelnetCaller, free_port, start_door  # noqa: E402
+from test_fault_injection import until_line_read  # noqa: E402
 
 BUILD = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build").resolve()
 TICK = os.sysconf("SC_CLK_TCK")
@@ -56,15 +57,6 @@ def cpu_ticks(pid):
 
 def wakeups(pid):
     return proc_status(pid, "voluntary_ctxt_switches") + proc_status(pid, "nonvoluntary_ctxt_switches")
-
-
-def until_line_read(caller):
-    for _ in range(60):
-        mark = len(caller.received)
-        caller.send(b"x")
-        if caller.wait_until(lambda c: b"x" in c.received[mark:], 0.5):
-            return
-    raise SystemExit("the door never echoed at its line read")
 
 
 def echo_latencies(send, wait_echo, count=400):

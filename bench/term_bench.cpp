@@ -84,8 +84,8 @@ BENCHMARK_CAPTURE(BM_AnsiInterpreter, Chunks, false)->Unit(benchmark::kMilliseco
 BENCHMARK_CAPTURE(BM_AnsiInterpreter, PerByte, true)->Unit(benchmark::kMillisecond);
 
 #if QUIV_HAVE_VTERM
-// libvterm with its screen layer (cells kept, as ours are), 8-bit input, same chunks.
-void BM_Libvterm(benchmark::State& state) {
+// libvterm with its screen layer (cells kept, as ours are), 8-bit input, in pieces of piece.
+void RunLibvterm(benchmark::State& state, std::size_t piece) {
   const std::string& stream = AnsiStream();
   if (stream.empty()) return state.SkipWithError("no corpus");
   for (auto _ : state) {
@@ -93,8 +93,8 @@ void BM_Libvterm(benchmark::State& state) {
     vterm_set_utf8(vt, 0);
     VTermScreen* screen = vterm_obtain_screen(vt);
     vterm_screen_reset(screen, 1);
-    for (std::size_t at = 0; at < stream.size(); at += kChunk)
-      vterm_input_write(vt, stream.data() + at, std::min(kChunk, stream.size() - at));
+    for (std::size_t at = 0; at < stream.size(); at += piece)
+      vterm_input_write(vt, stream.data() + at, std::min(piece, stream.size() - at));
     VTermScreenCell cell;
     vterm_screen_get_cell(screen, VTermPos{0, 0}, &cell);
     benchmark::DoNotOptimize(cell);
@@ -102,6 +102,7 @@ void BM_Libvterm(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
 }
+void BM_Libvterm(benchmark::State& state) { RunLibvterm(state, kChunk); }
 BENCHMARK(BM_Libvterm)->Unit(benchmark::kMillisecond);
 #endif
 
@@ -162,23 +163,7 @@ void BM_LocalRoad128(benchmark::State& state) {
 BENCHMARK(BM_LocalRoad128)->Unit(benchmark::kMillisecond);
 
 #if QUIV_HAVE_VTERM
-void BM_Libvterm128(benchmark::State& state) {
-  const std::string& stream = AnsiStream();
-  if (stream.empty()) return state.SkipWithError("no corpus");
-  for (auto _ : state) {
-    VTerm* vt = vterm_new(25, 80);
-    vterm_set_utf8(vt, 0);
-    VTermScreen* screen = vterm_obtain_screen(vt);
-    vterm_screen_reset(screen, 1);
-    for (std::size_t at = 0; at < stream.size(); at += kPiece)
-      vterm_input_write(vt, stream.data() + at, std::min(kPiece, stream.size() - at));
-    VTermScreenCell cell;
-    vterm_screen_get_cell(screen, VTermPos{0, 0}, &cell);
-    benchmark::DoNotOptimize(cell);
-    vterm_free(vt);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
-}
+void BM_Libvterm128(benchmark::State& state) { RunLibvterm(state, kPiece); }
 BENCHMARK(BM_Libvterm128)->Unit(benchmark::kMillisecond);
 #endif
 

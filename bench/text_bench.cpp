@@ -204,40 +204,31 @@ void BM_DisplayFileToLoopbackTelnetMonitored(benchmark::State& state) {
 }
 BENCHMARK(BM_DisplayFileToLoopbackTelnetMonitored)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_RawLoopback(benchmark::State& state) {
-  const std::string art = AnsiStream();
+// The loopback limit: the art sent in pieces of piece bytes, each with its own send().
+void RawLoopback(benchmark::State& state, const std::string& art, std::size_t piece) {
   Loopback link;
   for (auto _ : state) {
     const std::uint64_t before = link.Received;
-    for (std::size_t sent = 0; sent < art.size();) {
-      const ssize_t n = send(link.Door, art.data() + sent, art.size() - sent, 0);
-      if (n <= 0) std::abort();
-      sent += static_cast<std::size_t>(n);
-    }
-    link.WaitFor(before + art.size());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * art.size()));
-}
-BENCHMARK(BM_RawLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The loopback limit for a sender that writes each 128-byte piece with its own send(), as
-// a driver that passed every piece straight on would.
-void BM_RawLoopback128(benchmark::State& state) {
-  const std::string art = AnsiStream(1 << 20);
-  Loopback link;
-  for (auto _ : state) {
-    const std::uint64_t before = link.Received;
-    for (std::size_t at = 0; at < art.size(); at += 128) {
-      for (std::size_t sent = 0, piece = std::min<std::size_t>(128, art.size() - at); sent < piece;) {
-        const ssize_t n = send(link.Door, art.data() + at + sent, piece - sent, 0);
-        if (n <= 0) std::abort();
-        sent += static_cast<std::size_t>(n);
+    for (std::size_t at = 0; at < art.size(); at += piece) {
+      for (std::size_t sent = 0, n = std::min(piece, art.size() - at); sent < n;) {
+        const ssize_t put = send(link.Door, art.data() + at + sent, n - sent, 0);
+        if (put <= 0) std::abort();
+        sent += static_cast<std::size_t>(put);
       }
     }
     link.WaitFor(before + art.size());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * art.size()));
 }
+
+void BM_RawLoopback(benchmark::State& state) {
+  const std::string art = AnsiStream();
+  RawLoopback(state, art, art.size());
+}
+BENCHMARK(BM_RawLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// As a driver that passed every 128-byte piece of the output channel straight on would.
+void BM_RawLoopback128(benchmark::State& state) { RawLoopback(state, AnsiStream(1 << 20), 128); }
 BENCHMARK(BM_RawLoopback128)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The whole road of a display: 1 MB of art through the filter and macros, AVATAR capture,
