@@ -293,8 +293,9 @@ def until_line_read(caller):
 
 def test_a_megabyte_of_noise_from_the_caller_while_the_door_waits(velto, quivtool, tmp_path):
     """Random bytes with telnet commands cut anywhere (subnegotiations never closed, options
-    nobody asked for), but no Enter: the door reads it all at its line read, answers what it
-    must, stays small, and the sysop's Enter still moves the call on to its normal end."""
+    nobody asked for), a megabyte three times over, but no Enter: the door reads it all at its
+    line read, answers what it must, stays small, and the sysop's Enter still moves the call
+    on to its normal end."""
     node = tmp_path / "node"
     env = make_node(quivtool, node)
     before = snapshot(node)
@@ -316,7 +317,7 @@ def test_a_megabyte_of_noise_from_the_caller_while_the_door_waits(velto, quivtoo
             assert caller.wait_for_text("Press Enter", 60), caller.text()
             until_line_read(caller)
             rss = []
-            for _ in range(2):  # the second megabyte must not grow what the first one did
+            for _ in range(3):  # later megabytes must not keep growing what the first one did
                 for chunk in chunks:
                     caller.sock.setblocking(True)
                     caller.sock.sendall(chunk)
@@ -336,7 +337,8 @@ def test_a_megabyte_of_noise_from_the_caller_while_the_door_waits(velto, quivtoo
         finally:
             caller.close()
     if not os.environ.get("ASAN_OPTIONS"):  # the sanitizers' quarantine holds freed memory
-        assert rss[1] - rss[0] < 256 and rss[1] <= 8192, f"RSS after each megabyte: {rss} KiB"
+        # Buffers settle over the first megabytes; a byte kept per byte read would add 1 MiB.
+        assert rss[2] - rss[1] < 512 and rss[2] <= 8192, f"RSS after each megabyte: {rss} KiB"
     after = snapshot(node)
     exitinfo = next(k for k in before if k.name == "EXITINFO.BBS")
     assert written_back(before[exitinfo], after[exitinfo]) is None
