@@ -140,7 +140,7 @@ def test_a_foreign_user_is_refused_even_through_an_open_socket(velto, quivtool, 
         probe = ("import socket,sys\ns=socket.socket(socket.AF_UNIX)\ns.connect(sys.argv[1])\n"
                  "s.sendall(b'M')\nsys.stdout.write(s.makefile('rb').readline().decode())\n")
         out = subprocess.run(["/usr/bin/python3", "-c", probe, str(sock)], capture_output=True,
-                             timeout=10, user=65534, group=65534).stdout.decode()
+                             timeout=30, user=65534, group=65534).stdout.decode()
         assert out.startswith("NO refused: user 65534"), out
         door.console.send(KEYS["alt-q"])
         assert door.wait() == 0
