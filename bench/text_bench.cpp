@@ -168,15 +168,15 @@ struct Monitor {
   }
 };
 
-void DisplayToLoopback(benchmark::State& state, Monitor* monitor) {
-  const std::string art = AnsiStream(static_cast<std::size_t>(state.range(0)));
-  const fs::path file = fs::temp_directory_path() / "quiv-bench-display.ans";
-  std::ofstream(file, std::ios::binary) << art;
-  Loopback link;
+// Shows the art file to an ANSI caller on the loopback link, once per iteration, until each
+// copy has been delivered (not just queued: FFh bytes are doubled on the wire). The link's
+// descriptor passes to the driver, which closes it.
+void DisplayLoop(benchmark::State& state, Loopback& link, quiv::platform::Console* console,
+                 const fs::path& file, std::size_t bytes) {
   setenv("QUIV_COM1", ("fd:" + std::to_string(link.Door)).c_str(), 1);
   {
     quiv::DoorState s;
-    if (monitor) s.Console = monitor->Console.get();
+    s.Console = console;
     s.Port = 0;
     quiv::InitFossil(s);
     quiv::InstallDoorOutput(s);
@@ -184,13 +184,20 @@ void DisplayToLoopback(benchmark::State& state, Monitor* monitor) {
     for (auto _ : state) {
       const std::uint64_t before = link.Received;
       if (quiv::DisplayFile(s, file.string(), "", 0) != quiv::kDisplayShown) std::abort();
-      // Delivered to the caller, not just queued: FFh bytes are doubled on the wire.
-      link.WaitFor(before + art.size());
+      link.WaitFor(before + bytes);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * art.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     quiv::RestoreStandardChannels(s);
   }
-  link.Door = -1;  // the driver owned and closed it
+  link.Door = -1;
+}
+
+void DisplayToLoopback(benchmark::State& state, Monitor* monitor) {
+  const std::string art = AnsiStream(static_cast<std::size_t>(state.range(0)));
+  const fs::path file = fs::temp_directory_path() / "quiv-bench-display.ans";
+  std::ofstream(file, std::ios::binary) << art;
+  Loopback link;
+  DisplayLoop(state, link, monitor ? monitor->Console.get() : nullptr, file, art.size());
   fs::remove(file);
   if (monitor) state.counters["monitor frames"] = static_cast<double>(monitor->Frames);
 }
@@ -247,24 +254,8 @@ void BM_DisplayArtWholeRoad(benchmark::State& state) {
   } else {
     console = quiv::platform::Console::Headless();
   }
-  setenv("QUIV_COM1", ("fd:" + std::to_string(link.Door)).c_str(), 1);
-  {
-    quiv::DoorState s;
-    s.Console = console.get();
-    s.Port = 0;
-    quiv::InitFossil(s);
-    quiv::InstallDoorOutput(s);
-    s.AnsiOn = true;
-    for (auto _ : state) {
-      const std::uint64_t before = link.Received;
-      if (quiv::DisplayFile(s, file.string(), "", 0) != quiv::kDisplayShown) std::abort();
-      link.WaitFor(before + art.size());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * art.size()));
-    quiv::RestoreStandardChannels(s);
-  }
+  DisplayLoop(state, link, console.get(), file, art.size());
   console->Restore();
-  link.Door = -1;
   fs::remove(file);
 }
 BENCHMARK(BM_DisplayArtWholeRoad)->Arg(0)->Arg(1)->ArgName("pty")->Unit(benchmark::kMillisecond)->UseRealTime();
