@@ -137,8 +137,10 @@ def test_a_foreign_user_is_refused_even_through_an_open_socket(velto, quivtool, 
     with start_door(velto, node, {**env, "QUIV_MONITOR": str(sock_dir / "node*N.sock")}) as door:
         see_row(door, 25, "[F9]=Help")
         sock.chmod(0o666)  # as if someone had opened it up: the credentials still decide
+        # The door may refuse and close before the hello is sent; its line is still there.
         probe = ("import socket,sys\ns=socket.socket(socket.AF_UNIX)\ns.connect(sys.argv[1])\n"
-                 "s.sendall(b'M')\nsys.stdout.write(s.makefile('rb').readline().decode())\n")
+                 "try:\n    s.sendall(b'M')\nexcept OSError:\n    pass\n"
+                 "sys.stdout.write(s.makefile('rb').readline().decode())\n")
         out = subprocess.run(["/usr/bin/python3", "-c", probe, str(sock)], capture_output=True,
                              timeout=30, user=65534, group=65534).stdout.decode()
         assert out.startswith("NO refused: user 65534"), out
