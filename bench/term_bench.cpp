@@ -113,18 +113,30 @@ class BenchRoad final : public AvatarSink {
   BenchRoad() : ctx_{avatar_, screen_, current_, remote_, insert_, 10, *this} {}
   void SendRemote(std::string_view bytes) override { sent_ += bytes.size(); }
   void WriteOutput(std::string_view text) override { Write(text); }
+  // As the output channel does it: runs of plain text straight on to the ANSI interpreter,
+  // the rest byte by byte through the collector.
   void Write(std::string_view text) {
-    for (char c : text) {
-      const std::string out = AvatarInterpret(ctx_, static_cast<std::uint8_t>(c));
-      sent_ += out.size();
-      if (!out.empty())
-        AnsiInterpreter(ansi_, screen_, current_, remote_, insert_)
-            .Feed({reinterpret_cast<const std::uint8_t*>(out.data()), out.size()});
+    auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    while (!bytes.empty()) {
+      const std::size_t run = AvatarPlainRun(avatar_.AvatarBuffer, bytes);
+      if (run > 0) {
+        Show(bytes.first(run));
+        bytes = bytes.subspan(run);
+        continue;
+      }
+      const std::string out = AvatarInterpret(ctx_, bytes.front());
+      bytes = bytes.subspan(1);
+      Show({reinterpret_cast<const std::uint8_t*>(out.data()), out.size()});
     }
   }
   std::size_t Sent() const { return sent_; }
 
  private:
+  void Show(std::span<const std::uint8_t> text) {
+    sent_ += text.size();
+    if (!text.empty()) AnsiInterpreter(ansi_, screen_, current_, remote_, insert_).Feed(text);
+  }
+
   AvatarState avatar_;
   AnsiState ansi_;
   CellScreen screen_;

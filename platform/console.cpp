@@ -27,6 +27,7 @@ namespace {
 constexpr const char* kResetBytes = "\x1B[0m\x1B[?7h\x1B[?25h\x1B[?1049l";
 constexpr const char* kTakeBytes = "\x1B[?1049h\x1B[?7l";
 constexpr std::int64_t kHangupCheckMs = 200;
+constexpr std::int64_t kQuietLookMs = 1;
 
 class HeadlessConsole final : public Console {
  public:
@@ -46,7 +47,7 @@ class TerminalConsole final : public Console {
   TerminalConsole(int inFd, int outFd, bool own, const termios& found)
       : in_(inFd), out_(outFd), own_(own), found_(found) {
     Take();
-    WatchDescriptor(in_);
+    WatchDescriptor(in_, &TerminalConsole::OnReady, this);
   }
   ~TerminalConsole() override {
     Restore();
@@ -71,7 +72,7 @@ class TerminalConsole final : public Console {
       pushed_.pop_front();
       return k;
     }
-    Pump();
+    Pump(false);
     if (ready_.empty()) return std::nullopt;
     const PcKey k = ready_.front();
     ready_.pop_front();
@@ -80,7 +81,7 @@ class TerminalConsole final : public Console {
 
   bool KeyWaiting() override {
     if (!pushed_.empty()) return true;
-    Pump();
+    Pump(false);
     return !ready_.empty();
   }
 
@@ -122,15 +123,33 @@ class TerminalConsole final : public Console {
     WriteAll(kTakeBytes);
   }
 
-  void Pump() {
+  // The idle wait found the keyboard readable (or hung up): take what came now, so that the
+  // next wait does not wake for it again.
+  static bool OnReady(void* self) {
+    auto* console = static_cast<TerminalConsole*>(self);
+    console->Pump(true);
+    return !console->ready_.empty();
+  }
+
+  // Reads the keyboard. The kit asks for keys once per write statement; a terminal that
+  // had nothing a moment ago is not asked again within kQuietLookMs (the idle wait's
+  // handler reads at once whenever a key does come).
+  void Pump(bool woken) {
     if (gone_) return;
     const std::int64_t now = MonotonicMs();
     if (decoder_.Holding()) decoder_.Elapsed(static_cast<int>(now - lastByteAt_));
+    if (!woken && !decoder_.Holding() && now - emptyLookAt_ < kQuietLookMs) {
+      while (auto k = decoder_.Next()) ready_.push_back(*k);
+      return;
+    }
     std::uint8_t buf[256];
     for (;;) {
       const ssize_t n = ::read(in_, buf, sizeof buf);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        emptyLookAt_ = now;
+        break;
+      }
       if (n < 0) {  // EIO: the terminal has hung up; carry on without it
         Lost();
         break;
@@ -138,7 +157,8 @@ class TerminalConsole final : public Console {
       if (n == 0) {
         // Nothing to read, or a hung-up terminal (both read as 0 here); telling them apart
         // takes a poll, which a few times a second is enough for.
-        if (now - hangupCheckedAt_ >= kHangupCheckMs) {
+        emptyLookAt_ = now;
+        if (woken || now - hangupCheckedAt_ >= kHangupCheckMs) {
           hangupCheckedAt_ = now;
           pollfd p{in_, POLLIN, 0};
           if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
@@ -187,6 +207,7 @@ class TerminalConsole final : public Console {
   std::deque<PcKey> ready_;
   std::int64_t lastByteAt_ = 0;
   std::int64_t hangupCheckedAt_ = -kHangupCheckMs;
+  std::int64_t emptyLookAt_ = -kQuietLookMs;
 };
 
 void Warn(const char* device, const char* reason) {

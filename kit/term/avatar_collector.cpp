@@ -38,6 +38,14 @@ consteval bool CommandsAreOrderedAndDense() {
 }
 static_assert(CommandsAreOrderedAndDense());
 
+// StartsAvatarCode as a table: the plain-text scan stays free of branches on the text.
+consteval std::array<bool, 256> MakeCodeStarts() {
+  std::array<bool, 256> starts{};
+  for (std::size_t ch = 0; ch < starts.size(); ++ch) starts[ch] = StartsAvatarCode(static_cast<std::uint8_t>(ch));
+  return starts;
+}
+constexpr std::array<bool, 256> kCodeStart = MakeCodeStarts();
+
 // The whole length of the ^V code in buffer, 0 while it cannot be told yet, -1 for a byte
 // after ^V that starts no code.
 int VideoCodeLength(const std::string& buffer) {
@@ -54,7 +62,7 @@ int VideoCodeLength(const std::string& buffer) {
 }  // namespace
 
 AvatarStep AvatarFeed(std::string& buffer, std::uint8_t ch) {
-  if (buffer.empty() && ch != kCtrlL && ch != kCtrlV && ch != kCtrlY) return AvatarStep::PassOn;
+  if (buffer.empty() && !StartsAvatarCode(ch)) return AvatarStep::PassOn;
   buffer.push_back(static_cast<char>(ch));
   int length = 0;
   switch (static_cast<std::uint8_t>(buffer[0])) {
@@ -74,6 +82,13 @@ AvatarStep AvatarFeed(std::string& buffer, std::uint8_t ch) {
   if (length > 0 && buffer.size() == static_cast<std::size_t>(length)) return AvatarStep::Complete;
   if (buffer.size() >= kAvatarBufferSize) return AvatarStep::NotAvatar;
   return AvatarStep::Collecting;
+}
+
+std::size_t AvatarPlainRun(const std::string& buffer, std::span<const std::uint8_t> text) {
+  if (!buffer.empty()) return 0;
+  std::size_t n = 0;
+  while (n < text.size() && !kCodeStart[text[n]]) ++n;
+  return n;
 }
 
 }  // namespace quiv

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace quiv {
@@ -22,5 +23,12 @@ enum class AvatarStep : std::uint8_t {
 // cannot fit the buffer (a ^V^Y pattern of 252 bytes or more) becomes NotAvatar when the
 // buffer is full, so output after it is never swallowed.
 AvatarStep AvatarFeed(std::string& buffer, std::uint8_t ch);
+
+// ^L, ^V and ^Y begin a code; every other byte met between codes is text.
+constexpr bool StartsAvatarCode(std::uint8_t ch) { return ch == 0x0C || ch == 0x16 || ch == 0x19; }
+
+// How many of the leading bytes of text pass on as text unchanged, given the collector's
+// buffer: none while a code is being collected, else every byte up to the next code start.
+std::size_t AvatarPlainRun(const std::string& buffer, std::span<const std::uint8_t> text);
 
 }  // namespace quiv

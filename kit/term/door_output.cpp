@@ -1,8 +1,12 @@
 #include "kit/term/door_output.h"
 
+#include <algorithm>
+#include <array>
+
 #include "kit/comm/fossil.h"
 #include "kit/core/idle.h"
 #include "kit/input/key_input.h"
+#include "kit/term/avatar_collector.h"
 #include "kit/term/local_interpreters.h"
 #include "kit/term/remote_encoder.h"
 #include "kit/text/filter.h"
@@ -121,9 +125,13 @@ TextChannel DoorChannel(DoorState& s, TextChannel::Mode mode) {
 
 namespace detail {
 void Append(DoorState& s, std::string_view text) {
-  for (char ch : text) {
+  while (!text.empty()) {
+    // Looked up each time round: the channel procedure may have swapped the channels.
     TextChannel& c = s.Output;
-    c.Buffer[c.BufPos++] = ch;
+    const std::size_t n = std::min(text.size(), TextChannel::kBufferSize - c.BufPos);
+    std::copy_n(text.begin(), n, c.Buffer.begin() + c.BufPos);
+    c.BufPos = static_cast<std::uint16_t>(c.BufPos + n);
+    text.remove_prefix(n);
     if (c.BufPos == TextChannel::kBufferSize) c.InOut(s, c);
   }
 }
@@ -153,16 +161,32 @@ int DoorTransfer(DoorState& s, TextChannel& c) {
 void DoorWrite(DoorState& s, TextChannel& c) {
   // Private copy first: what handlers reached through KeyAvailable write meanwhile goes
   // through the channel as pieces of its own.
-  const std::string piece(c.Buffer.data(), c.BufPos);
+  std::array<char, TextChannel::kBufferSize> copy;
+  const std::size_t size = c.BufPos;
+  std::copy_n(c.Buffer.begin(), size, copy.begin());
   c.BufPos = 0;
+  const std::string_view piece(copy.data(), size);
   if (piece.size() >= 3 && piece[0] == '`' && UpCaseChar(piece[1]) == 'C' && piece[2] == ':')
     CentrePiece(s, piece);
   std::string out;
-  for (char ch : piece) {
-    if (DisplayAborted(s)) continue;
+  for (std::size_t at = 0; at < piece.size();) {
+    if (DisplayAborted(s)) break;  // nothing after the abort is shown
     if (!s.AbortKeys.empty() && KeyAvailable(s)) CheckAbortKey(s);
+    // Plain text passes AVATAR capture and the filter unchanged: the whole run goes to both
+    // screens at once. Only the codes and controls take the road one character at a time.
+    // An abort key just taken still lets the character in hand out, and no more.
+    const std::string_view rest = piece.substr(at, DisplayAborted(s) ? 1 : std::string_view::npos);
+    std::size_t run = AvatarPlainRun(s.Avatar.AvatarBuffer,
+                                     {reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size()});
+    if (run > 0) run = FilterPlainRun(s, rest.substr(0, run));
+    if (run > 0) {
+      SendRemoteString(s, rest.substr(0, run));
+      AnsiLocalText(s, rest.substr(0, run));
+      at += run;
+      continue;
+    }
     out.clear();
-    for (char a : AvatarCollect(s, static_cast<std::uint8_t>(ch)))
+    for (char a : AvatarCollect(s, static_cast<std::uint8_t>(piece[at++])))
       out += FilterChar(s, static_cast<std::uint8_t>(a));
     if (out.empty()) continue;
     SendRemoteString(s, out);

@@ -23,7 +23,7 @@ class DoorAvatarSink final : public AvatarSink {
 
 std::string AvatarCollect(DoorState& s, std::uint8_t ch) {
   // The common case first: no code under way and ch starts none.
-  if (s.Avatar.AvatarBuffer.empty() && ch != 0x0C && ch != 0x16 && ch != 0x19)
+  if (s.Avatar.AvatarBuffer.empty() && !StartsAvatarCode(ch))
     return std::string(1, static_cast<char>(ch));
   DoorAvatarSink sink(s);
   AvatarContext ctx{s.Avatar, s.Screen, s.CurrentAttr, s.RemoteAttr, s.InsertMode, StatusPage(s), sink};

@@ -23,8 +23,11 @@ constexpr std::uint16_t kCarrierOnly = 0x0080;
 constexpr int kDiskReadError = 100;
 constexpr char kEnter = '\x0D';
 // A key wakes the wait at once; the output running empty does not, so the drain is looked
-// at more often than once a tick (a display would otherwise end up to a tick late).
+// at more often than once a tick (a display would otherwise end up to a tick late): soon
+// after the last byte went out, when a fast link has most likely taken it all, then less
+// often while a slow one works through its queue.
 constexpr int kKeyWaitMs = 55;
+constexpr int kFirstDrainPollMs = 1;
 constexpr int kDrainPollMs = 5;
 
 // Counts displays in progress, nested ones included, on every way out.
@@ -114,12 +117,13 @@ MoreAnswer RunMorePrompt(DoorState& s, DisplayHost& host, const std::string& pro
   return MoreAnswer::NonStop;
 }
 
-// Reads the next block; a read error ends the door like any failed disk read.
-std::string ReadBlock(DisplaySource& file) {
-  std::array<std::uint8_t, kBlockSize> buf{};
-  const long got = file.Read(buf);
+// Reads the next block into block (its room kept from one block to the next); a read
+// error ends the door like any failed disk read.
+void ReadBlock(DisplaySource& file, std::string& block) {
+  block.resize(kBlockSize);
+  const long got = file.Read({reinterpret_cast<std::uint8_t*>(block.data()), block.size()});
   if (got < 0) RunTimeError(kDiskReadError);
-  return std::string(reinterpret_cast<const char*>(buf.data()), static_cast<std::size_t>(got));
+  block.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
 }
 
 }  // namespace
@@ -190,7 +194,7 @@ std::uint8_t DisplayFileWith(DoorState& s, DisplayHost& host, std::string_view n
     }
     if (watchAbort && AbortKeyPressedWith(s, host)) break;
     if (block.empty()) {
-      block = ReadBlock(*file);
+      ReadBlock(*file, block);
       if (block.empty()) {
         atEnd = true;
         continue;
@@ -235,10 +239,11 @@ std::uint8_t DisplayFileWith(DoorState& s, DisplayHost& host, std::string_view n
   // that acknowledgement empties the queue.
   const bool asItComes = !watchAbort;
   if (asItComes) host.FlushKeys();
-  while ((host.FossilStatus() & kCarrierAndEmpty) == kCarrierOnly) {
+  for (int poll = kFirstDrainPollMs; (host.FossilStatus() & kCarrierAndEmpty) == kCarrierOnly;
+       poll = std::min(poll * 2, kDrainPollMs)) {
     if (armed && AbortKeyPressedWith(s, host)) break;
     if (asItComes) host.FlushKeys();
-    host.Idle(kDrainPollMs);
+    host.Idle(poll);
   }
   if (armed && AbortKeyPressedWith(s, host)) result = WaitAbortKeyWith(s, host);
   SetAbortKeysWith(s, host, {});

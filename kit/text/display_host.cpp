@@ -1,4 +1,7 @@
 // The real display host: DOS files, the output channel, the key input and the port.
+#include <algorithm>
+#include <vector>
+
 #include "kit/comm/fossil.h"
 #include "kit/core/idle.h"
 #include "kit/input/key_input.h"
@@ -10,13 +13,30 @@
 namespace quiv {
 namespace {
 
+// Reads ahead in large pieces: the display takes the file 128 bytes at a time, and a
+// system call for each of those would cost more than showing them.
 class DosDisplaySource final : public DisplaySource {
  public:
   explicit DosDisplaySource(platform::DosFile file) : file_(std::move(file)) {}
-  long Read(std::span<std::uint8_t> out) override { return file_.Read(out); }
+  long Read(std::span<std::uint8_t> out) override {
+    if (head_ == ahead_.size()) {
+      ahead_.resize(kReadAhead);
+      const long got = file_.Read(ahead_);
+      ahead_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+      head_ = 0;
+      if (got <= 0) return got;
+    }
+    const std::size_t n = std::min(out.size(), ahead_.size() - head_);
+    std::copy_n(ahead_.begin() + static_cast<std::ptrdiff_t>(head_), n, out.begin());
+    head_ += n;
+    return static_cast<long>(n);
+  }
 
  private:
+  static constexpr std::size_t kReadAhead = 16 * 1024;
   platform::DosFile file_;
+  std::vector<std::uint8_t> ahead_;
+  std::size_t head_ = 0;
 };
 
 class DoorDisplayHost final : public DisplayHost {

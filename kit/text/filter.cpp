@@ -2,6 +2,8 @@
 // through the remote encoders, the port, key input, prompts and the BBS's files.
 #include "kit/text/filter.h"
 
+#include <array>
+
 #include "kit/comm/fossil.h"
 #include "kit/input/key_input.h"
 #include "kit/res/formatting.h"
@@ -23,6 +25,19 @@ namespace {
 
 constexpr std::uint8_t kCtrlF = 0x06;
 constexpr std::uint8_t kCtrlK = 0x0B;
+
+// For each setting of the two stages (bit 0 backtick codes, bit 1 macros), the bytes one
+// of them takes. A table keeps the scan free of branches the text could mispredict.
+using StopTable = std::array<bool, 256>;
+consteval std::array<StopTable, 4> MakeStopTables() {
+  std::array<StopTable, 4> tables{};
+  for (std::size_t mode = 0; mode < tables.size(); ++mode)
+    for (std::size_t ch = 0; ch < 256; ++ch)
+      tables[mode][ch] = ((mode & 1) != 0 && ch == '`') ||
+                         ((mode & 2) != 0 && IsMacroControl(static_cast<std::uint8_t>(ch)));
+  return tables;
+}
+constexpr std::array<StopTable, 4> kStopTables = MakeStopTables();
 
 class DoorTextSink final : public EncoderSink {
  public:
@@ -89,6 +104,16 @@ std::string MacroPairTextWith(DoorState& s, std::uint8_t control, std::uint8_t n
 std::string MacroPairText(DoorState& s, std::uint8_t control, std::uint8_t next) {
   DoorTextSink sink(s);
   return MacroPairTextWith(s, control, next, sink);
+}
+
+std::size_t FilterPlainRun(const DoorState& s, std::string_view text) {
+  const bool backticks = s.BacktickCodesOn;
+  const bool macros = s.TextMacrosOn;
+  if ((backticks && !s.CodeBuffer.empty()) || (macros && !MacroStageIdle(s))) return 0;
+  const StopTable& stops = kStopTables[(backticks ? 1 : 0) | (macros ? 2 : 0)];
+  std::size_t n = 0;
+  while (n < text.size() && !stops[static_cast<std::uint8_t>(text[n])]) ++n;
+  return n;
 }
 
 std::string FilterChar(DoorState& s, std::uint8_t ch) {

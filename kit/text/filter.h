@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "kit/core/door_state.h"
 #include "kit/text/text_sink.h"
@@ -12,6 +13,9 @@ namespace quiv {
 std::string FilterChar(DoorState& s, std::uint8_t ch);
 // The same chain with its effects and outside data through the given sink.
 std::string FilterCharWith(DoorState& s, std::uint8_t ch, TextSink& sink);
+// How many leading characters of text FilterChar would hand back unchanged, one for one,
+// with no effect: those can skip it. Stops before the first that either stage takes.
+std::size_t FilterPlainRun(const DoorState& s, std::string_view text);
 // The text a ^F or ^K pair stands for, for measuring a write before it goes out: nothing
 // acts (no hang-up, no wait, no argument buffer opens) and the filter's state is untouched,
 // so that the real output afterwards is not disturbed. Empty for the acting ^K macros.

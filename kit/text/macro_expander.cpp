@@ -242,6 +242,11 @@ std::string SystemMacro(DoorState& s, char ch, TextSink& sink) {
   }
 }
 
+bool MacroStageIdle(const DoorState& s) {
+  return !s.CtrlFPending && !s.CtrlKPending && s.FileNameBuffer.empty() && s.CommandBuffer.empty() &&
+         s.ColourBuffer.empty() && s.PromptBuffer.empty();
+}
+
 std::string MacroStage(DoorState& s, std::uint8_t byte, TextSink& sink) {
   const char ch = static_cast<char>(byte);
   if (!s.TextMacrosOn) return std::string(1, ch);

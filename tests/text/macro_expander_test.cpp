@@ -252,6 +252,21 @@ TEST_F(MacroStageTest, ControlCharactersAct) {
   }
 }
 
+// The output channel skips the stage for runs without an acting control; the list it goes
+// by must be exactly the bytes the stage does not hand back as themselves.
+TEST_F(MacroStageTest, ActingControlListMatchesTheStage) {
+  for (int ch = 0; ch < 256; ++ch) {
+    SCOPED_TRACE(ch);
+    DoorState st;
+    st.TextMacrosOn = true;
+    RecordingSink k;
+    const std::string out = MacroStage(st, static_cast<std::uint8_t>(ch), k);
+    const bool passed = out == std::string(1, static_cast<char>(ch)) && k.Log.empty() &&
+                        MacroStageIdle(st);
+    EXPECT_EQ(IsMacroControl(static_cast<std::uint8_t>(ch)), !passed);
+  }
+}
+
 TEST_F(MacroStageTest, ColourBufferTakesHexDigits) {
   const struct {
     std::string_view In;
