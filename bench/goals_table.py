@@ -29,12 +29,16 @@ TICK = os.sysconf("SC_CLK_TCK")
 
 def micro_benchmarks():
     names = "BM_LocalRoad128|BM_Libvterm128|BM_RawLoopback128|BM_DisplayArtWholeRoad"
+    # The wall-clock rates of the loopback runs swing with the scheduling of the caller's
+    # thread: each goal takes the median of several runs.
     out = subprocess.run([str(BUILD / "quiv_bench"), f"--benchmark_filter={names}",
-                          "--benchmark_format=json", "--benchmark_min_time=1"],
-                         capture_output=True, check=True, timeout=600).stdout
+                          "--benchmark_format=json", "--benchmark_min_time=0.5",
+                          "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
+                         capture_output=True, check=True, timeout=900).stdout
     rates = {}
     for b in json.loads(out)["benchmarks"]:
-        rates[b["name"].split("/real_time")[0]] = b.get("bytes_per_second", 0.0)
+        if b.get("aggregate_name") == "median":
+            rates[b["run_name"].split("/real_time")[0]] = b.get("bytes_per_second", 0.0)
     return rates
 
 
