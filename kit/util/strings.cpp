@@ -53,7 +53,9 @@ std::string Trim(std::string_view text) { return TrimLeft(TrimRight(text)); }
 // '/' counts as a separator too: host paths on this platform use it.
 std::string AddBackslash(std::string_view text) {
   std::string out = Trim(text);
-  if (!out.empty() && out.back() != ':' && out.back() != '\\' && out.back() != '/') out += '\\';
+  // A host path (slashes, no backslash) gets the separator it already uses.
+  const bool hostPath = out.find('/') != std::string::npos && out.find('\\') == std::string::npos;
+  if (!out.empty() && out.back() != ':' && out.back() != '\\' && out.back() != '/') out += hostPath ? '/' : '\\';
   return Cut255(out);
 }
 

@@ -26,6 +26,8 @@ bool IsBlank(char ch);
 std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 std::string Trim(std::string_view text);
+// Trimmed, with a directory separator at the end unless it ends in one or in a drive colon:
+// a backslash, or a slash for a host path that holds slashes and no backslash.
 std::string AddBackslash(std::string_view text);
 char UpCaseChar(char ch);
 std::string UpCaseStr(std::string_view text);

@@ -260,7 +260,7 @@ TEST_F(BbsFiles, ConfigFromTheRaDirectory) {
   EXPECT_EQ(Ends([&] { DetectBbs(s); }), std::nullopt);
   EXPECT_EQ(s.DetectState, 0);
   EXPECT_TRUE(s.ConfigLoaded);
-  EXPECT_EQ(s.SystemDir, system_.string() + "\\");  // a trailing separator added
+  EXPECT_EQ(s.SystemDir, system_.string() + "/");  // a trailing separator added
   EXPECT_EQ(s.ModemConfig, modem);
   EXPECT_EQ(s.ExitInfoPath, s.DropDir + "EXITINFO.BBS");  // multi-node: stays in the drop dir
   EXPECT_EQ(Screen(), "");
@@ -307,7 +307,7 @@ TEST_F(BbsFiles, SingleNodeTakesExitInfoFromTheSystemDirectory) {
   Put(system_ / "Config.RA", Of(Config(0x0200, system_.string(), 0)));
   setenv("RA", system_.c_str(), 1);
   DetectBbs(s);
-  EXPECT_EQ(s.ExitInfoPath, system_.string() + "\\EXITINFO.BBS");
+  EXPECT_EQ(s.ExitInfoPath, system_.string() + "/EXITINFO.BBS");
 }
 
 TEST_F(BbsFiles, ShortConfigKeepsThePresets) {

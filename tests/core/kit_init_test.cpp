@@ -69,7 +69,7 @@ TEST_F(KitTest, HomeDirIsTheProgramsDirectory) {
       {"unix path", "/opt/doors/x/velto", "/opt/doors/x/"},
       {"dos path", "C:\\DOORS\\X\\PROG.EXE", "C:\\DOORS\\X\\"},
       {"no path at all", "", ""},
-      {"relative name is expanded", "velto", dir_ + "\\"},
+      {"relative name is expanded", "velto", dir_ + "/"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -89,7 +89,7 @@ TEST_F(KitTest, StartAndDropDirectoriesAreWhole) {
   while (deep.size() < 300) deep += "/" + std::string(50, 'd');
   fs::create_directories(deep);
   const Row rows[] = {
-      {"ordinary", dir_, dir_ + "\\"},
+      {"ordinary", dir_, dir_ + "/"},
       {"root", "/", "/"},
       {"longer than 255", deep, deep + "/"},
   };

@@ -66,7 +66,7 @@ TEST_F(NodeMessagesTest, TheSemaphoreDirectoryWhenConfigured) {
   std::filesystem::create_directory(dir / "sem");
   SetPString(s.Config.Bytes, config::SemPath, dir / "sem");
   s.NodeNumber = 17;
-  EXPECT_EQ(NodeMessagePath(s), dir / "sem" + "\\NODE17.RA");
+  EXPECT_EQ(NodeMessagePath(s), dir / "sem" + "/NODE17.RA");
   WriteFile(dir / "sem/NODE17.RA", "hi\r\n");
   WriteFile(Message(), "not this one\r\n");
   ShowNodeMessages(s);
