@@ -105,6 +105,7 @@ class TerminalConsole final : public Console {
   }
 
   int Descriptor() const override { return gone_ ? -1 : in_; }
+  bool HungUp() const override { return gone_; }
 
  private:
   void Take() {

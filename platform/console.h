@@ -43,6 +43,8 @@ class Console {
   // Put the terminal back as found: cooked mode, colours, cursor. Safe to call twice.
   virtual void Restore() {}
   virtual int Descriptor() const { return -1; }
+  // The terminal this console drew on has hung up (a headless console never had one).
+  virtual bool HungUp() const { return false; }
   // Tests and headless hosts: keys as if typed.
   void PushKey(PcKey key) { pushed_.push_back(key); }
 

@@ -34,6 +34,7 @@ class MonitoredConsole final : public Console {
   void Resume() override { inner_.Resume(); }
   void Restore() override { inner_.Restore(); }
   int Descriptor() const override { return inner_.Descriptor(); }
+  bool HungUp() const override { return inner_.HungUp(); }
 
  private:
   Console& inner_;

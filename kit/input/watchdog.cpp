@@ -10,6 +10,7 @@
 #include "kit/sysop/status_bar.h"
 #include "kit/term/door_output.h"
 #include "kit/util/screen_helpers.h"
+#include "platform/console.h"
 #include "kit/util/strings.h"
 #include "platform/clock.h"
 #include "platform/signals.h"
@@ -96,8 +97,11 @@ void Watchdog(DoorState& s, std::uint32_t now) {
   CountTicks(s, now);
   // The link is serviced by every input poll; what it last saw is enough here and costs no
   // system call, so this pass can run after every piece of output. A hang-up signal (the
-  // line or the sysop's terminal gone) counts as carrier loss in either mode.
-  if (platform::HangupSignalled() || (!s.LocalMode && !CarrierSeen(s))) {
+  // line or the sysop's terminal gone) counts as carrier loss in either mode. In a local
+  // call the sysop is the caller: a terminal that hung up without a signal (one named by
+  // QUIV_CONSOLE is not the controlling terminal) ends the call the same way.
+  const bool callerGone = s.LocalMode ? s.Console && s.Console->HungUp() : !CarrierSeen(s);
+  if (platform::HangupSignalled() || callerGone) {
     WriteLog(s, "Carrier lost.");
     EndProgram(0);
   }

@@ -1,6 +1,7 @@
 """The call's watchdogs on the real door: an idle caller is warned and disconnected, a caller
 whose time runs out is warned each minute and then let go, and a dropped connection ends the
 call. The door's clock runs sixty times fast under faketime, so four minutes take four seconds."""
+import os
 import shutil
 import subprocess
 import time
@@ -176,3 +177,25 @@ def test_enter_sent_the_moment_the_prompt_shows_ends_the_line(velto, quivtool, t
             assert door.wait(20) == 0
         finally:
             caller.close()
+
+
+def test_local_call_ends_when_the_sysops_terminal_hangs_up(velto, quivtool, tmp_path):
+    # A local call: the sysop at the console is the caller. The console named by
+    # QUIV_CONSOLE is not the door's controlling terminal, so no hang-up signal comes.
+    node = tmp_path / "node"
+    r = subprocess.run([quivtool, "sample-node", str(node), "--minutes", "30"],
+                       capture_output=True, timeout=30, check=True)
+    env = dict(line.split("=", 1) for line in r.stdout.decode().splitlines() if "=" in line)
+    exitinfo = node / "EXITINFO.BBS"
+    size = exitinfo.stat().st_size
+    os.utime(exitinfo, (1, 1))  # so that the write-back shows even when no field changed
+    door = start_door(velto, node, env)
+    try:
+        assert door.console.wait_for_text("Press Enter", 30), door.console.text()
+        door.console.close()
+        door.console = None  # nothing left to draw on
+        assert door.wait(20) == 0
+    finally:
+        door.close()
+    assert b"Carrier lost.\r\n" in read_log(node)
+    assert exitinfo.stat().st_mtime > 1 and exitinfo.stat().st_size == size  # written back
