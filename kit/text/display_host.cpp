@@ -1,5 +1,6 @@
 // The real display host: DOS files, the output channel, the key input and the port.
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "kit/comm/fossil.h"
@@ -8,6 +9,7 @@
 #include "kit/res/language.h"
 #include "kit/term/door_output.h"
 #include "kit/text/display_file.h"
+#include "kit/text/sauce.h"
 #include "platform/dos_file.h"
 
 namespace quiv {
@@ -15,13 +17,23 @@ namespace {
 
 // Reads ahead in large pieces: the display takes the file 128 bytes at a time, and a
 // system call for each of those would cost more than showing them.
+// A SAUCE record at the end is not shown.
 class DosDisplaySource final : public DisplaySource {
  public:
-  explicit DosDisplaySource(platform::DosFile file) : file_(std::move(file)) {}
+  explicit DosDisplaySource(platform::DosFile file) : file_(std::move(file)) {
+    const long size = file_.Size();
+    if (size <= 0) return;
+    left_ = SaucePictureLength(static_cast<std::uint64_t>(size), [this](std::uint64_t at, std::span<std::uint8_t> out) {
+      return file_.Seek(static_cast<long>(at)) && file_.Read(out) == static_cast<long>(out.size());
+    });
+    if (!file_.Seek(0)) left_ = std::numeric_limits<std::uint64_t>::max();  // read on as it stands
+  }
   long Read(std::span<std::uint8_t> out) override {
     if (head_ == ahead_.size()) {
-      ahead_.resize(kReadAhead);
+      ahead_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kReadAhead, left_)));
+      if (ahead_.empty()) return 0;
       const long got = file_.Read(ahead_);
+      if (got > 0) left_ -= static_cast<std::uint64_t>(got);
       ahead_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
       head_ = 0;
       if (got <= 0) return got;
@@ -35,6 +47,7 @@ class DosDisplaySource final : public DisplaySource {
  private:
   static constexpr std::size_t kReadAhead = 16 * 1024;
   platform::DosFile file_;
+  std::uint64_t left_ = std::numeric_limits<std::uint64_t>::max();  // of the picture, not yet read
   std::vector<std::uint8_t> ahead_;
   std::size_t head_ = 0;
 };

@@ -93,3 +93,22 @@ def test_stop_answer_ends_the_display_with_result_2(textprobe, quivtool, tmp_pat
         assert b"line 5" not in caller.received
         caller.send(b"\r")
         assert door.wait() == 0
+
+
+@pytest.mark.skipif(shutil.which("faketime") is None, reason="faketime not installed")
+def test_a_sauce_record_at_the_end_of_an_art_file_is_not_shown(textprobe, quivtool, tmp_path):
+    node, env = make_node(quivtool, tmp_path, "--ansi")
+    sauce = bytearray(b"SAUCE00" + b"Title".ljust(35) + b" " * 86)
+    sauce[104] = 1  # one comment line
+    art = b"\x1b[1;31mArt\x1b[0m\r\n"
+    (node / "system" / "text" / "TEST.QVF").write_bytes(
+        art + b"\x1a" + b"COMNT" + b"A comment".ljust(64) + bytes(sauce))
+    port = free_port()
+    with run_probe(textprobe, node, env, port) as door:
+        caller = TelnetCaller(port, door)
+        assert caller.wait_until(lambda c: b"[result 0]\r\n" in c.received, 20), door.stderr()
+        assert shown(caller) == art + b"[result 0]\r\n"
+        assert door.console.wait_for_text("[result 0]", 10)
+        assert "SAUCE" not in door.console.text() and "comment" not in door.console.text()
+        caller.send(b"\r")
+        assert door.wait() == 0
