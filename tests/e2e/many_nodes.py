@@ -194,7 +194,7 @@ if __name__ == "__main__":
     import sys
     import tempfile
     root = pathlib.Path(__file__).resolve().parents[2]
-    build = pathlib.Path(os.environ.get("BUILD", root / "build"))
+    build = pathlib.Path(os.environ.get("BUILD", root / "build")).resolve()  # the doors run in their nodes
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 100
     with tempfile.TemporaryDirectory() as tmp:
         print(run(str(build / "velto"), str(build / "quivtool"), pathlib.Path(tmp) / "bbs", count))
