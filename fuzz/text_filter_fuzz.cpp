@@ -2,6 +2,7 @@
 // stages, the local ANSI interpreter, then the same bytes as a paged display file. The
 // first byte picks the caller's terminal and the switches. Faults: a crash, a read outside
 // a record, a buffer past its capacity, a display that does not end.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -110,7 +111,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.TextMacrosOn = !(flags & 8);
     SetByte(s.Config.Span(), config::AllowCtrlX, flags & 16 ? 1 : 0);
     FuzzSink sink(s);
-    for (char c : text) {
+    // What the output channel sends past the filter unchanged must be just that: each
+    // character its own text, no stage left holding anything (checked on a probe whose
+    // stages are as idle as the run says the real ones are).
+    DoorState probe;
+    probe.BacktickCodesOn = s.BacktickCodesOn;
+    probe.TextMacrosOn = s.TextMacrosOn;
+    FuzzSink probeSink(probe);
+    std::size_t checkedTo = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      const char c = text[at];
+      if (at >= checkedTo) {
+        const std::size_t plain = FilterPlainRun(s, text.substr(at));
+        for (std::size_t i = at; i < at + plain; ++i)
+          if (FilterCharWith(probe, static_cast<std::uint8_t>(text[i]), probeSink) != std::string(1, text[i]) ||
+              !MacroStageIdle(probe) || !probe.CodeBuffer.empty())
+            std::abort();
+        checkedTo = at + std::max<std::size_t>(plain, 1);
+      }
       for (char a : AvatarCollect(s, static_cast<std::uint8_t>(c))) {
         const std::string out = FilterCharWith(s, static_cast<std::uint8_t>(a), sink);
         if (out.size() > 255) std::abort();
