@@ -247,9 +247,19 @@ void FossilLink::UpdateWatch() {
   if (want == watched_) return;
   watched_ = want;
   if (want)
-    WatchDescriptor(ends_.InFd);
+    WatchDescriptor(ends_.InFd, &FossilLink::OnReadable, this);
   else
     UnwatchDescriptor(ends_.InFd);
+}
+
+// The idle wait found the caller's side readable (or hung up): take it in now. The
+// statement-paced looks may answer from the last one, but a wait that woke for input
+// must not spin until that look is old enough to be repeated.
+bool FossilLink::OnReadable(void* self) {
+  auto* link = static_cast<FossilLink*>(self);
+  const std::size_t before = link->rx_.size() - link->rxHead_;
+  link->Service(true, false);
+  return link->rx_.size() - link->rxHead_ > before;
 }
 
 bool FossilLink::Service(bool lineEnd, bool mayCoalesce) {

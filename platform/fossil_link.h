@@ -93,6 +93,7 @@ class FossilLink final : public FossilDriver, private TelnetSink {
   // lineEnd: the burst of output is over, so a CR held back for a following LF goes too.
   // False when it answered from the last look (mayCoalesce) and touched nothing.
   bool Service(bool lineEnd = true, bool mayCoalesce = false);
+  static bool OnReadable(void* self);
   void StageToWire(bool lineEnd);
   bool WriteSome(bool lineEnd);
   void ReadSome();
