@@ -1,4 +1,5 @@
 #include "platform/fossil_link.h"
+#include "platform/idle.h"
 
 #include <fcntl.h>
 #include <pty.h>
@@ -312,6 +313,20 @@ TEST_F(SocketLink, StatusAskedAgainAtOnceLooksOnlyForNewOutput) {
   time.Now += 1;
   EXPECT_TRUE(link->Status() & kStatusInputReady);
   EXPECT_EQ(link->Receive(), 'b');
+}
+
+TEST_F(SocketLink, TheIdleWaitTakesAKeyInAtOnce) {
+  time.Coalesce = 1;
+  Open();
+  time.Now += 1;
+  EXPECT_FALSE(link->Status() & kStatusInputReady);
+  Put(caller, "k");
+  // Still within the millisecond of the last look: the wait that wakes for the key takes it
+  // in there and then, so the next look finds it and the wait does not wake again for it.
+  EXPECT_TRUE(Idle(0));
+  EXPECT_TRUE(link->LastStatus() & kStatusInputReady);
+  EXPECT_EQ(link->Receive(), 'k');
+  EXPECT_FALSE(Idle(0));
 }
 
 TEST_F(SocketLink, AFullReceiveQueueLeavesTheRestWithTheKernel) {
