@@ -1,6 +1,7 @@
-// The local interpreters' throughput on a 50 MB stream of real art (the corpus files, each
-// cut at its ^Z, repeated): our ANSI interpreter against libvterm on the same bytes in the
-// same run, and the AVATAR interpreter (codes carried out, text on to the ANSI interpreter).
+// The local interpreters' throughput on a 50 MB stream of art (the corpus files, each cut
+// at its ^Z, and as much generated art, repeated): our ANSI interpreter against libvterm on
+// the same bytes in the same run, and the AVATAR interpreter (codes carried out, text on to
+// the ANSI interpreter).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/generated_ansi.h"
 #include "kit/term/ansi_interpreter.h"
 #include "kit/term/avatar_interpreter.h"
 
@@ -26,7 +28,7 @@ constexpr std::size_t kStreamSize = 50u * 1024 * 1024;
 constexpr std::size_t kChunk = 4096;
 
 // The corpus files whose name ends in extension (any case), in name order.
-std::string LoadStream(const std::string& extension) {
+std::string LoadStream(const std::string& extension, bool withGenerated = false) {
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(QUIV_CORPUS_DIR)) {
     std::string ext = entry.path().extension().string();
@@ -42,13 +44,15 @@ std::string LoadStream(const std::string& extension) {
   }
   std::string stream;
   if (pass.empty()) return stream;
+  if (withGenerated) pass += bench::GeneratedAnsi(pass.size());
   stream.reserve(kStreamSize + pass.size());
   while (stream.size() < kStreamSize) stream += pass;
   return stream;
 }
 
+// The corpus's ANSI art and as much again of our own generator's, repeated.
 const std::string& AnsiStream() {
-  static const std::string s = LoadStream(".ans");
+  static const std::string s = LoadStream(".ans", true);
   return s;
 }
 const std::string& AvatarStream() {
