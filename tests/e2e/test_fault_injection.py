@@ -248,6 +248,8 @@ def file_fault_outcome(velto, quivtool, faultfs, node, fault, during):
                              other_files_kept(before, after)])
     else:
         why += [f"no {part!r} on the sysop's screen" for part in WRITE_FAILED if part not in text]
+        if "\\EXITINFO.BBS" in text:  # the node's path is a host path: slashes only
+            why.append("a backslash before the file name in the message")
         if during == "delete":
             if exitinfo in after:
                 why.append("EXITINFO.BBS made anew from the image")  # never from a stale image
