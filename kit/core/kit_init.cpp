@@ -44,7 +44,7 @@ void KitInit(DoorState& s, std::string_view programPath) {
   // The whole directory: a cut one would read and write another directory's files.
   s.StartDir = platform::CurrentDirectory();
   s.DropDir = AddBackslash(s.StartDir);
-  if (!s.DropDir.starts_with(s.StartDir))  // AddBackslash trimmed or cut it
+  if (!s.DropDir.starts_with(s.StartDir))  // AddBackslash trimmed it (a name ending in blanks)
     s.DropDir = IsSeparator(s.StartDir.back()) ? s.StartDir : s.StartDir + '/';
 
   s.KeyHookTable.fill(nullptr);

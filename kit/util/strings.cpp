@@ -56,7 +56,9 @@ std::string AddBackslash(std::string_view text) {
   // A host path (slashes, no backslash) gets the separator it already uses.
   const bool hostPath = out.find('/') != std::string::npos && out.find('\\') == std::string::npos;
   if (!out.empty() && out.back() != ':' && out.back() != '\\' && out.back() != '/') out += hostPath ? '/' : '\\';
-  return Cut255(out);
+  // Never cut: a cut directory names another one. A path too long for the DOS file layer
+  // fails there, with its whole name in the message.
+  return out;
 }
 
 char UpCaseChar(char ch) {

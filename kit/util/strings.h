@@ -27,7 +27,8 @@ std::string TrimLeft(std::string_view text);
 std::string TrimRight(std::string_view text);
 std::string Trim(std::string_view text);
 // Trimmed, with a directory separator at the end unless it ends in one or in a drive colon:
-// a backslash, or a slash for a host path that holds slashes and no backslash.
+// a backslash, or a slash for a host path that holds slashes and no backslash. Never cut
+// to 255 characters, unlike the other string helpers.
 std::string AddBackslash(std::string_view text);
 char UpCaseChar(char ch);
 std::string UpCaseStr(std::string_view text);

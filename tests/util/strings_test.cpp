@@ -60,6 +60,7 @@ TEST(Strings, TextHelpersTable) {
       {"AddBackslash mixed path", AddBackslash("/srv/bbs\\nodes"), "/srv/bbs\\nodes\\"},
       {"AddBackslash after slash", AddBackslash("/srv/bbs/"), "/srv/bbs/"},
       {"AddBackslash blanks only", AddBackslash("   "), ""},
+      {"AddBackslash keeps a long path whole", AddBackslash("/" + std::string(300, 'd')), "/" + std::string(300, 'd') + "/"},
       {"UpCaseStr", UpCaseStr(Bytes({'a', 'z', 'A', '0', 129, 130, 132, 134, 135, 145, 148, 164, 160, 128})),
        Bytes({'A', 'Z', 'A', '0', 154, 144, 142, 143, 128, 146, 153, 165, 160, 128})},
       {"HexByte 10", HexByte(10), "0A"},
