@@ -254,11 +254,15 @@ void FossilLink::UpdateWatch() {
 
 // The idle wait found the caller's side readable (or hung up): take it in now. The
 // statement-paced looks may answer from the last one, but a wait that woke for input
-// must not spin until that look is old enough to be repeated.
+// must not spin until that look is old enough to be repeated. It is a whole status look:
+// the next one may answer from it, so it must also see whether our output is gone (a
+// telnet caller's key comes with the acknowledgement of our last bytes, and a display's
+// drain keeps the key that finds the output gone, but flushes one that comes before).
 bool FossilLink::OnReadable(void* self) {
   auto* link = static_cast<FossilLink*>(self);
   const std::size_t before = link->rx_.size() - link->rxHead_;
   link->Service(true, false);
+  if (link->carrier_) link->LookAtKernel();
   return link->rx_.size() - link->rxHead_ > before;
 }
 
@@ -311,11 +315,15 @@ std::uint16_t FossilLink::Bits(bool askKernel) {
 
 std::uint16_t FossilLink::Status() {
   if (!Service(true, true) || !carrier_) return Bits(false);
+  LookAtKernel();
+  return Bits(false);
+}
+
+void FossilLink::LookAtKernel() {
   // Our own queue shows progress by what the kernel takes; once it is empty, the
   // kernel's queue shows it by what the caller takes.
   const std::size_t kernel = (Pending() > 0 || wroteInService_) ? markKernel_ : KernelQueued();
   WatchStall(kernel);
-  return Bits(false);
 }
 
 void FossilLink::WatchStall(std::size_t kernel) {

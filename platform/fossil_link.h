@@ -114,6 +114,7 @@ class FossilLink final : public FossilDriver, private TelnetSink {
   // The stall rule for every status look: output pending and not one byte taken for
   // kStallMs is a hang-up.
   void WatchStall(std::size_t kernel);
+  void LookAtKernel();  // the kernel's side of a status look
   void MarkOutputStart();
 
   LinkOpener opener_;

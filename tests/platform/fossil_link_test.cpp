@@ -329,6 +329,23 @@ TEST_F(SocketLink, TheIdleWaitTakesAKeyInAtOnce) {
   EXPECT_FALSE(Idle(0));
 }
 
+// A display's drain keeps the key that finds the output gone: the look the idle wait makes
+// for the key must see that too, or the next status, answered from it, says "not empty"
+// and the drain flushes the key as type-ahead.
+TEST_F(SocketLink, TheKeyThatFindsTheOutputGoneSeesItGone) {
+  time.Coalesce = 1;
+  Open();
+  time.Now += 1;
+  Send("shown");
+  EXPECT_FALSE(link->Status() & kStatusOutputEmpty);  // just written
+  EXPECT_EQ(Drain(caller), "shown");
+  Put(caller, "\r");
+  EXPECT_TRUE(Idle(0));
+  const std::uint16_t status = link->Status();  // within the same millisecond
+  EXPECT_TRUE(status & kStatusInputReady);
+  EXPECT_TRUE(status & kStatusOutputEmpty);
+}
+
 TEST_F(SocketLink, AFullReceiveQueueLeavesTheRestWithTheKernel) {
   Open();
   const std::string typed(FossilLink::kReceiveSize * 3, 'q');
