@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <linux/sockios.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -110,14 +108,6 @@ std::uint16_t FossilLink::Init() {
     carrier_ = true;
     stallMark_ = clock_.NowMs();
     IgnoreBrokenPipe();
-    if (ends_.Kind == LinkKind::Socket) {
-      // We gather output ourselves and send it at the end of each burst; the kernel holding
-      // a burst's last small piece back until the caller acknowledges the one before (whose
-      // acknowledgement the caller in turn delays) only makes every prompt and echo late.
-      // Not a TCP socket (a socketpair from the host): the call fails, and nothing is lost.
-      const int on = 1;
-      setsockopt(ends_.OutFd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    }
     if (ends_.HangupSignal) WatchHangupSignal();
     if (ends_.Telnet) {
       TelnetSink& sink = *this;
