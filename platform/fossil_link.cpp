@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -108,6 +110,14 @@ std::uint16_t FossilLink::Init() {
     carrier_ = true;
     stallMark_ = clock_.NowMs();
     IgnoreBrokenPipe();
+    if (ends_.Kind == LinkKind::Socket) {
+      // We gather output ourselves and send it at the end of each burst; the kernel holding
+      // a burst's last small piece back until the caller acknowledges the one before (whose
+      // acknowledgement the caller in turn delays) only makes every prompt and echo late.
+      // Not a TCP socket (a socketpair from the host): the call fails, and nothing is lost.
+      const int on = 1;
+      setsockopt(ends_.OutFd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
     if (ends_.HangupSignal) WatchHangupSignal();
     if (ends_.Telnet) {
       TelnetSink& sink = *this;
@@ -196,17 +206,27 @@ bool FossilLink::WriteSome(bool lineEnd) {
   if (wireHead_ == wire_.size()) {
     wire_.clear();
     wireHead_ = 0;
+  } else if (wireHead_ >= kTransmitSize && wireHead_ >= wire_.size() / 2) {
+    // Telnet answers join the queue while it is still going out, so it may never run
+    // empty: what went out is dropped here, or it would keep growing for the whole call.
+    wire_.erase(wire_.begin(), wire_.begin() + static_cast<std::ptrdiff_t>(wireHead_));
+    wireHead_ = 0;
   }
   return true;
 }
 
 void FossilLink::ReadSome() {
+  // What the door took is dropped. The door may take keys one at a time while more arrive,
+  // so that the queue never runs empty here; then it goes by its size.
   if (rxHead_ == rx_.size()) {
     rx_.clear();
     rxHead_ = 0;
+  } else if (rxHead_ >= kReceiveSize) {
+    rx_.erase(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(rxHead_));
+    rxHead_ = 0;
   }
   const std::size_t room = kReceiveSize - std::min(kReceiveSize, rx_.size() - rxHead_);
-  if (room == 0) return;
+  if (room == 0 || Pending() >= kBacklogSize) return;
   std::uint8_t buf[kReadChunk];
   const std::size_t want = std::min(room, sizeof buf);
   const ssize_t r = ends_.Kind == LinkKind::Socket ? recv(ends_.InFd, buf, want, MSG_DONTWAIT)
@@ -240,10 +260,10 @@ void FossilLink::LoseCarrier() {
 }
 
 // The idle poll watches us only while a byte from the caller could be taken: a full
-// receive queue or a dead line would wake it at once, every time.
+// receive queue, a full backlog or a dead line would wake it at once, every time.
 void FossilLink::UpdateWatch() {
   const bool want = opened_ && reading_ && carrier_ && ends_.InFd >= 0 &&
-                    rx_.size() - rxHead_ < kReceiveSize;
+                    rx_.size() - rxHead_ < kReceiveSize && Pending() < kBacklogSize;
   if (want == watched_) return;
   watched_ = want;
   if (want)

@@ -68,6 +68,11 @@ class FossilLink final : public FossilDriver, private TelnetSink {
  public:
   static constexpr std::size_t kTransmitSize = 16384;
   static constexpr std::size_t kReceiveSize = 4096;
+  // Our output the caller has not taken, past which the caller is read no further: its
+  // bytes (and the telnet answers they would ask for) wait in the kernel, and TCP holds the
+  // caller back. Written output waits long before this (kTransmitSize); only answers to a
+  // caller who sends but does not read pile up so far.
+  static constexpr std::size_t kBacklogSize = 4 * kTransmitSize;
   static constexpr int kStallMs = 30000;  // no byte taken for this long: treat as hung up
 
   explicit FossilLink(LinkOpener opener, LinkClock clock = RealLinkClock());

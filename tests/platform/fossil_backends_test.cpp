@@ -3,6 +3,7 @@
 #include <pty.h>
 #include <termios.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -102,6 +103,30 @@ TEST(FossilBackends, ConnectBackCallsTheListeningHostAndSpeaksTelnet) {
   char buf[8] = {};
   EXPECT_EQ(recv(caller, buf, sizeof buf, 0), 3);
   EXPECT_EQ(std::string(buf, 3), "A\xFF\xFF");
+  close(caller);
+}
+
+// The link sends each burst at its end itself; the kernel must not hold the last small
+// piece back waiting for the caller's delayed acknowledgement.
+TEST(FossilBackends, ATcpCallerGetsEveryPieceAtOnce) {
+  TakenPort host;
+  const int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<std::uint16_t>(host.port));
+  ASSERT_EQ(connect(caller, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  const int door = accept(host.fd, nullptr, nullptr);
+  ASSERT_GE(door, 0);
+  setenv("QUIV_COM1", ("fd:" + std::to_string(door)).c_str(), 1);
+  auto d = MakeFossilDriver(0);
+  unsetenv("QUIV_COM1");
+  ASSERT_EQ(d->Init(), kFossilSignature);
+  int on = 0;
+  socklen_t len = sizeof on;
+  ASSERT_EQ(getsockopt(door, IPPROTO_TCP, TCP_NODELAY, &on, &len), 0);
+  EXPECT_EQ(on, 1);
+  d.reset();
   close(caller);
 }
 

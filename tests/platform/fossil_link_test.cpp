@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -344,6 +345,37 @@ TEST_F(SocketLink, TheKeyThatFindsTheOutputGoneSeesItGone) {
   const std::uint16_t status = link->Status();  // within the same millisecond
   EXPECT_TRUE(status & kStatusInputReady);
   EXPECT_TRUE(status & kStatusOutputEmpty);
+}
+
+// Every request for an option we refuse asks for an answer. A caller who sends them but
+// takes no answers is read no further once those fill the backlog; taking them, it is read
+// on. Without the bound the answers would pile up in memory for as long as it sends.
+TEST_F(SocketLink, ACallerWhoTakesNoAnswersIsReadNoFurther) {
+  Open(true, TelnetRole::Answer, 4096);
+  Drain(caller);  // our own negotiation
+  std::string requests;
+  for (int i = 0; i < 1024; ++i) requests += S({IAC, DO, '\x63'});
+  const std::size_t offered = 1000 * requests.size();  // 3 MB, three times the answers' room
+  std::size_t sent = 0;
+  for (int round = 0; round < 1000; ++round) {
+    const ssize_t n = send(caller, requests.data(), requests.size(), MSG_DONTWAIT);
+    if (n > 0) sent += static_cast<std::size_t>(n);
+    link->Status();
+  }
+  EXPECT_LT(sent, offered);
+  int unread = 0;
+  ASSERT_EQ(ioctl(ours, FIONREAD, &unread), 0);
+  EXPECT_GT(unread, 0);
+  std::size_t answers = 0;
+  for (int round = 0; round < 100000 && unread > 0; ++round) {
+    answers += Drain(caller).size();
+    link->Status();
+    ASSERT_EQ(ioctl(ours, FIONREAD, &unread), 0);
+  }
+  EXPECT_EQ(unread, 0);
+  EXPECT_TRUE(link->Status() & kStatusCarrier);
+  answers += Drain(caller).size();
+  EXPECT_GT(answers, 0u);
 }
 
 TEST_F(SocketLink, AFullReceiveQueueLeavesTheRestWithTheKernel) {
