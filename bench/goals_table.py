@@ -30,10 +30,12 @@ TICK = os.sysconf("SC_CLK_TCK")
 def micro_benchmarks():
     names = "BM_LocalRoad128|BM_Libvterm128|BM_RawLoopback128|BM_DisplayArtWholeRoad"
     # The wall-clock rates of the loopback runs swing with the scheduling of the caller's
-    # thread: each goal takes the median of several runs.
+    # thread, and a shared machine's load drifts: each goal takes the median of several
+    # runs, interleaved with its baseline's so that a busy spell slows both alike.
     out = subprocess.run([str(BUILD / "quiv_bench"), f"--benchmark_filter={names}",
                           "--benchmark_format=json", "--benchmark_min_time=0.5",
-                          "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
+                          "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true",
+                          "--benchmark_enable_random_interleaving=true"],
                          capture_output=True, check=True, timeout=900).stdout
     rates = {}
     for b in json.loads(out)["benchmarks"]:
