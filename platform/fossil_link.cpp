@@ -24,6 +24,21 @@ constexpr int kWaitSliceMs = 1000;  // longest single poll() of a wait; the stal
 constexpr int kDrainCheckMs = 10;   // the kernel's queue has no event: look again this often
 constexpr std::uint8_t kIac = 0xFF;
 
+// Drops what was taken from the front of a queue read from head on: all of it once it is
+// used up, or its front once that is at least `enough` and half the queue. Bytes join both
+// queues while they are being taken (telnet answers while output goes out, keys while the
+// door takes them one at a time), so a queue may never run empty and would otherwise grow
+// for the whole call.
+void DropTaken(std::vector<std::uint8_t>& queue, std::size_t& head, std::size_t enough) {
+  if (head == queue.size()) {
+    queue.clear();
+    head = 0;
+  } else if (head >= enough && head >= queue.size() / 2) {
+    queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(head));
+    head = 0;
+  }
+}
+
 // The signal layer owns SIGHUP and keeps the flag HangupSignalled reads.
 void WatchHangupSignal() { InstallSignalHandlers(); }
 
@@ -203,28 +218,12 @@ bool FossilLink::WriteSome(bool lineEnd) {
   wireHead_ += static_cast<std::size_t>(w);
   accepted_ += static_cast<std::uint64_t>(w);
   kernelEmpty_ = false;
-  if (wireHead_ == wire_.size()) {
-    wire_.clear();
-    wireHead_ = 0;
-  } else if (wireHead_ >= kTransmitSize && wireHead_ >= wire_.size() / 2) {
-    // Telnet answers join the queue while it is still going out, so it may never run
-    // empty: what went out is dropped here, or it would keep growing for the whole call.
-    wire_.erase(wire_.begin(), wire_.begin() + static_cast<std::ptrdiff_t>(wireHead_));
-    wireHead_ = 0;
-  }
+  DropTaken(wire_, wireHead_, kTransmitSize);
   return true;
 }
 
 void FossilLink::ReadSome() {
-  // What the door took is dropped. The door may take keys one at a time while more arrive,
-  // so that the queue never runs empty here; then it goes by its size.
-  if (rxHead_ == rx_.size()) {
-    rx_.clear();
-    rxHead_ = 0;
-  } else if (rxHead_ >= kReceiveSize) {
-    rx_.erase(rx_.begin(), rx_.begin() + static_cast<std::ptrdiff_t>(rxHead_));
-    rxHead_ = 0;
-  }
+  DropTaken(rx_, rxHead_, kReceiveSize);
   const std::size_t room = kReceiveSize - std::min(kReceiveSize, rx_.size() - rxHead_);
   if (room == 0 || Pending() >= kBacklogSize) return;
   std::uint8_t buf[kReadChunk];

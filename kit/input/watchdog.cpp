@@ -10,9 +10,9 @@
 #include "kit/sysop/status_bar.h"
 #include "kit/term/door_output.h"
 #include "kit/util/screen_helpers.h"
-#include "platform/console.h"
 #include "kit/util/strings.h"
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/signals.h"
 
 namespace quiv {
