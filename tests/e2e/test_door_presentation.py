@@ -34,13 +34,19 @@ def exit_info_changes(before, after):
 TIME_OF_CREATION = range(1307, 1313)
 
 
-@pytest.mark.parametrize("kind", ["--ansi", "--avatar", "--plain"])
-def test_remote_caller_sees_the_presentation(velto, quivtool, tmp_path, kind):
-    env = sample_node(quivtool, tmp_path, "--remote", kind)
-    exit_info = tmp_path / "EXITINFO.BBS"
-    before = exit_info.read_bytes()
+def remote_node(quivtool, node, kind):
+    """A node for a remote caller of the given terminal kind on a free loopback port:
+    (environment, port, its EXITINFO.BBS, that file's bytes before the call)."""
+    env = sample_node(quivtool, node, "--remote", kind)
+    exit_info = node / "EXITINFO.BBS"
     port = free_port()
     env["QUIV_COM1"] = f"listen:127.0.0.1:{port}"
+    return env, port, exit_info, exit_info.read_bytes()
+
+
+@pytest.mark.parametrize("kind", ["--ansi", "--avatar", "--plain"])
+def test_remote_caller_sees_the_presentation(velto, quivtool, tmp_path, kind):
+    env, port, exit_info, before = remote_node(quivtool, tmp_path, kind)
     with start_door(velto, tmp_path, env) as door:
         caller = TelnetCaller(port, door)
         assert caller.wait_for_text("Press Enter to continue", timeout=30), caller.text()
@@ -93,11 +99,7 @@ def test_local_call_shows_the_presentation_on_the_sysop_screen(velto, quivtool, 
 
 def test_caller_hanging_up_during_the_bar_ends_the_call_with_the_record_written(
         velto, quivtool, tmp_path):
-    env = sample_node(quivtool, tmp_path, "--remote", "--ansi")
-    exit_info = tmp_path / "EXITINFO.BBS"
-    before = exit_info.read_bytes()
-    port = free_port()
-    env["QUIV_COM1"] = f"listen:127.0.0.1:{port}"
+    env, port, exit_info, before = remote_node(quivtool, tmp_path, "--ansi")
     with start_door(velto, tmp_path, env) as door:
         caller = TelnetCaller(port, door)
         assert caller.wait_until(lambda c: c.received.count(b"\xdb") >= 10, timeout=30)
