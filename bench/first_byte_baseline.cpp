@@ -1,13 +1,13 @@
 // The floor for the door's start: a minimal program that reads the same files the door
-// reads at start (given as arguments), listens on 127.0.0.1:PORT, takes one caller and sends
-// it its first bytes. Run by bench/process_goals.py beside the door.
+// reads at start (given as arguments), listens on a free port of 127.0.0.1, names it on
+// standard error as the door does for listen:127.0.0.1:0, takes one caller and sends it its
+// first bytes. Run by bench/goals_table.py beside the door.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,7 +15,7 @@
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   std::size_t total = 0;
-  for (int i = 2; i < argc; ++i) {
+  for (int i = 1; i < argc; ++i) {
     std::ifstream in(argv[i], std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     total += bytes.size();
@@ -26,8 +26,12 @@ int main(int argc, char** argv) {
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<std::uint16_t>(std::atoi(argv[1])));
-  if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 1) != 0) return 1;
+  socklen_t len = sizeof a;
+  if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 1) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+    return 1;
+  }
+  std::fprintf(stderr, "first_byte_baseline: listening on 127.0.0.1:%u\n", unsigned{ntohs(a.sin_port)});
   const int caller = accept(listener, nullptr, nullptr);
   const unsigned char hello[] = {255, 251, 1, 255, 251, 3};
   if (send(caller, hello, sizeof hello, 0) != static_cast<ssize_t>(sizeof hello)) return 1;

@@ -20,7 +20,7 @@ import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
-from conftest import TelnetCaller, free_port, start_door  # noqa: E402
+from conftest import LISTEN, TelnetCaller, read_listen_port, start_door  # noqa: E402
 from test_fault_injection import until_line_read  # noqa: E402
 
 BUILD = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build").resolve()
@@ -84,11 +84,9 @@ def door_call(tmp):
     """Idle CPU and wake-ups, key echo p99 and peak memory, all on one call."""
     node = pathlib.Path(tmp) / "node"
     env = sample_node(node)
-    port = free_port()
-    door = start_door(str(BUILD / "velto"), node, {**env, "QUIV_COM1": f"listen:127.0.0.1:{port}"},
-                      console=False)
+    door = start_door(str(BUILD / "velto"), node, {**env, "QUIV_COM1": LISTEN}, console=False)
     try:
-        caller = TelnetCaller(port, door)
+        caller = TelnetCaller(door)
         caller.wait_until(lambda c: b"Press Enter" in c.received, 60)
         until_line_read(caller)
         pid = door.proc.pid
@@ -122,7 +120,7 @@ def door_call(tmp):
 ECHO_SERVER = """
 import socket, sys
 s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-s.bind(("127.0.0.1", int(sys.argv[1]))); s.listen(1); print("ready", flush=True)
+s.bind(("127.0.0.1", 0)); s.listen(1); print(s.getsockname()[1], flush=True)
 c, _ = s.accept(); c.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 while True:
     d = c.recv(4096)
@@ -132,10 +130,9 @@ while True:
 
 
 def bare_echo_p99():
-    port = free_port()
-    server = subprocess.Popen([sys.executable, "-c", ECHO_SERVER, str(port)], stdout=subprocess.PIPE)
+    server = subprocess.Popen([sys.executable, "-c", ECHO_SERVER], stdout=subprocess.PIPE)
     try:
-        server.stdout.readline()
+        port = int(server.stdout.readline())
         sock = socket.create_connection(("127.0.0.1", port))
         sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         return echo_latencies(sock.sendall, lambda: sock.recv(16))
@@ -144,19 +141,14 @@ def bare_echo_p99():
         server.wait()
 
 
-def first_byte(argv, port, cwd, env):
+def first_byte(argv, cwd, env):
+    """Seconds from the start until the first byte: both programs bind a free port and name it
+    on standard error, so both pay for that line alike."""
     start = time.perf_counter()
     proc = subprocess.Popen(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
-        while True:
-            try:
-                sock = socket.create_connection(("127.0.0.1", port), timeout=5)
-                break
-            except OSError:
-                if proc.poll() is not None:
-                    raise SystemExit(f"{argv[0]} ended before it listened")
-                time.sleep(0.0005)
+        sock = socket.create_connection(("127.0.0.1", read_listen_port(proc.stderr)), timeout=5)
         sock.recv(1)
         took = time.perf_counter() - start
         sock.close()
@@ -175,12 +167,10 @@ def start_times(tmp, runs=15):
         [BUILD / "velto.chk"]
     door, floor = [], []
     for _ in range(runs):
-        port = free_port()
         full = {"PATH": "/usr/bin:/bin", "HOME": str(node), "QUIV_CONSOLE": "none",
-                "QUIV_COM1": f"listen:127.0.0.1:{port}", **env}
-        door.append(first_byte([str(BUILD / "velto")], port, node, full))
-        port = free_port()
-        floor.append(first_byte([str(BUILD / "first_byte_baseline"), str(port), *map(str, files)], port, node, full))
+                "QUIV_COM1": LISTEN, **env}
+        door.append(first_byte([str(BUILD / "velto")], node, full))
+        floor.append(first_byte([str(BUILD / "first_byte_baseline"), *map(str, files)], node, full))
     return statistics.median(door), statistics.median(floor)
 
 

@@ -141,6 +141,22 @@ int ListenSeconds() {
   return n ? *n : kDefaultListenSeconds;
 }
 
+// One line, "QUIV_COM1=listen:127.0.0.1:0: listening on 127.0.0.1:40123" ([::1]:N for IPv6).
+void SayWhereListening(const PortName& p, int listener) {
+  sockaddr_storage a{};
+  socklen_t len = sizeof a;
+  char host[NI_MAXHOST] = "";
+  char port[NI_MAXSERV] = "";
+  if (getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0 ||
+      getnameinfo(reinterpret_cast<sockaddr*>(&a), len, host, sizeof host, port, sizeof port,
+                  NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
+    return;
+  }
+  const bool v6 = a.ss_family == AF_INET6;
+  std::fprintf(stderr, "%s=%s: listening on %s%s%s:%s\n", p.Variable.c_str(), p.Value.c_str(),
+               v6 ? "[" : "", host, v6 ? "]" : "", port);
+}
+
 std::optional<LinkEnds> OpenListen(const PortName& p, std::string_view where) {
   const std::optional<HostPort> hp = SplitHostPort(where);
   if (!hp) {
@@ -180,6 +196,8 @@ std::optional<LinkEnds> OpenListen(const PortName& p, std::string_view where) {
     FailErrno(p, err);
     return std::nullopt;
   }
+  // Port 0: the system picked a free port; whoever calls must learn which.
+  if (ParseNumber(service) == 0) SayWhereListening(p, listener);
   pollfd w{listener, POLLIN, 0};
   int ready = 0;
   do {

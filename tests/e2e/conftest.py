@@ -6,7 +6,11 @@ Fixtures (paths of the binaries; the test is skipped when one is not built):
     velto, quivtool, kitprobe   from $VELTO / $QUIVTOOL / $KITPROBE, else build/<name>
 
 Helpers:
-    free_port()                 a free TCP port on 127.0.0.1 (for QUIV_COM1=listen:...)
+    LISTEN                      "listen:127.0.0.1:0", for QUIV_COMn: the program binds a free
+                                port and names it on standard error; nothing else picks ports,
+                                so tests run side by side never take each other's
+    listening_port(text) -> int or None   that port, from what the program wrote so far
+    read_listen_port(pipe) -> int         the same from a standard-error pipe (reads one line)
     sample_node(quivtool, dir, *args) -> env   a node by quivtool sample-node, and its env
 
     start_door(binary, cwd, env=None, args=(), console=True) -> Door
@@ -21,6 +25,7 @@ Helpers:
         .wait(timeout=20)       exit code (negative: killed by that signal); fails on timeout
         .signal(sig)            sends a signal
         .stderr()               what the program wrote to stdout/stderr so far
+        .listen_port(timeout=20) the port its LISTEN link took (waits for the line)
         .close()                kills the program if it still runs, closes the pty
       Use as a context manager: `with start_door(...) as door:`.
 
@@ -43,8 +48,9 @@ Helpers:
         keys), .wait_for_text, .wait_until, .pump, .row, .text, .cursor, .closed, .close();
         .answer is the door's first line ("OK node N" or "NO reason").
 
-    TelnetCaller(port, door=None, timeout=20)   (for QUIV_COM1=listen:127.0.0.1:PORT)
-        Connects (retrying while the door is still starting), answers the door's telnet
+    TelnetCaller(door, timeout=20)   (for QUIV_COM1=LISTEN)
+        Connects to the port the door named (door: a Door, or anything with .proc, .console
+        and .stderr()), answers the door's telnet
         negotiation minimally (WILL -> DO for ECHO, SGA, BINARY; DO -> WILL for BINARY and
         SGA, else WONT/DONT), strips telnet commands and renders what arrives, as code page
         437, on its own 80x25 pyte screen.
@@ -58,6 +64,7 @@ Helpers:
 import fcntl
 import os
 import pathlib
+import re
 import select
 import signal
 import socket
@@ -135,10 +142,44 @@ def kitprobe():
     return _binary("KITPROBE", "kitprobe")
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+LISTEN = "listen:127.0.0.1:0"
+_LISTENING = re.compile(r": listening on (?:\[[^\]]*\]|[^\s:]+):(\d+)$", re.M)
+
+
+def listening_port(text):
+    m = _LISTENING.search(text)
+    return int(m.group(1)) if m else None
+
+
+def read_listen_port(pipe):
+    """Reads standard error's first line byte by byte (a buffered read could swallow what a
+    test reads from the pipe later) and returns the port it names."""
+    line = b""
+    while not line.endswith(b"\n"):
+        byte = os.read(pipe.fileno(), 1)
+        if not byte:
+            break
+        line += byte
+    port = listening_port(line.decode(errors="replace"))
+    assert port, f"the program did not say where it listens: {line!r}"
+    return port
+
+
+def wait_listen_port(door, timeout=20):
+    """The port door's LISTEN link took, once its line is in door.stderr(); keeps drawing its
+    console meanwhile."""
+    deadline = time.monotonic() + timeout
+    while True:
+        port = listening_port(door.stderr())
+        if port:
+            return port
+        if door.proc.poll() is not None or time.monotonic() > deadline:
+            raise AssertionError("the door never said where it listens:\n" + door.stderr())
+        if door.console:
+            door.console.pump(0.02)
+        else:
+            select.select([], [], [], 0.02)
+
 
 def sample_node(quivtool, node, *args):
     """Writes a node with `quivtool sample-node DIR ARGS...`; returns the environment it prints
@@ -279,6 +320,9 @@ class Door:
             return self.stderr_path.read_bytes().decode(errors="replace")
         except OSError:
             return ""
+
+    def listen_port(self, timeout=20):
+        return wait_listen_port(self, timeout)
 
     def close(self):
         if self.proc.poll() is None:
@@ -440,7 +484,9 @@ BINARY, ECHO, SGA = 0, 1, 3
 
 
 class TelnetCaller(_SocketScreen):
-    def __init__(self, port, door=None, timeout=20):
+    def __init__(self, door, timeout=20):
+        assert not isinstance(door, int), "TelnetCaller takes the door; it reads the door's port"
+        port = wait_listen_port(door, timeout)
         super().__init__(_connect(socket.AF_INET, ("127.0.0.1", port), door, timeout))
         self.stream = pyte.Stream(self.screen)
         self.received = b""

@@ -16,7 +16,7 @@ import socket
 import subprocess
 import time
 
-from conftest import TelnetCaller, free_port
+from conftest import LISTEN, TelnetCaller
 
 EXITINFO_SIZE = 2363
 STAMP = slice(1307, 1313)
@@ -89,15 +89,14 @@ def run(velto, quivtool, base, count, timeout=120):
     started = time.monotonic()
     doors, callers = [], {}
     for n, (node, env) in enumerate(nodes, 1):
-        port = free_port()
         full = {"PATH": "/usr/bin:/bin", "HOME": str(node), "QUIV_CONSOLE": "none",
-                "QUIV_COM1": f"listen:127.0.0.1:{port}", "QUIV_LISTEN_TIMEOUT": str(timeout), **env}
+                "QUIV_COM1": LISTEN, "QUIV_LISTEN_TIMEOUT": str(timeout), **env}
         err = open(node / ".door-output", "wb")
         doors.append((n, node, subprocess.Popen([velto], cwd=node, env=full, stdin=subprocess.DEVNULL,
-                                                stdout=err, stderr=err), port))
+                                                stdout=err, stderr=err)))
         err.close()
-    for n, node, proc, port in doors:
-        caller = TelnetCaller(port, _Door(proc, node / ".door-output"), timeout=timeout)
+    for n, node, proc in doors:
+        caller = TelnetCaller(_Door(proc, node / ".door-output"), timeout=timeout)
         caller.stream = _NoScreen()  # a hundred pyte screens would cost more than the doors
         callers[n] = caller
 
@@ -127,7 +126,7 @@ def run(velto, quivtool, base, count, timeout=120):
                 except OSError:
                     pass
     codes = {}
-    for n, node, proc, port in doors:
+    for n, node, proc in doors:
         try:
             codes[n] = proc.wait(max(1, deadline - time.monotonic()))
         except subprocess.TimeoutExpired:
@@ -138,7 +137,7 @@ def run(velto, quivtool, base, count, timeout=120):
     cpu = (usage1.ru_utime - usage0.ru_utime) + (usage1.ru_stime - usage0.ru_stime)
 
     faults = []
-    for n, node, proc, port in doors:
+    for n, node, proc in doors:
         c = callers[n]
         if not c.sock._closed:
             c.close()

@@ -5,7 +5,7 @@ import subprocess
 
 import pytest
 
-from conftest import free_port, sample_node
+from conftest import LISTEN, read_listen_port, sample_node
 
 
 def snapshot(root):
@@ -56,25 +56,15 @@ def test_exitinfo_held_by_another_node_is_a_prompt_failure(velto, quivtool, tmp_
 @pytest.mark.parametrize("com", [1, 2])
 def test_remote_node_opens_the_port_dorinfo_names(velto, quivtool, tmp_path, com):
     import socket
-    import time
     node = tmp_path / "node"
     env = sample_node(quivtool, node, "--remote", "--com", str(com))
-    port = free_port()
-    env[f"QUIV_COM{com}"] = f"listen:127.0.0.1:{port}"
+    env[f"QUIV_COM{com}"] = LISTEN
     full = {"PATH": "/usr/bin:/bin", "QUIV_CONSOLE": "none", "HOME": str(node), "QUIV_LISTEN_TIMEOUT": "20", **env}
     door = subprocess.Popen([velto], cwd=node, env=full, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
-        deadline = time.monotonic() + 20
-        while True:
-            try:
-                caller = socket.create_connection(("127.0.0.1", port), timeout=10)
-                break
-            except OSError:
-                assert door.poll() is None, door.stderr.read()
-                assert time.monotonic() < deadline, "the door never listened on its COM port"
-                time.sleep(0.05)
-        with caller:
+        port = read_listen_port(door.stderr)
+        with socket.create_connection(("127.0.0.1", port), timeout=10) as caller:
             first = caller.recv(64)
         assert first.startswith(b"\xff"), first  # the telnet greeting of an opened port
     finally:

@@ -5,11 +5,10 @@ import os
 import re
 import socket
 import subprocess
-import time
 
 import pytest
 
-from conftest import ROOT, free_port
+from conftest import LISTEN, ROOT, read_listen_port
 
 IAC, DONT, DO, WONT, WILL = 255, 254, 253, 252, 251
 ECHO, SGA, BINARY = 1, 3, 0
@@ -30,24 +29,15 @@ class Caller:
     a screen), because these tests check every byte, negotiation included."""
 
     def __init__(self, probe, rcvbuf=None):
-        port = free_port()
         env = {"PATH": "/usr/bin:/bin", "QUIV_CONSOLE": "none",
-               "QUIV_COM1": f"listen:127.0.0.1:{port}", "QUIV_LISTEN_TIMEOUT": "20"}
+               "QUIV_COM1": LISTEN, "QUIV_LISTEN_TIMEOUT": "20"}
         self.proc = subprocess.Popen([probe], env=env, stdout=subprocess.PIPE,
                                      stderr=subprocess.PIPE)
-        deadline = time.monotonic() + 20
-        while True:
-            s = socket.socket()
-            if rcvbuf:
-                s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, rcvbuf)
-            try:
-                s.connect(("127.0.0.1", port))
-                break
-            except OSError:
-                s.close()
-                if self.proc.poll() is not None or time.monotonic() > deadline:
-                    raise AssertionError("the probe never listened: " + self.proc.stderr.read().decode())
-                time.sleep(0.02)
+        port = read_listen_port(self.proc.stderr)
+        s = socket.socket()
+        if rcvbuf:
+            s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, rcvbuf)
+        s.connect(("127.0.0.1", port))
         self.sock = s
         self.sock.settimeout(20)
         self.got = b""

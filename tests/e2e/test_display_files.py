@@ -8,7 +8,7 @@ import subprocess
 
 import pytest
 
-from conftest import TelnetCaller, _binary, free_port, start_door
+from conftest import LISTEN, TelnetCaller, _binary, start_door
 
 DISPLAY = (b"`F14:Hello \x06A`F3:, it is \x0bI.\r\n"
            b"line 2\r\nline 3\r\nline 4\r\nline 5\r\nline 6\r\n")
@@ -43,8 +43,8 @@ def make_node(quivtool, root, terminal):
     return node, env
 
 
-def run_probe(textprobe, node, env, port, keys="sS"):
-    env = {**env, "QUIV_COM1": f"listen:127.0.0.1:{port}"}
+def run_probe(textprobe, node, env, keys="sS"):
+    env = {**env, "QUIV_COM1": LISTEN}
     return start_door(shutil.which("faketime") or "/usr/bin/faketime", node, env,
                       args=["-f", "@2026-12-23 13:45:00", textprobe, "TEST", keys])
 
@@ -59,9 +59,8 @@ def shown(caller):
 @pytest.mark.parametrize("terminal", ["--ansi", "--plain"])
 def test_display_file_with_codes_macros_and_a_page_break(textprobe, quivtool, tmp_path, terminal):
     node, env = make_node(quivtool, tmp_path, terminal)
-    port = free_port()
-    with run_probe(textprobe, node, env, port) as door:
-        caller = TelnetCaller(port, door)
+    with run_probe(textprobe, node, env) as door:
+        caller = TelnetCaller(door)
         # The prompt waits for its answer before the colour comes back.
         assert caller.wait_until(lambda c: c.received.endswith(b"Continue? [Yes/no/=]"), 20), door.stderr()
         caller.send(b"\r")
@@ -84,9 +83,8 @@ def test_display_file_with_codes_macros_and_a_page_break(textprobe, quivtool, tm
 @pytest.mark.skipif(shutil.which("faketime") is None, reason="faketime not installed")
 def test_stop_answer_ends_the_display_with_result_2(textprobe, quivtool, tmp_path):
     node, env = make_node(quivtool, tmp_path, "--plain")
-    port = free_port()
-    with run_probe(textprobe, node, env, port) as door:
-        caller = TelnetCaller(port, door)
+    with run_probe(textprobe, node, env) as door:
+        caller = TelnetCaller(door)
         assert caller.wait_until(lambda c: c.received.endswith(b"Continue? [Yes/no/=]"), 20), door.stderr()
         caller.send(b"n")
         assert caller.wait_until(lambda c: b"[result 2]\r\n" in c.received, 20), door.stderr()
@@ -103,9 +101,8 @@ def test_a_sauce_record_at_the_end_of_an_art_file_is_not_shown(textprobe, quivto
     art = b"\x1b[1;31mArt\x1b[0m\r\n"
     (node / "system" / "text" / "TEST.QVF").write_bytes(
         art + b"\x1a" + b"COMNT" + b"A comment".ljust(64) + bytes(sauce))
-    port = free_port()
-    with run_probe(textprobe, node, env, port) as door:
-        caller = TelnetCaller(port, door)
+    with run_probe(textprobe, node, env) as door:
+        caller = TelnetCaller(door)
         assert caller.wait_until(lambda c: b"[result 0]\r\n" in c.received, 20), door.stderr()
         assert shown(caller) == art + b"[result 0]\r\n"
         assert door.console.wait_for_text("[result 0]", 10)

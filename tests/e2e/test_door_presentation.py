@@ -7,7 +7,7 @@ import shutil
 
 import pytest
 
-from conftest import TelnetCaller, free_port, sample_node, start_door
+from conftest import LISTEN, TelnetCaller, sample_node, start_door
 
 BLOCK = "\u2588"  # CP437 219 as pyte shows it
 CREDIT = "velto on QUIV"
@@ -36,19 +36,18 @@ TIME_OF_CREATION = range(1307, 1313)
 
 def remote_node(quivtool, node, kind):
     """A node for a remote caller of the given terminal kind on a free loopback port:
-    (environment, port, its EXITINFO.BBS, that file's bytes before the call)."""
+    (environment, its EXITINFO.BBS, that file's bytes before the call)."""
     env = sample_node(quivtool, node, "--remote", kind)
     exit_info = node / "EXITINFO.BBS"
-    port = free_port()
-    env["QUIV_COM1"] = f"listen:127.0.0.1:{port}"
-    return env, port, exit_info, exit_info.read_bytes()
+    env["QUIV_COM1"] = LISTEN
+    return env, exit_info, exit_info.read_bytes()
 
 
 @pytest.mark.parametrize("kind", ["--ansi", "--avatar", "--plain"])
 def test_remote_caller_sees_the_presentation(velto, quivtool, tmp_path, kind):
-    env, port, exit_info, before = remote_node(quivtool, tmp_path, kind)
+    env, exit_info, before = remote_node(quivtool, tmp_path, kind)
     with start_door(velto, tmp_path, env) as door:
-        caller = TelnetCaller(port, door)
+        caller = TelnetCaller(door)
         assert caller.wait_for_text("Press Enter to continue", timeout=30), caller.text()
         assert activity_files(tmp_path), "no activity file during the call"
         if kind == "--ansi":  # pyte cannot draw AVATAR, a plain caller has no cursor moves
@@ -99,9 +98,9 @@ def test_local_call_shows_the_presentation_on_the_sysop_screen(velto, quivtool, 
 
 def test_caller_hanging_up_during_the_bar_ends_the_call_with_the_record_written(
         velto, quivtool, tmp_path):
-    env, port, exit_info, before = remote_node(quivtool, tmp_path, "--ansi")
+    env, exit_info, before = remote_node(quivtool, tmp_path, "--ansi")
     with start_door(velto, tmp_path, env) as door:
-        caller = TelnetCaller(port, door)
+        caller = TelnetCaller(door)
         assert caller.wait_until(lambda c: c.received.count(b"\xdb") >= 10, timeout=30)
         caller.close()
         assert door.wait(30) == 0, door.stderr()
@@ -124,10 +123,9 @@ def test_log_preset_keeps_the_whole_path_of_a_long_home_directory(velto, quivtoo
     # Without the multi-node flag (cut off too) the drop files come from the system directory.
     for name in ("EXITINFO.BBS", "DORINFO1.DEF"):
         shutil.copy(node / name, system / name)
-    port = free_port()
-    env["QUIV_COM1"] = f"listen:127.0.0.1:{port}"
+    env["QUIV_COM1"] = LISTEN
     with start_door(str(home / "velto"), node, env, console=False) as door:
-        caller = TelnetCaller(port, door)
+        caller = TelnetCaller(door)
         assert caller.wait_until(lambda c: b"\xdb" in c.received, timeout=30)
         caller.close()
         assert door.wait(30) == 0, door.stderr()

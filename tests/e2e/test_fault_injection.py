@@ -16,7 +16,7 @@ import subprocess
 
 import pytest
 
-from conftest import TelnetCaller, free_port, start_door
+from conftest import LISTEN, TelnetCaller, start_door
 
 EXITINFO_SIZE = 2363
 STAMP = slice(1307, 1313)  # TimeOfCreation, string[5], set on every write-back
@@ -75,10 +75,9 @@ class Call:
     """The door on a listen: link, headless, and a telnet caller that can stop at any byte."""
 
     def __init__(self, velto, node, env):
-        port = free_port()
-        self.door = start_door(velto, node, {**env, "QUIV_COM1": f"listen:127.0.0.1:{port}",
+        self.door = start_door(velto, node, {**env, "QUIV_COM1": LISTEN,
                                              "QUIV_LISTEN_TIMEOUT": "60"}, console=False)
-        self.caller = TelnetCaller(port, self.door, timeout=60)
+        self.caller = TelnetCaller(self.door, timeout=60)
         self.entered = False
 
     def read_to(self, offset, timeout=60):
@@ -197,11 +196,10 @@ def file_fault_call(velto, quivtool, faultfs, node, fault, during=None):
         env.pop("LD_PRELOAD"), env.pop("QUIV_FAULT")
         (node / "system" / "RA.LOG").symlink_to("/dev/full")
     before = snapshot(node)
-    port = free_port()
     held = None
-    with start_door(velto, node, {**env, "QUIV_COM1": f"listen:127.0.0.1:{port}",
+    with start_door(velto, node, {**env, "QUIV_COM1": LISTEN,
                                   "QUIV_LISTEN_TIMEOUT": "60"}) as door:
-        caller = TelnetCaller(port, door, timeout=60)
+        caller = TelnetCaller(door, timeout=60)
         try:
             assert caller.wait_for_text("Press Enter", 60), caller.text()
             if during == "lock":
@@ -311,10 +309,9 @@ def test_a_megabyte_of_noise_from_the_caller_while_the_door_waits(velto, quivtoo
             at = rng.randrange(len(noise))
             noise[at:at] = rng.choice(telnet)
         chunks.append(bytes(noise).replace(b"\r", b"\0"))  # CR NUL would be Enter too
-    port = free_port()
-    with start_door(velto, node, {**env, "QUIV_COM1": f"listen:127.0.0.1:{port}",
+    with start_door(velto, node, {**env, "QUIV_COM1": LISTEN,
                                   "QUIV_LISTEN_TIMEOUT": "60"}) as door:
-        caller = TelnetCaller(port, door, timeout=60)
+        caller = TelnetCaller(door, timeout=60)
         try:
             assert caller.wait_for_text("Press Enter", 60), caller.text()
             until_line_read(caller)
@@ -326,7 +323,7 @@ def test_a_megabyte_of_noise_from_the_caller_while_the_door_waits(velto, quivtoo
                     caller.sock.setblocking(False)
                     caller.pump(0)  # the door's answers are read as they come
                     door.console.pump(0)
-                assert caller.wait_until(lambda c: unread_bytes(port) == 0, 120), "the door stopped reading"
+                assert caller.wait_until(lambda c: unread_bytes(door.listen_port()) == 0, 120), "the door stopped reading"
                 assert door.proc.poll() is None, door.stderr()
                 rss.append(rss_kib(door.proc.pid))
             assert not caller.closed

@@ -112,16 +112,15 @@ def test_both_screens_show_the_same_call(velto, quivtool, tmp_path):
     screen, and a key from the caller moves the call on."""
     import subprocess
 
-    from conftest import TelnetCaller, free_port
+    from conftest import LISTEN, TelnetCaller
 
     node = tmp_path / "node"
     out = subprocess.run([quivtool, "sample-node", str(node), "--remote"], capture_output=True,
                          timeout=30, check=True).stdout.decode()
     env = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
-    port = free_port()
-    env["QUIV_COM1"] = f"listen:127.0.0.1:{port}"
+    env["QUIV_COM1"] = LISTEN
     with start_door(velto, node, env=env) as door:
-        caller = TelnetCaller(port, door)
+        caller = TelnetCaller(door)
         try:
             assert caller.wait_for_text("Press Enter", 30), caller.text()
             assert door.console.wait_for_text("Press Enter"), door.console.text()

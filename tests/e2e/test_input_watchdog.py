@@ -8,7 +8,7 @@ import time
 
 import pytest
 
-from conftest import TelnetCaller, free_port, start_door
+from conftest import LISTEN, TelnetCaller, start_door
 
 FAST = "+0 x60"
 
@@ -24,13 +24,12 @@ class Call:
     telnet caller."""
 
     def __init__(self, velto, node, env, fast):
-        port = free_port()
-        env = {**env, "QUIV_COM1": f"listen:127.0.0.1:{port}"}
+        env = {**env, "QUIV_COM1": LISTEN}
         if fast:
             self.door = start_door("faketime", node, env, args=("-f", FAST, velto), console=False)
         else:
             self.door = start_door(velto, node, env, console=False)
-        self.caller = TelnetCaller(port, self.door)
+        self.caller = TelnetCaller(self.door)
         self.start = time.monotonic()
 
     def arrived(self, text, timeout=30):
@@ -165,10 +164,9 @@ def test_enter_sent_the_moment_the_prompt_shows_ends_the_line(velto, quivtool, t
     # must not have waited for that, and then taken the key for type-ahead of the screen.
     node = tmp_path / "node"
     env = {**sample_node(quivtool, node, "--minutes", "30", "--plain"),
-           "QUIV_COM1": f"listen:127.0.0.1:{free_port()}"}
-    port = int(env["QUIV_COM1"].rsplit(":", 1)[1])
+           "QUIV_COM1": LISTEN}
     with start_door(velto, node, env) as door:
-        caller = TelnetCaller(port, door)
+        caller = TelnetCaller(door)
         try:
             assert caller.wait_for_text("Press Enter to continue", 30), caller.received[-100:]
             assert door.console.wait_for_text("Press Enter to continue"), door.console.text()

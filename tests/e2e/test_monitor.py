@@ -12,7 +12,7 @@ import termios
 
 import pytest
 
-from conftest import KEYS, MonitorWatcher, SysopConsole, TelnetCaller, free_port, start_door
+from conftest import KEYS, LISTEN, MonitorWatcher, SysopConsole, TelnetCaller, start_door
 from test_sysop_console import exit_fields, sample_node, see_row
 
 DETACH = b"\x1d"  # Ctrl-]
@@ -74,11 +74,10 @@ def sock_dir():
 def test_monitor_watches_and_steers_a_remote_call(velto, quivtool, tmp_path, sock_dir):
     node = tmp_path / "node"
     env = sample_node(quivtool, node, "--remote", "--minutes", "30", "--node", "3")
-    port = free_port()
     sock = sock_dir / "node3.sock"
-    env = {**env, "QUIV_COM1": f"listen:127.0.0.1:{port}", "QUIV_MONITOR": str(sock_dir / "node*N.sock")}
+    env = {**env, "QUIV_COM1": LISTEN, "QUIV_MONITOR": str(sock_dir / "node*N.sock")}
     with start_door(velto, node, env) as door:
-        caller = TelnetCaller(port, door)
+        caller = TelnetCaller(door)
         monitors = []
         try:
             assert caller.wait_until(lambda c: "V  E  L  T  O" in c.text()), caller.text()

@@ -5,7 +5,7 @@ import subprocess
 
 import pytest
 
-from conftest import KEYS, TelnetCaller, free_port, sample_node, start_door
+from conftest import KEYS, LISTEN, TelnetCaller, sample_node, start_door
 
 needs_faketime = pytest.mark.skipif(shutil.which("faketime") is None, reason="faketime not installed")
 
@@ -151,9 +151,8 @@ def test_lock_out_paging_mode_and_sysop_next(velto, quivtool, local_node):
 def test_hang_up_closes_the_callers_connection(velto, quivtool, tmp_path):
     node = tmp_path / "node"
     env = sample_node(quivtool, node, "--remote", "--minutes", "30")
-    port = free_port()
-    with start_door(velto, node, {**env, "QUIV_COM1": f"listen:127.0.0.1:{port}"}) as door:
-        caller = TelnetCaller(port, door)
+    with start_door(velto, node, {**env, "QUIV_COM1": LISTEN}) as door:
+        caller = TelnetCaller(door)
         try:
             # The caller takes the door's telnet offers while the line is up, not after.
             assert caller.wait_until(lambda c: "V  E  L  T  O" in c.text()), caller.text()
@@ -173,7 +172,6 @@ def test_hang_up_closes_the_callers_connection(velto, quivtool, tmp_path):
 def test_a_program_from_the_shell_key_takes_over_the_callers_connection(velto, quivtool, tmp_path):
     node = tmp_path / "node"
     env = sample_node(quivtool, node, "--remote", "--minutes", "30")
-    port = free_port()
     # The program ends the call itself: a key typed while the door is still inside the shell
     # key's handler would reach the door as a plain key, not as a hot key.
     script = shell_script(tmp_path / "shell.sh", """case "$QUIV_COM1" in
@@ -182,9 +180,9 @@ def test_a_program_from_the_shell_key_takes_over_the_callers_connection(velto, q
 esac
 kill -TERM $PPID
 """)
-    with start_door(velto, node, {**env, "QUIV_COM1": f"listen:127.0.0.1:{port}",
+    with start_door(velto, node, {**env, "QUIV_COM1": LISTEN,
                                   "COMSPEC": script}) as door:
-        caller = TelnetCaller(port, door)
+        caller = TelnetCaller(door)
         try:
             assert caller.wait_until(lambda c: "V  E  L  T  O" in c.text()), caller.text()
             see_row(door, 25, "[F9]=Help")

@@ -79,12 +79,36 @@ TEST(FossilBackends, WhatCannotBeOpenedFailsWithOneLineOfReason) {
     EXPECT_EQ(InitWith(row.Value, &err), 0);
     EXPECT_EQ(err, "QUIV_COM2=" + row.Value + ": " + row.Reason + "\n");
   }
-  std::string err;
-  EXPECT_EQ(InitWith("listen:127.0.0.1:0", &err), 0);
-  EXPECT_EQ(err, "QUIV_COM2=listen:127.0.0.1:0: no caller before QUIV_LISTEN_TIMEOUT\n");
   unsetenv("QUIV_LISTEN_TIMEOUT");
   close(pipeFds[0]);
   close(pipeFds[1]);
+}
+
+// Port 0 takes a free port and names it first, so a caller started beside the door can
+// find it; with nobody calling the line is followed by the timeout's reason.
+TEST(FossilBackends, ListenOnPortZeroNamesThePortItTook) {
+  setenv("QUIV_LISTEN_TIMEOUT", "0", 1);
+  const struct {
+    std::string Value;
+    std::string Address;
+  } rows[] = {{"listen:127.0.0.1:0", "127.0.0.1"}, {"listen:[::1]:0", "[::1]"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Value);
+    std::string err;
+    EXPECT_EQ(InitWith(row.Value, &err), 0);
+    if (row.Address != "127.0.0.1" && err.find("listening") == std::string::npos) {
+      continue;  // no IPv6 loopback on this machine
+    }
+    const std::string prefix = "QUIV_COM2=" + row.Value + ": ";
+    const std::string head = prefix + "listening on " + row.Address + ":";
+    const std::string tail = "\n" + prefix + "no caller before QUIV_LISTEN_TIMEOUT\n";
+    ASSERT_TRUE(err.starts_with(head) && err.ends_with(tail)) << err;
+    const std::string port = err.substr(head.size(), err.size() - head.size() - tail.size());
+    ASSERT_FALSE(port.empty()) << err;
+    EXPECT_EQ(port.find_first_not_of("0123456789"), std::string::npos) << err;
+    EXPECT_NE(std::stoi(port), 0);
+  }
+  unsetenv("QUIV_LISTEN_TIMEOUT");
 }
 
 TEST(FossilBackends, ConnectBackCallsTheListeningHostAndSpeaksTelnet) {
