@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -263,10 +264,17 @@ std::unique_ptr<Console> Console::Choose(bool stdioIsCaller) {
   return Headless();
 }
 
-bool StdioIsSysopTerminal() {
-  const char* device = std::getenv("QUIV_CONSOLE");
-  if (device && *device) return false;
-  return ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO) && SameTerminal(STDIN_FILENO, STDOUT_FILENO);
+bool StdioCanBeCallerLink() {
+  // Unix98 pty slaves (/dev/pts/N) have character majors 136 to 143.
+  constexpr unsigned kPtySlaveFirstMajor = 136, kPtySlaveLastMajor = 143;
+  const auto stream = [](int fd) {
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) return false;
+    if (S_ISSOCK(st.st_mode) || S_ISFIFO(st.st_mode)) return true;
+    return S_ISCHR(st.st_mode) && major(st.st_rdev) >= kPtySlaveFirstMajor &&
+           major(st.st_rdev) <= kPtySlaveLastMajor;
+  };
+  return stream(STDIN_FILENO) && stream(STDOUT_FILENO);
 }
 
 bool StdioIsCallerLink() {

@@ -55,9 +55,10 @@ class Console {
   static std::unique_ptr<Console> Choose(bool stdioIsCaller);
 };
 
-// True when FromEnvironment, with no caller on them, would take standard input and output
-// as the sysop's terminal.
-bool StdioIsSysopTerminal();
+// True when standard input and output are each a pseudo-terminal, a socket or a pipe: what
+// a BBS host runs a door on when it hands it the caller that way. A real serial line, the
+// Linux console, /dev/null or a file is none of them.
+bool StdioCanBeCallerLink();
 // True when some QUIV_COM<n> puts the caller on standard input and output.
 bool StdioIsCallerLink();
 // The PC speaker has nothing to switch off here: a bell is one byte to the terminal.

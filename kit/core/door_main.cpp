@@ -45,8 +45,9 @@ void PrintUsage(std::FILE* to, const std::string& name) {
                "  NODEDIR   the node directory to run in, as if started there\n"
                "  --help    this text;  --version  the version\n"
                "Environment: QUIV_COM1 (caller link: serial:DEV, fd:N, rawfd:N, stdio,\n"
-               "  listen:ADDR:PORT, connect:HOST:PORT), QUIV_CONSOLE, QUIV_CALLER_CHARSET=utf8,\n"
-               "  RA, COMSPEC.\n",
+               "  listen:ADDR:PORT, connect:HOST:PORT; with a drop file and none set, a pty,\n"
+               "  socket or pipe on standard input and output is the caller), QUIV_CONSOLE,\n"
+               "  QUIV_CALLER_CHARSET=utf8, RA, COMSPEC.\n",
                name.c_str());
 }
 

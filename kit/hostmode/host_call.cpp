@@ -12,60 +12,27 @@ std::string Where(const HostCall& c, int line) {
   return std::string(DropFileKindName(c.Kind)) + " line " + std::to_string(line);
 }
 
-int MinutesLine(const HostCall& c) {
-  switch (c.Kind) {
-    case DropFileKind::Door32Sys: return 9;
-    case DropFileKind::DoorSys: return 19;
-    case DropFileKind::DorInfoDef: return 12;
-  }
-  return 0;
-}
-int BaudLine(const HostCall& c) {
-  switch (c.Kind) {
-    case DropFileKind::Door32Sys: return 3;
-    case DropFileKind::DoorSys: return 2;
-    case DropFileKind::DorInfoDef: return 5;
-  }
-  return 0;
-}
+// The line that names the COM port.
+int ComLine(const HostCall& c) { return c.Kind == DropFileKind::DorInfoDef ? 4 : 1; }
 }  // namespace
 
-std::vector<std::string> FillExitInfoFromHost(const HostCall& c, ExitInfoImage& img) {
-  std::vector<std::string> notes;
+void FillExitInfoFromHost(const HostCall& c, ExitInfoImage& img) {
   const auto x = img.Span();
 
   std::uint16_t baud = 0;
-  if (c.Comm != HostComm::Local) {
-    // A remote call with speed 0 would be taken for a local one and get no output at all.
-    if (c.Baud == 0) {
-      baud = kHostDefaultBaud;
-      notes.push_back(Where(c, BaudLine(c)) + ": baud rate 0 on a remote call, taken as " +
-                      std::to_string(baud));
-    } else if (c.Baud > 0xFFFF) {
-      baud = 0xFFFF;
-      notes.push_back(Where(c, BaudLine(c)) + ": baud rate " + std::to_string(c.Baud) +
-                      " kept as 65535, the most the record holds");
-    } else {
-      baud = static_cast<std::uint16_t>(c.Baud);
-    }
-  }
+  // A remote call with speed 0 would be taken for a local one and get no output at all.
+  if (c.Comm != HostComm::Local)
+    baud = c.Baud == 0 ? kHostDefaultBaud : static_cast<std::uint16_t>(std::min<std::uint32_t>(c.Baud, 0xFFFF));
   SetWord(x, exitinfo::BaudRate, baud);
 
   SetPString(x, exitinfo::UserName, c.RealName.empty() ? c.Alias : c.RealName);
   SetPString(x, exitinfo::Handle, c.Alias.empty() ? c.RealName : c.Alias);
-  if (c.Location.size() > kLocationLength)
-    notes.push_back(std::string(DropFileKindName(c.Kind)) + ": the caller's city \"" + c.Location +
-                    "\" shortened to " + std::to_string(kLocationLength) + " characters");
   SetPString(x, exitinfo::Location, std::string_view(c.Location).substr(0, kLocationLength));
   SetWord(x, exitinfo::Security, c.Security);
 
   long minutes = c.MinutesLeft;
   // Hosts write -1, 0 or huge numbers for callers without a limit.
-  if (minutes < 0 || minutes > kHostMaxMinutes) {
-    notes.push_back(Where(c, MinutesLine(c)) + ": minutes left " + std::to_string(minutes) +
-                    " taken as " + std::to_string(kHostMaxMinutes));
-    minutes = kHostMaxMinutes;
-  }
+  if (minutes < 0 || minutes > kHostMaxMinutes) minutes = kHostMaxMinutes;
   // As with EXITINFO.BBS: 0 is read as 1, so the watchdog ends the call after a minute.
   SetWord(x, exitinfo::TimeLimit, static_cast<std::uint16_t>(std::max(minutes, 1L)));
 
@@ -78,34 +45,37 @@ std::vector<std::string> FillExitInfoFromHost(const HostCall& c, ExitInfoImage& 
 
   SetWord(x, exitinfo::ScreenLength, c.ScreenLength.value_or(kHostDefaultScreenLength));
   if (c.UserRecord) SetInteger(x, exitinfo::UserRecord, *c.UserRecord);
-  return notes;
 }
 
 HostLink ChooseHostLink(const HostCall& c, const HostLinkFacts& facts) {
   HostLink link;
+  std::string named;  // what the file says about the link, for the messages
   switch (c.Comm) {
     case HostComm::Local:
       return link;
     case HostComm::Serial:
-      // DOOR32.SYS gives a handle, not a device: the default device of COM1.
-      link.Backend = c.Kind == DropFileKind::Door32Sys || c.ComPort <= 0
-                         ? std::string("serial:")
-                         : "serial:/dev/ttyS" + std::to_string(c.ComPort - 1);
-      return link;
+      named = c.Kind == DropFileKind::Door32Sys ? Where(c, 1) + ": comm type 1 (serial)"
+                                                : Where(c, ComLine(c)) + ": COM" + std::to_string(c.ComPort);
+      break;
     case HostComm::Socket:
+      if (c.Handle >= 0 && facts.HandleIsSocket) {
+        link.Backend = "fd:" + std::to_string(c.Handle);
+        return link;
+      }
+      named = Where(c, 2) + ": comm handle " + std::to_string(c.Handle) + " is not an open socket";
       break;
   }
-  if (c.Handle >= 0 && facts.HandleIsSocket) {
-    link.Backend = "fd:" + std::to_string(c.Handle);
+  if (facts.StdioCanBeLink) {
+    link.Backend = "stdio";
+    // -1 is how pty hosts say it; a real number that is not open may be a socket lost on the way.
+    if (c.Comm == HostComm::Socket && c.Handle >= 0)
+      link.Note = named + "; the caller is taken on standard input and output";
     return link;
   }
-  const std::string why = Where(c, 2) + ": comm handle " + std::to_string(c.Handle) + " is not an open socket";
-  if (facts.StdioIsSysopTerminal) {
-    link.Error = why + ", and standard input and output are the sysop's terminal";
-    return link;
-  }
-  link.Backend = "stdio";
-  link.Note = why + "; the caller is taken on standard input and output";
+  const int port = c.Kind == DropFileKind::Door32Sys || c.ComPort <= 0 ? 1 : c.ComPort;
+  link.Error = named + ", and standard input and output are not a pty, socket or pipe: set QUIV_COM1" +
+               " (serial:/dev/ttyS" + std::to_string(port - 1) + " for a modem, or stdio, fd:N," +
+               " connect:HOST:PORT)";
   return link;
 }
 

@@ -17,12 +17,13 @@ inline constexpr std::uint16_t kHostDefaultScreenLength = 24;
 
 // Fills BaudRate, UserName, Handle, Location, Security, TimeLimit, the terminal bits of
 // Attribute/Attribute2, ScreenLength and UserRecord; every other byte stays as it was.
-// Values the record cannot hold as written are fitted, each with a line for the log.
-std::vector<std::string> FillExitInfoFromHost(const HostCall& call, ExitInfoImage& img);
+// Values the record cannot hold as written are fitted quietly: hosts write them on every
+// call (speeds past 65535, -1 for unlimited minutes), and there is nothing to mend.
+void FillExitInfoFromHost(const HostCall& call, ExitInfoImage& img);
 
 struct HostLinkFacts {
-  bool HandleIsSocket = false;          // DOOR32.SYS line 2 names an open socket
-  bool StdioIsSysopTerminal = false;    // standard input and output are the sysop's screen
+  bool HandleIsSocket = false;     // DOOR32.SYS line 2 names an open socket
+  bool StdioCanBeLink = false;     // standard input and output are a pty, socket or pipe
 };
 
 struct HostLink {
@@ -31,7 +32,9 @@ struct HostLink {
   std::string Error;    // the call cannot go on; the drop file's line is in it
 };
 
-// The backend for COM1 when QUIV_COM1 does not name one.
+// The backend for COM1 when QUIV_COM1 does not name one. Hosts that write COMn or handle -1
+// run their doors on a pty (or a socket or pipe): standard input and output are the caller.
+// Anything else has no caller to find, and the error says what to set.
 HostLink ChooseHostLink(const HostCall& call, const HostLinkFacts& facts);
 
 // Everything door open needs in host mode, gathered before the sysop's console exists

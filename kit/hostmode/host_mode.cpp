@@ -69,7 +69,7 @@ std::optional<HostSetup> PrepareHostSetup(const std::string& path, std::string& 
     HostLinkFacts facts;
     facts.HandleIsSocket = setup.Call.Handle >= 0 && setup.Call.Handle <= 0x7FFFFFFF &&
                            platform::IsOpenSocket(static_cast<int>(setup.Call.Handle));
-    facts.StdioIsSysopTerminal = platform::StdioIsSysopTerminal();
+    facts.StdioCanBeLink = platform::StdioCanBeCallerLink();
     const HostLink link = ChooseHostLink(setup.Call, facts);
     if (!link.Error.empty()) {
       // The link's reason names the file by its kind; the sysop wants the path.
@@ -84,7 +84,7 @@ std::optional<HostSetup> PrepareHostSetup(const std::string& path, std::string& 
 
 void TakeHostCall(DoorState& s) {
   HostSetup& host = *s.Host;
-  for (std::string& note : FillExitInfoFromHost(host.Call, s.ExitInfo)) host.Notes.push_back(std::move(note));
+  FillExitInfoFromHost(host.Call, s.ExitInfo);
   s.AnsiOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute) & 0x08) != 0;
   s.AvatarOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute2) & 0x02) != 0;
   s.ExitInfoLoaded = true;

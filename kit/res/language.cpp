@@ -45,6 +45,14 @@ class DosFileSource final : public RalSource {
 };
 
 void Pause(LanguageDelay delay, int ms) { (delay != nullptr ? delay : platform::DelayMs)(ms); }
+
+// Under a host that writes none of RemoteAccess's files the built-in texts are the normal
+// case; only a LANGUAGE.RA the sysop has put there makes a missing .RAL file worth a word.
+bool WarnAboutLanguage(DoorState& s) {
+  if (!s.LanguageWarnings) return false;
+  if (!s.Host) return true;
+  return OpenForReading(s.DropDir + "Language.Ra").IsOpen() || OpenForReading(s.SystemDir + "Language.Ra").IsOpen();
+}
 }  // namespace
 
 bool FindLanguage(DoorState& s, std::uint8_t language) {
@@ -67,9 +75,10 @@ void LoadLanguage(DoorState& s, LanguageDelay delay) {
   // The record's field holds 60 characters; the default name may be longer, and the file
   // we open must be the one named, not a cut-off cousin of it.
   std::string ralName;
+  const bool warn = WarnAboutLanguage(s);
   bool found = FindLanguage(s, GetByte(s.ExitInfo.Bytes, exitinfo::Language));
   if (!found) {
-    if (s.LanguageWarnings) {
+    if (warn) {
       WriteLn(s, "Unable to use requested .RAL file. Trying language 1.");
       Pause(delay, kWarningPauseMs);
     }
@@ -78,13 +87,13 @@ void LoadLanguage(DoorState& s, LanguageDelay delay) {
   if (found) {
     ralName = GetPString(s.LanguageRec.Bytes, language::RalFileName);
   } else {
-    if (s.LanguageWarnings) WriteLn(s, "Unable to use language 1. Trying " + s.DefaultRalFile);
+    if (warn) WriteLn(s, "Unable to use language 1. Trying " + s.DefaultRalFile);
     SetByte(s.ExitInfo.Bytes, exitinfo::Language, 0);
     ralName = Trim(s.DefaultRalFile);
     SetPString(s.LanguageRec.Bytes, language::Name, "Default");
     SetPString(s.LanguageRec.Bytes, language::RalFileName, ralName);
     if (!CanOpen(ralName)) {
-      if (s.LanguageWarnings) {
+      if (warn) {
         WriteLn(s, kNoRalWarning);
         Pause(delay, kWarningPauseMs);
         WriteLog(s, kNoRalWarning);

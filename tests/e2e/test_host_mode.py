@@ -137,16 +137,30 @@ def test_door32_names_an_inherited_loopback_socket(velto, tmp_path):
     assert_nothing_written(node, before)
 
 
-def test_door_sys_caller_on_a_pty_with_stdio(velto, tmp_path):
-    (tmp_path / "DOOR.SYS").write_bytes(door_sys())
+@pytest.mark.parametrize("name, content, env", [
+    ("DOOR.SYS", door_sys(), {}),
+    ("DORINFO1.DEF", dorinfo(), {}),
+    ("DOOR32.SYS", door32(2, -1), {}),
+    ("DOOR.SYS", door_sys(), {"QUIV_COM1": "stdio"}),
+])
+def test_a_pty_host_needs_no_quiv_com1(velto, tmp_path, name, content, env):
+    """Such hosts write COM1 or handle -1 and run the door on a pty: the pty is the caller, and
+    with no QUIV_CONSOLE the door draws no sysop's screen on it."""
+    (tmp_path / name).write_bytes(content)
     master, slave = pty.openpty()
-    proc = start(velto, tmp_path, [str(tmp_path)], {"QUIV_COM1": "stdio"}, stdin=slave, stdout=slave)
+    full = {"PATH": "/usr/bin:/bin", "HOME": str(tmp_path), "TERM": "xterm", **env}
+    err = open(tmp_path / ".door-stderr", "wb")
+    proc = subprocess.Popen([velto, str(tmp_path / name)], cwd=tmp_path, env=full, stdin=slave, stdout=slave,
+                            stderr=err, start_new_session=True)
+    err.close()
     os.close(slave)
     caller = StreamCaller(master, master)
     try:
         finish_call(proc, caller, tmp_path)
     finally:
         os.close(master)
+    assert b"\x1b[?1049h" not in caller.received  # the console's take-over of a terminal
+    assert stderr_of(tmp_path) == ""
 
 
 def test_dorinfo_caller_connected_back(velto, tmp_path):
@@ -179,22 +193,26 @@ def test_door32_handle_minus_one_on_a_pipe_pair_falls_back_to_stdio(velto, tmp_p
     finally:
         os.close(from_door_r)
         os.close(to_door_w)
-    log = (pathlib.Path(velto).parent / "QUIV.LOG").read_bytes().decode("cp437")
-    assert "minutes left -1 taken as 1440" in log
-    assert "comm handle -1 is not an open socket; the caller is taken on standard input and output" in log
 
 
-def test_handle_minus_one_with_stdio_the_sysops_terminal_is_a_clear_error(velto, tmp_path):
-    (tmp_path / "DOOR32.SYS").write_bytes(door32(2, -1))
-    master, slave = pty.openpty()
-    full = {"PATH": "/usr/bin:/bin", "HOME": str(tmp_path), "TERM": "xterm"}
-    r = subprocess.run([velto, "DOOR32.SYS"], cwd=tmp_path, env=full, stdin=slave, stdout=slave,
-                       stderr=subprocess.PIPE, timeout=30)
-    os.close(slave)
-    os.close(master)
+@pytest.mark.parametrize("name, content, why", [
+    ("DOOR.SYS", door_sys(), "line 1: COM1"),
+    ("DORINFO1.DEF", dorinfo("COM2"), "line 4: COM2"),
+    ("DOOR32.SYS", door32(2, -1), "line 2: comm handle -1 is not an open socket"),
+])
+def test_a_start_that_cannot_find_its_caller_says_what_to_set(velto, tmp_path, name, content, why):
+    """Standard input and output that are no pty, socket or pipe carry no caller, and no serial
+    port is opened on a guess."""
+    (tmp_path / name).write_bytes(content)
+    port = 1 if name != "DORINFO1.DEF" else 2
+    with open(tmp_path / ".door-stdout", "wb") as out:
+        r = subprocess.run([velto, name], cwd=tmp_path, env={"PATH": "/usr/bin:/bin", "HOME": str(tmp_path)},
+                           stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.PIPE, timeout=10)
     assert r.returncode == 1
-    assert r.stderr.decode() == (f"velto: {tmp_path}/DOOR32.SYS line 2: comm handle -1 is not an open socket,"
-                                 " and standard input and output are the sysop's terminal\n")
+    assert r.stderr.decode() == (f"velto: {tmp_path}/{name} {why}, and standard input and output are not a pty,"
+                                 f" socket or pipe: set QUIV_COM1 (serial:/dev/ttyS{port - 1} for a modem, or stdio,"
+                                 " fd:N, connect:HOST:PORT)\n")
+    assert sorted(p.name for p in tmp_path.iterdir()) == [".door-stdout", name]
 
 
 def test_utf8_caller_sees_the_blocks_as_u2588(velto, tmp_path):
@@ -261,3 +279,29 @@ def test_with_config_ra_and_no_argument_the_remoteaccess_path_is_taken(velto, qu
     after = exitinfo.read_bytes()
     assert after[1307:1313] != before[1307:1313]  # stamped: written back
     assert after[:1307] + after[1313:] == before[:1307] + before[1313:]
+
+
+def test_first_byte_comes_at_once_without_language_files(velto, tmp_path):
+    """Under a host the built-in texts are the normal case: no warnings, no pauses, no log.
+    The best of three starts, so that one slow spell of a shared machine does not count."""
+    (tmp_path / "DOOR32.SYS").write_bytes(door32(2, -1))
+    best = None
+    for _ in range(3):
+        to_door_r, to_door_w = os.pipe()
+        from_door_r, from_door_w = os.pipe()
+        began = time.monotonic()
+        proc = start(velto, tmp_path, ["DOOR32.SYS"], {}, stdin=to_door_r, stdout=from_door_w)
+        os.close(to_door_r)
+        os.close(from_door_w)
+        try:
+            ready, _, _ = select.select([from_door_r], [], [], 10)
+            assert ready and os.read(from_door_r, 1), stderr_of(tmp_path)
+            took = time.monotonic() - began
+            best = took if best is None else min(best, took)
+        finally:
+            proc.kill()
+            proc.wait()
+            os.close(from_door_r)
+            os.close(to_door_w)
+    assert best < 0.05, f"first byte after {best * 1000:.1f} ms"
+    print(f"first byte after {best * 1000:.1f} ms")

@@ -31,8 +31,7 @@ ExitInfoImage Patterned() {
 TEST(HostCall, FillsTheFieldsAndKeepsEveryOtherByte) {
   ExitInfoImage img = Patterned();
   const ExitInfoImage before = img;
-  const std::vector<std::string> notes = FillExitInfoFromHost(SocketCall(), img);
-  EXPECT_TRUE(notes.empty());
+  FillExitInfoFromHost(SocketCall(), img);
   const auto x = img.Span();
   EXPECT_EQ(GetWord(x, exitinfo::BaudRate), 38400);
   EXPECT_EQ(GetPString(x, exitinfo::UserName), "Jane Caller");
@@ -59,48 +58,45 @@ TEST(HostCall, FillsTheFieldsAndKeepsEveryOtherByte) {
   EXPECT_EQ(GetByte(x, exitinfo::Attribute2) & ~0x02, before.Bytes[exitinfo::Attribute2.Offset] & ~0x02);
 }
 
-TEST(HostCall, ValuesTheRecordCannotHoldAreFittedAndNoted) {
+// Fitted without a word in the log: hosts write these on every call.
+TEST(HostCall, ValuesTheRecordCannotHoldAreFitted) {
   struct Row {
     std::string_view Name;
     void (*Change)(HostCall&);
     std::uint16_t TimeLimit, Baud;
     std::string UserName, Handle, Location;
-    std::string Note;  // empty = none
   };
   const Row rows[] = {
       {"unlimited as -1", [](HostCall& c) { c.MinutesLeft = -1; }, 1440, 38400, "Jane Caller", "Janey",
-       "Springfield", "DOOR32.SYS line 9: minutes left -1 taken as 1440"},
+       "Springfield"},
       {"unlimited as a huge number", [](HostCall& c) { c.MinutesLeft = 32767; }, 1440, 38400, "Jane Caller",
-       "Janey", "Springfield", "DOOR32.SYS line 9: minutes left 32767 taken as 1440"},
+       "Janey", "Springfield"},
       {"1440 exactly", [](HostCall& c) { c.MinutesLeft = 1440; }, 1440, 38400, "Jane Caller", "Janey",
-       "Springfield", ""},
+       "Springfield"},
       {"no time left reads as 1", [](HostCall& c) { c.MinutesLeft = 0; }, 1, 38400, "Jane Caller", "Janey",
-       "Springfield", ""},
+       "Springfield"},
       {"local call has baud 0", [](HostCall& c) { c.Comm = HostComm::Local; }, 60, 0, "Jane Caller", "Janey",
-       "Springfield", ""},
-      {"remote speed 0", [](HostCall& c) { c.Baud = 0; }, 60, 38400, "Jane Caller", "Janey", "Springfield",
-       "DOOR32.SYS line 3: baud rate 0 on a remote call, taken as 38400"},
+       "Springfield"},
+      {"remote speed 0", [](HostCall& c) { c.Baud = 0; }, 60, 38400, "Jane Caller", "Janey", "Springfield"},
       {"speed past a word", [](HostCall& c) { c.Baud = 115200; }, 60, 65535, "Jane Caller", "Janey",
-       "Springfield", "DOOR32.SYS line 3: baud rate 115200 kept as 65535, the most the record holds"},
-      {"alias only", [](HostCall& c) { c.RealName.clear(); }, 60, 38400, "Janey", "Janey", "Springfield", ""},
+       "Springfield"},
+      {"alias only", [](HostCall& c) { c.RealName.clear(); }, 60, 38400, "Janey", "Janey", "Springfield"},
       {"real name only", [](HostCall& c) { c.Alias.clear(); }, 60, 38400, "Jane Caller", "Jane Caller",
-       "Springfield", ""},
+       "Springfield"},
       {"long city", [](HostCall& c) { c.Location = "Springfield, Illinois, United States"; }, 60, 38400,
-       "Jane Caller", "Janey", "Springfield, Illinois, Un",
-       "DOOR32.SYS: the caller's city \"Springfield, Illinois, United States\" shortened to 25 characters"},
+       "Jane Caller", "Janey", "Springfield, Illinois, Un"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     HostCall c = SocketCall();
     row.Change(c);
     ExitInfoImage img;
-    const std::vector<std::string> notes = FillExitInfoFromHost(c, img);
+    FillExitInfoFromHost(c, img);
     EXPECT_EQ(GetWord(img.Span(), exitinfo::TimeLimit), row.TimeLimit);
     EXPECT_EQ(GetWord(img.Span(), exitinfo::BaudRate), row.Baud);
     EXPECT_EQ(GetPString(img.Span(), exitinfo::UserName), row.UserName);
     EXPECT_EQ(GetPString(img.Span(), exitinfo::Handle), row.Handle);
     EXPECT_EQ(GetPString(img.Span(), exitinfo::Location), row.Location);
-    EXPECT_EQ(notes, row.Note.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.Note});
   }
 }
 
@@ -133,19 +129,29 @@ TEST(HostCall, LinkChoice) {
     std::string Backend, Note, Error;
   };
   const std::string why = "DOOR32.SYS line 2: comm handle ";
+  const std::string noStream = ", and standard input and output are not a pty, socket or pipe: set QUIV_COM1 (";
+  const std::string others = " for a modem, or stdio, fd:N, connect:HOST:PORT)";
+  const auto doorSys = [](HostCall& c) { c.Kind = DropFileKind::DoorSys; c.Comm = HostComm::Serial; c.ComPort = 2; };
+  const auto dorInfo = [](HostCall& c) { c.Kind = DropFileKind::DorInfoDef; c.Comm = HostComm::Serial; c.ComPort = 1; };
   const Row rows[] = {
       {"inherited socket", [](HostCall&) {}, {true, true}, "fd:5", "", ""},
-      {"local", [](HostCall& c) { c.Comm = HostComm::Local; }, {false, true}, "", "", ""},
-      {"DOOR32 serial: COM1's default device", [](HostCall& c) { c.Comm = HostComm::Serial; }, {false, true},
-       "serial:", "", ""},
-      {"DOOR.SYS COM2", [](HostCall& c) { c.Kind = DropFileKind::DoorSys; c.Comm = HostComm::Serial; c.ComPort = 2; },
-       {false, true}, "serial:/dev/ttyS1", "", ""},
-      {"handle -1, caller on stdio", [](HostCall& c) { c.Handle = -1; }, {false, false}, "stdio",
-       why + "-1 is not an open socket; the caller is taken on standard input and output", ""},
-      {"not a socket, caller on stdio", [](HostCall&) {}, {false, false}, "stdio",
+      {"local", [](HostCall& c) { c.Comm = HostComm::Local; }, {false, false}, "", "", ""},
+      // Pty hosts write COMn or handle -1: standard input and output are the caller.
+      {"handle -1 on a pty", [](HostCall& c) { c.Handle = -1; }, {false, true}, "stdio", "", ""},
+      {"DOOR.SYS COM2 on a pty", doorSys, {false, true}, "stdio", "", ""},
+      {"DORINFO1.DEF COM1 on a pty", dorInfo, {false, true}, "stdio", "", ""},
+      {"DOOR32 serial on a pty", [](HostCall& c) { c.Comm = HostComm::Serial; }, {false, true}, "stdio", "", ""},
+      {"a handle that is not open", [](HostCall&) {}, {false, true}, "stdio",
        why + "5 is not an open socket; the caller is taken on standard input and output", ""},
-      {"handle -1, stdio is the sysop's", [](HostCall& c) { c.Handle = -1; }, {false, true}, "", "",
-       why + "-1 is not an open socket, and standard input and output are the sysop's terminal"},
+      // Nothing to take the caller from: one line naming what to set.
+      {"handle -1, no stream", [](HostCall& c) { c.Handle = -1; }, {false, false}, "", "",
+       why + "-1 is not an open socket" + noStream + "serial:/dev/ttyS0" + others},
+      {"DOOR.SYS COM2, no stream", doorSys, {false, false}, "", "",
+       "DOOR.SYS line 1: COM2" + noStream + "serial:/dev/ttyS1" + others},
+      {"DORINFO1.DEF COM1, no stream", dorInfo, {false, false}, "", "",
+       "DORINFO<n>.DEF line 4: COM1" + noStream + "serial:/dev/ttyS0" + others},
+      {"DOOR32 serial, no stream", [](HostCall& c) { c.Comm = HostComm::Serial; }, {false, false}, "", "",
+       "DOOR32.SYS line 1: comm type 1 (serial)" + noStream + "serial:/dev/ttyS0" + others},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);

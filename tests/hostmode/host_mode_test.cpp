@@ -98,8 +98,6 @@ TEST_F(HostModeTest, SetUpErrorsAreOneLineNamingTheFile) {
 TEST_F(HostModeTest, TheLinkComesFromTheFileUnlessQuivCom1NamesOne) {
   int sv[2];
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
-  int pipeFds[2];
-  ASSERT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
   struct Row {
     std::string_view Name;
     std::string Text;
@@ -109,8 +107,6 @@ TEST_F(HostModeTest, TheLinkComesFromTheFileUnlessQuivCom1NamesOne) {
   };
   const Row rows[] = {
       {"inherited socket", Door32("2", std::to_string(sv[0])), nullptr, "fd:" + std::to_string(sv[0]), 0},
-      {"a pipe is no socket", Door32("2", std::to_string(pipeFds[0])), nullptr, "stdio", 1},
-      {"closed descriptor", Door32("2", "999"), nullptr, "stdio", 1},
       {"QUIV_COM1 wins", Door32("2", "-1"), "listen:127.0.0.1:0", "", 0},
       {"local", Door32("0", "0"), nullptr, "", 0},
   };
@@ -129,12 +125,10 @@ TEST_F(HostModeTest, TheLinkComesFromTheFileUnlessQuivCom1NamesOne) {
   }
   close(sv[0]);
   close(sv[1]);
-  close(pipeFds[0]);
-  close(pipeFds[1]);
 }
 
 // The whole call through RunDoor: door open's host branch, an external command and the exit
-// handler, with nothing written to the node but the log.
+// handler, with nothing written to the node.
 TEST_F(HostModeTest, ACallTakesTheDropFileAndWritesNothingBack) {
   WriteFile(dir_ / "door32.sys", Door32("0", "0", "-1"));
   s.Host = Prepare("door32.sys");
@@ -157,9 +151,9 @@ TEST_F(HostModeTest, ACallTakesTheDropFileAndWritesNothingBack) {
   EXPECT_EQ(GetPString(s.ExitInfo.Bytes, exitinfo::UserName), "Jane Caller");
   EXPECT_LE(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 1440);
   EXPECT_FALSE(s.OutputInstalled);  // the handler went on past the write-back step
-  EXPECT_EQ(Names(dir_), (std::set<std::string>{"QUIV.LOG", "door32.sys"}));
+  // Not even a log: unlimited minutes are how hosts say it, nothing for the sysop to mend.
+  EXPECT_EQ(Names(dir_), (std::set<std::string>{"door32.sys"}));
   EXPECT_EQ(ReadFile(dir_ / "door32.sys"), drop);
-  EXPECT_NE(ReadFile(dir_ / "QUIV.LOG").find("DOOR32.SYS line 9: minutes left -1 taken as 1440"), std::string::npos);
 }
 
 }  // namespace

@@ -206,6 +206,31 @@ TEST_F(LanguageFixture, WarningsOffIsSilent) {
   EXPECT_EQ(GetPrompt(s, 1), "Y Yes");
 }
 
+// Under a host the built-in texts are the normal case: no words, no pauses, no log, until the
+// sysop puts a LANGUAGE.RA there whose .RAL file is missing.
+TEST_F(LanguageFixture, HostModeIsSilentWithoutALanguageFile) {
+  s.Host = HostSetup{};
+  s.DefaultRalFile = "NOPE.RAL";
+  LoadLanguage(s, CountDelay);
+  EXPECT_EQ(gDelays, 0);
+  EXPECT_EQ(Screen(s, 2), "\n\n");
+  EXPECT_FALSE(std::filesystem::exists(sys / "QUIV.LOG"));
+  EXPECT_EQ(GetPrompt(s, 68), "YN= Continue? [Yes/no/=]");
+
+  records = {MakeRecord("Lost", sys / "LOST.RAL", 1)};
+  WriteLanguageRa(drop.Dir());
+  DoorState t;
+  t.Host = HostSetup{};
+  t.DropDir = s.DropDir;
+  t.SystemDir = s.SystemDir;
+  t.Config = s.Config;
+  t.DefaultRalFile = "NOPE.RAL";
+  LoadLanguage(t, CountDelay);
+  EXPECT_EQ(gDelays, 2);
+  EXPECT_EQ(Screen(t, 1), "Unable to use requested .RAL file. Trying language 1.\n");
+  EXPECT_TRUE(std::filesystem::exists(sys / "QUIV.LOG"));
+}
+
 TEST_F(LanguageFixture, RalFileThatCannotBeReadIsFatal) {
   // Opens (FindLanguage is satisfied) but holds no count.
   WriteFile(sys / "BROKEN.RAL", std::string("\x01", 1));
