@@ -2,7 +2,9 @@
 rows 6 and 7 from column 13 to 64, the wait for Enter, the credit flashed in colours 1 to 14 at
 row 12 column 33, and the caller handed back with the record written back and code 0. Run for
 each kind of caller terminal and for a local call."""
+import os
 import pathlib
+import re
 import shutil
 
 import pytest
@@ -111,8 +113,14 @@ def test_caller_hanging_up_during_the_bar_ends_the_call_with_the_record_written(
 
 def test_log_preset_keeps_the_whole_path_of_a_long_home_directory(velto, quivtool, tmp_path):
     # A CONFIG.RA that ends before its log-path field leaves the door's own preset in force.
+    # The home directory's name alone is longer than the BBS's 60-character log field.
     home = tmp_path / ("door-home-" + "x" * 60)
     home.mkdir()
+    whole = str(home / "QUIV.LOG")
+    # Every shorter cut of the log's path, and which of them named something already (the
+    # directories above it); a log written at a cut adds one, wherever the test runs.
+    cuts = [whole[:n] for n in range(1, len(whole))]
+    there_before = {cut for cut in cuts if os.path.lexists(cut)}
     shutil.copy(velto, home / "velto")
     node = tmp_path / "node"
     env = sample_node(quivtool, node, "--remote", "--ansi")
@@ -131,6 +139,6 @@ def test_log_preset_keeps_the_whole_path_of_a_long_home_directory(velto, quivtoo
         assert door.wait(30) == 0, door.stderr()
     log = home / "QUIV.LOG"
     assert log.exists(), sorted(p.name for p in home.iterdir())
-    assert b"Carrier lost." in log.read_bytes()
-    cut = (str(home) + "/QUIV.LOG")[:60]
-    assert not pathlib.Path(cut).exists()
+    assert re.fullmatch(rb"> \d\d-[A-Z][a-z]{2} \d\d:\d\d:\d\d RA01 Carrier lost\.\r\n",
+                        log.read_bytes()), log.read_bytes()
+    assert [cut for cut in cuts if os.path.lexists(cut) and cut not in there_before] == []
