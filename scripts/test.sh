@@ -11,6 +11,9 @@ cmake -S . -B build -G Ninja -DQUIV_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+echo "== the kit in a door author's project"
+./scripts/package_check.sh build
+
 echo "== sanitizer build"
 cmake -S . -B build-asan -G Ninja -DQUIV_WERROR=ON -DQUIV_SANITIZE=ON -DQUIV_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug >/dev/null
