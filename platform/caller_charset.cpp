@@ -48,38 +48,24 @@ void CallerCharset::Encode(std::uint8_t ch, std::string& out) {
 }
 
 void CallerCharset::Decode(std::uint8_t b, std::string& out) {
-  if (need_ > 0) {
-    if ((b & 0xC0) == 0x80) {
-      code_ = (code_ << 6) | (b & 0x3F);
-      if (--need_ > 0) return;
-      // Overlong forms and surrogates are not characters.
-      const bool overlong = (length_ == 2 && code_ < 0x80) || (length_ == 3 && code_ < 0x800) ||
-                            (length_ == 4 && code_ < 0x10000);
-      const bool invalid = overlong || (code_ >= 0xD800 && code_ <= 0xDFFF) || code_ > 0x10FFFF;
-      const std::optional<std::uint8_t> cp = invalid ? std::nullopt : UnicodeToCp437(code_);
-      out.push_back(cp ? static_cast<char>(*cp) : kUnknown);
-      return;
-    }
-    // Cut short: the broken character is one unknown, and this byte starts afresh.
-    need_ = 0;
-    out.push_back(kUnknown);
+  Utf8Decoder::Step step = utf8_.Feed(b);
+  if (step == Utf8Decoder::Step::CutShort) {
+    out.push_back(kUnknown);  // the broken character is one unknown, and this byte starts afresh
+    step = utf8_.Feed(b);
   }
-  if (b < 0x80) {
-    out.push_back(static_cast<char>(b));
-  } else if (b >= 0xC2 && b <= 0xDF) {
-    code_ = b & 0x1F;
-    need_ = 1;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    code_ = b & 0x0F;
-    need_ = 2;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    code_ = b & 0x07;
-    need_ = 3;
-  } else {
-    out.push_back(kUnknown);  // a stray continuation byte or one UTF-8 never uses
-    return;
+  switch (step) {
+    case Utf8Decoder::Step::Pending:
+    case Utf8Decoder::Step::CutShort: break;
+    case Utf8Decoder::Step::Char:
+      if (utf8_.Code() < 0x80) {
+        out.push_back(static_cast<char>(utf8_.Code()));
+      } else {
+        const std::optional<std::uint8_t> cp = UnicodeToCp437(utf8_.Code());
+        out.push_back(cp ? static_cast<char>(*cp) : kUnknown);
+      }
+      break;
+    case Utf8Decoder::Step::Invalid: out.push_back(kUnknown); break;
   }
-  length_ = need_ + 1;
 }
 
 bool CallerCharsetIsUtf8() {

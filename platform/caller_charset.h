@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/utf8.h"
+
 namespace quiv::platform {
 
 class CallerCharset {
@@ -17,14 +19,12 @@ class CallerCharset {
   // One byte from the caller; a finished character (or '?' for one code page 437 lacks, or
   // for broken UTF-8) is appended to `out`. A character still short of bytes waits.
   void Decode(std::uint8_t b, std::string& out);
-  bool DecodePending() const { return need_ > 0; }
+  bool DecodePending() const { return utf8_.Pending(); }
 
  private:
   enum class Out { Text, Esc, Csi };
   Out out_ = Out::Text;
-  char32_t code_ = 0;
-  int need_ = 0;  // continuation bytes still to come
-  int length_ = 0;
+  Utf8Decoder utf8_;
 };
 
 // QUIV_CALLER_CHARSET: "utf8" (or "utf-8", any case) is true; unset, empty or "cp437" false;

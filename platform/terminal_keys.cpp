@@ -129,9 +129,9 @@ void TerminalKeyDecoder::Ground(std::uint8_t b) {
     Key(kBackspace);
   } else if (b < 0x80) {
     Key(b);
-  } else if (b >= 0xC2 && b <= 0xF4) {
-    utf8Left_ = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : 1;
-    utf8Code_ = b & (b >= 0xF0 ? 0x07 : b >= 0xE0 ? 0x0F : 0x1F);
+  } else if (Utf8Decoder::IsLead(b)) {
+    utf8_.Reset();  // a character the lone-ESC wait gave up on is gone
+    utf8_.Feed(b);
     state_ = State::Utf8;
   } else {
     Key(b);  // not UTF-8: a terminal sending code page 437 bytes as they are
@@ -139,15 +139,14 @@ void TerminalKeyDecoder::Ground(std::uint8_t b) {
 }
 
 void TerminalKeyDecoder::Utf8(std::uint8_t b) {
-  if ((b & 0xC0) != 0x80) {  // cut short: drop it, the byte starts afresh
-    state_ = State::Ground;
-    Ground(b);
-    return;
-  }
-  utf8Code_ = (utf8Code_ << 6) | (b & 0x3F);
-  if (--utf8Left_ > 0) return;
+  const Utf8Decoder::Step step = utf8_.Feed(b);
+  if (step == Utf8Decoder::Step::Pending) return;
   state_ = State::Ground;
-  if (auto ch = UnicodeToCp437(utf8Code_)) Key(*ch);
+  if (step == Utf8Decoder::Step::CutShort) {  // dropped; the byte starts afresh
+    Ground(b);
+  } else if (step == Utf8Decoder::Step::Char) {
+    if (auto ch = UnicodeToCp437(utf8_.Code())) Key(*ch);
+  }  // invalid (overlong, surrogate): dropped like a character code page 437 lacks
 }
 
 void TerminalKeyDecoder::Escape(std::uint8_t b) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/pc_key.h"
+#include "platform/utf8.h"
 
 namespace quiv::platform {
 
@@ -40,8 +41,7 @@ class TerminalKeyDecoder {
   State state_ = State::Ground;
   bool meta_ = false;  // ESC ESC: the sequence that follows has Alt held
   std::string params_;
-  char32_t utf8Code_ = 0;
-  int utf8Left_ = 0;
+  Utf8Decoder utf8_;
   std::deque<PcKey> out_;
 };
 

@@ -87,6 +87,7 @@ const Row kRows[] = {
     {"utf-8 to code page 437", "\xC3\xA9\xE2\x96\x91\xC2\xA0", {"x82", "xB0", "xFF"}},
     {"unmapped utf-8 dropped", "\xE2\x82\xACz", {"z"}},
     {"cut utf-8 dropped", "\xC3z", {"z"}},
+    {"overlong and surrogate utf-8 dropped", "\xE0\x81\x81\xED\xA0\x80z", {"z"}},
     {"stray upper-half byte kept", "\x90", {"x90"}},
 };
 
@@ -115,6 +116,14 @@ TEST(TerminalKeyDecoder, LoneEscWaitsFiftyMilliseconds) {
   d.Elapsed(50);
   EXPECT_EQ(d.Next(), (PcKey{0x1B, 0}));
   EXPECT_FALSE(d.Holding());
+}
+
+TEST(TerminalKeyDecoder, ACharacterGivenUpAtTheTimeoutLeavesTheNextWhole) {
+  TerminalKeyDecoder d;
+  d.Feed(0xC3);
+  d.Elapsed(TerminalKeyDecoder::kEscTimeoutMs);
+  for (std::uint8_t b : {0xC3, 0xA9}) d.Feed(b);
+  EXPECT_EQ(Drain(d), std::vector<std::string>{"x82"});
 }
 
 }  // namespace
