@@ -1,11 +1,13 @@
-// Star-code expansion and the command split over any line and any caller name: the line
-// never grows past 255, and a name never brings a shell-special character into it.
+// Star-code expansion and the command's arguments over any line and any caller name: the
+// line never grows past 255, the values sit inside it in order, and a name never brings a
+// shell-special character into it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kit/sysop/star_codes.h"
 
@@ -29,8 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) std::abort();
   }
 
-  const quiv::CommandSplit split = quiv::SplitCommandLine(e.Line);
-  if (split.Program.find(' ') != std::string::npos) std::abort();
-  if (split.Program.size() + split.Parameters.size() > e.Line.size()) std::abort();
+  std::size_t at = 0;
+  for (const quiv::StarValue& value : e.Values) {
+    if (value.Start < at || value.Start + value.Size > e.Line.size()) std::abort();
+    at = value.Start + value.Size;
+  }
+  const std::vector<std::string> argv = quiv::CommandArguments(e);
+  if (!argv.empty() && argv.front().empty() && e.Values.empty()) std::abort();
   return 0;
 }

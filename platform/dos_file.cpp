@@ -74,6 +74,31 @@ bool TakeLock(int fd, short type) {
   return true;
 }
 
+// A path on a drive, relative to the drive's root, with "." and ".." taken out: as on DOS,
+// ".." stops at the root, so a path never leaves the directory its drive is mapped to.
+std::string InsideDrive(std::string_view rest) {
+  std::vector<std::string_view> parts;
+  std::size_t i = 0;
+  while (i < rest.size()) {
+    std::size_t j = rest.find('/', i);
+    if (j == std::string_view::npos) j = rest.size();
+    const std::string_view part = rest.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string out;
+  for (const std::string_view part : parts) {
+    if (!out.empty()) out += '/';
+    out += part;
+  }
+  if (!out.empty() && rest.ends_with('/')) out += '/';
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::string> MapDosPath(std::string_view dosPath) {
@@ -87,9 +112,7 @@ std::optional<std::string> MapDosPath(std::string_view dosPath) {
     const char* root = std::getenv(var.c_str());
     std::string base = root && *root ? root : "/";
     if (base.back() != '/') base += '/';
-    std::string rest = p.substr(2);
-    while (!rest.empty() && rest.front() == '/') rest.erase(0, 1);
-    p = base + rest;
+    p = base + InsideDrive(p.substr(2));
   }
   if (p.empty() || Exists(p)) return p;
 

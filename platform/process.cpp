@@ -17,23 +17,6 @@ extern char** environ;
 namespace quiv::platform {
 namespace {
 
-bool EndsWithNoCase(std::string_view text, std::string_view tail) {
-  if (text.size() < tail.size()) return false;
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    char c = text[text.size() - tail.size() + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != tail[i]) return false;
-  }
-  return true;
-}
-
-// sh, bash, dash, ksh, zsh, csh, fish, ...: every usual shell's name ends in "sh".
-bool IsPosixShell(std::string_view program) {
-  const std::size_t slash = program.find_last_of("/\\");
-  const std::string_view base = slash == std::string_view::npos ? program : program.substr(slash + 1);
-  return EndsWithNoCase(base, "sh");
-}
-
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
@@ -77,25 +60,6 @@ std::string CommandInterpreter() {
   if (v.empty()) v = Env("SHELL");
   if (v.empty()) v = "/bin/sh";
   return v;
-}
-
-std::vector<std::string> ProgramArguments(std::string_view program, std::string_view parameters) {
-  std::vector<std::string> argv{std::string(program)};
-  if (IsPosixShell(program) && parameters.size() >= 2 && parameters[0] == '/' &&
-      (parameters[1] == 'C' || parameters[1] == 'c') &&
-      (parameters.size() == 2 || parameters[2] == ' ')) {
-    argv.emplace_back("-c");
-    argv.emplace_back(parameters.size() > 3 ? parameters.substr(3) : std::string_view{});
-    return argv;
-  }
-  std::size_t i = 0;
-  while (i < parameters.size()) {
-    while (i < parameters.size() && parameters[i] == ' ') ++i;
-    const std::size_t start = i;
-    while (i < parameters.size() && parameters[i] != ' ') ++i;
-    if (i > start) argv.emplace_back(parameters.substr(start, i - start));
-  }
-  return argv;
 }
 
 std::vector<std::string> ProgramEnvironment(const ProgramOptions& options) {

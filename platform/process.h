@@ -1,6 +1,7 @@
-// Running another program while the door waits for it: the command interpreter, the
-// parameter text turned into arguments, and the spawn with the door's signals held back.
-// Handing the sysop's terminal over (cooked mode) and back is the console's job.
+// Running another program while the door waits for it: the command interpreter and the
+// spawn with the door's signals held back. The arguments come whole from the command line's
+// star-code expansion; handing the sysop's terminal over (cooked mode) and back is the
+// console's job.
 #pragma once
 
 #include <string>
@@ -11,10 +12,6 @@ namespace quiv::platform {
 
 // COMSPEC, else SHELL, else /bin/sh.
 std::string CommandInterpreter();
-
-// The argument vector for a program and its parameter text: a POSIX shell given the DOS
-// switch "/C rest" gets "-c rest"; anything else has its parameters split on spaces.
-std::vector<std::string> ProgramArguments(std::string_view program, std::string_view parameters);
 
 struct ProgramOptions {
   // Becomes the program's standard input, output and error; -1 keeps the door's.

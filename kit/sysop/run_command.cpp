@@ -47,7 +47,7 @@ void RunCommand(DoorState& s, std::string_view commandLine) {
   ShowStatusPage(s, 10);
   const std::string returnDir = platform::CurrentDirectory();
   ChangeDirectoryOrFail(s.StartDir);
-  const CommandSplit cmd = SplitCommandLine(line.Line);
+  const std::vector<std::string> argv = CommandArguments(line);
   UpdateUserOn(s);
   // There is no memory block to hand back on this platform: the program gets its own.
   if (!line.KeepPortOpen) DeinitFossil(s);
@@ -65,8 +65,7 @@ void RunCommand(DoorState& s, std::string_view commandLine) {
     options.CallerFd = s.Fossil->Descriptor();
   }
   // A program that cannot be started is not reported; the door goes on as if it had run.
-  if (!cmd.Program.empty())
-    platform::RunProgram(platform::ProgramArguments(cmd.Program, cmd.Parameters), options);
+  if (!argv.empty()) platform::RunProgram(argv, options);
   if (terminal) s.Console->Resume();
 
   OpenDoorPort(s);

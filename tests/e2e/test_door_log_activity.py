@@ -104,3 +104,24 @@ def test_missing_language_files_leave_one_log_line(velto, node):
     line = log.read_bytes()
     assert re.fullmatch(LOG_LINE + rb"WARNING: Unable to open any \.RAL file\. Some text may be suppressed!\r\n",
                         line), line
+
+
+def test_a_log_path_on_a_mapped_drive_never_climbs_out_of_it(velto, quivtool, node, tmp_path):
+    # As on DOS, ".." stops at the drive's root: Q:\..\..\LOGS is Q:\LOGS, whatever Q: maps to.
+    path, env = node
+    (path / "system" / "ENGLISH.RAL").unlink()  # the language warning is a log line at door open
+    drive = tmp_path / "a" / "b" / "drive"
+    for d in (tmp_path / "a" / "logs", drive / "logs"):
+        d.mkdir(parents=True)
+    subprocess.run([quivtool, "set", path / "system" / "CONFIG.RA", r"LogFileName=Q:\..\..\logs\x.log"],
+                   check=True)
+    inside = drive / "logs" / "X.LOG"
+    door = start_door(velto, path, {**env, "QUIV_DRIVE_Q": str(drive)})
+    try:
+        assert wait_for(door, lambda: inside.exists() and inside.read_bytes().endswith(b"\r\n")), \
+            sorted(str(p) for p in tmp_path.rglob("*.LOG"))
+        door.kill(signal.SIGTERM)
+        door.expect(pexpect.EOF, timeout=30)
+    finally:
+        door.terminate(force=True)
+    assert sorted(tmp_path.rglob("*.LOG")) == [inside]

@@ -193,3 +193,26 @@ kill -TERM $PPID
             assert door.wait() == 0
         finally:
             caller.close()
+
+
+def test_each_star_code_is_one_argument_of_the_program(velto, quivtool, tmp_path):
+    # The name keeps its spaces and its leading dashes through the name filter: each name
+    # code must still reach the program as one argument, run directly and through /C.
+    node = tmp_path / "node"
+    env = sample_node(quivtool, node, "--local", "--name", "Bob --help -o /tmp/x")
+    config = node / "system" / "CONFIG.RA"
+    subprocess.run([quivtool, "set", config, "FunctionKey1=args.sh *F *L *N",
+                    "FunctionKey2=*C /C ./args.sh *F *L /N*N"], check=True)
+    shell_script(node / "args.sh", 'for a in "$@"; do printf "[%s]" "$a"; done >> args.txt\necho >> args.txt\n')
+    args = node / "args.txt"
+    with start_door(velto, node, {**env, "COMSPEC": "/bin/sh"}) as door:
+        see_row(door, 25, "[F9]=Help")
+        door.console.send(KEYS["alt-f1"])
+        assert door.console.wait_until(lambda c: args.exists() and args.read_text().count("\n") == 1)
+        see_row(door, 25, "[F9]=Help")
+        door.console.send(KEYS["alt-f2"])
+        assert door.console.wait_until(lambda c: args.read_text().count("\n") == 2)
+        see_row(door, 25, "[F9]=Help")
+        door.console.send(KEYS["alt-q"])
+        assert door.wait() == 0
+    assert args.read_text() == "[Bob][--help -o /tmp/x][1]\n[Bob][--help -o /tmp/x][/N1]\n"

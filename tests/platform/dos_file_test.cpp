@@ -60,6 +60,13 @@ TEST_F(DosFileTest, MapsSeparatorsDrivesAndCase) {
       {"missing directory kept as given", dir_ + "\\NoDir\\Sub\\X", dir_ + "/NoDir/Sub/X"},
       {"trailing separator", dir_ + "\\BBS\\", dir_ + "/Bbs/"},
       {"unmapped drive is the root", "P:\\TMP", "/tmp"},
+      // ".." stops at the drive's root, as on DOS: a mapped drive is never left.
+      {"dot-dot above the drive's root", "Q:\\..\\outside\\", dir_ + "/outside/"},
+      {"dot-dot far above it", "Q:\\..\\..\\..\\..\\tmp\\esc\\x.log", dir_ + "/tmp/esc/x.log"},
+      {"dot-dot inside the drive", "Q:\\BBS\\SUB\\..\\.\\sub\\exitinfo.bbs", dir_ + "/Bbs/Sub/ExitInfo.Bbs"},
+      {"dot-dot back to the root", "Q:\\BBS\\..", dir_ + "/"},
+      {"drive-relative dot-dot", "Q:..\\x", dir_ + "/x"},
+      {"unmapped drive stays at /", "P:\\..\\tmp", "/tmp"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);

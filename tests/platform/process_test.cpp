@@ -13,32 +13,6 @@
 namespace quiv::platform {
 namespace {
 
-using Args = std::vector<std::string>;
-
-TEST(ProgramArguments, ShellSwitchAndSpaceSplit) {
-  struct Row {
-    const char* Program;
-    const char* Parameters;
-    Args Want;
-  };
-  const Row rows[] = {
-      {"/bin/sh", "", {"/bin/sh"}},
-      {"/bin/sh", "/C echo a  b > f", {"/bin/sh", "-c", "echo a  b > f"}},
-      {"/usr/bin/bash", "/c ls", {"/usr/bin/bash", "-c", "ls"}},
-      {"/bin/dash", "/C", {"/bin/dash", "-c", ""}},
-      {"C:\\BIN\\ZSH", "/C x", {"C:\\BIN\\ZSH", "-c", "x"}},
-      {"/bin/sh", "/Cx", {"/bin/sh", "/Cx"}},
-      {"/bin/sh", "script.sh 1 2", {"/bin/sh", "script.sh", "1", "2"}},
-      {"/usr/bin/sz", "/C x", {"/usr/bin/sz", "/C", "x"}},  // not a shell
-      {"prog", "  a   b  ", {"prog", "a", "b"}},
-      {"prog", "/C x", {"prog", "/C", "x"}},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.Program) + " " + row.Parameters);
-    EXPECT_EQ(ProgramArguments(row.Program, row.Parameters), row.Want);
-  }
-}
-
 TEST(CommandInterpreter, ComSpecThenShellThenSh) {
   const char* comspec = std::getenv("COMSPEC");
   const char* shell = std::getenv("SHELL");

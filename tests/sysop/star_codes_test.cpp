@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quiv {
 namespace {
@@ -121,26 +123,85 @@ TEST(StarCodes, LimitsOfLengths) {
   EXPECT_EQ(ExpandStarCodes(std::string(300, 'y'), v).Line, std::string(255, 'y'));
 }
 
-TEST(StarCodes, SplitCommandLine) {
+using Args = std::vector<std::string>;
+
+Args Arguments(std::string_view line, const StarCodeValues& v = Caller()) {
+  return CommandArguments(ExpandStarCodes(line, v));
+}
+
+TEST(StarCodes, TheLineSplitsIntoProgramAndArguments) {
   struct Row {
     const char* In;
-    const char* Program;
-    const char* Parameters;
+    Args Want;
   };
   const Row rows[] = {
-      {"/bin/sh", "/bin/sh", ""},
-      {"/bin/sh ", "/bin/sh", ""},
-      {"   prog  a  b ", "prog", " a  b "},
-      {"prog /C dir", "prog", "/C dir"},
-      {"", "", ""},
-      {"    ", "", ""},
+      {"/bin/sh", {"/bin/sh"}},
+      {"/bin/sh ", {"/bin/sh"}},
+      {"   prog  a  b ", {"prog", "a", "b"}},
+      {"", {}},
+      {"    ", {}},
+      {"*C", {"/bin/sh"}},
+      {"*C /C echo a  b > f", {"/bin/sh", "-c", "echo a  b > f"}},
+      {"/usr/bin/bash /c ls", {"/usr/bin/bash", "-c", "ls"}},
+      {"/bin/dash /C", {"/bin/dash", "-c", ""}},
+      {"C:\\BIN\\ZSH /C x", {"C:\\BIN\\ZSH", "-c", "x"}},
+      {"/bin/sh /Cx", {"/bin/sh", "/Cx"}},
+      {"/bin/sh  /C x", {"/bin/sh", "/C", "x"}},  // the switch must follow the one space
+      {"/bin/sh script.sh 1 2", {"/bin/sh", "script.sh", "1", "2"}},
+      {"/usr/bin/sz /C x", {"/usr/bin/sz", "/C", "x"}},  // not a shell
+      {"prog /C x", {"prog", "/C", "x"}},
+      {"prog *N *T", {"prog", "2", "45"}},
+      {"prog /N*N:*T", {"prog", "/N2:45"}},  // a value joins the word it stands in
+      {"prog *H *A x", {"prog", "x"}},      // codes that give nothing add no argument
+      {"*C /C door.sh *N *F", {"/bin/sh", "-c", "door.sh '2' 'JOHN'"}},
+      {"*C /C door.sh /N*N", {"/bin/sh", "-c", "door.sh /N'2'"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.In);
-    const CommandSplit got = SplitCommandLine(row.In);
-    EXPECT_EQ(got.Program, row.Program);
-    EXPECT_EQ(got.Parameters, row.Parameters);
+    EXPECT_EQ(Arguments(row.In), row.Want);
   }
+}
+
+// Whatever a value holds, it is one argument of the program: directly and through "/C".
+TEST(StarCodes, EachValueIsExactlyOneArgument) {
+  struct Row {
+    const char* Name;
+    std::string UserName;
+    std::string Interpreter;
+    const char* Line;
+    Args Want;
+  };
+  const Row rows[] = {
+      {"a name with spaces and options", "Bob --help -o /tmp/x", "/bin/sh", "prog *F *L",
+       {"prog", "Bob", "--help -o /tmp/x"}},
+      {"the same through /C", "Bob --help -o /tmp/x", "/bin/sh", "*C /C prog *F *L",
+       {"/bin/sh", "-c", "prog 'Bob' '--help -o /tmp/x'"}},
+      {"the rest of the name alone", "A  B", "/bin/sh", "prog *L", {"prog", " B"}},
+      {"an empty name keeps its place", "", "/bin/sh", "prog *F x", {"prog", "", "x"}},
+      {"an empty name through /C", "", "/bin/sh", "*C /C prog *F x", {"/bin/sh", "-c", "prog '' x"}},
+      {"an interpreter path with a space", "X", "/opt/my bbs/bin/sh", "*C /C run *N",
+       {"/opt/my bbs/bin/sh", "-c", "run '2'"}},
+      {"an interpreter path with a quote", "X", "/opt/it's/sh", "*C /C *C",
+       {"/opt/it's/sh", "-c", "'/opt/it'\\''s/sh'"}},
+      {"a value reading /C is no switch", "X", "/C", "/bin/sh *C x", {"/bin/sh", "/C", "x"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    StarCodeValues v = Caller();
+    v.UserName = row.UserName;
+    v.CommandInterpreter = row.Interpreter;
+    EXPECT_EQ(Arguments(row.Line, v), row.Want);
+  }
+}
+
+TEST(StarCodes, ValuesAreMarkedWhereTheyStand) {
+  const StarExpansion e = ExpandStarCodes("p *N*H *F", Caller());
+  EXPECT_EQ(e.Line, "p 2 JOHN");
+  EXPECT_EQ(e.Values, (std::vector<StarValue>{{2, 1}, {4, 4}}));
+  // Cut with the line at 255: the value keeps only what is left of it.
+  const StarExpansion cut = ExpandStarCodes(std::string(252, 'x') + "*F", Caller());
+  EXPECT_EQ(cut.Line, std::string(252, 'x') + "JOH");
+  EXPECT_EQ(cut.Values, (std::vector<StarValue>{{252, 3}}));
 }
 
 }  // namespace
