@@ -86,7 +86,11 @@ std::unique_ptr<MonitorServer> MonitorServer::Open(const std::string& path, int 
     return nullptr;
   }
   // Anyone who can write there could swap our socket for theirs and read the sysop's keys.
-  if ((ds.st_uid != me && ds.st_uid != 0) || (ds.st_mode & (S_IWGRP | S_IWOTH))) {
+  if (ds.st_uid != me && ds.st_uid != 0) {
+    error = "monitor directory " + dir + " is owned by another user (it must belong to this user or root, mode 0755 or stricter)";
+    return nullptr;
+  }
+  if (ds.st_mode & (S_IWGRP | S_IWOTH)) {
     error = "monitor directory " + dir + " is writable by others (it must belong to this user or root, mode 0755 or stricter)";
     return nullptr;
   }

@@ -203,6 +203,16 @@ TEST_F(MonitorServerTest, UnsafePlacesAreRefusedWithAReason) {
   EXPECT_NE(error.find("longer than"), std::string::npos) << error;
 }
 
+// Writable by nobody else, but not ours: the reason says whose it is, not what mode it has.
+TEST_F(MonitorServerTest, ADirectoryOfAnotherUserIsRefusedAsSuch) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the directory to another user";
+  ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+  ASSERT_EQ(::chown(dir_.c_str(), 65534, 65534), 0);
+  std::string error;
+  EXPECT_FALSE(MonitorServer::Open(path_, 5, error));
+  EXPECT_EQ(error, "monitor directory " + dir_ + " is owned by another user (it must belong to this user or root, mode 0755 or stricter)");
+}
+
 TEST_F(MonitorServerTest, AStaleSocketIsReplacedALiveOneIsNot) {
   {  // a crashed door's socket: bound, never removed
     sockaddr_un addr{};
