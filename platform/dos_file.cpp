@@ -101,6 +101,19 @@ std::string InsideDrive(std::string_view rest) {
 
 }  // namespace
 
+std::string DosErrorText(int dosError) {
+  switch (dosError) {
+    case kDosFileNotFound: return "file not found";
+    case kDosPathNotFound: return "path not found";
+    case kDosTooManyFiles: return "too many open files";
+    case kDosAccessDenied: return "access denied";
+    case kDosSharingViolation: return "in use by another process (sharing violation)";
+    case kDosReadFault: return "read error";
+    case kDosWriteFault: return "write error";
+    default: return "DOS error " + std::to_string(dosError);
+  }
+}
+
 std::optional<std::string> MapDosPath(std::string_view dosPath) {
   if (dosPath.size() > kMaxDosPath) return std::nullopt;
   std::string p(dosPath);

@@ -28,6 +28,9 @@ inline constexpr int kDosSharingViolation = 32;
 inline constexpr int kDosReadFault = 100;   // disk read error
 inline constexpr int kDosWriteFault = 101;  // disk write error
 inline constexpr std::size_t kMaxDosPath = 255;
+// What a DOS error number means, for messages ("file not found", "in use by another
+// process (sharing violation)").
+std::string DosErrorText(int dosError);
 
 // DOS path -> host path: separators, drive mapping, case-insensitive look-up of each
 // component that does not exist as spelled. New names keep their spelling.

@@ -6,6 +6,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@
 #include "platform/fossil_connect.h"
 #include "platform/fossil_link.h"
 #include "platform/idle.h"
+
+extern char** environ;
 
 namespace quiv::platform {
 
@@ -261,5 +264,31 @@ std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port, std::string b
 }
 
 bool IsOpenSocket(int fd) { return fd >= 0 && IsSocket(fd); }
+
+bool IsCallersLink(int fd, std::string_view hostBackend) {
+  struct stat mine {};
+  if (fstat(fd, &mine) != 0) return false;
+  const auto same = [&mine](int other) {
+    struct stat st {};
+    return other >= 0 && fstat(other, &st) == 0 && st.st_dev == mine.st_dev && st.st_ino == mine.st_ino;
+  };
+  const auto names = [&same](std::string_view backend) {
+    if (backend == "stdio") return same(STDIN_FILENO) || same(STDOUT_FILENO);
+    for (std::string_view kind : {"fd:", "rawfd:"})
+      if (backend.starts_with(kind)) {
+        const std::optional<int> n = ParseNumber(backend.substr(kind.size()));
+        return n && same(*n);
+      }
+    return false;
+  };
+  if (names(hostBackend)) return true;
+  for (char** e = environ; e && *e; ++e) {
+    const std::string_view entry = *e;
+    const std::size_t eq = entry.find('=');
+    if (entry.starts_with("QUIV_COM") && eq != std::string_view::npos && names(entry.substr(eq + 1)))
+      return true;
+  }
+  return false;
+}
 
 }  // namespace quiv::platform

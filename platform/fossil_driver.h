@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <span>
 
 namespace quiv::platform {
@@ -50,5 +51,9 @@ std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port);
 std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port, std::string backend);
 // True when fd is an open socket (an inherited caller connection).
 bool IsOpenSocket(int fd);
+// True when fd is the same open file as a caller's link that a QUIV_COM<n> or the host's
+// backend names: standard input or output for stdio, descriptor N for fd:N and rawfd:N.
+// Lines meant for the sysop are not written where the caller would read them.
+bool IsCallersLink(int fd, std::string_view hostBackend);
 
 }  // namespace quiv::platform

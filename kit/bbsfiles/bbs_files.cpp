@@ -8,6 +8,7 @@
 #include "kit/bbsfiles/limits_choice.h"
 #include "kit/bbsfiles/user_on_scan.h"
 #include "kit/core/program_end.h"
+#include "kit/res/door_log.h"
 #include "kit/term/door_output.h"
 #include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
@@ -103,6 +104,8 @@ void ReadExitInfo(DoorState& s) {
   if (got < 0) {
     // A read error is no better than a file that will not open: the record is unknown.
     WriteLn(s, std::string(1, kBullet) + " Error opening EXITINFO.BBS! (READ)");
+    ReportFailure(s, "Error opening EXITINFO.BBS! (READ) " + s.ExitInfoPath + ": " +
+                         platform::DosErrorText(f.Error()));
     EndProgram(0);
   }
   f.Close();
@@ -112,7 +115,7 @@ void ReadExitInfo(DoorState& s) {
   s.ExitInfoLoaded = true;
 }
 
-void WriteExitInfo(DoorState& s) {
+bool TryWriteExitInfo(DoorState& s) {
   if (!s.ExitInfoLoaded) EndProgram(0);
   DosFile f = DosFile::Open(s.ExitInfoPath, Access::ReadWrite, Share::DenyAll, false);
   bool written = false;
@@ -128,8 +131,14 @@ void WriteExitInfo(DoorState& s) {
     WriteLn(s, "Error while opening: " + s.ExitInfoPath + " (Write)");
     WriteLn(s, "Please check this out and run again.");
     Write(s, "\a\a\a");
-    EndProgram(0);
+    ReportFailure(s, "EXITINFO.BBS not written back: " + s.ExitInfoPath + ": " +
+                         platform::DosErrorText(f.Error()));
   }
+  return written;
+}
+
+void WriteExitInfo(DoorState& s) {
+  if (!TryWriteExitInfo(s)) EndProgram(0);
 }
 
 // --- DORINFO1.DEF and USERON.BBS

@@ -21,8 +21,12 @@ void DetectBbs(DoorState& s);
 void LoadRaConfig(DoorState& s);
 
 // EXITINFO.BBS at ExitInfoPath: read (deny-write) or end the program with a message;
-// written back whole (deny-all, in place) only when it was read.
+// written back whole (deny-all, in place) only when it was read (without a record, both
+// writes end the program at once). A write the file refuses gives the message on both
+// screens and a log line: TryWriteExitInfo then returns false, WriteExitInfo ends the
+// program.
 void ReadExitInfo(DoorState& s);
+bool TryWriteExitInfo(DoorState& s);
 void WriteExitInfo(DoorState& s);
 
 // ComPortNumber from DORINFO1.DEF; NodeNumber, UserOnRecord, UserOn and UserOnMatched from

@@ -14,6 +14,7 @@
 #include "kit/input/multitasker.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
+#include "platform/fossil_driver.h"
 
 namespace quiv {
 
@@ -126,6 +127,9 @@ int DoorMain(void (*body)(DoorState&), int argc, char** argv) {
   DetectMultitasker(state);
   const int code = RunDoor(state, ProgramPath(), body);
   console->Restore();
+  // After the terminal is given back, so that the lines follow the last picture.
+  if (!platform::IsCallersLink(STDERR_FILENO, state.Host ? state.Host->Backend : std::string()))
+    for (const std::string& line : state.FailureLines) std::fprintf(stderr, "%s: %s\n", name.c_str(), line.c_str());
   return code;
 }
 

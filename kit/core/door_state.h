@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kit/bbsfiles/config_layout.h"
 #include "kit/bbsfiles/exit_info_layout.h"
@@ -171,6 +172,9 @@ struct DoorState {
   std::string LogPath;
   // The last activity text set, for a monitor's node listing (kept without the file too).
   std::string ActivityText;
+  // Failures the sysop must hear of also on a headless node (ReportFailure): written to
+  // standard error once the sysop's terminal has been given back.
+  std::vector<std::string> FailureLines;
 
   // --- Platform edges (not part of the described record): the sysop's terminal, which may
   // be absent (headless), and the FOSSIL-style driver of the open port.

@@ -72,8 +72,10 @@ void ExitHandler(DoorState& s) {
     }
     if (!s.LocalMode) DeinitFossil(s);
     CloseLanguage(s);
-    // Host mode writes nothing back: the host reads no EXITINFO.BBS.
-    if (!s.Host) WriteExitInfo(s);  // without a record to write, this ends the program at once
+    // Host mode writes nothing back: the host reads no EXITINFO.BBS. Without a record to
+    // write this ends the program at once; a file that refuses the record is reported, and
+    // the remaining steps still run, so the activity file does not outlive the call.
+    if (!s.Host) TryWriteExitInfo(s);
     RestoreStandardChannels(s);
     ClearActivity(s);
   }

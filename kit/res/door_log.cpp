@@ -47,6 +47,11 @@ void WriteLog(DoorState& s, std::string_view message) {
   WriteLogAt(s, message, DateString(), TimeString(true, false));
 }
 
+void ReportFailure(DoorState& s, std::string_view text) {
+  WriteLog(s, text);
+  s.FailureLines.emplace_back(text);
+}
+
 std::string ActivityFilePath(const DoorState& s) {
   return ActivityFileFor(GetPString(s.Config.Bytes, config::SemPath), s.SystemDir, s.NodeNumber);
 }

@@ -16,6 +16,10 @@ void WriteLogAt(DoorState& s, std::string_view message, std::string_view date, s
 // The log file WriteLog appends to, after upper-casing and node substitution.
 std::string LogFilePath(const DoorState& s);
 
+// A failure that ends the door or loses part of the call: one log line, and the same line
+// for standard error at the end (a headless node has no screen to show it on).
+void ReportFailure(DoorState& s, std::string_view text);
+
 void SetActivity(DoorState& s, std::string_view text);
 void ClearActivity(DoorState& s);
 std::string ActivityFilePath(const DoorState& s);

@@ -126,7 +126,8 @@ TEST_F(RunCommandTest, HostileNamesCannotAddCommands) {
       EXPECT_EQ(entry.path().filename().string().find("pwned"), std::string::npos)
           << entry.path();
   }
-  EXPECT_EQ(ReadFile(Start("name.txt")), "Q touch pwned7\n");
+  // *L is one quoted word for the shell: its trailing blank stays inside it.
+  EXPECT_EQ(ReadFile(Start("name.txt")), "Q touch pwned7 \n");
 }
 
 TEST_F(RunCommandTest, AProgramThatCannotStartIsNotReported) {
