@@ -1,11 +1,12 @@
 """The door against a sample node whose BBS files are missing, old or held by another node:
 it ends at once with exit code 0 and leaves every file as it was."""
 import fcntl
+import re
 import subprocess
 
 import pytest
 
-from conftest import LISTEN, read_listen_port, sample_node
+from conftest import LISTEN, read_listen_port, sample_node, start_door
 
 
 def snapshot(root):
@@ -24,15 +25,13 @@ def test_no_bbs_anywhere(velto, tmp_path):
     assert snapshot(tmp_path) == {}
 
 
-@pytest.mark.parametrize("damage", ["old config", "no exitinfo", "config is a directory"])
+@pytest.mark.parametrize("damage", ["old config", "config is a directory"])
 def test_door_ends_before_touching_anything(velto, quivtool, tmp_path, damage):
     node = tmp_path / "node"
     env = sample_node(quivtool, node)
     system = node / "system"
     if damage == "old config":
         subprocess.run([quivtool, "set", system / "CONFIG.RA", "VersionID=0x01FF"], check=True)
-    elif damage == "no exitinfo":
-        (node / "EXITINFO.BBS").unlink()
     else:
         (system / "CONFIG.RA").unlink()
         (system / "CONFIG.RA").mkdir()
@@ -42,15 +41,60 @@ def test_door_ends_before_touching_anything(velto, quivtool, tmp_path, damage):
     assert snapshot(tmp_path) == before
 
 
-def test_exitinfo_held_by_another_node_is_a_prompt_failure(velto, quivtool, tmp_path):
+LOG_LINE = rb"> \d\d-[A-Z][a-z]{2} \d\d:\d\d:\d\d RA01 "
+
+
+@pytest.mark.parametrize("console", [True, False], ids=["sysop terminal", "headless"])
+@pytest.mark.parametrize("how", ["missing", "held by another node"])
+def test_a_record_that_cannot_be_read_ends_the_start_and_says_why(velto, quivtool, tmp_path, how, console):
+    # The message stays on the local screen; a headless node has none, so the same reason
+    # goes to standard error and the log too. Nothing else is touched; exit code 0.
     node = tmp_path / "node"
     env = sample_node(quivtool, node)
-    before = snapshot(tmp_path)
-    with open(node / "EXITINFO.BBS", "r+b") as held:
-        fcntl.lockf(held, fcntl.LOCK_EX | fcntl.LOCK_NB)
-        r = run_door(velto, node, env)  # would time out if the door waited for the lock
-    assert r.returncode == 0, r.stderr
-    assert snapshot(tmp_path) == before
+    exitinfo = node / "EXITINFO.BBS"
+    held = None
+    if how == "missing":
+        exitinfo.unlink()
+        reason = "file not found"
+    before = snapshot(tmp_path)  # before the lock: closing any file of ours would drop it
+    if how != "missing":
+        held = open(exitinfo, "r+b")
+        fcntl.lockf(held, fcntl.LOCK_EX | fcntl.LOCK_NB)  # the door would time out if it waited
+        reason = "in use by another process (sharing violation)"
+    log = node / "system" / "RA.LOG"
+    try:
+        with start_door(velto, node, env, console=console) as door:
+            assert door.wait() == 0
+            screen = door.console.text() if console else None
+            stderr = door.stderr()
+    finally:
+        if held:
+            held.close()
+    text = f"Error opening EXITINFO.BBS! (READ) {exitinfo}: {reason}"
+    if console:
+        assert screen.splitlines()[0] == "\u25a0 Error opening EXITINFO.BBS! (READ)", screen
+    assert stderr == f"velto: {text}\n"
+    after = snapshot(tmp_path)
+    assert re.fullmatch(LOG_LINE + re.escape(text.encode()) + rb"\r\n", after.pop(log)), log.read_bytes()
+    assert after == before
+
+
+def test_the_reason_is_not_written_where_the_caller_would_read_it(velto, quivtool, tmp_path):
+    # A host that runs the door on the caller's connection (QUIV_COM1=stdio) gives it as
+    # standard error too: the sysop's line goes to the log only.
+    import socket
+    node = tmp_path / "node"
+    env = sample_node(quivtool, node)
+    (node / "EXITINFO.BBS").unlink()
+    ours, callers = socket.socketpair()
+    with ours, callers:
+        full = {"PATH": "/usr/bin:/bin", "QUIV_CONSOLE": "none", "HOME": str(node), "QUIV_COM1": "stdio", **env}
+        r = subprocess.run([velto], cwd=node, env=full, stdin=callers, stdout=callers, stderr=callers, timeout=30)
+        callers.close()
+        assert r.returncode == 0
+        ours.settimeout(10)
+        assert ours.recv(4096) == b""
+    assert b"Error opening EXITINFO.BBS! (READ) " in (node / "system" / "RA.LOG").read_bytes()
 
 
 @pytest.mark.parametrize("com", [1, 2])

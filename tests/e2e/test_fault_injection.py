@@ -8,7 +8,9 @@ QUIV_FAULT_SWEEP=1 (scripts/faults.sh). Calls of one set run side by side, each 
 node, so a set takes about as long as its longest call."""
 import concurrent.futures
 import os
+import pathlib
 import random
+import re
 import signal
 import socket
 import struct
@@ -52,15 +54,11 @@ def written_back(before, after):
     return None
 
 
-def other_files_kept(before, after, activity_stays=False):
-    """Why the node's other files differ, or None (the log may only grow by whole lines).
-    activity_stays: a failed write-back ends the program at once, before the activity file
-    is deleted, so it may be left."""
+def other_files_kept(before, after):
+    """Why the node's other files differ, or None (the log may only grow by whole lines)."""
     problems = []
     for name in sorted(set(before) | set(after)):
         if name.name.upper() == "EXITINFO.BBS":
-            continue
-        if activity_stays and name.name.upper().startswith("USERDOES.") and name not in before:
             continue
         old, new = before.get(name), after.get(name)
         if name.suffix.upper() == ".LOG" and new is not None:
@@ -230,6 +228,10 @@ FILE_FAULTS = [
 ]
 
 
+WRITE_REASONS = {"eacces:exitinfo": "access denied", "enospc:exitinfo": "write error",
+                 "lock": "in use by another process (sharing violation)", "delete": "file not found"}
+
+
 def file_fault_outcome(velto, quivtool, faultfs, node, fault, during):
     """Why the call with this fault did not end as documented, or None."""
     name = fault or during
@@ -254,7 +256,14 @@ def file_fault_outcome(velto, quivtool, faultfs, node, fault, during):
             before = {k: v for k, v in before.items() if k != exitinfo}
         elif after.get(exitinfo) != before[exitinfo]:
             why.append("EXITINFO.BBS changed")
-        why += filter(None, [other_files_kept(before, after, activity_stays=True)])
+        # The log says why (unless the fault keeps it from being written), and the steps
+        # after the write-back still run: the activity file goes.
+        log = after.get(pathlib.Path("system", "RA.LOG"), b"")
+        if fault != "erofs:node" and not re.search(
+                rb"\r\n> [^\r\n]* EXITINFO\.BBS not written back: [^\r\n]*EXITINFO\.BBS: "
+                + re.escape(WRITE_REASONS[name].encode()) + rb"\r\n", b"\r\n" + log):
+            why.append(f"no log line with the reason: {log!r}")
+        why += filter(None, [other_files_kept(before, after)])
     return f"{name}: " + "; ".join(why) + "\n" + text if why else None
 
 
