@@ -57,13 +57,26 @@ bool FindFileViaEnv(std::string_view name, std::string_view envVar) {
 
 void DetectBbs(DoorState& s) {
   s.DetectState = 2;
-  if (FindFileViaEnv("Config.RA", "RA")) {
+  const bool found = FindFileViaEnv("Config.RA", "RA");
+  if (found) {
     s.DetectState = 0;
     LoadRaConfig(s);
   }
   if (s.DetectState == 2) {
     WriteLn(s, s.ConfigLoaded ? std::string(" ") + kBullet + " Incompatible Remote Access version"
                               : std::string(" ") + kBullet + " No BBS system detected, halting !");
+    // Standard error only: without the BBS's settings there is no log of its to write to.
+    const std::string ra = EnvValue("RA");
+    const std::uint16_t version = GetWord(s.Config.Bytes, config::VersionID);
+    if (s.ConfigLoaded)
+      s.FailureLines.push_back("Incompatible Remote Access version: CONFIG.RA is version " +
+                               HexByte(static_cast<std::uint8_t>(version >> 8)) +
+                               HexByte(static_cast<std::uint8_t>(version)) + "h, 0200h (2.00) or later is needed");
+    else if (found)
+      s.FailureLines.push_back("No BBS system detected, halting: CONFIG.RA cannot be read");
+    else
+      s.FailureLines.push_back("No BBS system detected, halting: no CONFIG.RA in " + s.StartDir +
+                               (ra.empty() ? std::string(" and RA is not set") : " nor in RA=" + ra));
     EndProgram(0);
   }
 }

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,10 +107,13 @@ int DoorMain(void (*body)(DoorState&), int argc, char** argv) {
 
   DoorState state;
   // Host mode: a drop file named, or none of RemoteAccess's CONFIG.RA here but a host's.
+  // RA set says this is a RemoteAccess node: without its CONFIG.RA the door halts as one
+  // (a host's drop file beside it would take the call without writing its record back).
   std::optional<std::string> dropFile;
+  const char* ra = std::getenv("RA");
   if (!place.DropFile.empty())
     dropFile = place.DropFile;
-  else if (!FindFileViaEnv("Config.RA", "RA"))
+  else if (!FindFileViaEnv("Config.RA", "RA") && !(ra && *ra))
     dropFile = FindHostDropFile();
   // Messages name the whole path.
   if (dropFile && !dropFile->starts_with('/')) dropFile = platform::CurrentDirectory() + "/" + *dropFile;

@@ -22,7 +22,26 @@ def run_door(velto, node, env):
 def test_no_bbs_anywhere(velto, tmp_path):
     r = run_door(velto, tmp_path, {})
     assert r.returncode == 0
+    assert r.stderr.decode() == f"velto: No BBS system detected, halting: no CONFIG.RA in {tmp_path} and RA is not set\n"
     assert snapshot(tmp_path) == {}
+
+
+@pytest.mark.parametrize("console", [True, False], ids=["sysop terminal", "headless"])
+def test_ra_set_without_its_config_halts_and_never_takes_the_drop_files_as_a_host(velto, quivtool, tmp_path,
+                                                                                  console):
+    # A RemoteAccess node whose RA names the wrong directory: its DORINFO1.DEF must not make
+    # it a host-mode call, which would write the caller's record back nowhere.
+    node = tmp_path / "node"
+    sample_node(quivtool, node, "--local")
+    elsewhere = tmp_path / "elsewhere"
+    elsewhere.mkdir()
+    before = snapshot(tmp_path)
+    with start_door(velto, node, {"RA": str(elsewhere)}, console=console) as door:
+        assert door.wait() == 0
+        if console:
+            assert door.console.text().splitlines()[0] == " \u25a0 No BBS system detected, halting !"
+        assert door.stderr() == f"velto: No BBS system detected, halting: no CONFIG.RA in {node} nor in RA={elsewhere}\n"
+    assert snapshot(tmp_path) == before
 
 
 @pytest.mark.parametrize("damage", ["old config", "config is a directory"])
@@ -38,6 +57,9 @@ def test_door_ends_before_touching_anything(velto, quivtool, tmp_path, damage):
     before = snapshot(tmp_path)
     r = run_door(velto, node, env)
     assert r.returncode == 0, r.stderr
+    assert r.stderr.decode() == {
+        "old config": "velto: Incompatible Remote Access version: CONFIG.RA is version 01FFh, 0200h (2.00) or later is needed\n",
+        "config is a directory": "velto: No BBS system detected, halting: CONFIG.RA cannot be read\n"}[damage]
     assert snapshot(tmp_path) == before
 
 
