@@ -216,12 +216,20 @@ TEST_F(KitTest, NoTerminateWhileUnwinding) {
   EXPECT_EQ(s.Screen.Row(1).substr(0, 3), "bye");
 }
 
-TEST_F(KitTest, NoTerminateInsideTheHandler) {
-  KitInit(s, "/x/velto");
-  s.ExitHandlerRan = true;
-  platform::SetTerminateRequested(true);
-  EXPECT_NO_THROW(IdleWait(s, 0));
-  EXPECT_NO_THROW(CheckTerminateRequest(s));
+// A request to end that comes while the handler runs is not acted on there: the way out
+// goes on to its end (here a line written after the waits), and the request stays set.
+TEST_F(KitTest, ARequestToEndInsideTheHandlerLetsItFinish) {
+  const int code = RunDoor(s, "/x/velto", [](DoorState& st) {
+    InstallDoorOutput(st);
+    st.ExitHandlerRan = true;  // as inside ExitHandler
+    platform::SetTerminateRequested(true);
+    IdleWait(st, 0);
+    CheckTerminateRequest(st);
+    WriteLn(st, "after the waits");
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(s.Screen.Row(1).substr(0, 15), "after the waits");
+  EXPECT_TRUE(platform::TerminateRequested());
 }
 
 }  // namespace

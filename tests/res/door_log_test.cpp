@@ -118,11 +118,14 @@ TEST_F(LogFixture, LogThatCannotBeCreatedIsSkipped) {
   WriteLogAt(s, "lost", "12-21-26", "10:57:33");  // no name, no file, no failure
 }
 
-TEST_F(LogFixture, FullDiskLosesTheLine) {
+// A full disk loses that line only: no error is left behind for the next one.
+TEST_F(LogFixture, FullDiskLosesTheLineAndTheNextIsWritten) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP();
   SetLogName("/dev/full");
   WriteLogAt(s, "lost", "12-21-26", "10:57:33");
-  SUCCEED();
+  SetLogName("Q:\\NEXT.LOG");
+  WriteLogAt(s, "kept", "12-21-26", "10:57:34");
+  EXPECT_EQ(ReadFile(dir / "NEXT.LOG"), "> 21-Dec 10:57:34 RA01 kept\r\n");
 }
 
 struct ActivityFixture : LogFixture {
