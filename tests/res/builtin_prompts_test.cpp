@@ -2,77 +2,35 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <cstdlib>
+#include <optional>
 #include <string>
+
+#include "kit/res/ral_file.h"
+#include "res_fixture.h"
 
 namespace quiv {
 namespace {
 
-struct Row {
-  std::uint16_t Number;
-  std::string_view Text;
-};
-
-// Written out again from the texts the BBS's sysops know, so a slip in the table shows.
-const Row kWant[] = {
-    {1, "Y Yes"}, {2, "N No"},
-    {37, "Sorry, but your access to this system has been suspended by the sysop."},
-    {40, "minutes"},
-    {64, "Sorry, daily time limit exceeded -- call back tomorrow."},
-    {65, "WARNING -- Time remaining:"},
-    {66, "* User Inactivity Timeout, Disconnecting *"},
-    {67, "You are about to be disconnected for inactivity!"},
-    {68, "YN= Continue? [Yes/no/=]"},
-    {69, "Sysop breaking in for a chat:"},
-    {71, "Sysop chat mode ended"},
-    {98, "Choose a user (enter the line number): "},
-    {99, "Sorry, there isn't anyone on that line"},
-    {100, "doesn't wish to be disturbed."},
-    {102, "Message to"}, {104, "Aborted."}, {105, "Processing..."}, {106, "Message sent"},
-    {117, "ON "}, {118, "OFF"},
-    {168, "Callers On-Line to"},
-    {169, "Name" "                         " "Line" "   " "BaudRate" "   " "Status" "     " "Location"},
-    {170, "Browsing"}, {171, "File Xfer"}, {172, "Messages"}, {173, "Door"},
-    {174, "Sysop Chat"}, {175, "Quest'naire"},
-    {251, "Sunday"}, {252, "Monday"}, {253, "Tuesday"}, {254, "Wednesday"},
-    {255, "Thursday"}, {256, "Friday"}, {257, "Saturday"},
-    {258, "Press (Enter) to continue:"},
-    {272, "There is no message text!"},
-    {273, "Delete starting at line #"},
-    {274, "Delete ending" "   " "at line #"},
-    {275, "Enter line # to edit"},
-    {276, "Maximum length exceeded!"},
-    {283, "Begin your message now. Words are wrapped automaticaly."},
-    {284, "Maximum of"}, {285, "lines"}, {286, "characters per line"},
-    {287, "Functions available:"}, {288, "lines in text"},
-    {289, "D Delete"}, {290, "E Edit line"}, {291, "R Replace"}, {292, "I Insert"},
-    {293, "H Help"}, {294, "C Continue"}, {295, "L List text"}, {296, "S Save"},
-    {297, "Q Quit"}, {298, "Select:"}, {299, "Are you sure"},
-    {301, "Saving message to disk ..."}, {302, "Subject :"},
-    {303, "Enter the name to use :"}, {304, "Verifying user ..."},
-    {305, "You can't use another user's name!"},
-    {306, "You can't use that name, try another"},
-    {307, "To" "      " ":"}, {322, "From" "    " ":"}, {332, "Private"},
-    {384, "Jan"}, {385, "Feb"}, {386, "Mar"}, {387, "Apr"}, {388, "May"}, {389, "Jun"},
-    {390, "Jul"}, {391, "Aug"}, {392, "Sep"}, {393, "Oct"}, {394, "Nov"}, {395, "Dec"},
-    {477, "DD-MM-YY"}, {478, "MM-DD-YY"}, {479, "YY-MM-DD"}, {480, "DD-Mmm-YY"},
-    {489, "Nobody"}, {651, "Unknown"}, {652, "Male"}, {653, "Female"},
-};
-
-TEST(BuiltinPrompt, EveryNumberGivesItsExactText) {
-  ASSERT_EQ(std::size(kWant), 87u);
-  for (const Row& row : kWant) {
-    SCOPED_TRACE(row.Number);
-    EXPECT_EQ(std::string(BuiltinPrompt(row.Number)), std::string(row.Text));
-  }
-}
-
-TEST(BuiltinPrompt, EveryOtherNumberIsEmpty) {
-  std::set<std::uint16_t> known;
-  for (const Row& row : kWant) known.insert(row.Number);
+// tests/data/BUILTIN.RAL holds the built-in texts as a language file would: prompts 1 to
+// 653, attribute 0, written once from the list of texts the BBS's sysops know, not from
+// our table. Every prompt number must give the file's text, the empty ones included.
+TEST(BuiltinPrompt, EveryNumberGivesTheReferenceFilesText) {
+  const char* data = std::getenv("QUIV_TEST_DATA");
+  ASSERT_NE(data, nullptr) << "QUIV_TEST_DATA names tests/data (ctest sets it)";
+  const std::string bytes = restest::ReadFile(std::string(data) + "/BUILTIN.RAL");
+  RalBytes file({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  const std::optional<std::uint16_t> count = ReadRalPromptCount(file);
+  ASSERT_EQ(count, 653);
   for (std::uint32_t n = 0; n <= 0xFFFF; ++n) {
-    if (known.contains(static_cast<std::uint16_t>(n))) continue;
-    ASSERT_TRUE(BuiltinPrompt(static_cast<std::uint16_t>(n)).empty()) << n;
+    const auto number = static_cast<std::uint16_t>(n);
+    std::string want;
+    if (number >= 1 && number <= *count) {
+      const std::optional<RalPrompt> prompt = ReadRalPrompt(file, *count, number);
+      ASSERT_TRUE(prompt) << n;
+      want = prompt->Text;
+    }
+    ASSERT_EQ(std::string(BuiltinPrompt(number)), want) << "prompt " << n;
   }
 }
 
