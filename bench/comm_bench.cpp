@@ -15,6 +15,7 @@
 
 #include "kit/comm/fossil.h"
 #include "platform/fossil_link.h"
+#include "platform/idle.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void BM_PortLayerToTelnetCaller(benchmark::State& state) {
       e.Telnet = true;
       e.Role = platform::TelnetRole::Answer;
       return std::optional<platform::LinkEnds>(std::move(e));
-    });
+    }, platform::DefaultPoller());
   };
   SetFossilPort(s, 0);
   InitFossil(s);
@@ -100,7 +101,7 @@ void BM_PortLayerToTelnetCaller(benchmark::State& state) {
         benchmark::DoNotOptimize(RemoteCharReady(s));
       }
     }
-    FossilStatus(s);
+    WaitOutputDrained(s);
     total += text.size();
     net.WaitFor(total);
   }

@@ -2,6 +2,7 @@
 
 #include <sys/time.h>
 
+#include <cerrno>
 #include <ctime>
 
 namespace quiv::platform {
@@ -39,6 +40,16 @@ std::int64_t MonotonicMs() {
 std::uint32_t BiosTicks() {
   const DateTime d = Now();
   return TicksFromTimeOfDay(d.Hour, d.Minute, d.Second, d.Hundredths);
+}
+
+std::int64_t SystemClock::NowMs() { return MonotonicMs(); }
+std::uint32_t SystemClock::Ticks() { return BiosTicks(); }
+DateTime SystemClock::Now() { return platform::Now(); }
+
+int SystemClock::Poll(pollfd* fds, std::size_t count, int timeoutMs) {
+  // A signal cuts the wait short; the caller's loop looks at its flags and waits again.
+  const int n = ::poll(fds, static_cast<nfds_t>(count), timeoutMs);
+  return n < 0 && errno == EINTR ? 0 : n;
 }
 
 }  // namespace quiv::platform

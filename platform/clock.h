@@ -1,7 +1,12 @@
 // The PC's clock as the kit expects it: BIOS timer ticks since local midnight and the local
-// date and time. Reads the C library's clock calls only, so a time-faking preload works.
+// date and time, plus the monotonic milliseconds of timeouts. Clock is the one object a door
+// reads time from and sleeps through; SystemClock reads the C library's clock calls only, so
+// a time-faking preload works, and tests put a clock in whose waits never sleep.
 #pragma once
 
+#include <poll.h>
+
+#include <cstddef>
 #include <cstdint>
 
 namespace quiv::platform {
@@ -19,10 +24,33 @@ struct DateTime {
   int Hundredths = 0;
 };
 
-// Seconds since local midnight x 1193180 / 65536.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Milliseconds from an arbitrary start, never going back (rate limits, key timeouts).
+  virtual std::int64_t NowMs() = 0;
+  // Seconds since local midnight x 1193180 / 65536.
+  virtual std::uint32_t Ticks() = 0;
+  virtual DateTime Now() = 0;
+  // poll(2): the only place a door sleeps. A fake looks without waiting and moves its time.
+  virtual int Poll(pollfd* fds, std::size_t count, int timeoutMs) = 0;
+  // A fixed pause of about ms milliseconds, without spinning.
+  void Delay(int ms) {
+    if (ms > 0) Poll(nullptr, 0, ms);
+  }
+};
+
+class SystemClock final : public Clock {
+ public:
+  std::int64_t NowMs() override;
+  std::uint32_t Ticks() override;
+  DateTime Now() override;
+  int Poll(pollfd* fds, std::size_t count, int timeoutMs) override;
+};
+
+// The system's clock read directly, for the few places that have no door (tools, tests).
 std::uint32_t BiosTicks();
 DateTime Now();
-// Milliseconds from an arbitrary start, never going back (rate limits, key timeouts).
 std::int64_t MonotonicMs();
 // Ticks for a given time of day (pure; BiosTicks is this applied to Now()).
 std::uint32_t TicksFromTimeOfDay(int hour, int minute, int second, int hundredths);

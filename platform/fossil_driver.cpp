@@ -260,7 +260,7 @@ std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port, std::string b
   PortName name;
   name.Variable = "QUIV_COM" + std::to_string(unsigned{port} + 1);
   name.Value = std::move(backend);
-  return std::make_unique<FossilLink>([name, port] { return OpenPort(name, port); });
+  return std::make_unique<FossilLink>([name, port] { return OpenPort(name, port); }, DefaultPoller());
 }
 
 bool IsOpenSocket(int fd) { return fd >= 0 && IsSocket(fd); }

@@ -24,11 +24,10 @@ class FossilDriver {
   virtual ~FossilDriver() = default;
   virtual std::uint16_t Init() = 0;                  // 04h: kFossilSignature on success
   virtual void Deinit() = 0;                         // 05h: release; a socket stays open
-  // 03h. Services the link first: queued output is written (without blocking), waiting
-  // input is read, and carrier is checked.
+  // 03h, as the link last saw it: the idle poll's pump reads, writes and checks carrier,
+  // and a look never touches the line, so it is cheap enough before every character.
+  // Carrier loss seen by a write shows here at once.
   virtual std::uint16_t Status() = 0;
-  // The status as the last service left it, without touching the link; cheap enough to
-  // ask before every character. Carrier loss seen by a write shows here at once.
   virtual std::uint16_t LastStatus() { return Status(); }
   virtual void Transmit(std::uint8_t ch) = 0;        // 01h: waits only while the queue is full
   // Transmit for each byte in turn while carrier lasts; with carrier gone the rest is

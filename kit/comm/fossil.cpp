@@ -50,9 +50,9 @@ std::uint16_t FossilStatus(DoorState& s) {
 
 void SendRemoteChar(DoorState& s, std::uint8_t ch) {
   auto* d = Driver(s);
-  // The carrier test runs before every character, so it reads the status the driver last
-  // saw instead of servicing the link each time; a write that finds the line gone clears
-  // carrier there at once, and the rest of a string is dropped.
+  // The carrier test runs before every character, from the status the driver last saw; a
+  // write that finds the line gone clears carrier there at once, and the rest of a string
+  // is dropped.
   if (!d || !(d->LastStatus() & platform::kStatusCarrier)) return;
   if (s.LocalMode) return;
   if (!CharsetActive(s)) {
@@ -90,7 +90,7 @@ std::uint8_t ReceiveRemoteChar(DoorState& s) {
 }
 
 bool RemoteCharReady(DoorState& s) {
-  // The status is asked every time: it is what services the link.
+  // The status answers from what the link's pump last saw: asking costs nothing.
   bool ready = (FossilStatus(s) & platform::kStatusInputReady) != 0;
   if (!CharsetActive(s)) return ready;
   // A character still short of bytes is not ready yet; the poll comes back for the rest.

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/fossil_driver.h"
+#include "platform/idle.h"
 
 namespace quiv::platform {
 namespace {
@@ -165,7 +166,7 @@ TEST(FossilBackends, InheritedDescriptors) {
     auto d = MakeFossilDriver(0);
     ASSERT_EQ(d->Init(), kFossilSignature);
     d->Transmit(0xFF);
-    d->Status();
+    Idle(0);
     char buf[4] = {};
     EXPECT_EQ(recv(sv[1], buf, sizeof buf, MSG_DONTWAIT), 2);
     EXPECT_EQ(std::string(buf, 2), "\xFF\xFF");

@@ -1,5 +1,7 @@
 #include "platform/fossil_link.h"
 #include "platform/idle.h"
+#include "platform/poller.h"
+#include "support/fake_clock.h"
 
 #include <fcntl.h>
 #include <pty.h>
@@ -20,26 +22,6 @@ constexpr char IAC = '\xFF', DO = '\xFD', WILL = '\xFB', BRK = '\xF3';
 constexpr char ECHO_ = '\x01', SGA = '\x03', BINARY = '\x00';
 
 std::string S(std::initializer_list<char> bytes) { return std::string(bytes); }
-
-// Time that moves only when the link waits: poll() never sleeps, it looks once and then
-// the clock jumps by the timeout. onPoll plays the caller between looks.
-struct FakeTime {
-  std::int64_t Now = 0;
-  int Polls = 0;
-  int Coalesce = 0;
-  std::function<void()> OnPoll;
-  LinkClock Clock() {
-    return LinkClock{[this] { return Now; },
-                     [this](pollfd* fds, nfds_t n, int timeoutMs) {
-                       ++Polls;
-                       if (OnPoll) OnPoll();
-                       const int r = ::poll(fds, n, 0);
-                       if (r == 0) Now += timeoutMs;
-                       return r;
-                     },
-                     Coalesce};
-  }
-};
 
 // Everything waiting on the caller's side of the pair, without blocking.
 std::string Drain(int fd, std::size_t most = SIZE_MAX) {
@@ -79,31 +61,36 @@ struct SocketLink : ::testing::Test {
           e.Role = role;
           return std::optional<LinkEnds>(std::move(e));
         },
-        time.Clock());
+        poller);
     ASSERT_EQ(link->Init(), kFossilSignature);
   }
   void Send(const std::string& text) {
     for (char c : text) link->Transmit(static_cast<std::uint8_t>(c));
   }
+  // One wait of the door: the pump sends what was gathered and takes what came.
+  bool Wait() { return poller.Wait(0); }
   std::string ReceiveAll() {
     std::string got;
-    while (link->Status() & kStatusInputReady) got.push_back(static_cast<char>(link->Receive()));
+    for (Wait(); link->Status() & kStatusInputReady; Wait())
+      while (link->Status() & kStatusInputReady) got.push_back(static_cast<char>(link->Receive()));
     return got;
   }
   ~SocketLink() override {
     link.reset();
     if (caller >= 0) close(caller);
   }
-  FakeTime time;
+  testing::FakeClock time;
+  Poller poller{time};
   std::unique_ptr<FossilLink> link;
   int ours = -1, caller = -1;
 };
 
-TEST_F(SocketLink, RawBytesBothWaysAtTheNextService) {
+TEST_F(SocketLink, RawBytesBothWaysAtTheNextWait) {
   Open();
   Send(S({'a', IAC, '\r', '\0', 'z'}));
-  EXPECT_EQ(Drain(caller), "");  // queued, not yet written
   EXPECT_TRUE(link->Status() & kStatusCarrier);
+  EXPECT_EQ(Drain(caller), "");  // gathered, not yet written: a look writes nothing
+  Wait();
   EXPECT_EQ(Drain(caller), S({'a', IAC, '\r', '\0', 'z'}));
   Put(caller, S({'k', IAC, '\r', '\n'}));
   EXPECT_EQ(ReceiveAll(), S({'k', IAC, '\r', '\n'}));
@@ -115,7 +102,7 @@ TEST_F(SocketLink, TelnetAnswersAndEncodes) {
   Put(caller, S({'x', IAC, DO, ECHO_, IAC, IAC, '\r', '\0'}));
   EXPECT_EQ(ReceiveAll(), S({'x', IAC, '\r'}));
   Send(S({IAC, '\r', '\r', '\n'}));
-  link->Status();
+  Wait();
   EXPECT_EQ(Drain(caller), S({IAC, WILL, ECHO_, IAC, IAC, '\r', '\0', '\r', '\n'}));
 }
 
@@ -126,7 +113,7 @@ TEST_F(SocketLink, ListenerNegotiatesAtOnceAndBreakKeepsOrder) {
   link->Break(true);
   link->Break(false);
   Send("c");
-  link->Status();
+  Wait();
   EXPECT_EQ(Drain(caller), S({'a', 'b', IAC, BRK, 'c'}));
 }
 
@@ -134,6 +121,7 @@ TEST_F(SocketLink, OutputEmptyOnlyWhenTheCallerHasEverything) {
   Open();
   EXPECT_TRUE(link->Status() & kStatusOutputEmpty);
   Send("hello");
+  Wait();
   EXPECT_FALSE(link->LastStatus() & kStatusOutputEmpty);
   // The kernel holds it after the first write; the wait lasts until the caller has read.
   std::string got;
@@ -162,10 +150,11 @@ TEST_F(SocketLink, CallerHangingUpIsCarrierLoss) {
     }
     close(caller);
     caller = -1;
+    Wait();
     EXPECT_FALSE(link->Status() & kStatusCarrier);
     Send("more");  // dropped, and no SIGPIPE
     link->WaitOutputDrained();
-    EXPECT_EQ(time.Now, 0);
+    EXPECT_EQ(time.Ms, 0);
     EXPECT_FALSE(link->Status() & kStatusCarrier);
     link.reset();
   }
@@ -189,12 +178,13 @@ TEST_F(SocketLink, ReleasingKeepsTheConnectionForAnotherProgram) {
   EXPECT_EQ(Drain(caller), "child");
   Put(caller, "k");
   Send("dropped");  // a released driver takes nothing
+  Wait();
   EXPECT_FALSE(link->Status() & kStatusInputReady);  // released: we do not read
   EXPECT_TRUE(link->Status() & kStatusCarrier);
   ASSERT_EQ(link->Init(), kFossilSignature);
   EXPECT_EQ(ReceiveAll(), "k");
   Send("again");
-  link->Status();
+  Wait();
   EXPECT_EQ(Drain(caller), "again");
 }
 
@@ -203,7 +193,7 @@ TEST_F(SocketLink, PurgeDropsWhatIsNotYetWritten) {
   Send("gone");
   link->PurgeOutput();
   Send("kept");
-  link->Status();
+  Wait();
   EXPECT_EQ(Drain(caller), "kept");
 }
 
@@ -214,7 +204,7 @@ TEST_F(SocketLink, PurgeInTheMiddleOfAWriteKeepsTelnetInStep) {
     SCOPED_TRACE("lead '" + lead + "'");
     Open(true, TelnetRole::Answer, 4096);
     Send(lead + std::string(8000, IAC));
-    link->Status();
+    Wait();
     ASSERT_FALSE(link->LastStatus() & kStatusOutputEmpty);
     link->PurgeOutput();
     Send("z");
@@ -243,6 +233,7 @@ TEST_F(SocketLink, ASlowCallerMakesUsWaitInOrder) {
   time.OnPoll = [&] { got += Drain(caller, 2048); };
   Send(sent);
   link->WaitOutputDrained();
+  EXPECT_TRUE(link->Status() & kStatusOutputEmpty);
   got += Drain(caller);
   std::string want;
   for (char c : sent) {
@@ -263,9 +254,9 @@ TEST_F(SocketLink, ACallerWhoStopsReadingIsGivenUpAfterThirtySeconds) {
     Way How;
   };
   for (const Row row : {Row{"draining", Way::Draining}, Row{"sending with a full queue", Way::Sending},
-                        Row{"status asked every second", Way::Polling}}) {
+                        Row{"a wait every second", Way::Polling}}) {
     SCOPED_TRACE(row.Name);
-    time = FakeTime{};
+    time.Ms = 0;
     Open(false, TelnetRole::Answer, 4096);
     const std::string big(200000, 'x');
     if (row.How == Way::Draining) {
@@ -275,11 +266,11 @@ TEST_F(SocketLink, ACallerWhoStopsReadingIsGivenUpAfterThirtySeconds) {
       Send(big);
     } else {
       Send(big.substr(0, 10000));
-      while ((link->Status() & kStatusCarrier) && time.Now < 60000) time.Now += 1000;
+      for (Wait(); (link->Status() & kStatusCarrier) && time.Ms < 60000; Wait()) time.Ms += 1000;
     }
     EXPECT_FALSE(link->LastStatus() & kStatusCarrier);
-    EXPECT_GE(time.Now, FossilLink::kStallMs);
-    EXPECT_LT(time.Now, FossilLink::kStallMs + 2000);
+    EXPECT_GE(time.Ms, FossilLink::kStallMs);
+    EXPECT_LT(time.Ms, FossilLink::kStallMs + 2000);
     link.reset();
     close(caller);
     caller = -1;
@@ -289,60 +280,70 @@ TEST_F(SocketLink, ACallerWhoStopsReadingIsGivenUpAfterThirtySeconds) {
 TEST_F(SocketLink, AQuietSpellDoesNotCountAsAStall) {
   Open();
   Send("a");
-  link->Status();
+  Wait();
   EXPECT_EQ(Drain(caller), "a");
+  Wait();
   EXPECT_TRUE(link->Status() & kStatusOutputEmpty);
-  time.Now += 100000;  // nothing asked, nothing sent for a long time
+  time.Ms += 100000;  // nothing asked, nothing sent for a long time
   Send("b");
+  Wait();
   EXPECT_TRUE(link->Status() & kStatusCarrier);
   EXPECT_EQ(Drain(caller), "b");
 }
 
-TEST_F(SocketLink, StatusAskedAgainAtOnceLooksOnlyForNewOutput) {
-  time.Coalesce = 1;
+// The kit looks at the status several times per write statement: a look must cost nothing
+// and touch nothing, or every look after new output is a system call.
+TEST_F(SocketLink, AStatusLookNeverTouchesTheLine) {
   Open();
-  time.Now += 1;
-  Put(caller, "a");
-  EXPECT_TRUE(link->Status() & kStatusInputReady);
-  EXPECT_EQ(link->Receive(), 'a');
   Put(caller, "b");
-  // Within the same millisecond: queued output still goes at once, the caller's side is
-  // not read again.
   Send("x");
-  EXPECT_FALSE(link->Status() & kStatusInputReady);
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(link->Status() & kStatusInputReady);
+  EXPECT_EQ(Drain(caller), "");
+  EXPECT_TRUE(Wait());
   EXPECT_EQ(Drain(caller), "x");
-  time.Now += 1;
-  EXPECT_TRUE(link->Status() & kStatusInputReady);
+  ASSERT_TRUE(link->Status() & kStatusInputReady);
   EXPECT_EQ(link->Receive(), 'b');
+  EXPECT_FALSE(Wait());
 }
 
-TEST_F(SocketLink, TheIdleWaitTakesAKeyInAtOnce) {
-  time.Coalesce = 1;
+// Output is gathered into few writes: it goes when a few KiB wait, when its first byte is
+// 2 ms old at the next write, or at the next wait of any kind.
+TEST_F(SocketLink, OutputGoesInGatheredWrites) {
   Open();
-  time.Now += 1;
-  EXPECT_FALSE(link->Status() & kStatusInputReady);
-  Put(caller, "k");
-  // Still within the millisecond of the last look: the wait that wakes for the key takes it
-  // in there and then, so the next look finds it and the wait does not wake again for it.
-  EXPECT_TRUE(Idle(0));
-  EXPECT_TRUE(link->LastStatus() & kStatusInputReady);
-  EXPECT_EQ(link->Receive(), 'k');
-  EXPECT_FALSE(Idle(0));
+  const std::string piece(128, 'p');
+  std::string sent;
+  while (sent.size() < LinkCore::kGatherSize - piece.size()) {
+    Send(piece);
+    sent += piece;
+  }
+  EXPECT_EQ(Drain(caller), "");
+  Send(piece);
+  sent += piece;
+  EXPECT_EQ(Drain(caller), sent);
+  Send("a");
+  time.Ms += 1;
+  Send("b");
+  EXPECT_EQ(Drain(caller), "");
+  time.Ms += 1;
+  Send("c");
+  EXPECT_EQ(Drain(caller), "abc");
+  Send("d");
+  link->Pause(0);
+  EXPECT_EQ(Drain(caller), "d");
 }
 
 // A display's drain keeps the key that finds the output gone: the look the idle wait makes
-// for the key must see that too, or the next status, answered from it, says "not empty"
-// and the drain flushes the key as type-ahead.
+// for the key must see that too, or the next status says "not empty" and the drain flushes
+// the key as type-ahead.
 TEST_F(SocketLink, TheKeyThatFindsTheOutputGoneSeesItGone) {
-  time.Coalesce = 1;
   Open();
-  time.Now += 1;
   Send("shown");
+  Wait();
   EXPECT_FALSE(link->Status() & kStatusOutputEmpty);  // just written
   EXPECT_EQ(Drain(caller), "shown");
   Put(caller, "\r");
-  EXPECT_TRUE(Idle(0));
-  const std::uint16_t status = link->Status();  // within the same millisecond
+  EXPECT_TRUE(Wait());
+  const std::uint16_t status = link->Status();
   EXPECT_TRUE(status & kStatusInputReady);
   EXPECT_TRUE(status & kStatusOutputEmpty);
 }
@@ -360,7 +361,7 @@ TEST_F(SocketLink, ACallerWhoTakesNoAnswersIsReadNoFurther) {
   for (int round = 0; round < 1000; ++round) {
     const ssize_t n = send(caller, requests.data(), requests.size(), MSG_DONTWAIT);
     if (n > 0) sent += static_cast<std::size_t>(n);
-    link->Status();
+    Wait();
   }
   EXPECT_LT(sent, offered);
   int unread = 0;
@@ -369,7 +370,7 @@ TEST_F(SocketLink, ACallerWhoTakesNoAnswersIsReadNoFurther) {
   std::size_t answers = 0;
   for (int round = 0; round < 100000 && unread > 0; ++round) {
     answers += Drain(caller).size();
-    link->Status();
+    Wait();
     ASSERT_EQ(ioctl(ours, FIONREAD, &unread), 0);
   }
   EXPECT_EQ(unread, 0);
@@ -382,7 +383,7 @@ TEST_F(SocketLink, AFullReceiveQueueLeavesTheRestWithTheKernel) {
   Open();
   const std::string typed(FossilLink::kReceiveSize * 3, 'q');
   Put(caller, typed);
-  for (int i = 0; i < 10; ++i) link->Status();
+  for (int i = 0; i < 10; ++i) Wait();
   EXPECT_EQ(ReceiveAll(), typed);
 }
 
@@ -418,6 +419,8 @@ struct PtyLink : ::testing::Test {
     return got;
   }
   int master = -1, slave = -1;
+  testing::FakeClock time;
+  Poller poller{time};
   std::unique_ptr<FossilDriver> link;
 };
 
@@ -437,7 +440,7 @@ TEST_F(PtyLink, SerialBackendIsRawEightBit) {
     if (link->Status() & kStatusInputReady)
       got.push_back(static_cast<char>(link->Receive()));
     else
-      poll(nullptr, 0, 10);
+      Idle(10);
   }
   EXPECT_EQ(got, "\r\x03\xFE");
   EXPECT_TRUE(link->Status() & kStatusCarrier);  // a pty has no DCD: carrier stays
@@ -453,13 +456,14 @@ TEST_F(PtyLink, CarrierAndLinesThroughTheSeam) {
     e.InFd = e.OutFd = fd;
     e.Lines = std::make_unique<FakeLines>(&carrier, &log);
     return std::optional<LinkEnds>(std::move(e));
-  });
+  }, poller);
   ASSERT_EQ(link->Init(), kFossilSignature);
   EXPECT_TRUE(link->Status() & kStatusCarrier);
   link->Break(true);
   link->Break(false);
   link->Transmit('x');
   carrier = false;
+  poller.Wait(0);
   EXPECT_FALSE(link->Status() & kStatusCarrier);
   link->WaitOutputDrained();  // at once: no carrier
   link->SetDtr(false);
