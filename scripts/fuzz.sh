@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (address and undefined sanitizers).
+#   fuzz.sh --build-only   only builds them (FUZZ_BUILD_JOBS at a time, default 6)
 #   fuzz.sh --seeds-only   each target over its seed corpus once (deterministic, for CI)
 #   fuzz.sh [MINUTES]      the campaign: every target for MINUTES (default 1), FUZZ_JOBS
 #                          (default 4) at a time; new inputs are kept in build-fuzz/corpus/<name>,
@@ -12,6 +13,7 @@ if ! ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then echo "no fuzz targets yet"; exit 0
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUIV_FUZZ=ON -DQUIV_TESTS=OFF \
   -DQUIV_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz -j "${FUZZ_BUILD_JOBS:-6}"
+if [[ "${1:-}" == "--build-only" ]]; then exit 0; fi
 
 if [[ "${1:-}" == "--seeds-only" ]]; then
   for bin in build-fuzz/fuzz/*_fuzz; do
