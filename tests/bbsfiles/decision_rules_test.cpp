@@ -11,6 +11,7 @@
 #include "kit/bbsfiles/exit_info_layout.h"
 #include "kit/bbsfiles/limits_choice.h"
 #include "kit/bbsfiles/user_on_scan.h"
+#include "feed_every_split.h"
 
 namespace quiv {
 namespace {
@@ -47,13 +48,12 @@ TEST(DorInfo, PortFromTheFourthLine) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     EXPECT_EQ(ComPortFromDorInfo(row.Text), row.Want);
-    // Fed at every split point, the answer is the same.
-    for (std::size_t cut = 0; cut <= row.Text.size(); ++cut) {
-      DorInfoReader reader;
-      reader.Feed(Bytes(std::string_view(row.Text).substr(0, cut)));
-      reader.Feed(Bytes(std::string_view(row.Text).substr(cut)));
-      ASSERT_EQ(reader.ComPortNumber(), row.Want) << "split at " << cut;
-    }
+    EXPECT_EQ(testing::FeedEverySplit(row.Text, [](const testing::Pieces& pieces) {
+                DorInfoReader reader;
+                for (std::string_view piece : pieces) reader.Feed(Bytes(piece));
+                return reader.ComPortNumber();
+              }),
+              row.Want);
   }
 }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "feed_every_split.h"
 
 namespace quiv::platform {
 namespace {
@@ -22,26 +25,27 @@ struct Recorder : TelnetSink {
   std::string data, wire;
 };
 
-std::span<const std::uint8_t> Bytes(const std::string& s) {
+std::span<const std::uint8_t> Bytes(std::string_view s) {
   return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
 struct Result {
   std::string Data, Wire;
+  bool operator==(const Result&) const = default;
+  friend void PrintTo(const Result& r, std::ostream* os) {
+    *os << "data " << ::testing::PrintToString(r.Data) << ", wire " << ::testing::PrintToString(r.Wire);
+  }
 };
 
-// Feeds `in` whole, then again split at every byte boundary; each way must agree.
+// Fed whole and in pieces, the codec must give what is wanted each way.
 void ExpectFeed(const std::string& in, const Result& want, TelnetRole role = TelnetRole::Answer) {
-  for (std::size_t cut = 0; cut <= in.size(); ++cut) {
-    SCOPED_TRACE("split at " + std::to_string(cut));
-    Recorder r;
-    TelnetCodec c(r, role);
-    c.Feed(Bytes(in.substr(0, cut)));
-    c.Feed(Bytes(in.substr(cut)));
-    EXPECT_EQ(r.data, want.Data);
-    EXPECT_EQ(r.wire, want.Wire);
-    if (::testing::Test::HasFailure()) return;
-  }
+  EXPECT_EQ(testing::FeedEverySplit(in, [role](const testing::Pieces& pieces) {
+              Recorder r;
+              TelnetCodec c(r, role);
+              for (std::string_view piece : pieces) c.Feed(Bytes(piece));
+              return Result{r.data, r.wire};
+            }),
+            want);
 }
 
 TEST(TelnetCodec, ReceivedBytes) {
@@ -150,19 +154,18 @@ TEST(TelnetCodec, SentBytes) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
-    Recorder r;
-    TelnetCodec c(r, TelnetRole::Answer);
-    if (row.Binary) c.Feed(Bytes(S({IAC, DO, BINARY})));
-    ASSERT_EQ(c.BinaryOut(), row.Binary);
-    // Whole, and split at every point: a line end across two calls is still CR LF.
-    for (std::size_t cut = 0; cut <= row.In.size(); ++cut) {
-      SCOPED_TRACE("split at " + std::to_string(cut));
-      r.wire.clear();
-      c.Send(Bytes(row.In.substr(0, cut)));
-      c.Send(Bytes(row.In.substr(cut)));
-      c.Flush();
-      EXPECT_EQ(r.wire, row.Want);
-    }
+    // Whole and in pieces: a line end across two calls is still CR LF.
+    EXPECT_EQ(testing::FeedEverySplit(row.In, [&row](const testing::Pieces& pieces) {
+                Recorder r;
+                TelnetCodec c(r, TelnetRole::Answer);
+                if (row.Binary) c.Feed(Bytes(S({IAC, DO, BINARY})));
+                EXPECT_EQ(c.BinaryOut(), row.Binary);
+                r.wire.clear();
+                for (std::string_view piece : pieces) c.Send(Bytes(piece));
+                c.Flush();
+                return r.wire;
+              }),
+              row.Want);
   }
 }
 

@@ -1,9 +1,12 @@
 #include "platform/terminal_keys.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "feed_every_split.h"
 
 namespace quiv::platform {
 namespace {
@@ -31,21 +34,24 @@ std::vector<std::string> Drain(TerminalKeyDecoder& d) {
   return out;
 }
 
-// Feeds the bytes (split at `split` when given), then lets 50 ms pass.
-std::vector<std::string> Decode(std::string_view in, std::size_t split = std::string::npos) {
+// Feeds each piece as one read, the keys taken after each, then lets 50 ms pass. Between
+// reads a pause well inside the ESC timeout changes nothing: 10 ms between two reads, 1 ms
+// between the reads of one byte each (so that all of them stay inside it too).
+std::vector<std::string> DecodeReads(const testing::Pieces& reads) {
   TerminalKeyDecoder d;
   std::vector<std::string> out;
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    if (i == split) {
-      d.Elapsed(10);  // a pause well inside the ESC timeout changes nothing
+  for (std::size_t r = 0; r < reads.size(); ++r) {
+    if (r > 0) {
+      d.Elapsed(reads.size() > 2 ? 1 : 10);
       for (auto& k : Drain(d)) out.push_back(k);
     }
-    d.Feed(static_cast<std::uint8_t>(in[i]));
+    for (char c : reads[r]) d.Feed(static_cast<std::uint8_t>(c));
   }
   d.Elapsed(TerminalKeyDecoder::kEscTimeoutMs);
   for (auto& k : Drain(d)) out.push_back(k);
   return out;
 }
+std::vector<std::string> Decode(std::string_view in) { return DecodeReads({in}); }
 
 struct Row {
   const char* Name;
@@ -100,10 +106,8 @@ TEST(TerminalKeyDecoder, SequencesBecomePcKeys) {
 
 TEST(TerminalKeyDecoder, SplitReadsGiveTheSameKeys) {
   for (const Row& row : kRows) {
-    for (std::size_t split = 1; split < row.In.size(); ++split) {
-      SCOPED_TRACE(std::string(row.Name) + " split at " + std::to_string(split));
-      EXPECT_EQ(Decode(row.In, split), row.Want);
-    }
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(testing::FeedEverySplit(row.In, DecodeReads), row.Want);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "feed_every_split.h"
 #include "term_test_util.h"
 
 namespace quiv {
@@ -245,6 +246,20 @@ TEST(AnsiInterpreter, TextTakesTheCurrentAttribute) {
   EXPECT_EQ(testing::RowAttrs(r.Screen, 1, 1, 3), "\x1E\x4F\x4A");
 }
 
+// What a feed leaves behind: the interpreter's state and the whole screen.
+struct Outcome {
+  std::string State;
+  CellScreen Screen;
+  bool operator==(const Outcome& o) const {
+    return State == o.State && testing::FirstDifference(Screen, o.Screen).empty();
+  }
+  friend void PrintTo(const Outcome& o, std::ostream* os) {
+    *os << ::testing::PrintToString(o.State);
+    for (int row = 1; row <= CellScreen::kRows; ++row)
+      if (o.Screen.Row(row) != std::string(CellScreen::kColumns, ' ')) *os << "\n" << row << ": " << o.Screen.Row(row);
+  }
+};
+
 // Every stream gives the same result whole, byte by byte and split at every boundary.
 TEST(AnsiInterpreter, SplitWritesGiveTheSameResult) {
   const std::string streams[] = {
@@ -255,20 +270,14 @@ TEST(AnsiInterpreter, SplitWritesGiveTheSameResult) {
   };
   for (const std::string& in : streams) {
     SCOPED_TRACE(in);
-    Rig whole;
-    whole.Feed(in);
-    const std::string want = Snapshot(whole);
-    Rig bytewise;
-    bytewise.FeedBytewise(in);
-    EXPECT_EQ(Snapshot(bytewise), want);
-    EXPECT_EQ(testing::FirstDifference(bytewise.Screen, whole.Screen), "");
-    for (std::size_t cut = 1; cut < in.size(); ++cut) {
-      Rig split;
-      split.Feed(std::string_view(in).substr(0, cut));
-      split.Feed(std::string_view(in).substr(cut));
-      ASSERT_EQ(Snapshot(split), want) << "cut at " << cut;
-      ASSERT_EQ(testing::FirstDifference(split.Screen, whole.Screen), "") << "cut at " << cut;
-    }
+    testing::FeedEverySplit(in, [](const testing::Pieces& pieces) {
+      Rig r;
+      for (std::string_view piece : pieces) {
+        if (piece.size() == 1) r.FeedBytewise(piece);  // the one-byte entry point
+        else r.Feed(piece);
+      }
+      return Outcome{Snapshot(r), r.Screen};
+    });
   }
 }
 
