@@ -80,7 +80,7 @@ void BM_PortLayerToTelnetCaller(benchmark::State& state) {
   const int fd = net.door;
   net.door = -1;  // the link owns it now
   s.FossilFactory = [fd](std::uint16_t) {
-    return std::make_unique<platform::FossilLink>([fd] {
+    return std::make_unique<platform::FossilLink>([fd](platform::WaitNotice*) {
       platform::LinkEnds e;
       e.Kind = platform::LinkKind::Socket;
       e.InFd = e.OutFd = fd;

@@ -167,8 +167,8 @@ def start_times(tmp, runs=15):
         [BUILD / "velto.chk"]
     door, floor = [], []
     for _ in range(runs):
-        full = {"PATH": "/usr/bin:/bin", "HOME": str(node), "QUIV_CONSOLE": "none",
-                "QUIV_COM1": LISTEN, **env}
+        full = {"PATH": "/usr/bin:/bin", "HOME": str(node), "QUIV_CONSOLE": "none", **env,
+                "QUIV_COM1": LISTEN}
         door.append(first_byte([str(BUILD / "velto")], node, full))
         floor.append(first_byte([str(BUILD / "first_byte_baseline"), *map(str, files)], node, full))
     return statistics.median(door), statistics.median(floor)

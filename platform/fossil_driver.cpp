@@ -144,8 +144,9 @@ int ListenSeconds() {
   return n ? *n : kDefaultListenSeconds;
 }
 
-// One line, "QUIV_COM1=listen:127.0.0.1:0: listening on 127.0.0.1:40123" ([::1]:N for IPv6).
-void SayWhereListening(const PortName& p, int listener) {
+// The address a listening socket is bound to, as a caller would dial it (port 0 resolved):
+// 127.0.0.1:40123, or [::1]:40123 for IPv6; empty when the system will not say.
+std::string BoundAddress(int listener) {
   sockaddr_storage a{};
   socklen_t len = sizeof a;
   char host[NI_MAXHOST] = "";
@@ -153,14 +154,12 @@ void SayWhereListening(const PortName& p, int listener) {
   if (getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0 ||
       getnameinfo(reinterpret_cast<sockaddr*>(&a), len, host, sizeof host, port, sizeof port,
                   NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
-    return;
+    return {};
   }
-  const bool v6 = a.ss_family == AF_INET6;
-  std::fprintf(stderr, "%s=%s: listening on %s%s%s:%s\n", p.Variable.c_str(), p.Value.c_str(),
-               v6 ? "[" : "", host, v6 ? "]" : "", port);
+  return a.ss_family == AF_INET6 ? "[" + std::string(host) + "]:" + port : std::string(host) + ":" + port;
 }
 
-std::optional<LinkEnds> OpenListen(const PortName& p, std::string_view where) {
+std::optional<LinkEnds> OpenListen(const PortName& p, std::string_view where, WaitNotice* notice) {
   const std::optional<HostPort> hp = SplitHostPort(where);
   if (!hp) {
     Fail(p, "expected listen:ADDRESS:PORT");
@@ -199,8 +198,12 @@ std::optional<LinkEnds> OpenListen(const PortName& p, std::string_view where) {
     FailErrno(p, err);
     return std::nullopt;
   }
-  // Port 0: the system picked a free port; whoever calls must learn which.
-  if (ParseNumber(service) == 0) SayWhereListening(p, listener);
+  const std::string bound = BoundAddress(listener);
+  // Port 0: the system picked a free port; whoever calls must learn which. One line,
+  // "QUIV_COM1=listen:127.0.0.1:0: listening on 127.0.0.1:40123".
+  if (ParseNumber(service) == 0 && !bound.empty())
+    std::fprintf(stderr, "%s=%s: listening on %s\n", p.Variable.c_str(), p.Value.c_str(), bound.c_str());
+  if (notice && !bound.empty()) notice->WaitingForCaller(bound, ListenSeconds());
   pollfd w{listener, POLLIN, 0};
   int ready = 0;
   do {
@@ -230,7 +233,7 @@ std::optional<LinkEnds> OpenListen(const PortName& p, std::string_view where) {
   return e;
 }
 
-std::optional<LinkEnds> OpenPort(const PortName& p, std::uint16_t port) {
+std::optional<LinkEnds> OpenPort(const PortName& p, std::uint16_t port, WaitNotice* notice) {
   const std::string_view v = p.Value;
   const std::size_t colon = v.find(':');
   const std::string_view kind = v.substr(0, colon);
@@ -243,7 +246,7 @@ std::optional<LinkEnds> OpenPort(const PortName& p, std::uint16_t port) {
   if (kind == "fd") return OpenInherited(p, rest, true);
   if (kind == "rawfd") return OpenInherited(p, rest, false);
   if (kind == "stdio" && rest.empty()) return OpenStdio();
-  if (kind == "listen") return OpenListen(p, rest);
+  if (kind == "listen") return OpenListen(p, rest, notice);
   if (kind == "connect") return OpenConnect(rest, [&p](std::string_view why) { Fail(p, why); });
   Fail(p, "unknown backend (serial:DEVICE, fd:N, rawfd:N, stdio, listen:ADDRESS:PORT, connect:HOST:PORT)");
   return std::nullopt;
@@ -260,7 +263,8 @@ std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port, std::string b
   PortName name;
   name.Variable = "QUIV_COM" + std::to_string(unsigned{port} + 1);
   name.Value = std::move(backend);
-  return std::make_unique<FossilLink>([name, port] { return OpenPort(name, port); }, DefaultPoller());
+  return std::make_unique<FossilLink>(
+      [name, port](WaitNotice* notice) { return OpenPort(name, port, notice); }, DefaultPoller());
 }
 
 bool IsOpenSocket(int fd) { return fd >= 0 && IsSocket(fd); }

@@ -19,6 +19,14 @@ inline constexpr std::uint16_t kStatusOutputRoom = 0x2000;  // room in the trans
 inline constexpr std::uint16_t kStatusOutputEmpty = 0x4000; // our queue and the kernel's empty
 inline constexpr std::uint16_t kFossilSignature = 0x1954;
 
+// Told what Init is about to wait for, so that the sysop's screen can say so meanwhile: a
+// listen: backend waiting for its caller (the address it listens on, the seconds it waits).
+class WaitNotice {
+ public:
+  virtual ~WaitNotice() = default;
+  virtual void WaitingForCaller(const std::string& address, int seconds) = 0;
+};
+
 class FossilDriver {
  public:
   virtual ~FossilDriver() = default;
@@ -42,6 +50,8 @@ class FossilDriver {
   // A fixed pause on this port (the break timing); fakes record it instead of sleeping.
   virtual void Pause(int ms);
   virtual int Descriptor() const { return -1; }      // for the idle poll; -1 = none
+  // Where the next Init tells what it waits for; null = nobody.
+  virtual void SetWaitNotice(WaitNotice* notice) { (void)notice; }
 };
 
 // The driver for FOSSIL port `port` (0 = COM1), backend from QUIV_COM<port+1>.

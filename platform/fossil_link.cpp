@@ -69,7 +69,7 @@ FossilLink::~FossilLink() {
 std::uint16_t FossilLink::Init() {
   if (!opened_) {
     if (!opener_) return 0;
-    std::optional<LinkEnds> ends = opener_();
+    std::optional<LinkEnds> ends = opener_(notice_);
     if (!ends) return 0;
     ends_ = std::move(*ends);
     opened_ = true;

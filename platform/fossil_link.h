@@ -51,8 +51,9 @@ struct LinkEnds {
   std::unique_ptr<ModemLines> Lines;   // Serial (and terminals given as Stream)
 };
 
-// Opens the backend on the first Init; nullopt after putting the reason on stderr.
-using LinkOpener = std::function<std::optional<LinkEnds>()>;
+// Opens the backend on the first Init; nullopt after putting the reason on stderr. A backend
+// that waits (listen:) says so to the notice first, when there is one.
+using LinkOpener = std::function<std::optional<LinkEnds>(WaitNotice* notice)>;
 
 class FossilLink final : public FossilDriver, private PollClient {
  public:
@@ -76,6 +77,7 @@ class FossilLink final : public FossilDriver, private PollClient {
   void WaitOutputDrained() override;
   void Pause(int ms) override;
   int Descriptor() const override { return ends_.InFd; }
+  void SetWaitNotice(WaitNotice* notice) override { notice_ = notice; }
 
  private:
   short PollEvents(int fd) override;
@@ -101,6 +103,7 @@ class FossilLink final : public FossilDriver, private PollClient {
   LinkOpener opener_;
   Poller& poller_;
   Clock& clock_;
+  WaitNotice* notice_ = nullptr;
   LinkEnds ends_;
   std::unique_ptr<LinkCore> core_;
   bool opened_ = false;

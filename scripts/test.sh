@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: the normal build (unit, e2e), the address/undefined-sanitizer build, and
-# the fuzz targets over their seed corpora. Installs what is missing first.
+# Runs every test: the normal build (unit, e2e), the address/undefined-sanitizer build, the
+# fuzz targets over their seed corpora, the kit in a door author's project and the Debian
+# packages. Installs what is missing first.
 # The three builds compile one after the other, each on every core; then their tests run
 # side by side, because the end-to-end tests spend most of their time waiting on the door's
 # own pauses, not on a core. Each run's output goes to build/test-logs/; a failed run's log
@@ -21,6 +22,12 @@ cmake --build build-asan -j "$jobs"
 
 echo "== fuzz build"
 FUZZ_BUILD_JOBS=$jobs ./scripts/fuzz.sh --build-only
+
+echo "== the kit in a door author's project"
+./scripts/package_check.sh build
+
+echo "== Debian packages: built, installed in a scratch root, run there"
+./scripts/package.sh --check
 
 echo "== tests: normal build, sanitizer build, fuzz seeds, side by side"
 logs=build/test-logs

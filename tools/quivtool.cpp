@@ -37,12 +37,12 @@ constexpr std::string_view kUsageText =
     "      list the fields of a record type: offset, size, type, name\n"
     "  quivtool sample-node DIR [--local|--remote] [--ansi] [--avatar] [--plain]\n"
     "                       [--node N] [--minutes M] [--name NAME] [--baud B] [--com N]\n"
-    "                       [--security S] [--single-node] [--drive L]\n"
+    "                       [--security S] [--single-node] [--drive L] [--port P]\n"
     "      write a complete node: DIR (EXITINFO.BBS, DORINFO1.DEF) and DIR/system\n"
     "      (CONFIG.RA, MODEM.RA, LIMITS.RA, USERON.BBS, LANGUAGE.RA, ENGLISH.RAL);\n"
     "      prints the environment for the door as NAME=value lines; run the door in DIR\n"
-    "      (a --remote node names COM1, or --com N: set QUIV_COM<N>, e.g.\n"
-    "      QUIV_COM1=listen:127.0.0.1:2323)\n"
+    "      with them (a --remote node names COM1, or --com N, and its line\n"
+    "      QUIV_COM<N>=listen:127.0.0.1:P, P 2323 unless --port, waits for a telnet caller)\n"
     "  quivtool monitor PATH\n"
     "      attach to a running door's monitor socket (QUIV_MONITOR): its local screen on\n"
     "      this terminal, this keyboard as its local keyboard; Ctrl-] detaches\n"
@@ -298,6 +298,10 @@ int SampleNode(const std::vector<std::string_view>& args) {
       const auto v = value(1, 9);
       if (!v) return Usage("--com takes a COM port from 1 to 9");
       o.ComPort = static_cast<int>(*v);
+    } else if (a == "--port") {
+      const auto v = value(1, 65535);
+      if (!v) return Usage("--port takes a TCP port from 1 to 65535");
+      o.ListenPort = static_cast<int>(*v);
     } else if (a == "--security") {
       const auto v = value(0, 65535);
       if (!v) return Usage("--security takes 0 to 65535");

@@ -275,6 +275,9 @@ bool WriteSampleNode(const SampleNodeOptions& o, std::vector<std::string>& envir
 
   environment.push_back("RA=" + sysHost);
   if (drive) environment.push_back(std::string("QUIV_DRIVE_") + drive + "=" + node);
+  if (o.Remote)
+    environment.push_back("QUIV_COM" + std::to_string(o.ComPort) + "=listen:127.0.0.1:" +
+                          std::to_string(o.ListenPort));
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "kit/bbsfiles/config_layout.h"
 #include "kit/bbsfiles/exit_info_layout.h"
+#include "kit/core/idle.h"
 #include "kit/core/program_end.h"
 #include "kit/term/door_output.h"
 #include "platform/caller_charset.h"
@@ -19,6 +20,28 @@ platform::FossilDriver* Driver(DoorState& s) {
 }
 
 bool CharsetActive(DoorState& s) { return s.CallerUtf8 && !s.AvatarOn && Driver(s) != nullptr; }
+
+// While a listen: link waits for its caller (up to minutes), the sysop's screen says so and how
+// to call; the door's first clear takes it away once the caller is there.
+class CallerWaitLines final : public platform::WaitNotice {
+ public:
+  explicit CallerWaitLines(DoorState& s) : s_(s) {}
+  void WaitingForCaller(const std::string& address, int seconds) override {
+    // "[::1]:2323" is dialled as "telnet ::1 2323".
+    const std::size_t colon = address.rfind(':');
+    std::string host = address.substr(0, colon);
+    if (host.size() > 1 && host.front() == '[') host = host.substr(1, host.size() - 2);
+    const std::string port = colon == std::string::npos ? std::string() : address.substr(colon + 1);
+    WriteLn(s_, "Waiting " + std::to_string(seconds) + " seconds for a caller on " + address + ": telnet " +
+                    host + " " + port);
+    WriteLn(s_, s_.CallerUtf8 ? "The caller's terminal gets UTF-8 (QUIV_CALLER_CHARSET=utf8)."
+                              : "A caller on a UTF-8 terminal needs QUIV_CALLER_CHARSET=utf8.");
+    RefreshConsole(s_, true);
+  }
+
+ private:
+  DoorState& s_;
+};
 }  // namespace
 
 void SetFossilPort(DoorState& s, std::uint16_t port) { s.Port = port; }
@@ -33,7 +56,11 @@ void InitFossil(DoorState& s) {
     s.FossilPort = s.Port;
     s.CallerUtf8 = platform::CallerCharsetIsUtf8();  // once per call: a bad value warns once
   }
-  if (s.Fossil && s.Fossil->Init() == platform::kFossilSignature) return;
+  CallerWaitLines waitLines(s);
+  if (s.Fossil) s.Fossil->SetWaitNotice(&waitLines);
+  const bool opened = s.Fossil && s.Fossil->Init() == platform::kFossilSignature;
+  if (s.Fossil) s.Fossil->SetWaitNotice(nullptr);
+  if (opened) return;
   WriteLn(s, "Unable to initialize fossil driver!!");
   Write(s, "\a\a\a");
   EndProgram(0);

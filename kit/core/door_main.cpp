@@ -41,15 +41,28 @@ void PrintUsage(std::FILE* to, const std::string& name) {
   std::fprintf(to,
                "usage: %s [DROPFILE | NODEDIR]\n"
                "  Without an argument the door runs in the current directory: RemoteAccess's\n"
-               "  files (CONFIG.RA, EXITINFO.BBS, ...) or, where there is no CONFIG.RA, a\n"
-               "  DOOR32.SYS, DOOR.SYS or DORINFO<n>.DEF found there.\n"
+               "  files (CONFIG.RA, EXITINFO.BBS, ...) or, where there is no CONFIG.RA and RA\n"
+               "  is not set, a DOOR32.SYS, DOOR.SYS or DORINFO<n>.DEF found there.\n"
                "  DROPFILE  a DOOR32.SYS, DOOR.SYS or DORINFO<n>.DEF; the door runs in its directory\n"
                "  NODEDIR   the node directory to run in, as if started there\n"
                "  --help    this text;  --version  the version\n"
-               "Environment: QUIV_COM1 (caller link: serial:DEV, fd:N, rawfd:N, stdio,\n"
-               "  listen:ADDR:PORT, connect:HOST:PORT; with a drop file and none set, a pty,\n"
-               "  socket or pipe on standard input and output is the caller), QUIV_CONSOLE,\n"
-               "  QUIV_CALLER_CHARSET=utf8, RA, COMSPEC.\n",
+               "Environment:\n"
+               "  QUIV_COM<n>           how COM port n reaches the caller: serial:DEVICE, fd:N,\n"
+               "                        rawfd:N, stdio, listen:ADDRESS:PORT, connect:HOST:PORT\n"
+               "                        (default serial:/dev/ttyS<n-1>; a drop file's port is COM1,\n"
+               "                        and with none set a pty, socket or pipe on standard\n"
+               "                        input and output is the caller)\n"
+               "  QUIV_CONSOLE          the sysop's screen: a terminal device, or none\n"
+               "  QUIV_MONITOR          a Unix socket serving the local screen (*N = the node)\n"
+               "  QUIV_DRIVE_<L>        the directory of DOS drive L in the BBS's paths\n"
+               "  QUIV_LISTEN_TIMEOUT   seconds listen: waits for a caller (120)\n"
+               "  QUIV_CONNECT_TIMEOUT  seconds connect: tries to reach the host (30)\n"
+               "  QUIV_CALLER_CHARSET   utf8: the caller's terminal speaks UTF-8 (default cp437)\n"
+               "  RA                    the RemoteAccess system directory (where CONFIG.RA is)\n"
+               "  COMSPEC, SHELL        the sysop's shell and commands (else /bin/sh)\n"
+               "Exit codes: 0 for every end of a call; 1 a start that cannot go on; 2 a wrong\n"
+               "  command line; a run-time error number after an internal failure.\n"
+               "More in the velto(1) manual page, true for every door on the QUIV kit.\n",
                name.c_str());
 }
 

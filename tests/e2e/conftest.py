@@ -12,6 +12,7 @@ Helpers:
     listening_port(text) -> int or None   that port, from what the program wrote so far
     read_listen_port(pipe) -> int         the same from a standard-error pipe (reads one line)
     sample_node(quivtool, dir, *args) -> env   a node by quivtool sample-node, and its env
+                                (RA=..., a QUIV_DRIVE_x, a remote node's QUIV_COM1=listen:...)
 
     start_door(binary, cwd, env=None, args=(), console=True) -> Door
         Starts the program in directory cwd with a clean environment (PATH, HOME=cwd,
@@ -183,7 +184,8 @@ def wait_listen_port(door, timeout=20):
 
 def sample_node(quivtool, node, *args):
     """Writes a node with `quivtool sample-node DIR ARGS...`; returns the environment it prints
-    (RA=..., and a QUIV_DRIVE_x where a path is too long for the BBS's fields)."""
+    (RA=..., a QUIV_DRIVE_x where a path is too long for the BBS's fields, and for a remote
+    node QUIV_COM1=listen:127.0.0.1:2323, which a test replaces with its own port)."""
     r = subprocess.run([quivtool, "sample-node", str(node), *args],
                        capture_output=True, timeout=30, check=True)
     return dict(line.split("=", 1) for line in r.stdout.decode().splitlines() if "=" in line)

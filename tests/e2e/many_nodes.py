@@ -89,8 +89,8 @@ def run(velto, quivtool, base, count, timeout=120):
     started = time.monotonic()
     doors, callers = [], {}
     for n, (node, env) in enumerate(nodes, 1):
-        full = {"PATH": "/usr/bin:/bin", "HOME": str(node), "QUIV_CONSOLE": "none",
-                "QUIV_COM1": LISTEN, "QUIV_LISTEN_TIMEOUT": str(timeout), **env}
+        full = {"PATH": "/usr/bin:/bin", "HOME": str(node), "QUIV_CONSOLE": "none", **env,
+                "QUIV_COM1": LISTEN, "QUIV_LISTEN_TIMEOUT": str(timeout)}
         err = open(node / ".door-output", "wb")
         doors.append((n, node, subprocess.Popen([velto], cwd=node, env=full, stdin=subprocess.DEVNULL,
                                                 stdout=err, stderr=err)))

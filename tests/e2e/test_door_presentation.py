@@ -142,3 +142,28 @@ def test_log_preset_keeps_the_whole_path_of_a_long_home_directory(velto, quivtoo
     assert re.fullmatch(rb"> \d\d-[A-Z][a-z]{2} \d\d:\d\d:\d\d RA01 Carrier lost\.\r\n",
                         log.read_bytes()), log.read_bytes()
     assert [cut for cut in cuts if os.path.lexists(cut) and cut not in there_before] == []
+
+
+@pytest.mark.parametrize("charset,hint", [
+    (None, "A caller on a UTF-8 terminal needs QUIV_CALLER_CHARSET=utf8."),
+    ("utf8", "The caller's terminal gets UTF-8 (QUIV_CALLER_CHARSET=utf8).")])
+def test_sysop_screen_says_how_to_call_while_the_door_waits_for_its_caller(
+        velto, quivtool, tmp_path, charset, hint):
+    env, _, _ = remote_node(quivtool, tmp_path, "--ansi")  # port 0: the line names the one taken
+    if charset:
+        env["QUIV_CALLER_CHARSET"] = charset
+    with start_door(velto, tmp_path, env) as door:
+        port = door.listen_port()
+        sysop = door.console
+        assert sysop.wait_for_text("telnet 127.0.0.1 ", timeout=30), sysop.text()
+        waiting = [line for line in sysop.text().splitlines() if line.strip()]
+        assert waiting == [f"Waiting 120 seconds for a caller on 127.0.0.1:{port}: telnet 127.0.0.1 {port}",
+                           hint]
+        sysop.pump(0.3)  # still there while nobody calls
+        assert [line for line in sysop.text().splitlines() if line.strip()] == waiting
+        caller = TelnetCaller(door)
+        assert caller.wait_for_text("Press Enter to continue", timeout=30), caller.text()
+        assert sysop.wait_for_text("Press Enter to continue"), sysop.text()
+        assert "Waiting" not in sysop.text()
+        caller.send(b"\r")
+        assert door.wait(30) == 0, door.stderr()

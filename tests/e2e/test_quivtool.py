@@ -47,6 +47,9 @@ def test_sample_node_is_consistent(quivtool, tmp_path, mode, baud, port):
     env = environment(r.stdout)
     system = node / "system"
     assert env["RA"] == str(system)
+    # A remote node names its caller's link, or the door would open the serial port.
+    links = {k: v for k, v in env.items() if k.startswith("QUIV_COM")}
+    assert links == ({"QUIV_COM1": "listen:127.0.0.1:2323"} if mode == "--remote" else {})
 
     exitinfo = fields(run(quivtool, "dump", node / "EXITINFO.BBS").stdout.decode())
     assert exitinfo["BaudRate"] == baud
@@ -73,6 +76,12 @@ def test_sample_node_is_consistent(quivtool, tmp_path, mode, baud, port):
     assert (system / "ENGLISH.RAL").stat().st_size > 0
     for name in ("MODEM.RA", "LIMITS.RA"):
         run(quivtool, "dump", system / name)
+
+
+def test_remote_node_names_the_link_of_its_port(quivtool, tmp_path):
+    r = run(quivtool, "sample-node", tmp_path, "--remote", "--com", 2, "--port", 4000)
+    links = {k: v for k, v in environment(r.stdout).items() if k.startswith("QUIV_COM")}
+    assert links == {"QUIV_COM2": "listen:127.0.0.1:4000"}
 
 
 @pytest.mark.parametrize("flags,attribute,attribute2", [

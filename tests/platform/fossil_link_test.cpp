@@ -52,7 +52,7 @@ struct SocketLink : ::testing::Test {
     if (sendBuffer) setsockopt(ours, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
     const int fd = ours;
     link = std::make_unique<FossilLink>(
-        [fd, telnet, role] {
+        [fd, telnet, role](WaitNotice*) {
           LinkEnds e;
           e.Kind = LinkKind::Socket;
           e.InFd = e.OutFd = fd;
@@ -450,7 +450,7 @@ TEST_F(PtyLink, CarrierAndLinesThroughTheSeam) {
   bool carrier = true;
   std::string log;
   const int fd = slave;
-  link = std::make_unique<FossilLink>([fd, &carrier, &log] {
+  link = std::make_unique<FossilLink>([fd, &carrier, &log](WaitNotice*) {
     LinkEnds e;
     e.Kind = LinkKind::Serial;
     e.InFd = e.OutFd = fd;

@@ -1,0 +1,56 @@
+# What `cmake --install` puts where, and the Debian packages made from it (scripts/package.sh).
+# Two install components, one package each:
+#   door  -> velto        the door, its display files, quivtool, the man pages
+#   dev   -> libquiv-dev  the kit's static libraries, headers, CMake and pkg-config files
+#                         (cmake/QuivPackage.cmake)
+
+# --- component door
+# The door and its display files share one directory: the door finds them beside its own
+# program file, through /proc/self/exe, so the link in bin/ can be anywhere.
+install(TARGETS velto RUNTIME DESTINATION lib/velto COMPONENT door)
+install(FILES door/velto.chk door/velto.t2b door/velto.sav DESTINATION lib/velto COMPONENT door)
+# A relative link made in the build tree and installed as it is: it points at the right
+# program under whatever prefix (or DESTDIR) the install is given, which a link made by
+# install code from a configure-time prefix did not.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-links)
+file(CREATE_LINK ../lib/velto/velto ${CMAKE_BINARY_DIR}/install-links/velto SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/install-links/velto DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT door)
+install(TARGETS quivtool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT door)
+# Man pages go in compressed, as Debian's man expects them.
+set(quiv_man_pages)
+foreach(page velto.1 quivtool.1)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/docs/man/${page} > ${CMAKE_BINARY_DIR}/man/${page}.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/${page} VERBATIM)
+  list(APPEND quiv_man_pages ${CMAKE_BINARY_DIR}/man/${page}.gz)
+endforeach()
+add_custom_target(man_pages ALL DEPENDS ${quiv_man_pages})
+install(FILES ${quiv_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT door)
+
+# --- component dev: the kit's libraries, headers and package files, in QuivPackage.cmake.
+
+# --- Debian packages
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velto)
+set(CPACK_PACKAGE_VENDOR "velto")
+set(CPACK_PACKAGE_CONTACT "velto developers <velto@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "door for RemoteAccess 2.x BBSes and Linux BBS hosts")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_COMPONENTS_ALL door dev)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_DOOR_PACKAGE_NAME velto)
+set(CPACK_DEBIAN_DOOR_PACKAGE_SECTION net)
+# dpkg-shlibdeps reads the programs' libraries: libtelnet2 and the C and C++ run-times.
+set(CPACK_DEBIAN_DOOR_PACKAGE_SHLIBDEPS ON)
+set(CPACK_COMPONENT_DOOR_DESCRIPTION "door for RemoteAccess 2.x BBSes and Linux BBS hosts\nvelto shows a short presentation to a caller over a serial line or telnet socket,\nstarted by RemoteAccess or by a Linux BBS host with a DOOR32.SYS, DOOR.SYS or\nDORINFO1.DEF drop file. quivtool dumps, makes and samples the BBS's files.")
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME libquiv-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+# A door links the kit's static libraries and the telnet library under them; the kit's CMake
+# package and quiv.pc find libtelnet through pkg-config.
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libtelnet-dev, pkgconf | pkg-config")
+set(CPACK_COMPONENT_DEV_DESCRIPTION "door kit QUIV: static libraries and headers\nThe kit under velto, for writing doors: drop and configuration files, ANSI and\nAVATAR output mirrored on the sysop's screen, status bar, hot keys, watchdog.\nfind_package(quiv CONFIG) gives quiv::quiv; pkg-config --libs quiv works too.")
+include(CPack)

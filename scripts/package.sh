@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Builds the Debian packages in build-package/packages: velto (the door, its display files,
+# quivtool, the man pages) and libquiv-dev (the kit's static libraries and headers).
+#   ./scripts/package.sh           build them
+#   ./scripts/package.sh --check   build them, then install velto into a scratch root with
+#                                  dpkg --root, run the installed door there, and check that
+#                                  its declared dependencies hold every library it loads
+# Install one with: apt install ./build-package/packages/velto_*.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/deps.sh
+check=0
+[[ "${1:-}" == "--check" ]] && check=1
+build=build-package
+out=$build/packages
+# Its own build directory, so packaging never races the tests' or the demo's build; the
+# prefix is /usr at configure time so the libraries get Debian's multiarch directory.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DQUIV_TESTS=OFF -DQUIV_BENCH=OFF >/dev/null
+log=$build/package.log
+if ! { cmake --build "$build" -j "$(nproc)" --target velto quivtool quiv quiv_core quiv_platform man_pages &&
+       rm -rf "$out" && (cd "$build" && cpack --config CPackConfig.cmake -B packages); } >"$log" 2>&1; then
+  tail -40 "$log" >&2
+  exit 1
+fi
+rm -rf "$out/_CPack_Packages"
+ls "$out"/*.deb
+((check)) || exit 0
+
+deb=$(ls "$out"/velto_*.deb)
+dev=$(ls "$out"/libquiv-dev_*.deb)
+root=$(mktemp -d "${TMPDIR:-/tmp}/velto-root.XXXXXX")
+trap 'rm -rf "$root"' EXIT
+# A scratch root with an empty package database; the dependencies are checked below, against
+# what the door really loads, since this root has none of them installed.
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+touch "$root/var/lib/dpkg/status"
+dpkg --root="$root" --force-depends --force-not-root --log=/dev/null -i "$deb" >/dev/null 2>&1 ||
+  { echo "dpkg could not install $deb" >&2; exit 1; }
+version=$("$root/usr/bin/velto" --version)
+echo "installed: $version"
+[[ "$version" == "velto, a door on the QUIV "* ]] || { echo "unexpected --version: $version" >&2; exit 1; }
+for f in usr/lib/velto/velto.chk usr/lib/velto/velto.t2b usr/lib/velto/velto.sav usr/bin/quivtool \
+         usr/share/man/man1/velto.1.gz usr/share/man/man1/quivtool.1.gz; do
+  [[ -f "$root/$f" ]] || { echo "velto package lacks /$f" >&2; exit 1; }
+done
+"$root/usr/bin/quivtool" fields exitinfo >/dev/null
+
+# Every shared library the programs name comes from a package that velto depends on (what
+# those libraries load in turn is their packages' business).
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "depends: $depends"
+declared=" $(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | tr '\n' ' ') "
+for program in "$root/usr/lib/velto/velto" "$root/usr/bin/quivtool"; do
+  needed=" $(objdump -p "$program" | awk '$1 == "NEEDED" {print $2}' | tr '\n' ' ') "
+  for lib in $(ldd "$program" | awk -v needed="$needed" '$3 ~ /^\// && index(needed, " " $1 " ") {print $3}'); do
+    owner=$(dpkg -S "$lib" 2>/dev/null || dpkg -S "$(readlink -f "$lib")")
+    owner=${owner%%:*}
+    if [[ "$declared" != *" $owner "* ]]; then
+      echo "$program loads $lib from $owner, which velto does not declare" >&2
+      exit 1
+    fi
+  done
+done
+[[ "$depends" == *libtelnet2* ]] || { echo "velto does not depend on libtelnet2" >&2; exit 1; }
+
+# The kit's package builds the README's example door on its own headers and libraries, as
+# its quiv.pc names them.
+dpkg-deb -x "$dev" "$root/dev"
+pc=$(dirname "$(find "$root/dev" -name quiv.pc)")
+# shellcheck disable=SC2046
+g++ -std=c++20 examples/hello_door.cpp -o "$root/hello_door" $(PKG_CONFIG_PATH="$pc" pkg-config --cflags --libs quiv)
+"$root/hello_door" --version >/dev/null
+echo "packages checked"
