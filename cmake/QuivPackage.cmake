@@ -1,5 +1,5 @@
 # The kit as a package for door authors, install component dev: the static libraries with
-# their headers (include/quiv/kit/..., include/quiv/platform/...), quivConfig.cmake with
+# their headers (include/quiv/base/..., kit/..., platform/...), quivConfig.cmake with
 # its version file for find_package(quiv CONFIG), and quiv.pc for pkg-config.
 #   quiv::quiv      the kit (links quiv::core and quiv::platform)
 #   quiv::core      the pure cores: bytes in, results out
@@ -22,7 +22,7 @@ endif()
 set(quiv_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/quiv)
 install(TARGETS quiv quiv_core quiv_platform EXPORT quivTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
-foreach(dir kit platform)
+foreach(dir base kit platform)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quiv/${dir}
     COMPONENT dev FILES_MATCHING PATTERN "*.h")
 endforeach()

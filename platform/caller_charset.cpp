@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "base/ascii_case.h"
 #include "platform/cp437.h"
 
 namespace quiv::platform {
@@ -12,16 +13,6 @@ constexpr std::uint8_t kEsc = 0x1B;
 constexpr char kUnknown = '?';
 
 bool IsFinalByte(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char c = a[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != b[i]) return false;
-  }
-  return true;
-}
 }  // namespace
 
 void CallerCharset::Encode(std::uint8_t ch, std::string& out) {
@@ -70,8 +61,8 @@ void CallerCharset::Decode(std::uint8_t b, std::string& out) {
 
 bool CallerCharsetIsUtf8() {
   const char* v = std::getenv("QUIV_CALLER_CHARSET");
-  if (!v || !*v || SameIgnoringCase(v, "cp437")) return false;
-  if (SameIgnoringCase(v, "utf8") || SameIgnoringCase(v, "utf-8")) return true;
+  if (!v || !*v || EqualsIgnoringCase(v, "cp437")) return false;
+  if (EqualsIgnoringCase(v, "utf8") || EqualsIgnoringCase(v, "utf-8")) return true;
   std::fprintf(stderr, "QUIV_CALLER_CHARSET=%s: unknown (utf8 or cp437); the caller gets code page 437\n", v);
   return false;
 }

@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/console_renderer.h"
 #include "platform/idle.h"
+#include "platform/raw_terminal.h"
 #include "platform/signals.h"
 #include "platform/terminal_keys.h"
 
@@ -29,6 +30,9 @@ constexpr const char* kResetBytes = "\x1B[0m\x1B[?7h\x1B[?25h\x1B[?1049l";
 constexpr const char* kTakeBytes = "\x1B[?1049h\x1B[?7l";
 constexpr std::int64_t kHangupCheckMs = 200;
 constexpr std::int64_t kQuietLookMs = 1;
+// Reads never block (the idle poll does the waiting); output processing stays on, so a stray
+// line on standard error still starts at column 1.
+constexpr RawTerminal::Options kRawOptions{.MinBytes = 0, .KeepOutputProcessing = true};
 
 class HeadlessConsole final : public Console {
  public:
@@ -46,7 +50,7 @@ class HeadlessConsole final : public Console {
 class TerminalConsole final : public Console {
  public:
   TerminalConsole(int inFd, int outFd, bool own, const termios& found)
-      : in_(inFd), out_(outFd), own_(own), found_(found) {
+      : in_(inFd), out_(outFd), own_(own), terminal_(inFd, found, kRawOptions) {
     Take();
     WatchDescriptor(in_, &TerminalConsole::OnReady, this);
   }
@@ -62,7 +66,7 @@ class TerminalConsole final : public Console {
   bool IsHeadless() const override { return gone_; }
 
   void Render(std::span<const std::uint8_t, 4000> cells, int cursorX, int cursorY) override {
-    if (gone_ || !raw_) return;
+    if (gone_ || !terminal_.Entered()) return;
     if (TakeResizeSignal()) renderer_.Invalidate();
     WriteAll(renderer_.Frame(cells, cursorX, cursorY));
   }
@@ -89,14 +93,13 @@ class TerminalConsole final : public Console {
   void Beep() override { WriteAll("\a"); }
 
   void Suspend() override {
-    if (!raw_) return;
+    if (!terminal_.Entered()) return;
     WriteAll(kResetBytes);
-    ::tcsetattr(in_, TCSADRAIN, &found_);
-    raw_ = false;
+    terminal_.Leave();
   }
 
   void Resume() override {
-    if (raw_ || gone_) return;
+    if (terminal_.Entered() || gone_) return;
     Take();
   }
 
@@ -110,17 +113,8 @@ class TerminalConsole final : public Console {
 
  private:
   void Take() {
-    termios raw = found_;
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                           ICRNL | IXON);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
-    // Output processing stays on: a stray line on standard error still starts at column 1.
-    raw.c_cc[VMIN] = 0;  // reads never block; the idle poll does the waiting
-    raw.c_cc[VTIME] = 0;
-    ArmTerminalRestore(in_, found_, kResetBytes);
-    ::tcsetattr(in_, TCSADRAIN, &raw);
-    raw_ = true;
+    ArmTerminalRestore(in_, terminal_.Found(), kResetBytes);
+    terminal_.Enter();
     renderer_.Invalidate();
     WriteAll(kTakeBytes);
   }
@@ -194,15 +188,14 @@ class TerminalConsole final : public Console {
 
   void Lost() {
     gone_ = true;
-    raw_ = false;
+    terminal_.Forget();
     UnwatchDescriptor(in_);
     DisarmTerminalRestore();
   }
 
   int in_, out_;
   bool own_;
-  termios found_;
-  bool raw_ = false;
+  RawTerminal terminal_;
   bool gone_ = false;
   ConsoleRenderer renderer_;
   TerminalKeyDecoder decoder_;

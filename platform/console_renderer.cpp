@@ -1,12 +1,10 @@
 #include "platform/console_renderer.h"
 
+#include "base/pc_colours.h"
 #include "platform/cp437.h"
 
 namespace quiv::platform {
 namespace {
-// PC colour number -> ANSI colour digit.
-constexpr std::array<int, 8> kAnsiColour{0, 4, 2, 6, 1, 5, 3, 7};
-
 void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
 void MoveTo(std::string& out, int column, int row) {
@@ -20,10 +18,10 @@ void MoveTo(std::string& out, int column, int row) {
 
 std::string ConsoleRenderer::Sgr(std::uint8_t attr) {
   std::string out = "\x1B[0;";
-  const int fg = kAnsiColour[attr & 7];
+  const int fg = AnsiColourMap[attr & 7];
   AppendNumber(out, (attr & 0x08) ? 90 + fg : 30 + fg);
   out += ';';
-  AppendNumber(out, 40 + kAnsiColour[(attr >> 4) & 7]);
+  AppendNumber(out, 40 + AnsiColourMap[(attr >> 4) & 7]);
   if (attr & 0x80) out += ";5";
   out += 'm';
   return out;

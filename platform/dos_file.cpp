@@ -10,21 +10,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/ascii_case.h"
+
 namespace quiv::platform {
 namespace {
 
 bool Exists(const std::string& path) {
   struct stat st{};
   return ::lstat(path.c_str(), &st) == 0;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; };
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
 }
 
 // The entry of dir whose name matches name without regard to case; the smallest such
@@ -35,7 +28,7 @@ std::optional<std::string> FindIgnoringCase(const std::string& dir, std::string_
   std::optional<std::string> best;
   while (const dirent* e = ::readdir(d)) {
     std::string_view entry = e->d_name;
-    if (SameIgnoringCase(entry, name) && (!best || entry < *best)) best = std::string(entry);
+    if (EqualsIgnoringCase(entry, name) && (!best || entry < *best)) best = std::string(entry);
   }
   ::closedir(d);
   return best;

@@ -21,6 +21,7 @@
 #include "platform/console_renderer.h"
 #include "platform/cp437.h"
 #include "platform/monitor_protocol.h"
+#include "platform/raw_terminal.h"
 #include "platform/terminal_keys.h"
 
 namespace quivtool {
@@ -106,25 +107,17 @@ std::string Utf8(std::string_view cp437) {
   return out;
 }
 
-class RawTerminal {
+// Our terminal, raw and on its own screen while the monitor is attached.
+class MonitorTerminal {
  public:
-  explicit RawTerminal(const termios& found) : found_(found) {
-    termios raw = found_;
-    cfmakeraw(&raw);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+  explicit MonitorTerminal(const termios& found) : raw_(STDIN_FILENO, found, {}) {
+    raw_.Enter();
     WriteAll(STDOUT_FILENO, kTakeBytes);
   }
-  ~RawTerminal() {
-    WriteAll(STDOUT_FILENO, kResetBytes);
-    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &found_);
-  }
-  RawTerminal(const RawTerminal&) = delete;
-  RawTerminal& operator=(const RawTerminal&) = delete;
+  ~MonitorTerminal() { WriteAll(STDOUT_FILENO, kResetBytes); }  // raw_ leaves after this
 
  private:
-  termios found_;
+  quiv::platform::RawTerminal raw_;
 };
 
 int TerminalRows() {
@@ -171,7 +164,7 @@ int MonitorCommand(const std::vector<std::string_view>& args) {
 
   std::string farewell;
   {
-    RawTerminal terminal(found);
+    MonitorTerminal terminal(found);
     ConsoleRenderer renderer;
     MonitorFrameDecoder frames;
     TerminalKeyDecoder keys;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/parse_int.h"
 #include "kit/bbsfiles/dor_info.h"
 #include "kit/bbsfiles/record_text.h"
 #include "kit/bbsfiles/record_types.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+using quiv::ParseInt;
 using quiv::RecordType;
 
 constexpr int kOk = 0;
@@ -194,10 +196,9 @@ int Set(const std::vector<std::string_view>& args) {
       typeName = args[i];
     } else if (args[i] == "--record") {
       if (++i >= args.size()) return Usage("--record needs a number");
-      char* end = nullptr;
-      const std::string n(args[i]);
-      recordIndex = std::strtol(n.c_str(), &end, 10);
-      if (n.empty() || *end || recordIndex < 0 || recordIndex > 65535) return Usage("--record takes 0 to 65535");
+      const std::optional<long> n = ParseInt<long>(args[i]);
+      if (!n || *n < 0 || *n > 65535) return Usage("--record takes 0 to 65535");
+      recordIndex = *n;
     } else if (args[i].starts_with("--")) {
       return Usage("set: unknown option " + std::string(args[i]));
     } else {
@@ -245,11 +246,8 @@ int Fields(const std::vector<std::string_view>& args) {
 // --- sample-node
 
 std::optional<long> NumberArg(std::string_view text, long lo, long hi) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const std::string s(text);
-  const long v = std::strtol(s.c_str(), &end, 10);
-  if (*end != '\0' || v < lo || v > hi) return std::nullopt;
+  const std::optional<long> v = ParseInt<long>(text);
+  if (!v || *v < lo || *v > hi) return std::nullopt;
   return v;
 }
 

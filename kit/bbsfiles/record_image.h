@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii_case.h"
+
 namespace quiv {
 
 enum class FieldType : std::uint8_t { Byte, Word, Integer, LongInt, Bool, PString, Bytes };
@@ -33,13 +35,6 @@ inline constexpr std::string_view FieldTypeName(FieldType t) {
     case FieldType::Bytes: return "bytes";
   }
   return "?";
-}
-
-// ASCII letters without regard to case: field, type and file names.
-inline bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // So that "username=" finds UserName.

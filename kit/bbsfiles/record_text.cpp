@@ -1,10 +1,11 @@
 #include "kit/bbsfiles/record_text.h"
 
-#include <charconv>
 #include <cstdio>
 #include <limits>
 #include <optional>
 #include <vector>
+
+#include "base/parse_int.h"
 
 namespace quiv {
 
@@ -32,11 +33,12 @@ std::optional<std::int64_t> ParseNumber(std::string_view text) {
     base = 16;
     text.remove_prefix(2);
   }
-  if (text.empty() || text.size() > 12) return std::nullopt;
-  std::int64_t v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
-  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return negative ? -v : v;
+  // Digits only from here (no second sign); twelve are more than any field takes.
+  if (text.size() > 12) return std::nullopt;
+  const std::optional<std::uint64_t> v = ParseInt<std::uint64_t>(text, base);
+  if (!v) return std::nullopt;
+  const auto n = static_cast<std::int64_t>(*v);
+  return negative ? -n : n;
 }
 
 // "..." with escapes, or the text as it stands.

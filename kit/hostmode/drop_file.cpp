@@ -1,8 +1,10 @@
 #include "kit/hostmode/drop_file.h"
 
 #include <array>
-#include <charconv>
 #include <limits>
+
+#include "base/ascii_case.h"
+#include "base/parse_int.h"
 
 namespace quiv {
 namespace {
@@ -22,18 +24,8 @@ constexpr std::array kKindNames{
     KindName{DropFileKind::DorInfoDef, "DORINFO<n>.DEF"},
 };
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsAlnum(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  return true;
-}
-bool StartsIgnoringCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && SameIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::string_view TrimView(std::string_view t) {
@@ -45,10 +37,7 @@ std::string_view TrimView(std::string_view t) {
 std::optional<long> ParseLong(std::string_view t) {
   t = TrimView(t);
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  long v = 0;
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
-  return v;
+  return ParseInt<long>(t);
 }
 
 // Line access with the error of the first line at fault; later calls after an error are
@@ -122,7 +111,7 @@ class LineReader {
 // "COM1", "COM1:", "com2" -> 1, 2; "COM0" is local.
 std::optional<int> ComPortOf(std::string_view t) {
   t = TrimView(t);
-  if (!StartsIgnoringCase(t, "COM")) return std::nullopt;
+  if (!StartsWithIgnoringCase(t, "COM")) return std::nullopt;
   t.remove_prefix(3);
   if (!t.empty() && t.back() == ':') t.remove_suffix(1);
   const std::optional<long> n = ParseLong(t);
@@ -188,9 +177,9 @@ void ReadDoorSys(LineReader& r, HostCall& c) {
   c.MinutesLeft = r.Number(19, "minutes left", std::numeric_limits<long>::min(), kMaxLong);
   const std::string_view graphics = r.Text(20, "graphics mode");
   if (!r.Ok()) return;
-  if (SameIgnoringCase(graphics, "GR") || SameIgnoringCase(graphics, "RIP"))
+  if (EqualsIgnoringCase(graphics, "GR") || EqualsIgnoringCase(graphics, "RIP"))
     c.Terminal = HostTerminal::Ansi;
-  else if (SameIgnoringCase(graphics, "NG") || SameIgnoringCase(graphics, "7E"))
+  else if (EqualsIgnoringCase(graphics, "NG") || EqualsIgnoringCase(graphics, "7E"))
     c.Terminal = HostTerminal::Ascii;
   else
     r.Fail(20, "graphics mode is not GR, NG, 7E or RIP: \"" + std::string(graphics) + "\"");
@@ -237,10 +226,10 @@ void ReadDorInfo(LineReader& r, HostCall& c) {
 std::optional<DropFileKind> DropFileKindOf(std::string_view fileName) {
   const std::size_t slash = fileName.find_last_of("/\\");
   if (slash != std::string_view::npos) fileName.remove_prefix(slash + 1);
-  if (SameIgnoringCase(fileName, "DOOR32.SYS")) return DropFileKind::Door32Sys;
-  if (SameIgnoringCase(fileName, "DOOR.SYS")) return DropFileKind::DoorSys;
-  if (StartsIgnoringCase(fileName, "DORINFO") && fileName.size() > 11 &&
-      SameIgnoringCase(fileName.substr(fileName.size() - 4), ".DEF")) {
+  if (EqualsIgnoringCase(fileName, "DOOR32.SYS")) return DropFileKind::Door32Sys;
+  if (EqualsIgnoringCase(fileName, "DOOR.SYS")) return DropFileKind::DoorSys;
+  if (StartsWithIgnoringCase(fileName, "DORINFO") && fileName.size() > 11 &&
+      EqualsIgnoringCase(fileName.substr(fileName.size() - 4), ".DEF")) {
     const std::string_view n = fileName.substr(7, fileName.size() - 11);
     for (char ch : n)
       if (!IsAlnum(ch)) return std::nullopt;

@@ -1,5 +1,6 @@
 #include "kit/sysop/star_codes.h"
 
+#include "base/ascii_case.h"
 #include "kit/util/strings.h"
 
 #include <algorithm>
@@ -91,18 +92,11 @@ bool StartsWithShellSwitch(const std::vector<Piece>& pieces, std::size_t at, std
   return at + 1 == pieces.size();
 }
 
-bool EndsWithNoCase(std::string_view text, std::string_view tail) {
-  if (text.size() < tail.size()) return false;
-  for (std::size_t i = 0; i < tail.size(); ++i)
-    if (UpCaseChar(text[text.size() - tail.size() + i]) != UpCaseChar(tail[i])) return false;
-  return true;
-}
-
 // sh, bash, dash, ksh, zsh, csh, fish, ...: every usual shell's name ends in "sh".
 bool IsPosixShell(std::string_view program) {
   const std::size_t slash = program.find_last_of("/\\");
   const std::string_view base = slash == std::string_view::npos ? program : program.substr(slash + 1);
-  return EndsWithNoCase(base, "sh");
+  return EndsWithIgnoringCase(base, "sh");
 }
 
 // One word for a POSIX shell whatever it holds: single quotes, each ' as '\''.

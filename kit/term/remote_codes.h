@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/pc_colours.h"
+
 namespace quiv {
 
 enum class TerminalKind : std::uint8_t { Plain, Ansi, Avatar };
@@ -16,9 +18,6 @@ enum class TerminalKind : std::uint8_t { Plain, Ansi, Avatar };
 constexpr TerminalKind TerminalKindOf(bool ansiOn, bool avatarOn) {
   return avatarOn ? TerminalKind::Avatar : ansiOn ? TerminalKind::Ansi : TerminalKind::Plain;
 }
-
-// PC colour number -> ANSI colour digit; red and blue swap, so the table is its own inverse.
-inline constexpr std::array<std::uint8_t, 8> AnsiColourMap{0, 4, 2, 6, 1, 5, 3, 7};
 
 // The code that brings a terminal from attribute from to attribute to; empty when they are
 // equal or the terminal is plain text.

@@ -1,6 +1,9 @@
 #include "kit/util/strings.h"
 
 #include <limits>
+#include <optional>
+
+#include "base/parse_int.h"
 
 namespace quiv {
 
@@ -93,21 +96,9 @@ std::int32_t StrToInt(std::string_view text) {
     base = 16;
     ++i;
   }
-  if (i >= t.size()) return 0;
-  std::int64_t v = 0;
-  for (; i < t.size(); ++i) {
-    const char c = UpCaseChar(t[i]);
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (base == 16 && c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return 0;
-    v = v * base + d;
-    if (v > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) return 0;
-  }
-  if (negative) v = -v;
+  const std::optional<std::uint64_t> digits = ParseInt<std::uint64_t>(std::string_view(t).substr(i), base);
+  if (!digits || *digits > std::uint64_t{std::numeric_limits<std::int32_t>::max()} + 1) return 0;
+  const auto v = negative ? -static_cast<std::int64_t>(*digits) : static_cast<std::int64_t>(*digits);
   if (v > std::numeric_limits<std::int32_t>::max() || v < std::numeric_limits<std::int32_t>::min())
     return 0;
   return static_cast<std::int32_t>(v);
