@@ -11,6 +11,9 @@ cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 jobs=$(nproc)
 
+echo "== layers of the kit"
+python3 scripts/check_layers.py
+
 echo "== normal build"
 cmake -S . -B build -G Ninja -DQUIV_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"

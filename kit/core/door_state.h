@@ -1,6 +1,6 @@
 // DoorState: everything more than one part of the kit needs, in one record that the parts
-// receive by reference. Each group names its owner; fields keep their documented initial
-// values until kit initialisation and door open fill them.
+// receive by reference. Each group names its owner; fields hold the initial values given
+// here until kit initialisation and door open fill them.
 #pragma once
 
 #include <array>
@@ -176,8 +176,9 @@ struct DoorState {
   // standard error once the sysop's terminal has been given back.
   std::vector<std::string> FailureLines;
 
-  // --- Platform edges (not part of the described record): the sysop's terminal, which may
-  // be absent (headless), and the FOSSIL-style driver of the open port.
+  // --- Platform edges (objects of the platform layer, not data the parts share): the
+  // sysop's terminal, which may be absent (headless), and the FOSSIL-style driver of the
+  // open port.
   platform::Console* Console = nullptr;
   // While a monitor socket is served: the console that Console points to, wrapping the
   // sysop's own (kit/sysop/monitor).
