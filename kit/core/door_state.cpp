@@ -1,11 +1,12 @@
 #include "kit/core/door_state.h"
 
+#include "kit/core/kit_events.h"
 #include "kit/term/door_output.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/fossil_driver.h"
 
 namespace quiv {
-DoorState::DoorState() : Input(LocalInputChannel()), Output(LocalOutputChannel()) {}
+DoorState::DoorState() : Events(&KitEvents()), Input(LocalInputChannel()), Output(LocalOutputChannel()) {}
 DoorState::~DoorState() = default;
 }  // namespace quiv

@@ -20,6 +20,7 @@
 #include "kit/term/ansi_interpreter.h"
 #include "kit/term/avatar_interpreter.h"
 #include "kit/term/cell_screen.h"
+#include "kit/util/door_events.h"
 #include "platform/caller_charset.h"
 
 namespace quiv {
@@ -98,6 +99,9 @@ struct DoorState {
   std::array<HotKeyHandler, kKeyHookCount> KeyHookTable{};
   TimeWarningProc TimeWarningHook = nullptr;
   InactivityProc InactivityHook = nullptr;
+  // What lower layers tell the ones above (kit/util/door_events.h); the kit's own from the
+  // start, never null.
+  DoorEvents* Events;
 
   // --- Clock, in BIOS ticks
   std::uint16_t InactivityTicks = 0;

@@ -9,7 +9,6 @@
 #include "kit/input/watchdog.h"
 #include "kit/res/door_log.h"
 #include "kit/res/language.h"
-#include "kit/sysop/status_bar.h"
 #include "kit/term/door_output.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -73,7 +72,7 @@ void TakeLocalKey(DoorState& s) {
       s.LocalKeys.push_back(static_cast<char>(scan));
     }
   }
-  if (statusKey) ShowStatusPage(s, static_cast<std::uint8_t>(scan - 0x3A + 10));
+  if (statusKey) s.Events->StatusPageChosen(s, static_cast<std::uint8_t>(scan - 0x3A + 10));
 }
 
 std::int64_t ReadMs(const DoorState& s) {

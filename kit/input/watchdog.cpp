@@ -7,7 +7,6 @@
 #include "kit/core/program_end.h"
 #include "kit/res/door_log.h"
 #include "kit/res/language.h"
-#include "kit/sysop/status_bar.h"
 #include "kit/term/door_output.h"
 #include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
@@ -22,55 +21,6 @@ std::uint16_t Word(const DoorState& s, const Field& f) { return GetWord(s.ExitIn
 void SetWordField(DoorState& s, const Field& f, int v) {
   SetWord(s.ExitInfo.Bytes, f, static_cast<std::uint16_t>(v));
 }
-bool WantChat(const DoorState& s) { return GetByte(s.ExitInfo.Bytes, exitinfo::WantChat) != 0; }
-
-// Puts CurrentAttr back however the draw ends.
-class AttrKeeper {
- public:
-  explicit AttrKeeper(DoorState& s) : s_(s), attr_(s.CurrentAttr) {}
-  ~AttrKeeper() { s_.CurrentAttr = attr_; }
-  AttrKeeper(const AttrKeeper&) = delete;
-  AttrKeeper& operator=(const AttrKeeper&) = delete;
-
- private:
-  DoorState& s_;
-  std::uint8_t attr_;
-};
-
-// Columns and rows below are 1-based, as on the status bar; WriteAt counts from 0.
-void DrawAt(DoorState& s, int column, int row, std::string_view text) {
-  WriteAt(s, column - 1, row - 1, text);
-}
-
-void DrawLiveFields(DoorState& s, std::uint32_t now) {
-  const std::uint8_t page = StatusPage(s);
-  const std::uint16_t timeLimit = Word(s, exitinfo::TimeLimit);
-  const bool wantChat = WantChat(s);
-  if (page == 1 && (timeLimit != s.ShownTimeLeft || wantChat != s.ShownWantChat)) {
-    AttrKeeper keep(s);
-    s.CurrentAttr = StatusColour(s);
-    DrawAt(s, 23, 25, PadRightSpaces(IntToStr(timeLimit) + " mins ", 10));
-    s.CurrentAttr = ChatColour(s);
-    if (wantChat) {
-      DrawAt(s, 57, 25, "[WANTS CHAT]");
-    } else {
-      s.CurrentAttr = StatusColour(s);
-      DrawAt(s, 57, 25, std::string(12, ' '));
-    }
-    s.ShownTimeLeft = timeLimit;
-    s.ShownWantChat = wantChat;
-  } else if (page == 4) {
-    const auto shownAt = static_cast<std::int64_t>(s.ClockShownAt);
-    const auto t = static_cast<std::int64_t>(now);
-    if (t < shownAt || t > shownAt + TicksPerMinute) {
-      AttrKeeper keep(s);
-      s.CurrentAttr = StatusColour(s);
-      s.ClockShownAt = static_cast<std::int32_t>(now);
-      DrawAt(s, 68, 24, "[Time:" + TimeString(false, false) + "]");
-    }
-  }
-}
-
 }  // namespace
 
 std::uint32_t ReadBiosTicks(const DoorState& s) {
@@ -120,13 +70,13 @@ void Watchdog(DoorState& s, std::uint32_t now) {
     // A cleared hook only skips the warning; the call still ends when the time is up.
     if (s.TimeWarningHook) s.TimeWarningHook(s, left);
     // A page number from the BBS above 245 must not wrap round to a page that is drawn.
-    RedrawStatusPage(s, StatusPage(s));
+    s.Events->StatusPageChanged(s, StatusPage(s));
     // Read again: a hook may have given time back.
     const std::uint16_t nowLeft = Word(s, exitinfo::TimeLimit);
     s.TimeUp = nowLeft == 0 || nowLeft > kTimeLimitWrapped;
     if (s.TimeUp) EndProgram(0);
   }
-  DrawLiveFields(s, now);
+  s.Events->LiveFieldsChanged(s, now);
 }
 
 void Watchdog(DoorState& s) { Watchdog(s, ReadBiosTicks(s)); }

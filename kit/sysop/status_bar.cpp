@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/input/watchdog.h"
 #include "kit/sysop/status_pages.h"
 #include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
@@ -11,6 +12,26 @@ namespace quiv {
 namespace {
 constexpr int kBarOff = 10;
 constexpr int kTextRows = 23;
+
+bool WantChat(const DoorState& s) { return GetByte(s.ExitInfo.Bytes, exitinfo::WantChat) != 0; }
+
+// Puts CurrentAttr back however the draw ends.
+class AttrKeeper {
+ public:
+  explicit AttrKeeper(DoorState& s) : s_(s), attr_(s.CurrentAttr) {}
+  ~AttrKeeper() { s_.CurrentAttr = attr_; }
+  AttrKeeper(const AttrKeeper&) = delete;
+  AttrKeeper& operator=(const AttrKeeper&) = delete;
+
+ private:
+  DoorState& s_;
+  std::uint8_t attr_;
+};
+
+// Columns and rows below are 1-based, as on the status bar; WriteAt counts from 0.
+void DrawAt(DoorState& s, int column, int row, std::string_view text) {
+  WriteAt(s, column - 1, row - 1, text);
+}
 }  // namespace
 
 std::uint8_t StatusColour(const DoorState& s) {
@@ -80,6 +101,35 @@ std::uint8_t CallerAgeOn(std::string_view birthDate, const platform::DateTime& t
   if (birthYear > today.Year || (birthYear == today.Year && !birthdayReached)) birthYear -= 100;
   const int age = today.Year - birthYear - (birthdayReached ? 0 : 1);
   return static_cast<std::uint8_t>(age < 0 ? 0 : (age > 255 ? 255 : age));
+}
+
+void DrawLiveFields(DoorState& s, std::uint32_t now) {
+  const std::uint8_t page = StatusPage(s);
+  const std::uint16_t timeLimit = GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit);
+  const bool wantChat = WantChat(s);
+  if (page == 1 && (timeLimit != s.ShownTimeLeft || wantChat != s.ShownWantChat)) {
+    AttrKeeper keep(s);
+    s.CurrentAttr = StatusColour(s);
+    DrawAt(s, 23, 25, PadRightSpaces(IntToStr(timeLimit) + " mins ", 10));
+    s.CurrentAttr = ChatColour(s);
+    if (wantChat) {
+      DrawAt(s, 57, 25, "[WANTS CHAT]");
+    } else {
+      s.CurrentAttr = StatusColour(s);
+      DrawAt(s, 57, 25, std::string(12, ' '));
+    }
+    s.ShownTimeLeft = timeLimit;
+    s.ShownWantChat = wantChat;
+  } else if (page == 4) {
+    const auto shownAt = static_cast<std::int64_t>(s.ClockShownAt);
+    const auto t = static_cast<std::int64_t>(now);
+    if (t < shownAt || t > shownAt + TicksPerMinute) {
+      AttrKeeper keep(s);
+      s.CurrentAttr = StatusColour(s);
+      s.ClockShownAt = static_cast<std::int32_t>(now);
+      DrawAt(s, 68, 24, "[Time:" + TimeString(false, false) + "]");
+    }
+  }
 }
 
 }  // namespace quiv

@@ -1,6 +1,6 @@
 // The sysop's status bar: two rows (24 and 25) of the local screen with ten pages of caller
 // and call data, written straight into video memory; the caller never sees it. Page 10 is
-// the bar switched off. The live fields between full draws are the watchdog's.
+// the bar switched off. Between full draws the watchdog has the live fields drawn.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,9 @@ void ShowStatusPageAt(DoorState& s, std::uint8_t page, const platform::DateTime&
 // Page `page` (1-10) forced: ShowStatusPage(page + 10). A page number above 245 from the BBS
 // must not wrap round to a page that is drawn, so it draws nothing.
 void RedrawStatusPage(DoorState& s, int page);
+// The fields that change during a call (page 1: time left and the chat wish; page 4: the
+// clock, once a minute), drawn where they changed; `now` in BIOS ticks.
+void DrawLiveFields(DoorState& s, std::uint32_t now);
 
 std::uint8_t CallerAge(DoorState& s);
 // Whole years from a "MM-DD-YY" birth date to today; 0 for a date that does not read.

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "kit/comm/fossil.h"
-#include "kit/sysop/sysop_console.h"
 #include "kit/term/door_output.h"
 #include "kit/term/remote_codes.h"
 
@@ -140,7 +139,7 @@ void ClearScreen(DoorState& s) {
     s.InsertMode = 0;
     SendRemoteString(s, kAvatarClearScreen);
   }
-  ShowNodeMessages(s);
+  s.Events->ScreenCleared(s);
 }
 
 void RepeatChar(DoorState& s, std::uint8_t ch, std::uint8_t count) {

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "kit/core/program_end.h"
-#include "kit/sysop/status_bar.h"
 #include "kit/term/region_image.h"
 
 namespace quiv {
@@ -39,7 +38,7 @@ void RestoreRegion(DoorState& s, SavedRegion block) {
   block.reset();
   // Only a whole-screen restore covers the status bar's rows.
   if (h.Width == CellScreen::kColumns && h.Height == CellScreen::kRows)
-    RedrawStatusPage(s, h.StatusPage);
+    s.Events->StatusPageChanged(s, h.StatusPage);
 }
 
 }  // namespace quiv

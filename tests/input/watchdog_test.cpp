@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "clock_fixture.h"
@@ -101,6 +102,31 @@ TEST_F(WatchdogTest, CountsDownWithWarningsAndEndsAtZero) {
   EXPECT_EQ(warnings, (std::vector<std::uint16_t>{3, 2, 1, 0}));
   EXPECT_EQ(WordField(exitinfo::TimeLimit), 0);
   EXPECT_EQ(WordField(exitinfo::Elapsed), 14);
+}
+
+// What the watchdog tells the status bar goes through the door's events, and nothing else of
+// the bar is drawn by the watchdog itself.
+class RecordingEvents final : public DoorEvents {
+ public:
+  void LiveFieldsChanged(DoorState&, std::uint32_t now) override { Told.push_back("live " + std::to_string(now)); }
+  void StatusPageChanged(DoorState&, int page) override { Told.push_back("page " + std::to_string(page)); }
+  void StatusPageChosen(DoorState&, std::uint8_t page) override { Told.push_back("chosen " + std::to_string(page)); }
+  void ScreenCleared(DoorState&) override { Told.push_back("cleared"); }
+  std::vector<std::string> Told;
+};
+
+TEST_F(WatchdogTest, TellsTheStatusBarThroughTheDoorsEvents) {
+  RecordingEvents events;
+  s.Events = &events;
+  SetStatusPage(s, 1);
+  const auto memory = s.Screen.Memory();
+  const std::vector<std::uint8_t> before(memory.begin(), memory.end());
+  ticks = 2000;
+  Watchdog(s);
+  PassAfter(TicksPerMinute);
+  EXPECT_EQ(events.Told, (std::vector<std::string>{"live 2000", "page 1", "live 3092"}));
+  const auto after = s.Screen.Memory();
+  EXPECT_EQ(std::vector<std::uint8_t>(after.begin(), after.end()), before);
 }
 
 TEST_F(WatchdogTest, SeveralMinutesDueAtOnceAreCountedOneByOne) {
