@@ -174,6 +174,10 @@ struct DoorState {
   // the first 60 characters of LogPath, the log goes to LogPath. Once CONFIG.RA has put its
   // own name in the field, the field counts and LogPath is ignored.
   std::string LogPath;
+  // QUIV_LOG: the sysop's own log path, in any mode and before CONFIG.RA's ("*N" = node).
+  std::string LogOverride;
+  // A log that could not be opened has been told about; once a run is enough.
+  bool LogTroubleTold = false;
   // The last activity text set, for a monitor's node listing (kept without the file too).
   std::string ActivityText;
   // Failures the sysop must hear of also on a headless node (ReportFailure): written to

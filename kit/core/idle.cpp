@@ -41,4 +41,9 @@ void IdleWait(DoorState& s, int ms) {
   CheckTerminateRequest(s);
 }
 
+void PlainDelay(DoorState& s, int ms) {
+  RefreshConsole(s, true);
+  platform::DelayMs(ms);
+}
+
 }  // namespace quiv

@@ -8,6 +8,10 @@
 namespace quiv {
 // Waits up to ms milliseconds (at most one tick), returning early on input.
 void IdleWait(DoorState& s, int ms);
+// A plain delay that services nothing (the language loader's warning pauses, pauses before
+// the input is serviced). The local screen is drawn first: what was written stays in front
+// of the sysop while it lasts.
+void PlainDelay(DoorState& s, int ms);
 // Redraws the sysop's screen when 30 ms have passed since the last drawing (force: now),
 // and rings the bell for every BEL the screen has seen since.
 void RefreshConsole(DoorState& s, bool force = false);

@@ -68,6 +68,7 @@ void ExitHandler(DoorState& s) {
                       ":" + Hex4(s.ErrorOffset) + " within door, back to the BBS.");
     if (CarrierPresent(s)) {
       FlushOutput(s);
+      RefreshConsole(s, true);  // the last words are on the sysop's screen while they drain
       WaitOutputDrained(s);
     }
     if (!s.LocalMode) DeinitFossil(s);

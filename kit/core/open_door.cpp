@@ -1,5 +1,7 @@
 #include "kit/core/open_door.h"
 
+#include <cstdlib>
+
 #include "kit/bbsfiles/bbs_files.h"
 #include "kit/comm/fossil.h"
 #include "kit/hostmode/host_mode.h"
@@ -19,11 +21,21 @@ namespace {
 constexpr std::uint8_t kPresetStatusBack = 7;
 constexpr std::uint8_t kPresetChatFore = 7;
 
+// Under a host the door's own directory is often not the host user's to write; the node's
+// directory, where the host left the drop file, is.
+std::string DefaultLogDir(const DoorState& s) {
+  if (!s.Host) return s.HomeDir;
+  const std::size_t slash = s.Host->DropFile.find_last_of("/\\");
+  return slash == std::string::npos ? s.DropDir : s.Host->DropFile.substr(0, slash + 1);
+}
+
 // The presets stay only where CONFIG.RA turns out shorter than their offsets.
 // The image's log field holds 60 characters; the whole path is kept beside it so that a long
 // home directory never sends the log to a cut, different file.
 void PresetConfig(DoorState& s) {
-  s.LogPath = s.HomeDir + "QUIV.LOG";
+  const char* log = std::getenv("QUIV_LOG");
+  s.LogOverride = log ? log : "";
+  s.LogPath = DefaultLogDir(s) + "QUIV.LOG";
   SetPString(s.Config.Bytes, config::LogFileName, s.LogPath);
   SetByte(s.Config.Bytes, config::StatusBack, kPresetStatusBack);
   SetByte(s.Config.Bytes, config::ChatFore, kPresetChatFore);

@@ -232,7 +232,7 @@ std::uint32_t PauseTicks(std::uint16_t milliseconds) {
 
 void Pause(DoorState& s, std::uint16_t milliseconds) {
   if (!Serviced(s)) {
-    platform::DelayMs(milliseconds);
+    PlainDelay(s, milliseconds);
     return;
   }
   const std::uint32_t ticks = PauseTicks(milliseconds);

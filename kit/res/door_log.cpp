@@ -1,6 +1,7 @@
 #include "kit/res/door_log.h"
 
 #include <span>
+#include <utility>
 
 #include "kit/res/formatting.h"
 #include "kit/res/log_line.h"
@@ -23,9 +24,29 @@ void WriteBestEffort(platform::DosFile file, std::string_view text) {
   (void)file.Write(AsBytes(text));
   file.Close();
 }
+
+std::string ReasonOf(int dosError) {
+  switch (dosError) {
+    case platform::kDosFileNotFound:  // created if missing: only its directory can be
+    case platform::kDosPathNotFound: return "no such directory";
+    case platform::kDosAccessDenied: return "permission denied";
+    case platform::kDosSharingViolation: return "locked by another program";
+    default: return "DOS error " + std::to_string(dosError);
+  }
+}
+
+// A lost log is said once on standard error, with the other failures the sysop must hear
+// of (after the terminal is given back, never on the caller's link).
+void TellLogTrouble(DoorState& s, const std::string& path, int dosError) {
+  if (s.LogTroubleTold) return;
+  s.LogTroubleTold = true;
+  s.FailureLines.push_back("the log " + path + " cannot be opened (" + ReasonOf(dosError) +
+                           "); QUIV_LOG names one the door may write");
+}
 }  // namespace
 
 std::string LogFilePath(const DoorState& s) {
+  if (!s.LogOverride.empty()) return LogOverrideFor(s.LogOverride, s.NodeNumber);
   std::string name = GetPString(s.Config.Bytes, config::LogFileName);
   // The field holds what fits of the preset; while it still does, the whole preset counts.
   if (!s.LogPath.empty() && name == std::string_view(s.LogPath).substr(0, config::LogFileName.Size - 1u))
@@ -40,7 +61,9 @@ void WriteLogAt(DoorState& s, std::string_view message, std::string_view date, s
   const std::string line =
       LogLine(GetByte(s.Config.Bytes, config::LogStyle), date6, time, s.NodeNumber, message);
   // Appending only: an existing log that refuses to open for writing is never recreated.
-  WriteBestEffort(platform::DosFile::OpenAppend(path), line);
+  platform::DosFile file = platform::DosFile::OpenAppend(path);
+  if (!file.IsOpen()) TellLogTrouble(s, path, file.Error());
+  WriteBestEffort(std::move(file), line);
 }
 
 void WriteLog(DoorState& s, std::string_view message) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "kit/core/idle.h"
 #include "kit/core/program_end.h"
 #include "kit/res/door_log.h"
 #include "kit/res/language_layout.h"
@@ -44,7 +45,11 @@ class DosFileSource final : public RalSource {
   platform::DosFile& file_;
 };
 
-void Pause(LanguageDelay delay, int ms) { (delay != nullptr ? delay : platform::DelayMs)(ms); }
+void Pause(DoorState& s, LanguageDelay delay, int ms) {
+  if (delay == nullptr) return PlainDelay(s, ms);
+  RefreshConsole(s, true);
+  delay(ms);
+}
 
 // Under a host that writes none of RemoteAccess's files the built-in texts are the normal
 // case; only a LANGUAGE.RA the sysop has put there makes a missing .RAL file worth a word.
@@ -80,7 +85,7 @@ void LoadLanguage(DoorState& s, LanguageDelay delay) {
   if (!found) {
     if (warn) {
       WriteLn(s, "Unable to use requested .RAL file. Trying language 1.");
-      Pause(delay, kWarningPauseMs);
+      Pause(s, delay, kWarningPauseMs);
     }
     found = FindLanguage(s, 1);
   }
@@ -95,7 +100,7 @@ void LoadLanguage(DoorState& s, LanguageDelay delay) {
     if (!CanOpen(ralName)) {
       if (warn) {
         WriteLn(s, kNoRalWarning);
-        Pause(delay, kWarningPauseMs);
+        Pause(s, delay, kWarningPauseMs);
         WriteLog(s, kNoRalWarning);
       }
       return;

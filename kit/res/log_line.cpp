@@ -10,6 +10,17 @@ std::string LogFileFor(std::string_view configuredName, std::uint8_t node) {
   return name;
 }
 
+std::string LogOverrideFor(std::string_view path, std::uint8_t node) {
+  std::string name(path);
+  for (std::size_t at = name.find('*'); at != std::string::npos; at = name.find('*', at + 1)) {
+    if (at + 1 < name.size() && (name[at + 1] == 'N' || name[at + 1] == 'n')) {
+      name.replace(at, 2, IntToStr(node));
+      break;
+    }
+  }
+  return name;
+}
+
 std::string LogLine(std::uint8_t style, std::string_view date6, std::string_view time,
                     std::uint8_t node, std::string_view message) {
   std::string line = "> ";

@@ -113,6 +113,7 @@ void LockOutKey(DoorState& s) {
   ClearScreen(s);
   if (DisplayFile(s, "LockOut", "", 0) != 0) WriteLn(s, GetPrompt(s, 37));
   WriteLog(s, "User disconnected after lockout message.");
+  RefreshConsole(s, true);  // the notice stays on the sysop's screen while it goes out
   WaitOutputDrained(s);
   // In steps a 16-bit signed count can carry, so a limit above 32767 also ends at 0.
   while (std::uint16_t left = GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit))

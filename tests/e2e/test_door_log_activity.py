@@ -125,3 +125,43 @@ def test_a_log_path_on_a_mapped_drive_never_climbs_out_of_it(velto, quivtool, no
     finally:
         door.terminate(force=True)
     assert sorted(tmp_path.rglob("*.LOG")) == [inside]
+
+
+def test_the_sysop_reads_every_language_warning_while_the_door_waits(velto, node):
+    """Each warning is on the sysop's screen during its pause, the last one too."""
+    from conftest import start_door as start_on_console
+    path, env = node
+    (path / "system" / "ENGLISH.RAL").unlink()
+    warnings = ("Unable to use requested .RAL file. Trying language 1.",
+                "Unable to use language 1. Trying ENGLISH.RAL",
+                "WARNING: Unable to open any .RAL file. Some text may be suppressed!")
+    with start_on_console(velto, path, env) as door:
+        assert door.console.wait_until(lambda c: all(w in c.text() for w in warnings), 20), door.console.text()
+
+
+def test_a_lost_log_on_the_sysops_terminal_is_said_once_the_screen_is_given_back(velto, node):
+    """Said while the door draws there, the notice would be wiped by the next drawing."""
+    from conftest import SysopConsole
+    path, env = node
+    (path / "system" / "ENGLISH.RAL").unlink()
+    lost = path / "missing" / "q.log"
+    sysop = SysopConsole()
+    full = {"PATH": "/usr/bin:/bin", "TERM": "xterm", "HOME": str(path), "QUIV_LOG": str(lost), **env}
+    proc = subprocess.Popen([velto], cwd=path, env=full, stdin=sysop.slave, stdout=sysop.slave,
+                            stderr=sysop.slave, start_new_session=True)
+    try:
+        assert sysop.wait_for_text("WARNING: Unable to open any .RAL file", 20), sysop.text()
+        proc.send_signal(signal.SIGTERM)
+        deadline = time.monotonic() + 20
+        while proc.poll() is None and time.monotonic() < deadline:
+            sysop.pump(0.05)
+        assert proc.wait(timeout=5) == 0
+        sysop.pump(0.2)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+        sysop.close()
+    notice = f"velto: the log {lost} cannot be opened (no such directory); QUIV_LOG names one the door may write"
+    given_back = sysop.raw_output.rindex(b"\x1b[?1049l")
+    assert sysop.raw_output[given_back:].decode().count(notice) == 1, sysop.raw_output[given_back:]
+    assert notice.encode() not in sysop.raw_output[:given_back]

@@ -20,8 +20,8 @@ def crlf(*lines):
     return "".join(f"{line}\r\n" for line in lines).encode("cp437")
 
 
-def door32(comm, handle, emulation=1, minutes=60):
-    return crlf(comm, handle, 38400, "Test BBS 1.0", 7, "Jane Caller", "Janey", 50, minutes, emulation, 3)
+def door32(comm, handle, emulation=1, minutes=60, baud=38400):
+    return crlf(comm, handle, baud, "Test BBS 1.0", 7, "Jane Caller", "Janey", 50, minutes, emulation, 3)
 
 
 def door_sys(port="COM1:"):
@@ -142,7 +142,7 @@ def test_door32_names_an_inherited_loopback_socket(velto, tmp_path):
     ("DORINFO1.DEF", dorinfo(), {}),
     ("DOOR32.SYS", door32(2, -1), {}),
     ("DOOR.SYS", door_sys(), {"QUIV_COM1": "stdio"}),
-])
+], ids=["DOOR.SYS", "DORINFO1.DEF", "DOOR32.SYS", "QUIV_COM1=stdio"])
 def test_a_pty_host_needs_no_quiv_com1(velto, tmp_path, name, content, env):
     """Such hosts write COM1 or handle -1 and run the door on a pty: the pty is the caller, and
     with no QUIV_CONSOLE the door draws no sysop's screen on it."""
@@ -180,26 +180,100 @@ def test_dorinfo_caller_connected_back(velto, tmp_path):
     finish_call(proc, SocketCaller(sock), tmp_path)
 
 
+class PipeHost:
+    """A host that runs the door on a pipe pair: the caller's end, and the door's standard
+    error in a file of its own."""
+
+    def __init__(self, velto, cwd, args, env):
+        to_door_r, self.to_door_w = os.pipe()
+        self.from_door_r, from_door_w = os.pipe()
+        self.proc = start(velto, cwd, args, env, stdin=to_door_r, stdout=from_door_w)
+        os.close(to_door_r)
+        os.close(from_door_w)
+        self.caller = StreamCaller(self.from_door_r, self.to_door_w)
+
+    def hang_up(self):
+        """The caller goes away while the door waits for Enter."""
+        assert self.caller.wait_for_text("Press Enter", 30), self.caller.text()
+        os.close(self.to_door_w)
+        os.close(self.from_door_r)
+        self.caller.closed = True
+        assert self.proc.wait(timeout=30) == 0
+
+
+LOG_LINE = rb"> \d\d-[A-Z][a-z]{2} \d\d:\d\d:\d\d RA03 "
+
+
 def test_door32_handle_minus_one_on_a_pipe_pair_falls_back_to_stdio(velto, tmp_path):
-    (tmp_path / "DOOR32.SYS").write_bytes(door32(2, -1, minutes=-1))
-    to_door_r, to_door_w = os.pipe()
-    from_door_r, from_door_w = os.pipe()
-    proc = start(velto, tmp_path, ["DOOR32.SYS"], {}, stdin=to_door_r, stdout=from_door_w)
-    os.close(to_door_r)
-    os.close(from_door_w)
-    caller = StreamCaller(from_door_r, to_door_w)
+    (tmp_path / "DOOR32.SYS").write_bytes(door32(2, -1, minutes=-1, baud=115200))
+    host = PipeHost(velto, tmp_path, ["DOOR32.SYS"], {})
+    try:
+        finish_call(host.proc, host.caller, tmp_path)
+    finally:
+        os.close(host.from_door_r)
+        os.close(host.to_door_w)
+    # Unlimited minutes and a speed past 65535 are every such host's call: nothing to log.
+    assert not (tmp_path / "QUIV.LOG").exists()
+
+
+def test_the_log_goes_to_the_drop_files_directory_or_to_quiv_log(velto, tmp_path):
+    """The door's own directory is seldom the host user's to write; the node's is."""
+    import re
+    node = tmp_path / "node3"
+    node.mkdir()
+    (node / "DOOR32.SYS").write_bytes(door32(2, -1))
+    PipeHost(velto, tmp_path, [str(node / "DOOR32.SYS")], {}).hang_up()
+    assert re.fullmatch(LOG_LINE + rb"Carrier lost\.\r\n", (node / "QUIV.LOG").read_bytes())
+
+    logs = tmp_path / "Logs"
+    logs.mkdir()
+    (node / "QUIV.LOG").unlink()
+    PipeHost(velto, tmp_path, [str(node / "DOOR32.SYS")], {"QUIV_LOG": f"{logs}/velto-*N.log"}).hang_up()
+    assert [p.name for p in logs.iterdir()] == ["velto-3.log"]
+    assert re.fullmatch(LOG_LINE + rb"Carrier lost\.\r\n", (logs / "velto-3.log").read_bytes())
+    assert not (node / "QUIV.LOG").exists()
+
+
+def language_ra(quivtool, directory, ral):
+    subprocess.run([quivtool, "make", "language", str(directory / "LANGUAGE.RA"), f"RalFileName={ral}"],
+                   check=True, timeout=30)
+
+
+def test_a_log_that_cannot_be_opened_is_said_once_on_standard_error(velto, quivtool, tmp_path):
+    """Two lines lost (the missing .RAL file the sysop named, then the hang-up), one notice."""
+    language_ra(quivtool, tmp_path, "/nowhere/LOST.RAL")
+    (tmp_path / "DOOR32.SYS").write_bytes(door32(2, -1))
+    lost = tmp_path / "missing" / "q.log"
+    host = PipeHost(velto, tmp_path, ["DOOR32.SYS"], {"QUIV_LOG": str(lost)})
+    host.hang_up()
+    assert stderr_of(tmp_path) == (f"velto: the log {lost} cannot be opened (no such directory);"
+                                   " QUIV_LOG names one the door may write\n")
+
+
+def test_the_lost_log_notice_never_reaches_the_caller(velto, quivtool, tmp_path):
+    """On a pty host standard error is the caller's terminal."""
+    language_ra(quivtool, tmp_path, "/nowhere/LOST.RAL")
+    (tmp_path / "DOOR32.SYS").write_bytes(door32(2, -1))
+    master, slave = pty.openpty()
+    full = {"PATH": "/usr/bin:/bin", "HOME": str(tmp_path), "TERM": "xterm",
+            "QUIV_LOG": str(tmp_path / "missing" / "q.log")}
+    proc = subprocess.Popen([velto, "DOOR32.SYS"], cwd=tmp_path, env=full, stdin=slave, stdout=slave,
+                            stderr=slave, start_new_session=True)
+    os.close(slave)
+    caller = StreamCaller(master, master)
     try:
         finish_call(proc, caller, tmp_path)
     finally:
-        os.close(from_door_r)
-        os.close(to_door_w)
+        os.close(master)
+    assert b"cannot be opened" not in caller.received
+    assert b"Unable to use" not in caller.received  # the language warnings are the sysop's too
 
 
 @pytest.mark.parametrize("name, content, why", [
     ("DOOR.SYS", door_sys(), "line 1: COM1"),
     ("DORINFO1.DEF", dorinfo("COM2"), "line 4: COM2"),
     ("DOOR32.SYS", door32(2, -1), "line 2: comm handle -1 is not an open socket"),
-])
+], ids=["DOOR.SYS", "DORINFO1.DEF", "DOOR32.SYS"])
 def test_a_start_that_cannot_find_its_caller_says_what_to_set(velto, tmp_path, name, content, why):
     """Standard input and output that are no pty, socket or pipe carry no caller, and no serial
     port is opened on a guess."""

@@ -100,6 +100,30 @@ TEST_F(LogFixture, WholePresetPathWinsOnlyWhileTheFieldHoldsItsStart) {
   EXPECT_EQ(LogFilePath(s), "Q:\\RA.LOG");
 }
 
+// QUIV_LOG is the sysop's own Linux path: it beats CONFIG.RA's name and keeps its case.
+TEST_F(LogFixture, TheSysopsLogPathWinsAsWritten) {
+  const struct {
+    const char* Path;
+    std::uint8_t Node;
+    const char* Want;
+  } rows[] = {
+      {"/var/log/velto/node*N.log", 12, "/var/log/velto/node12.log"},
+      {"/var/log/velto/node*n.log", 3, "/var/log/velto/node3.log"},
+      {"/srv/*x/*N-*N.log", 4, "/srv/*x/4-*N.log"},
+      {"velto.log", 1, "velto.log"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Path);
+    EXPECT_EQ(LogOverrideFor(row.Path, row.Node), row.Want);
+  }
+  SetLogName("Q:\\RA.LOG");
+  s.NodeNumber = 2;
+  s.LogOverride = dir.Dir() + "logs-*N.txt";
+  WriteLogAt(s, "Carrier lost.", "12-21-26", "10:57:33");
+  EXPECT_EQ(ReadFile(dir / "logs-2.txt"), "> 21-Dec 10:57:33 RA02 Carrier lost.\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "RA.LOG"));
+}
+
 TEST_F(LogFixture, UnwritableLogLosesTheLineAndNothingElse) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
   WriteFile(dir / "RO.LOG", std::string("kept\r\n"));
