@@ -207,6 +207,17 @@ std::uint8_t GetKey(DoorState& s) {
   return key;
 }
 
+EditKey GetEditKey(DoorState& s) {
+  constexpr std::uint8_t kBackspace = 0x08;
+  constexpr std::uint8_t kDelScan = 0x53;
+  const std::uint8_t key = GetKey(s);
+  if (key != 0) return {key, 0};
+  const bool local = s.LastKeyLocal;
+  const std::uint8_t scan = GetKey(s);
+  if (scan == kDelScan && !local) return {kBackspace, 0};
+  return {0, scan};
+}
+
 void FlushKeys(DoorState& s) {
   for (;;) {
     while (KeyAvailable(s)) GetKey(s);

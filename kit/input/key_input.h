@@ -18,6 +18,14 @@ bool KeyAvailable(DoorState& s);
 // Waits (idling, never spinning) for a key and takes it: local keys first, but the scan code
 // behind a caller's 0 always follows that 0.
 std::uint8_t GetKey(DoorState& s);
+// A key for an edit field: as GetKey, but an extended key comes whole (Char 0 and its Scan),
+// and the caller's Del is the Backspace (08h) it was typed as: most telnet clients and
+// terminals send 7Fh for Backspace, which the key stream gives as Del.
+struct EditKey {
+  std::uint8_t Char = 0;
+  std::uint8_t Scan = 0;
+};
+EditKey GetEditKey(DoorState& s);
 void FlushKeys(DoorState& s);
 // Reads keys until one is in set (exact); an extended key counts as its 0.
 std::uint8_t WaitForKeyIn(DoorState& s, std::string_view set);

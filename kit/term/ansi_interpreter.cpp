@@ -26,8 +26,7 @@ constexpr bool IsPlainGlyph(std::uint8_t b) { return b >= 0x20; }
 void AnsiInterpreter::Feed(std::uint8_t ch) {
   screen_.TextAttr = current_;
   if (ch == kEsc) {
-    // A new ESC inside a sequence starts over; the parameters stay until the next "[".
-    st_.AnsiEscActive = true;
+    StartSequence();
   } else if (!st_.AnsiEscActive) {
     Text(ch);
   } else {
@@ -50,14 +49,16 @@ void AnsiInterpreter::Feed(std::span<const std::uint8_t> bytes) {
       }
       const std::uint8_t ch = *p++;
       if (ch == kEsc)
-        st_.AnsiEscActive = true;
+        StartSequence();
       else
         Text(ch);
       continue;
     }
     const std::uint8_t ch = *p++;
-    if (ch == kEsc) continue;  // starts over; still in a sequence
-    Sequence(ch);
+    if (ch == kEsc)
+      StartSequence();
+    else
+      Sequence(ch);
   }
 }
 
@@ -90,10 +91,32 @@ void AnsiInterpreter::Digit(std::uint8_t ch) {
   }
 }
 
+// A new ESC inside a sequence starts over; the parameters stay until the next "[".
+void AnsiInterpreter::StartSequence() {
+  st_.AnsiEscActive = true;
+  st_.JustOpened = false;
+  st_.PrivateSequence = false;
+}
+
 void AnsiInterpreter::Sequence(std::uint8_t ch) {
+  if (st_.PrivateSequence) {
+    // Parameters and intermediates go by; the final byte (40h-7Eh) ends it, unshown.
+    if (ch >= 0x40 && ch <= 0x7E) {
+      st_.PrivateSequence = false;
+      st_.AnsiEscActive = false;
+    }
+    return;
+  }
+  const bool opened = st_.JustOpened;
+  st_.JustOpened = false;
+  if (opened && (ch == '?' || ch == '=' || ch == '>')) {
+    st_.PrivateSequence = true;
+    return;
+  }
   if (ch >= '0' && ch <= '9') return Digit(ch);
   switch (ch) {
     case '[':
+      st_.JustOpened = true;
       return ClearParams();
     case ';':
       if (st_.AnsiParamIndex == 0) st_.AnsiParamIndex = 1;

@@ -22,6 +22,10 @@ struct AnsiState {
   std::uint8_t ParamsWritten = 0;
   std::uint8_t SavedCursorColumn = 0;
   std::uint8_t SavedCursorRow = 0;
+  // Right after "[": a "?", "=" or ">" here opens a private sequence (ESC [?25l and the
+  // like), which is read to its final byte and dropped, never shown.
+  bool JustOpened = false;
+  bool PrivateSequence = false;
 };
 
 inline constexpr int kAnsiParamCount = 100;
@@ -39,6 +43,7 @@ class AnsiInterpreter {
 
  private:
   void Text(std::uint8_t ch);
+  void StartSequence();
   void Sequence(std::uint8_t ch);
   void ClearParams();
   void Digit(std::uint8_t ch);

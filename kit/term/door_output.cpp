@@ -198,11 +198,8 @@ void DoorWrite(DoorState& s, TextChannel& c) {
 void DoorReadLine(DoorState& s, TextChannel& c) {
   std::size_t count = 0;
   for (;;) {
-    const std::uint8_t key = GetKey(s);
-    if (key == 0) {
-      GetKey(s);  // extended keys have no place in a line
-      continue;
-    }
+    const std::uint8_t key = GetEditKey(s).Char;
+    if (key == 0) continue;  // extended keys have no place in a line
     if (key == kEnter) {
       WriteLn(s);
       break;

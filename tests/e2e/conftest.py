@@ -4,6 +4,7 @@ pty, bytes on the socket, the process ending), bounded by a timeout; nothing sle
 
 Fixtures (paths of the binaries; the test is skipped when one is not built):
     velto, quivtool, kitprobe   from $VELTO / $QUIVTOOL / $KITPROBE, else build/<name>
+    hello_door                  the README's example door, $HELLODOOR or build/examples/hello_door
 
 Helpers:
     LISTEN                      "listen:127.0.0.1:0", for QUIV_COMn: the program binds a free
@@ -141,6 +142,11 @@ def quivtool():
 @pytest.fixture
 def kitprobe():
     return _binary("KITPROBE", "kitprobe")
+
+
+@pytest.fixture
+def hello_door():
+    return _binary("HELLODOOR", "examples/hello_door")
 
 
 LISTEN = "listen:127.0.0.1:0"

@@ -109,3 +109,20 @@ def test_a_sauce_record_at_the_end_of_an_art_file_is_not_shown(textprobe, quivto
         assert "SAUCE" not in door.console.text() and "comment" not in door.console.text()
         caller.send(b"\r")
         assert door.wait() == 0
+
+
+@pytest.mark.skipif(shutil.which("faketime") is None, reason="faketime not installed")
+def test_private_sequences_reach_the_caller_and_leave_the_sysops_screen_clean(textprobe, quivtool, tmp_path):
+    """Cursor off/on, wrap and the like: the caller's terminal acts on them, the sysop's mirror
+    shows nothing of them."""
+    node, env = make_node(quivtool, tmp_path, "--ansi")
+    art = b"\x1b[?25lA\x1b[?7hB\x1b[=7hC\x1b[?1000;1006hD\x1b[?25h\r\n"
+    (node / "system" / "text" / "TEST.QVF").write_bytes(art)
+    with run_probe(textprobe, node, env) as door:
+        caller = TelnetCaller(door)
+        assert caller.wait_until(lambda c: b"[result 0]\r\n" in c.received, 20), door.stderr()
+        assert shown(caller) == art + b"[result 0]\r\n"
+        assert door.console.wait_for_text("[result 0]", 10)
+        assert [door.console.row(n) for n in (2, 3)] == ["ABCD", "[result 0]"], door.console.text()
+        caller.send(b"\r")
+        assert door.wait() == 0

@@ -7,7 +7,7 @@ import signal
 
 import pytest
 
-from conftest import start_door
+from conftest import LISTEN, TelnetCaller, sample_node, start_door
 
 ZEROS = bytes(2363)
 
@@ -54,6 +54,20 @@ def test_an_edited_line_is_read(kitprobe, call_dir):
         con.send("\r")
         assert door.wait() == 0
         assert con.cooked()
+
+
+def test_a_callers_del_edits_the_line_as_backspace(hello_door, quivtool, tmp_path):
+    """Telnet clients send 7Fh for Backspace: "abc", Backspace, "x" is the line "abx"."""
+    env = sample_node(quivtool, tmp_path, "--remote", "--ansi")
+    env["QUIV_COM1"] = LISTEN
+    with start_door(hello_door, tmp_path, env) as door:
+        caller = TelnetCaller(door)
+        assert caller.wait_for_text("What is your favourite colour?", 30), caller.text()
+        caller.send(b"abc\x7fx\r")
+        assert caller.wait_for_text("it is. Back to the BBS now."), caller.text()
+        assert b"abc\b \bx\r\n" in caller.received
+        assert "abx it is. Back to the BBS now." in caller.text()
+        assert door.wait() == 0
 
 
 @pytest.mark.parametrize("mode, code", [("nested", 0), ("failure", 201), ("throw", 217)])

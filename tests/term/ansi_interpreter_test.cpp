@@ -148,7 +148,14 @@ struct TextRow {
 TEST(AnsiInterpreter, BrokenAndUnknownSequences) {
   const TextRow rows[] = {
       {"digit overflow ends the sequence, rest is text", "\x1B[256mX", "mX          ", 0x07},
-      {"question mark ends the sequence unshown", "\x1B[?7hX", "7hX         ", 0x07},
+      // Private sequences of today's art and hosts (cursor off/on, wrap, mouse): dropped whole.
+      {"private ?25l read to its final byte", "\x1B[?25lX\x1B[?25hY", "XY          ", 0x07},
+      {"private ?7h, ?1000;1006h", "\x1B[?7hX\x1B[?1000;1006hY", "XY          ", 0x07},
+      {"private = and > prefixes", "\x1B[=7hX\x1B[>0cY\x1B[>4;2mZ", "XYZ         ", 0x07},
+      {"private m changes no colour", "\x1B[?1;31mX", "X           ", 0x07},
+      {"private with an intermediate", "\x1B[?2004$pX", "X           ", 0x07},
+      {"ESC inside a private sequence starts over", "\x1B[?25\x1B[31mX", "X           ", 0x04},
+      {"? after a parameter still ends the sequence", "\x1B[1?7hX", "7hX         ", 0x07},
       {"unknown letter ends the sequence unshown", "\x1B[5ZX", "X           ", 0x07},
       {"known no-op letters are not shown", "\x1B[6n\x1B[R\x1B[P\x1B[h\x1B[l\x1B[@X",
        "X           ", 0x07},
@@ -265,6 +272,7 @@ TEST(AnsiInterpreter, SplitWritesGiveTheSameResult) {
   const std::string streams[] = {
       "A\x1B[1;33;44mB\x1B[5;10HC\x1B[2AD\x1B[KE",
       "\x1B[256mX\x1B[?7hY\x1B\x1B[31mZ",
+      "A\x1B[?25lB\x1B[=7hC\x1B[>1;2cD\x1B[?\x1B[1mE",
       "\x1B[s\x1B[10;10Hxy\x1B[u\x1B[2Lz\x1B[M",
       "line\r\nnext\x1B[0;1;5;37;40mlast\x1B[2J!",
   };

@@ -177,6 +177,19 @@ TEST_F(DoorOutputTest, ExtendedKeysAreNotPartOfALine) {
   EXPECT_EQ(ReadLn(s), "a");
 }
 
+// Telnet clients send 7Fh for Backspace, which the caller's key stream gives as Del.
+TEST_F(DoorOutputTest, TheCallersDelEditsAsBackspaceTheSysopsDoesNot) {
+  s.RemoteKeys = std::string("abc\0\x53x\r", 7);
+  EXPECT_EQ(ReadLn(s), "abx");
+  EXPECT_EQ(Line(1), "abx");
+
+  s.Screen.ClrScr();
+  Type("ab");
+  console_->PushKey({0, 0x53});
+  Type("c\r");
+  EXPECT_EQ(ReadLn(s), "abc");
+}
+
 TEST_F(DoorOutputTest, AFullLineTakesAndShowsNoMoreButStaysEditable) {
   Type(std::string(130, 'x') + "\by\r");
   EXPECT_EQ(ReadLn(s), std::string(125, 'x') + "y");
