@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 if ! ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then echo "no fuzz targets yet"; exit 0; fi
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUIV_FUZZ=ON -DQUIV_TESTS=OFF \
   -DQUIV_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j "${FUZZ_BUILD_JOBS:-6}"
+# The fuzz targets only: the programs and examples are the other builds' to check.
+cmake --build build-fuzz -j "${FUZZ_BUILD_JOBS:-6}" --target fuzz/all
 if [[ "${1:-}" == "--build-only" ]]; then exit 0; fi
 
 if [[ "${1:-}" == "--seeds-only" ]]; then

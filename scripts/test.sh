@@ -2,14 +2,27 @@
 # Runs every test: the normal build (unit, e2e), the address/undefined-sanitizer build, the
 # fuzz targets over their seed corpora, the kit in a door author's project and the Debian
 # packages. Installs what is missing first.
-# The three builds compile one after the other, each on every core; then their tests run
-# side by side, because the end-to-end tests spend most of their time waiting on the door's
-# own pauses, not on a core. Each run's output goes to build/test-logs/; a failed run's log
-# is printed whole.
+# Each build compiles on every core, and its tests start as soon as it is built, beside the
+# next build: the end-to-end tests spend most of their time waiting on the door's own
+# pauses, not on a core. Each test run's output goes to build/test-logs/; at the end every
+# run is reported, and a failed run's log is printed whole.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 jobs=$(nproc)
+logs=build/test-logs
+declare -A runs=()
+# A step that fails stops the script, but not before the runs already started are done.
+trap 'wait' EXIT
+
+# In the background: NAME COMMAND... -> $logs/NAME.log
+start() {
+  local name=$1
+  shift
+  echo "   $name tests: started (log in $logs/$name.log)"
+  "$@" >"$logs/$name.log" 2>&1 &
+  runs[$name]=$!
+}
 
 echo "== layers of the kit"
 python3 scripts/check_layers.py
@@ -17,14 +30,20 @@ python3 scripts/check_layers.py
 echo "== normal build"
 cmake -S . -B build -G Ninja -DQUIV_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
+mkdir -p "$logs"
+start normal ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== sanitizer build"
 cmake -S . -B build-asan -G Ninja -DQUIV_WERROR=ON -DQUIV_SANITIZE=ON -DQUIV_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-asan -j "$jobs"
+# The e2e tests run on the sanitizer build's programs too (its conftest passes the options on).
+start sanitizer env ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== fuzz build"
 FUZZ_BUILD_JOBS=$jobs ./scripts/fuzz.sh --build-only
+start fuzz ./scripts/fuzz.sh --seeds-only
 
 echo "== the kit in a door author's project"
 ./scripts/package_check.sh build
@@ -32,26 +51,15 @@ echo "== the kit in a door author's project"
 echo "== Debian packages: built, installed in a scratch root, run there"
 ./scripts/package.sh --check
 
-echo "== tests: normal build, sanitizer build, fuzz seeds, side by side"
-logs=build/test-logs
-mkdir -p "$logs"
-ctest --test-dir build --output-on-failure -j "$jobs" >"$logs/normal.log" 2>&1 &
-normal=$!
-# The e2e tests run on the sanitizer build's programs too (its conftest passes the options on).
-ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" >"$logs/sanitizer.log" 2>&1 &
-sanitizer=$!
-./scripts/fuzz.sh --seeds-only >"$logs/fuzz.log" 2>&1 &
-fuzz=$!
-
+echo "== test runs"
 failed=0
-for run in normal sanitizer fuzz; do
-  if wait "${!run}"; then
-    echo "$run: passed"
-    grep -E "tests passed|Total Test time|seeds ok" "$logs/$run.log" | sed 's/^/  /' || true
+for name in normal sanitizer fuzz; do
+  if wait "${runs[$name]}"; then
+    echo "$name: passed"
+    grep -E "tests passed|Total Test time" "$logs/$name.log" | sed 's/^/  /' || true
   else
-    echo "$run: FAILED ($logs/$run.log)"
-    cat "$logs/$run.log"
+    echo "$name: FAILED ($logs/$name.log)"
+    cat "$logs/$name.log"
     failed=1
   fi
 done
