@@ -52,10 +52,9 @@ Helpers:
 
     TelnetCaller(door, timeout=20)   (for QUIV_COM1=LISTEN)
         Connects to the port the door named (door: a Door, or anything with .proc, .console
-        and .stderr()), answers the door's telnet
-        negotiation minimally (WILL -> DO for ECHO, SGA, BINARY; DO -> WILL for BINARY and
-        SGA, else WONT/DONT), strips telnet commands and renders what arrives, as code page
-        437, on its own 80x25 pyte screen.
+        and .stderr()), answers the door's telnet negotiation minimally (WILL -> DO for ECHO,
+        SGA, BINARY; DO -> WILL for BINARY and SGA, else WONT/DONT), strips telnet commands
+        and renders what arrives, as code page 437, on its own 80x25 pyte screen.
         .send(data)             bytes as the caller types them (FFh doubled)
         .wait_for_text(text, timeout=10), .wait_until(pred, timeout=10), .pump(timeout)
         .received               the data bytes (telnet commands removed)
