@@ -39,7 +39,7 @@ fi
 code=0
 (cd "$node" && "../velto") || code=$?
 log="$build/demo-node/system/RA.LOG"
-[[ -e "$log" ]] || log="$log (none yet: this call had nothing to log)"
+[[ -e "$log" ]] || log="$log (none: nothing to log)"
 cat <<EOF
 
 The door ended with exit code $code. In $PWD, kept until the next demo:
