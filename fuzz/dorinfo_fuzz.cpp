@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DorInfoReader split;
   split.Feed(bytes.first(cut));
   split.Feed(bytes.subspan(cut));
-  if (whole.ComPortNumber() != split.ComPortNumber()) std::abort();
+  if (whole.ComPort() != split.ComPort()) std::abort();
   for (int n = 1; n <= 4; ++n)
     if (whole.Line(n).size() > kDorInfoLineLength || whole.Line(n) != split.Line(n)) std::abort();
   return 0;

@@ -43,11 +43,14 @@ constexpr int kDefaultListenSeconds = 120;
 struct PortName {
   std::string Variable;  // QUIV_COM1
   std::string Value;     // serial:/dev/ttyS0
+  bool Set = true;       // false: the variable is not in the environment
+  std::string Default;   // serial:/dev/ttyS<n-1>
 };
 
+// "QUIV_COM1=listen:...: reason"; an unset variable says so, and what its default was.
 void Fail(const PortName& p, std::string_view why) {
-  std::fprintf(stderr, "%s=%s: %.*s\n", p.Variable.c_str(), p.Value.c_str(),
-               static_cast<int>(why.size()), why.data());
+  const std::string name = p.Set ? p.Variable + "=" + p.Value : p.Variable + " (not set: " + p.Default + ")";
+  std::fprintf(stderr, "%s: %.*s\n", name.c_str(), static_cast<int>(why.size()), why.data());
 }
 void FailErrno(const PortName& p, int e) { Fail(p, std::strerror(e)); }
 
@@ -233,38 +236,65 @@ std::optional<LinkEnds> OpenListen(const PortName& p, std::string_view where, Wa
   return e;
 }
 
-std::optional<LinkEnds> OpenPort(const PortName& p, std::uint16_t port, WaitNotice* notice) {
+// The port of listen:ADDRESS:PORT or connect:HOST:PORT as written: the resolver would take
+// 99999 modulo 65536 and listen or call somewhere the sysop never named.
+bool PortNumberFits(const PortName& p, std::string_view where, int lowest) {
+  const std::optional<HostPort> hp = SplitHostPort(where);
+  if (!hp) return true;  // the backend names the form it expects
+  const std::optional<int> n = ParseNumber(hp->Service);
+  if (n && *n >= lowest && *n <= 65535) return true;
+  Fail(p, "port \"" + hp->Service + "\" is not a number from " + std::to_string(lowest) + " to 65535" +
+              (lowest == 0 ? " (0: any free port)" : ""));
+  return false;
+}
+
+std::optional<LinkEnds> OpenPort(const PortName& p, WaitNotice* notice) {
   const std::string_view v = p.Value;
   const std::size_t colon = v.find(':');
   const std::string_view kind = v.substr(0, colon);
   const std::string_view rest = colon == std::string_view::npos ? std::string_view{} : v.substr(colon + 1);
+  if (p.Set && v.empty()) {
+    // Set but empty is a mistake, not the default: the default line may be someone else's.
+    Fail(p, "empty (unset it for " + p.Default +
+                ", or name the link: serial:DEVICE, fd:N, rawfd:N, stdio, listen:ADDRESS:PORT, connect:HOST:PORT)");
+    return std::nullopt;
+  }
   if (v.empty() || kind == "serial") {
-    const std::string device =
-        rest.empty() ? "/dev/ttyS" + std::to_string(unsigned{port}) : std::string(rest);
+    const std::string device = rest.empty() ? p.Default.substr(p.Default.find(':') + 1) : std::string(rest);
     return OpenSerial(p, device);
   }
   if (kind == "fd") return OpenInherited(p, rest, true);
   if (kind == "rawfd") return OpenInherited(p, rest, false);
   if (kind == "stdio" && rest.empty()) return OpenStdio();
-  if (kind == "listen") return OpenListen(p, rest, notice);
-  if (kind == "connect") return OpenConnect(rest, [&p](std::string_view why) { Fail(p, why); });
+  if (kind == "listen") return PortNumberFits(p, rest, 0) ? OpenListen(p, rest, notice) : std::nullopt;
+  if (kind == "connect")
+    return PortNumberFits(p, rest, 1) ? OpenConnect(rest, [&p](std::string_view why) { Fail(p, why); })
+                                      : std::nullopt;
   Fail(p, "unknown backend (serial:DEVICE, fd:N, rawfd:N, stdio, listen:ADDRESS:PORT, connect:HOST:PORT)");
   return std::nullopt;
+}
+
+std::unique_ptr<FossilDriver> MakeDriver(PortName name, std::uint16_t port) {
+  name.Default = "serial:/dev/ttyS" + std::to_string(unsigned{port});
+  return std::make_unique<FossilLink>([name](WaitNotice* notice) { return OpenPort(name, notice); }, DefaultPoller());
 }
 }  // namespace
 
 std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port) {
-  const std::string variable = "QUIV_COM" + std::to_string(unsigned{port} + 1);
-  const char* v = std::getenv(variable.c_str());
-  return MakeFossilDriver(port, v ? v : "");
+  PortName name;
+  name.Variable = "QUIV_COM" + std::to_string(unsigned{port} + 1);
+  const char* v = std::getenv(name.Variable.c_str());
+  name.Set = v != nullptr;
+  name.Value = v ? v : "";
+  return MakeDriver(std::move(name), port);
 }
 
 std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port, std::string backend) {
   PortName name;
   name.Variable = "QUIV_COM" + std::to_string(unsigned{port} + 1);
   name.Value = std::move(backend);
-  return std::make_unique<FossilLink>(
-      [name, port](WaitNotice* notice) { return OpenPort(name, port, notice); }, DefaultPoller());
+  name.Set = !name.Value.empty();
+  return MakeDriver(std::move(name), port);
 }
 
 bool IsOpenSocket(int fd) { return fd >= 0 && IsSocket(fd); }

@@ -159,6 +159,9 @@ void WriteExitInfo(DoorState& s) {
 void ReadDorInfoAndUserOn(DoorState& s) {
   const std::string dorInfoPath = (MultiNode(s) ? s.DropDir : s.SystemDir) + "DorInfo1.Def";
   DosFile dorInfo = DosFile::Open(dorInfoPath, Access::Read, Share::Compat);
+  // Silent here: only a remote call needs the port, and it says what was wrong (fossil.h).
+  const std::string shown = platform::MapDosPath(dorInfoPath).value_or(dorInfoPath);
+  s.ComPortProblem = shown + ": cannot be opened (" + platform::DosErrorText(dorInfo.Error()) + ")";
   if (dorInfo.IsOpen()) {
     DorInfoReader reader;
     std::array<std::uint8_t, 256> chunk{};
@@ -168,7 +171,18 @@ void ReadDorInfoAndUserOn(DoorState& s) {
       reader.Feed(std::span(chunk).first(static_cast<std::size_t>(n)));
     }
     dorInfo.Close();
-    s.ComPortNumber = reader.ComPortNumber();
+    const std::optional<std::uint8_t> port = reader.ComPort();
+    if (port) s.ComPortNumber = *port;
+    std::string value = reader.Line(4);
+    for (char& c : value)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';  // the line goes to a log
+    const std::string line4 = shown + " line 4 \"" + value + "\"";
+    if (reader.LinesRead() < 4)
+      s.ComPortProblem = shown + ": no line 4 (the COM port)";
+    else if (!port)
+      s.ComPortProblem = line4 + ": not a COM port (COM1 to COM255)";
+    else
+      s.ComPortProblem = *port == 0 ? line4 + ": no COM port" : "";
   }
 
   s.UserOnMatched = false;

@@ -35,16 +35,34 @@ void DorInfoReader::Feed(std::span<const std::uint8_t> bytes) {
   }
 }
 
-std::uint8_t DorInfoReader::ComPortNumber() const {
-  const std::string& line = lines_[3];
-  if (line.size() < 4) return 0;
-  return static_cast<std::uint8_t>(static_cast<std::uint8_t>(line[3]) - '0');
+int DorInfoReader::LinesRead() const {
+  if (complete_ >= 4) return 4;
+  return complete_ + (lines_[static_cast<std::size_t>(complete_)].empty() ? 0 : 1);
 }
 
-std::uint8_t ComPortFromDorInfo(std::string_view text) {
+std::optional<std::uint8_t> DorInfoReader::ComPort() const {
+  std::string_view t = lines_[3];
+  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+  if (t.size() < 4 || (t[0] != 'C' && t[0] != 'c') || (t[1] != 'O' && t[1] != 'o') ||
+      (t[2] != 'M' && t[2] != 'm'))
+    return std::nullopt;
+  t.remove_prefix(3);
+  if (t.back() == ':') t.remove_suffix(1);
+  if (t.empty() || t.size() > 3) return std::nullopt;
+  unsigned n = 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (n > 255) return std::nullopt;
+  return static_cast<std::uint8_t>(n);
+}
+
+std::optional<std::uint8_t> ComPortFromDorInfo(std::string_view text) {
   DorInfoReader reader;
   reader.Feed(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-  return reader.ComPortNumber();
+  return reader.ComPort();
 }
 
 }  // namespace quiv

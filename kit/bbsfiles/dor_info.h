@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,9 +23,13 @@ class DorInfoReader {
   bool Done() const { return ended_ || complete_ == 4; }
   // Line 1 to 4 as kept (a line cut short by the end of the file counts as read).
   const std::string& Line(int n) const { return lines_[static_cast<std::size_t>(n - 1)]; }
-  // The fourth character of line 4 minus '0', taken as a byte (1 = COM1). A line 4 shorter
-  // than four characters names no port: 0.
-  std::uint8_t ComPortNumber() const;
+  // How many of the four lines the file has.
+  int LinesRead() const;
+  // Line 4 as the COM port: "COMn" or "COMn:" in any letter case, blanks around it, n from 0
+  // to 255 (1 = COM1, 0 = none: a local call). nullopt for any other line 4 or none: a
+  // number is never made up from part of the line or wrapped into a byte.
+  std::optional<std::uint8_t> ComPort() const;
+  std::uint8_t ComPortNumber() const { return ComPort().value_or(0); }
 
  private:
   std::array<std::string, 4> lines_{};
@@ -33,6 +38,6 @@ class DorInfoReader {
   bool ended_ = false;
 };
 
-std::uint8_t ComPortFromDorInfo(std::string_view text);
+std::optional<std::uint8_t> ComPortFromDorInfo(std::string_view text);
 
 }  // namespace quiv

@@ -4,6 +4,7 @@
 #include "kit/bbsfiles/exit_info_layout.h"
 #include "kit/core/idle.h"
 #include "kit/core/program_end.h"
+#include "kit/res/door_log.h"
 #include "kit/term/door_output.h"
 #include "platform/caller_charset.h"
 #include "platform/fossil_driver.h"
@@ -42,6 +43,12 @@ class CallerWaitLines final : public platform::WaitNotice {
  private:
   DoorState& s_;
 };
+
+[[noreturn]] void FailedInit(DoorState& s) {
+  WriteLn(s, "Unable to initialize fossil driver!!");
+  Write(s, "\a\a\a");
+  EndProgram(0);
+}
 }  // namespace
 
 void SetFossilPort(DoorState& s, std::uint16_t port) { s.Port = port; }
@@ -61,9 +68,7 @@ void InitFossil(DoorState& s) {
   const bool opened = s.Fossil && s.Fossil->Init() == platform::kFossilSignature;
   if (s.Fossil) s.Fossil->SetWaitNotice(nullptr);
   if (opened) return;
-  WriteLn(s, "Unable to initialize fossil driver!!");
-  Write(s, "\a\a\a");
-  EndProgram(0);
+  FailedInit(s);
 }
 
 void DeinitFossil(DoorState& s) {
@@ -158,7 +163,12 @@ void SetDtr(DoorState& s, bool raise) {
 void OpenDoorPort(DoorState& s) {
   if (s.LocalMode) return;
   if (GetPString(s.ExitInfo.Bytes, exitinfo::UserName).empty()) return;
-  // 16-bit on purpose: a ComPortNumber of 0 gives port 65535, which no backend opens.
+  if (s.ComPortNumber == 0) {
+    // A remote call with no port: DORINFO1.DEF is at fault, and says so, instead of port
+    // 65535 (0 - 1 in 16 bits) failing as a backend no one set.
+    ReportFailure(s, s.ComPortProblem.empty() ? std::string("no COM port for the call") : s.ComPortProblem);
+    FailedInit(s);
+  }
   SetFossilPort(s, static_cast<std::uint16_t>(s.ComPortNumber - 1));
   InitFossil(s);
 }

@@ -23,6 +23,9 @@ bool CarrierSeen(DoorState& s);
 void WaitOutputDrained(DoorState& s);
 void PurgeRemoteOutput(DoorState& s);
 void SetDtr(DoorState& s, bool raise);
+// Unless local (or without a caller name): the port ComPortNumber names, initialised. A
+// remote call whose DORINFO1.DEF named no port fails as an init does, its reason (the
+// file, the line, the value) logged and for standard error.
 void OpenDoorPort(DoorState& s);
 
 }  // namespace quiv

@@ -61,6 +61,9 @@ struct DoorState {
   bool AvatarOn = false;
   std::uint8_t NodeNumber = 1;
   std::uint8_t ComPortNumber = 0;
+  // Why ComPortNumber is 0 after DORINFO1.DEF, for the message of a remote call that has
+  // no port: the file's path, and the line and value read or why none was.
+  std::string ComPortProblem;
   std::uint16_t Port = 255;  // FOSSIL port, 0 = COM1, 255 = none
   std::uint16_t FossilPort = 255;  // the port the driver in Fossil was made for
 

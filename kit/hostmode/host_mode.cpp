@@ -16,10 +16,8 @@ namespace {
 constexpr std::size_t kDropFileLimit = 65536;
 constexpr int kLastDorInfo = 99;
 
-bool ComOneSet() {
-  const char* v = std::getenv("QUIV_COM1");
-  return v && *v;
-}
+// Set, even to nothing: an empty value is the sysop's mistake, which the link then names.
+bool ComOneSet() { return std::getenv("QUIV_COM1") != nullptr; }
 
 }  // namespace
 

@@ -358,6 +358,37 @@ TEST_F(BbsFiles, SingleNodeReadsDorInfoFromTheSystemDirectory) {
   EXPECT_EQ(s.ComPortNumber, 3);
 }
 
+// Why no port was read, kept for a remote call's message: the file, the line, the value.
+TEST_F(BbsFiles, APortDorInfoDoesNotNameIsExplained) {
+  SetByte(s.Config.Bytes, config::MultiLine, 1);
+  const std::string path = (drop_ / "DorInfo1.Def").string();
+  struct Row {
+    const char* Name;
+    std::optional<std::string> Text;  // nullopt: no file
+    std::uint8_t Port;
+    std::string Problem;
+  };
+  const Row rows[] = {
+      {"COM2", "BBS\r\nSYS\r\nOP\r\nCOM2\r\n", 2, ""},
+      {"COM99 is port 99", "BBS\r\nSYS\r\nOP\r\nCOM99\r\n", 99, ""},
+      {"missing", std::nullopt, 0, path + ": cannot be opened (file not found)"},
+      {"COM0", "BBS\r\nSYS\r\nOP\r\nCOM0\r\n", 0, path + " line 4 \"COM0\": no COM port"},
+      {"COM-1", "BBS\r\nSYS\r\nOP\r\nCOM-1\r\n", 0, path + " line 4 \"COM-1\": not a COM port (COM1 to COM255)"},
+      {"COM256", "BBS\r\nSYS\r\nOP\r\nCOM256\r\n", 0, path + " line 4 \"COM256\": not a COM port (COM1 to COM255)"},
+      {"garbage", "BBS\r\nSYS\r\nOP\r\n\x1B[2J\r\n", 0, path + " line 4 \"?[2J\": not a COM port (COM1 to COM255)"},
+      {"too short", "BBS\r\nSYS\r\n", 0, path + ": no line 4 (the COM port)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    fs::remove(drop_ / "DorInfo1.Def");
+    if (row.Text) Put(drop_ / "DorInfo1.Def", *row.Text);
+    s.ComPortNumber = 0;
+    ReadDorInfoAndUserOn(s);
+    EXPECT_EQ(s.ComPortNumber, row.Port);
+    EXPECT_EQ(s.ComPortProblem, row.Problem);
+  }
+}
+
 TEST_F(BbsFiles, MissingFilesChangeNothing) {
   SetByte(s.Config.Bytes, config::MultiLine, 1);
   s.ComPortNumber = 0;

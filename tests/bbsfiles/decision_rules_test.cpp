@@ -25,7 +25,7 @@ TEST(DorInfo, PortFromTheFourthLine) {
   struct Row {
     std::string_view Name;
     std::string Text;
-    std::uint8_t Want;
+    std::optional<std::uint8_t> Want;
   };
   const Row rows[] = {
       {"COM2", "BBS\r\nSYS\r\nOP\r\nCOM2\r\n38400 BAUD,N,8,1\r\n", 2},
@@ -34,16 +34,22 @@ TEST(DorInfo, PortFromTheFourthLine) {
       {"LF line ends", "BBS\nSYS\nOP\nCOM4\n", 4},
       {"lone CR line ends", "BBS\rSYS\rOP\rCOM5\r", 5},
       {"empty lines count", "\r\n\r\n\r\nCOM6\r\n", 6},
-      {"line 4 too short", "BBS\r\nSYS\r\nOP\r\nCOM\r\n5\r\n", 0},
-      {"line 4 empty", "BBS\r\nSYS\r\nOP\r\n\r\nCOM1\r\n", 0},
-      {"only three lines", "BBS\r\nSYS\r\nOP\r\n", 0},
-      {"empty file", "", 0},
       {"a long line is cut, not split", longLine + "\r\nSYS\r\nOP\r\nCOM7\r\n", 7},
-      {"^Z ends the text", "BBS\r\nSYS\r\nOP\r\n\x1A" "COM1\r\n", 0},
       {"^Z after the digit", "BBS\r\nSYS\r\nOP\r\nCOM8\x1A", 8},
-      {"a letter is taken as a byte", "BBS\r\nSYS\r\nOP\r\nCOMA\r\n", static_cast<std::uint8_t>('A' - '0')},
-      {"a character below 0 wraps", "BBS\r\nSYS\r\nOP\r\nCOM \r\n", static_cast<std::uint8_t>(' ' - '0')},
-      {"only the fourth character", "BBS\r\nSYS\r\nOP\r\nCOM12\r\n", 1},
+      {"lower case, a colon, blanks", "BBS\r\nSYS\r\nOP\r\n com9: \r\n", 9},
+      {"two digits are one number", "BBS\r\nSYS\r\nOP\r\nCOM12\r\n", 12},
+      {"the highest port", "BBS\r\nSYS\r\nOP\r\nCOM255\r\n", 255},
+      // No number is made up from part of the line or wrapped into a byte.
+      {"line 4 too short", "BBS\r\nSYS\r\nOP\r\nCOM\r\n5\r\n", std::nullopt},
+      {"line 4 empty", "BBS\r\nSYS\r\nOP\r\n\r\nCOM1\r\n", std::nullopt},
+      {"only three lines", "BBS\r\nSYS\r\nOP\r\n", std::nullopt},
+      {"empty file", "", std::nullopt},
+      {"^Z ends the text", "BBS\r\nSYS\r\nOP\r\n\x1A" "COM1\r\n", std::nullopt},
+      {"a letter", "BBS\r\nSYS\r\nOP\r\nCOMA\r\n", std::nullopt},
+      {"a sign", "BBS\r\nSYS\r\nOP\r\nCOM-1\r\n", std::nullopt},
+      {"past a byte", "BBS\r\nSYS\r\nOP\r\nCOM256\r\n", std::nullopt},
+      {"a speed after the port", "BBS\r\nSYS\r\nOP\r\nCOM1 38400\r\n", std::nullopt},
+      {"another word", "BBS\r\nSYS\r\nOP\r\nLPT1\r\n", std::nullopt},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -51,7 +57,7 @@ TEST(DorInfo, PortFromTheFourthLine) {
     EXPECT_EQ(testing::FeedEverySplit(row.Text, [](const testing::Pieces& pieces) {
                 DorInfoReader reader;
                 for (std::string_view piece : pieces) reader.Feed(Bytes(piece));
-                return reader.ComPortNumber();
+                return reader.ComPort();
               }),
               row.Want);
   }

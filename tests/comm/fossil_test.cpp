@@ -159,7 +159,7 @@ TEST_F(FossilPort, PurgeSendsABreakOnlyWhenModemConfigAsks) {
   EXPECT_EQ(log, (Log{"purge", "break 1", "pause 250", "break 0", "pause 250"}));
 }
 
-TEST_F(FossilPort, OpenDoorPortChoosesThePortIn16Bits) {
+TEST_F(FossilPort, OpenDoorPortChoosesThePort) {
   struct Row {
     const char* Name;
     bool Local;
@@ -171,7 +171,6 @@ TEST_F(FossilPort, OpenDoorPortChoosesThePortIn16Bits) {
   const Row rows[] = {
       {"COM2", false, "Ann", 2, {1}, 1},
       {"COM1", false, "Ann", 1, {0}, 0},
-      {"no COM port read", false, "Ann", 0, {65535}, 65535},
       {"local mode", true, "Ann", 2, {}, 255},
       {"no caller", false, "", 2, {}, 255},
   };
@@ -187,6 +186,25 @@ TEST_F(FossilPort, OpenDoorPortChoosesThePortIn16Bits) {
     EXPECT_EQ(made, row.Made);
     EXPECT_EQ(s.Port, row.Port);
   }
+}
+
+// A remote call on COM0 (or with no port read) is DORINFO1.DEF's fault: the fossil message,
+// the file's reason for the log and standard error, and no driver for port 65535.
+TEST_F(FossilPort, ARemoteCallWithoutAPortFailsAsAnInitNamingTheDropFile) {
+  s.ComPortNumber = 0;
+  s.ComPortProblem = "/bbs/DORINFO1.DEF line 4 \"COM0\": no COM port";
+  SetPString(s.ExitInfo.Bytes, exitinfo::UserName, "Ann");
+  int code = -1;
+  try {
+    OpenDoorPort(s);
+  } catch (const ProgramEnd& e) {
+    code = e.Code;
+  }
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(made.empty());
+  EXPECT_EQ(s.Port, 255);
+  EXPECT_EQ(s.Screen.Row(1).substr(0, 36), "Unable to initialize fossil driver!!");
+  EXPECT_EQ(s.FailureLines, std::vector<std::string>{s.ComPortProblem});
 }
 
 TEST_F(FossilPort, ReopeningThePortKeepsItsDriver) {

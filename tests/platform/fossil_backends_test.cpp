@@ -71,6 +71,15 @@ TEST(FossilBackends, WhatCannotBeOpenedFailsWithOneLineOfReason) {
       {"connect::23", "expected connect:HOST:PORT"},
       {"connect:127.0.0.1:" + std::to_string(refusing.port), "Connection refused"},
       {"connect:192.0.2.999:23", "Name or service not known"},
+      // Set but empty is no default, and a port number is never wrapped into range.
+      {"", "empty (unset it for serial:/dev/ttyS1, or name the link: serial:DEVICE, fd:N, rawfd:N, stdio, listen:ADDRESS:PORT, connect:HOST:PORT)"},
+      {"listen:127.0.0.1:99999", "port \"99999\" is not a number from 0 to 65535 (0: any free port)"},
+      {"listen:127.0.0.1:65536", "port \"65536\" is not a number from 0 to 65535 (0: any free port)"},
+      {"listen:127.0.0.1:-1", "port \"-1\" is not a number from 0 to 65535 (0: any free port)"},
+      {"listen:127.0.0.1:telnet", "port \"telnet\" is not a number from 0 to 65535 (0: any free port)"},
+      {"connect:127.0.0.1:0", "port \"0\" is not a number from 1 to 65535"},
+      {"connect:127.0.0.1:70000", "port \"70000\" is not a number from 1 to 65535"},
+      {"connect:[::1]:+23", "port \"+23\" is not a number from 1 to 65535"},
       {"modem", "unknown backend (serial:DEVICE, fd:N, rawfd:N, stdio, listen:ADDRESS:PORT, connect:HOST:PORT)"},
       {"stdio:x", "unknown backend (serial:DEVICE, fd:N, rawfd:N, stdio, listen:ADDRESS:PORT, connect:HOST:PORT)"},
   };
@@ -80,6 +89,13 @@ TEST(FossilBackends, WhatCannotBeOpenedFailsWithOneLineOfReason) {
     EXPECT_EQ(InitWith(row.Value, &err), 0);
     EXPECT_EQ(err, "QUIV_COM2=" + row.Value + ": " + row.Reason + "\n");
   }
+  // Unset, the variable's default is named instead of an empty value.
+  unsetenv("QUIV_COM201");
+  auto unset = MakeFossilDriver(200);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(unset->Init(), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "QUIV_COM201 (not set: serial:/dev/ttyS200): No such file or directory\n");
   unsetenv("QUIV_LISTEN_TIMEOUT");
   close(pipeFds[0]);
   close(pipeFds[1]);
