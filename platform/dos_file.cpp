@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "base/ascii_case.h"
@@ -281,6 +282,21 @@ bool FileExists(std::string_view dosPath) {
   const auto host = MapDosPath(dosPath);
   struct stat st{};
   return host && ::stat(host->c_str(), &st) == 0;
+}
+bool EntryExists(std::string_view dosPath) {
+  const auto host = MapDosPath(dosPath);
+  return host && Exists(*host);
+}
+std::string NotARegularFile(std::string_view dosPath) {
+  const auto host = MapDosPath(dosPath);
+  if (!host) return std::strerror(ENAMETOOLONG);
+  struct stat st{};
+  if (::stat(host->c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISREG(st.st_mode)) return {};
+  if (S_ISDIR(st.st_mode)) return "a directory";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "a device";
 }
 bool DirectoryExists(std::string_view dosPath) {
   const auto host = MapDosPath(dosPath);

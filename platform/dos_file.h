@@ -72,6 +72,12 @@ class DosFile {
 };
 
 bool FileExists(std::string_view dosPath);  // any kind of directory entry
+// The directory entry itself, links not followed: a link to itself or to nowhere exists.
+bool EntryExists(std::string_view dosPath);
+// Empty when dosPath is a regular file (links followed); otherwise why it cannot be read as
+// one: the system's reason ("Too many levels of symbolic links") or what it is instead ("a
+// directory", "a FIFO", "a socket", "a device"). A FIFO is never opened: that would wait.
+std::string NotARegularFile(std::string_view dosPath);
 bool DirectoryExists(std::string_view dosPath);
 bool DeleteFile(std::string_view dosPath);
 // The current directory as the system reports it, whole ('/' as the separator).

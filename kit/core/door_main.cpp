@@ -81,8 +81,10 @@ std::optional<StartPlace> PlaceOf(const std::string& name, std::string_view arg)
     place.Directory = path;
     return place;
   }
-  if (!platform::FileExists(path)) {
-    std::fprintf(stderr, "%s: %s: no such file or directory\n", name.c_str(), path.c_str());
+  // Missing, a link loop, a FIFO, a device: the system's reason, and what was expected.
+  if (const std::string why = platform::NotARegularFile(path); !why.empty()) {
+    std::fprintf(stderr, "%s: %s: %s (expected a drop file or a node directory)\n", name.c_str(), path.c_str(),
+                 why.c_str());
     return std::nullopt;
   }
   const std::size_t slash = path.find_last_of("/\\");
@@ -130,8 +132,15 @@ int DoorMain(void (*body)(DoorState&), int argc, char** argv) {
     dropFile = place.DropFile;
   else if (!FindFileViaEnv("Config.RA", "RA") && !(ra && *ra))
     dropFile = FindHostDropFile();
+  // A node directory named outright must be one: RemoteAccess's or a host's.
+  if (!place.Directory.empty() && !dropFile && !FindFileViaEnv("Config.RA", "RA") && !(ra && *ra)) {
+    std::fprintf(stderr, "%s: %s: no drop file (DOOR32.SYS, DOOR.SYS or DORINFO<n>.DEF) nor CONFIG.RA in the directory\n",
+                 name.c_str(), place.Directory.c_str());
+    return kStartError;
+  }
   // Messages name the whole path.
-  if (dropFile && !dropFile->starts_with('/')) dropFile = platform::CurrentDirectory() + "/" + *dropFile;
+  if (dropFile && !dropFile->starts_with('/'))
+    dropFile = platform::CurrentDirectory() + "/" + platform::MapDosPath(*dropFile).value_or(*dropFile);
   if (dropFile) {
     std::string error;
     state.Host = PrepareHostSetup(*dropFile, error);

@@ -22,11 +22,13 @@ bool ComOneSet() { return std::getenv("QUIV_COM1") != nullptr; }
 }  // namespace
 
 std::optional<std::string> FindHostDropFile() {
+  // The entry as it stands: a link to itself or a FIFO of that name is found, and then
+  // refused with its reason, instead of passing for no drop file at all.
   for (const char* name : {"DOOR32.SYS", "DOOR.SYS"})
-    if (platform::FileExists(name)) return std::string(name);
+    if (platform::EntryExists(name)) return std::string(name);
   for (int n = 1; n <= kLastDorInfo; ++n) {
     const std::string name = "DORINFO" + std::to_string(n) + ".DEF";
-    if (platform::FileExists(name)) return name;
+    if (platform::EntryExists(name)) return name;
   }
   return std::nullopt;
 }
@@ -35,6 +37,11 @@ std::optional<HostSetup> PrepareHostSetup(const std::string& path, std::string& 
   const std::optional<DropFileKind> kind = DropFileKindOf(path);
   if (!kind) {
     error = path + ": not a DOOR32.SYS, DOOR.SYS or DORINFO<n>.DEF drop file";
+    return std::nullopt;
+  }
+  // Only a regular file is read: a FIFO would wait for ever, a directory holds no lines.
+  if (const std::string why = platform::NotARegularFile(path); !why.empty()) {
+    error = path + ": " + why + ", not a drop file (a regular file is expected)";
     return std::nullopt;
   }
   platform::DosFile f = platform::DosFile::Open(path, platform::Access::Read, platform::Share::DenyNone);

@@ -13,7 +13,8 @@
 namespace quiv {
 
 // The first drop file in the current directory, looked for as DOOR32.SYS, DOOR.SYS, then
-// DORINFO1.DEF to DORINFO99.DEF, in any letter case.
+// DORINFO1.DEF to DORINFO99.DEF, in any letter case; any entry of that name counts, so
+// that one which is no regular file is refused by PrepareHostSetup, not passed over.
 std::optional<std::string> FindHostDropFile();
 
 // Reads and checks the drop file and chooses the caller link (QUIV_COM1, when set, is the

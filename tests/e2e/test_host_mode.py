@@ -1,6 +1,7 @@
 """The door under today's Linux BBS hosts: a drop file on the command line (DOOR32.SYS,
 DOOR.SYS, DORINFO1.DEF), the caller on an inherited socket, on standard input and output
 (a pty or a pipe pair) or connected back to the host, and a UTF-8 caller."""
+import errno
 import os
 import pathlib
 import pty
@@ -313,6 +314,56 @@ def test_a_bad_drop_file_is_one_line_naming_file_and_line(velto, tmp_path, bad, 
                        capture_output=True, timeout=30, env={"PATH": "/usr/bin:/bin", "QUIV_CONSOLE": "none"})
     assert r.returncode == 1
     assert r.stderr.decode() == f"velto: {tmp_path}/door32.sys {message}\n"
+
+
+def _empty(d):
+    d.mkdir()
+
+
+def _dir_named_door32(d):
+    (d / "DOOR32.SYS").mkdir(parents=True)
+
+
+def _self_link_inside(d):
+    d.mkdir()
+    (d / "DOOR32.SYS").symlink_to("DOOR32.SYS")
+
+
+def _fifo_inside(d):
+    d.mkdir()
+    os.mkfifo(d / "door32.sys")
+
+
+def _loop(d):
+    d.symlink_to(d.name)
+
+
+LOOP = os.strerror(errno.ELOOP)  # "Too many levels of symbolic links"
+NO_NODE = "no drop file (DOOR32.SYS, DOOR.SYS or DORINFO<n>.DEF) nor CONFIG.RA in the directory"
+ARGUMENTS = {  # id: (make it under d, the argument below d, the line after "velto: ")
+    "a directory without drop files": (_empty, "", "{d}: " + NO_NODE),
+    "a directory named DOOR32.SYS": (_dir_named_door32, "DOOR32.SYS", "{d}/DOOR32.SYS: " + NO_NODE),
+    "a self-linking DOOR32.SYS in the directory": (
+        _self_link_inside, "", "{d}/DOOR32.SYS: " + LOOP + ", not a drop file (a regular file is expected)"),
+    "a FIFO named DOOR32.SYS in the directory": (
+        _fifo_inside, "", "{d}/door32.sys: a FIFO, not a drop file (a regular file is expected)"),
+    "a FIFO named DOOR32.SYS as the argument": (
+        _fifo_inside, "door32.sys", "{d}/door32.sys: a FIFO (expected a drop file or a node directory)"),
+    "a symlink loop as the argument": (_loop, "", "{d}: " + LOOP + " (expected a drop file or a node directory)"),
+}
+
+
+@pytest.mark.parametrize("case", list(ARGUMENTS))
+def test_an_argument_that_is_no_drop_file_is_one_line_and_exit_1(velto, tmp_path, case):
+    make, below, message = ARGUMENTS[case]
+    d = tmp_path / "node"
+    make(d)
+    arg = str(d / below) if below else str(d)
+    before = sorted(tmp_path.rglob("*"))
+    r = subprocess.run([velto, arg], cwd=tmp_path, stdin=subprocess.DEVNULL, capture_output=True, timeout=30,
+                       env={"PATH": "/usr/bin:/bin", "QUIV_CONSOLE": "none"})
+    assert (r.returncode, r.stderr.decode()) == (1, "velto: " + message.format(d=d) + "\n")
+    assert sorted(tmp_path.rglob("*")) == before
 
 
 def test_help_and_version_touch_nothing(velto, tmp_path):

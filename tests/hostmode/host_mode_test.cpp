@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,11 @@ TEST_F(HostModeTest, DropFilesAreFoundInTheirOrderInAnyCase) {
   EXPECT_EQ(FindHostDropFile(), std::optional<std::string>("DOOR.SYS"));
   WriteFile(dir_ / "door32.sys", "x");
   EXPECT_EQ(FindHostDropFile(), std::optional<std::string>("DOOR32.SYS"));
+  // An entry that is no regular file is still found, to be refused with its reason.
+  fs::remove(dir_ / "door32.sys");
+  fs::remove(dir_ / "Door.Sys");
+  fs::create_symlink("DOOR32.SYS", dir_ / "DOOR32.SYS");
+  EXPECT_EQ(FindHostDropFile(), std::optional<std::string>("DOOR32.SYS"));
 }
 
 TEST_F(HostModeTest, SetUpErrorsAreOneLineNamingTheFile) {
@@ -85,10 +91,25 @@ TEST_F(HostModeTest, SetUpErrorsAreOneLineNamingTheFile) {
       {"bad line", "door32.sys", Door32("2", "x"), "door32.sys line 2: comm handle is not a number: \"x\""},
       {"not a drop file name", "exitinfo.bbs", "x", "exitinfo.bbs: not a DOOR32.SYS, DOOR.SYS or DORINFO<n>.DEF drop file"},
       {"too large", "door.sys", std::string(70000, 'x'), "door.sys: larger than 65536 bytes, not a drop file"},
+      {"a FIFO", "fifo/door32.sys", "", "fifo/door32.sys: a FIFO, not a drop file (a regular file is expected)"},
+      {"a directory", "dir/DOOR.SYS", "", "dir/DOOR.SYS: a directory, not a drop file (a regular file is expected)"},
+      {"a link to itself", "loop/DORINFO1.DEF", "",
+       "loop/DORINFO1.DEF: Too many levels of symbolic links, not a drop file (a regular file is expected)"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
-    WriteFile(dir_ / row.File, row.Text);
+    const fs::path path = dir_ / row.File;
+    if (row.Name == "a FIFO") {
+      fs::create_directories(path.parent_path());
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    } else if (row.Name == "a directory") {
+      fs::create_directories(path);
+    } else if (row.Name == "a link to itself") {
+      fs::create_directories(path.parent_path());
+      fs::create_symlink(path.filename(), path);
+    } else {
+      WriteFile(path, row.Text);
+    }
     std::string error;
     EXPECT_FALSE(Prepare(row.File, &error));
     EXPECT_EQ(error, dir_ / row.Want);
