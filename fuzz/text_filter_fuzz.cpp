@@ -11,7 +11,7 @@
 
 #include "kit/core/door_state.h"
 #include "kit/term/local_interpreters.h"
-#include "kit/text/backtick_filter.h"
+#include "kit/text/backtick_stage.h"
 #include "kit/text/display_file.h"
 #include "kit/text/encoder_sink.h"
 #include "kit/text/filter.h"

@@ -47,7 +47,8 @@ for top in ("base", "platform", "kit"):
                 if other != own and own in rank and other in rank:
                     edges.setdefault(own, set()).add(other)
                     if rank[other] > rank[own]:
-                        errors.append(f"{file}: includes {header}, a higher layer ({other} over {own})")
+                        errors.append(f"{file}: includes {header}, a higher layer ({other} over {own}); "
+                                      "tell the layer above through DoorEvents (kit/util/door_events.h)")
 for file, header in sorted(pending - seen):
     errors.append(f"scripts/layers_pending.txt: {file} no longer includes {header}; strike it off")
 

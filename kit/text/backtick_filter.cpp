@@ -127,18 +127,12 @@ std::optional<std::string> FeedBacktick(BacktickSlice slice, std::uint8_t byte, 
   return std::string();
 }
 
-std::optional<std::string> BacktickStage(DoorState& s, std::uint8_t ch, TextSink& sink) {
-  if (!s.BacktickCodesOn) return std::nullopt;
-  return FeedBacktick({s.CodeBuffer, s.CurrentAttr, s.AnsiOn || s.AvatarOn}, ch, sink);
-}
-
-std::string RunBacktickCodes(DoorState& s, std::string_view text, TextSink& sink) {
-  if (!s.BacktickCodesOn) return std::string(text);
+std::string RunBacktickCodes(BacktickSlice slice, std::string_view text, TextSink& sink) {
   std::string buffer;  // the outer code buffer is not disturbed
   std::string out;
   for (char c : text) {
     const auto b = static_cast<std::uint8_t>(c);
-    if (auto r = FeedBacktick({buffer, s.CurrentAttr, s.AnsiOn || s.AvatarOn}, b, sink))
+    if (auto r = FeedBacktick({buffer, slice.CurrentAttr, slice.ColourCaller}, b, sink))
       out += *r;
     else
       out += c;

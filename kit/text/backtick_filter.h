@@ -1,6 +1,7 @@
 // The backtick stage of FilterChar: codes such as `A7: or `G10,5: are collected in
 // CodeBuffer (across writes) and carried out through the sink; whatever cannot be a code
-// comes back as text. Characters the stage does not take go on to the macro stage.
+// comes back as text. Characters the stage does not take go on to the macro stage. Pure: the
+// stage over the door's state is kit/text/backtick_stage.h.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "kit/core/door_state.h"
 #include "kit/text/text_sink.h"
 
 namespace quiv {
@@ -26,12 +26,9 @@ struct BacktickSlice {
 // place, often empty.
 std::optional<std::string> FeedBacktick(BacktickSlice slice, std::uint8_t ch, TextSink& sink);
 
-// The stage as FilterChar runs it: nothing is taken while BacktickCodesOn is false.
-std::optional<std::string> BacktickStage(DoorState& s, std::uint8_t ch, TextSink& sink);
-
 // Carries out the backtick codes of a whole text and returns the rest of it; a code left
-// open at the end comes back as text. Used on prompts fetched by a macro, whose colour code
-// would otherwise reach the caller as text.
-std::string RunBacktickCodes(DoorState& s, std::string_view text, TextSink& sink);
+// open at the end comes back as text. The slice's CodeBuffer is left alone: the text's codes
+// are collected on their own.
+std::string RunBacktickCodes(BacktickSlice slice, std::string_view text, TextSink& sink);
 
 }  // namespace quiv

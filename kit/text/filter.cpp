@@ -11,7 +11,7 @@
 #include "kit/sysop/run_command.h"
 #include "kit/term/remote_encoder.h"
 #include "kit/term/screen_save.h"
-#include "kit/text/backtick_filter.h"
+#include "kit/text/backtick_stage.h"
 #include "kit/text/display_file.h"
 #include "kit/text/encoder_sink.h"
 #include "kit/text/macro_data.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <limits>
 
-#include "kit/text/backtick_filter.h"
+#include "kit/text/backtick_stage.h"
 #include "kit/res/language_layout.h"
 #include "kit/util/strings.h"
 

@@ -1,4 +1,4 @@
-#include "kit/text/backtick_filter.h"
+#include "kit/text/backtick_stage.h"
 
 #include <gtest/gtest.h>
 
