@@ -4,11 +4,11 @@
 #include <string>
 
 #include "kit/core/open_door.h"
-#include "kit/core/program_end.h"
 #include "kit/input/key_input.h"
 #include "kit/term/door_output.h"
 #include "kit/term/remote_encoder.h"
 #include "kit/text/display_file.h"
+#include "kit/util/program_end.h"
 #include "platform/clock.h"
 
 namespace velto {

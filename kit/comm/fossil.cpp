@@ -3,9 +3,9 @@
 #include "kit/bbsfiles/config_layout.h"
 #include "kit/bbsfiles/exit_info_layout.h"
 #include "kit/core/idle.h"
-#include "kit/core/program_end.h"
 #include "kit/res/door_log.h"
 #include "kit/term/door_output.h"
+#include "kit/util/program_end.h"
 #include "platform/caller_charset.h"
 #include "platform/fossil_driver.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "kit/core/program_end.h"
+#include "kit/util/program_end.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/idle.h"

@@ -4,12 +4,12 @@
 
 #include "kit/comm/fossil.h"
 #include "kit/core/idle.h"
-#include "kit/core/program_end.h"
 #include "kit/input/multitasker.h"
 #include "kit/input/watchdog.h"
 #include "kit/res/door_log.h"
 #include "kit/res/language.h"
 #include "kit/term/door_output.h"
+#include "kit/util/program_end.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/idle.h"

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "kit/comm/fossil.h"
-#include "kit/core/program_end.h"
 #include "kit/res/door_log.h"
 #include "kit/res/language.h"
 #include "kit/term/door_output.h"
+#include "kit/util/program_end.h"
 #include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
 #include "platform/clock.h"

@@ -3,11 +3,11 @@
 #include <array>
 
 #include "kit/core/idle.h"
-#include "kit/core/program_end.h"
 #include "kit/res/door_log.h"
 #include "kit/res/language_layout.h"
 #include "kit/res/ral_file.h"
 #include "kit/term/door_output.h"
+#include "kit/util/program_end.h"
 #include "kit/util/strings.h"
 #include "platform/dos_file.h"
 #include "platform/idle.h"

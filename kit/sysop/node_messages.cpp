@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "kit/core/program_end.h"
 #include "kit/input/key_input.h"
 #include "kit/sysop/text_lines.h"
 #include "kit/term/door_output.h"
 #include "kit/term/remote_encoder.h"
+#include "kit/util/program_end.h"
 #include "kit/util/strings.h"
 #include "platform/dos_file.h"
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "kit/core/program_end.h"
+#include "kit/util/program_end.h"
 #include "kit/util/strings.h"
 #include "platform/dos_file.h"
 

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "kit/core/program_end.h"
 #include "kit/term/region_image.h"
+#include "kit/util/program_end.h"
 
 namespace quiv {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "kit/core/program_end.h"
 #include "kit/res/language_layout.h"
 #include "kit/text/page_counter.h"
+#include "kit/util/program_end.h"
 #include "kit/util/strings.h"
 
 namespace quiv {

@@ -3,7 +3,7 @@
 #include "kit/bbsfiles/groups_layout.h"
 #include "kit/bbsfiles/msg_info_layout.h"
 #include "kit/bbsfiles/users_layout.h"
-#include "kit/core/program_end.h"
+#include "kit/util/program_end.h"
 #include "kit/util/strings.h"
 #include "platform/dos_file.h"
 

@@ -1,6 +1,6 @@
 #include "kit/util/screen_helpers.h"
 
-#include "kit/core/program_end.h"
+#include "kit/util/program_end.h"
 #include "kit/util/strings.h"
 #include "platform/clock.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kit/core/kit_init.h"
-#include "kit/core/program_end.h"
+#include "kit/util/program_end.h"
 #include "platform/fossil_driver.h"
 
 namespace quiv {

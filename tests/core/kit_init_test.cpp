@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "kit/core/idle.h"
-#include "kit/core/program_end.h"
 #include "kit/term/door_output.h"
+#include "kit/util/program_end.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/signals.h"

@@ -8,8 +8,8 @@
 #include "kit/bbsfiles/exit_info_layout.h"
 #include "kit/comm/fossil.h"
 #include "kit/core/kit_init.h"
-#include "kit/core/program_end.h"
 #include "kit/input/multitasker.h"
+#include "kit/util/program_end.h"
 #include "kit/util/strings.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <string_view>
 
 #include "kit/core/door_main.h"
-#include "kit/core/program_end.h"
 #include "kit/input/key_input.h"
 #include "kit/term/door_output.h"
 #include "kit/term/remote_encoder.h"
+#include "kit/util/program_end.h"
 #include "platform/dos_file.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include "kit/core/door_main.h"
 #include "kit/core/open_door.h"
-#include "kit/core/program_end.h"
 #include "kit/term/door_output.h"
 #include "kit/text/display_file.h"
+#include "kit/util/program_end.h"
 #include "kit/util/strings.h"
 
 namespace {

@@ -14,8 +14,8 @@
 
 #include "kit/core/kit_init.h"
 #include "kit/core/open_door.h"
-#include "kit/core/program_end.h"
 #include "kit/sysop/run_command.h"
+#include "kit/util/program_end.h"
 #include "platform/console.h"
 #include "platform/fossil_driver.h"
 #include "res/res_fixture.h"

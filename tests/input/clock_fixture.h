@@ -11,7 +11,7 @@
 #include <string>
 
 #include "kit/core/door_state.h"
-#include "kit/core/program_end.h"
+#include "kit/util/program_end.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/idle.h"

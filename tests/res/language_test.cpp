@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "kit/core/program_end.h"
 #include "kit/res/language_layout.h"
 #include "kit/res/ral_file.h"
+#include "kit/util/program_end.h"
 #include "kit/util/strings.h"
 #include "res_fixture.h"
 

@@ -13,9 +13,9 @@
 
 #include "kit/bbsfiles/limits_layout.h"
 #include "kit/comm/fossil.h"
-#include "kit/core/program_end.h"
 #include "kit/sysop/status_bar.h"
 #include "kit/term/door_output.h"
+#include "kit/util/program_end.h"
 #include "platform/fossil_driver.h"
 #include "platform/signals.h"
 #include "sysop_fixture.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "kit/core/program_end.h"
+#include "kit/util/program_end.h"
 #include "sysop_fixture.h"
 
 namespace quiv {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "kit/core/program_end.h"
+#include "kit/util/program_end.h"
 #include "sysop_fixture.h"
 
 namespace quiv {

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "kit/core/program_end.h"
-#include "kit/sysop/status_bar.h"
 #include "kit/comm/fossil.h"
+#include "kit/sysop/status_bar.h"
+#include "kit/util/program_end.h"
 #include "platform/dos_file.h"
 #include "platform/fossil_driver.h"
 #include "sysop_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/core/program_end.h"
+#include "kit/util/program_end.h"
 
 namespace quiv {
 namespace {

@@ -1,4 +1,4 @@
-#include "kit/core/program_end.h"
+#include "kit/util/program_end.h"
 
 #include <cstdint>
 
