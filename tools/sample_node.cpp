@@ -6,10 +6,10 @@
 
 #include "kit/bbsfiles/config_layout.h"
 #include "kit/bbsfiles/exit_info_layout.h"
+#include "kit/bbsfiles/language_layout.h"
 #include "kit/bbsfiles/limits_layout.h"
 #include "kit/bbsfiles/user_on_layout.h"
 #include "kit/res/builtin_prompts.h"
-#include "kit/res/language_layout.h"
 #include "kit/res/ral_file.h"
 #include "tools/tool_files.h"
 

@@ -10,10 +10,10 @@
 #include "kit/bbsfiles/config_layout.h"
 #include "kit/bbsfiles/exit_info_layout.h"
 #include "kit/bbsfiles/groups_layout.h"
+#include "kit/bbsfiles/language_layout.h"
 #include "kit/bbsfiles/limits_layout.h"
 #include "kit/bbsfiles/msg_info_layout.h"
 #include "kit/bbsfiles/user_on_layout.h"
-#include "kit/res/language_layout.h"
 
 namespace quiv {
 

@@ -13,6 +13,7 @@
 
 #include "kit/bbsfiles/config_layout.h"
 #include "kit/bbsfiles/exit_info_layout.h"
+#include "kit/bbsfiles/language_layout.h"
 #include "kit/bbsfiles/user_on_layout.h"
 #include "kit/core/text_channel.h"
 #include "kit/hostmode/host_call.h"
@@ -30,9 +31,6 @@ class Console;
 class FossilDriver;
 class DosFile;
 }  // namespace platform
-
-inline constexpr std::size_t LanguageRecSize = 466;
-using LanguageRecImage = RecordImage<LanguageRecSize>;
 
 struct DoorState;
 using HotKeyHandler = void (*)(DoorState&);

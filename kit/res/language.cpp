@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "kit/bbsfiles/language_layout.h"
 #include "kit/core/idle.h"
 #include "kit/res/door_log.h"
-#include "kit/res/language_layout.h"
 #include "kit/res/ral_file.h"
 #include "kit/term/door_output.h"
 #include "kit/util/program_end.h"
@@ -13,8 +13,6 @@
 #include "platform/idle.h"
 
 namespace quiv {
-
-static_assert(LanguageRecordSize == LanguageRecSize);
 
 namespace {
 constexpr int kWarningPauseMs = 1000;

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "kit/bbsfiles/language_layout.h"
 #include "kit/res/formatting.h"
-#include "kit/res/language_layout.h"
 #include "kit/sysop/paging.h"
 #include "kit/sysop/status_bar.h"
 #include "kit/util/strings.h"

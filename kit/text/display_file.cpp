@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "kit/res/language_layout.h"
+#include "kit/bbsfiles/language_layout.h"
 #include "kit/text/page_counter.h"
 #include "kit/util/program_end.h"
 #include "kit/util/strings.h"

@@ -4,8 +4,8 @@
 #include <array>
 #include <limits>
 
+#include "kit/bbsfiles/language_layout.h"
 #include "kit/text/backtick_stage.h"
-#include "kit/res/language_layout.h"
 #include "kit/util/strings.h"
 
 namespace quiv {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "kit/res/language_layout.h"
+#include "kit/bbsfiles/language_layout.h"
 #include "kit/res/ral_file.h"
 #include "kit/util/program_end.h"
 #include "kit/util/strings.h"

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "kit/bbsfiles/language_layout.h"
 #include "kit/core/door_state.h"
-#include "kit/res/language_layout.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "res/res_fixture.h"

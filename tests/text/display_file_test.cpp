@@ -6,7 +6,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "kit/res/language_layout.h"
+#include "kit/bbsfiles/language_layout.h"
 #include "kit/text/page_counter.h"
 #include "kit/util/strings.h"
 

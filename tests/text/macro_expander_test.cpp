@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/res/language_layout.h"
+#include "kit/bbsfiles/language_layout.h"
 #include "recording_sink.h"
 
 namespace quiv {

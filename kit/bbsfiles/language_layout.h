@@ -19,4 +19,6 @@ inline constexpr Field TextPath{"TextPath", 144, 61, FieldType::PString};   // d
 inline constexpr std::array LanguageRecLayout{language::Name, language::RalFileName, language::TextPath};
 static_assert(FieldsAreOrderedAndFit(LanguageRecLayout, LanguageRecordSize));
 
+using LanguageRecImage = RecordImage<LanguageRecordSize>;
+
 }  // namespace quiv
