@@ -15,7 +15,6 @@
 
 #include "kit/comm/fossil.h"
 #include "platform/fossil_link.h"
-#include "platform/idle.h"
 
 namespace {
 
@@ -79,7 +78,7 @@ void BM_PortLayerToTelnetCaller(benchmark::State& state) {
   DoorState s;
   const int fd = net.door;
   net.door = -1;  // the link owns it now
-  s.FossilFactory = [fd](std::uint16_t) {
+  s.FossilFactory = [fd, &s](std::uint16_t) {
     return std::make_unique<platform::FossilLink>([fd](platform::WaitNotice*) {
       platform::LinkEnds e;
       e.Kind = platform::LinkKind::Socket;
@@ -88,7 +87,7 @@ void BM_PortLayerToTelnetCaller(benchmark::State& state) {
       e.Telnet = true;
       e.Role = platform::TelnetRole::Answer;
       return std::optional<platform::LinkEnds>(std::move(e));
-    }, platform::DefaultPoller());
+    }, s.Poller);
   };
   SetFossilPort(s, 0);
   InitFossil(s);

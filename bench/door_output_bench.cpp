@@ -14,18 +14,30 @@
 
 namespace {
 
+// Real time, but the BIOS count stands still so that no watchdog minute interferes.
+struct StillTicks final : quiv::platform::Clock {
+  std::int64_t NowMs() override { return real.NowMs(); }
+  std::uint32_t Ticks() override { return 1000; }
+  quiv::platform::DateTime Now() override { return real.Now(); }
+  int Poll(pollfd* fds, std::size_t count, int timeoutMs) override { return real.Poll(fds, count, timeoutMs); }
+  quiv::platform::SystemClock real;
+};
+
 struct LocalCall {
-  explicit LocalCall(std::unique_ptr<quiv::platform::Console> c) : console(std::move(c)) {
+  template <typename MakeConsole>
+  explicit LocalCall(MakeConsole make) {
+    s.UseClock(clock);
+    console = make(s.Poller);
     s.Console = console.get();
     s.DoorOpen = true;
     s.LocalMode = true;
     s.ClockFrozen = true;
     quiv::SetWord(s.ExitInfo.Bytes, quiv::exitinfo::TimeLimit, 1000);
-    s.TickSource = [] { return std::uint32_t{1000}; };
     quiv::InstallDoorOutput(s);
   }
-  std::unique_ptr<quiv::platform::Console> console;
+  StillTicks clock;
   quiv::DoorState s;
+  std::unique_ptr<quiv::platform::Console> console;
 };
 
 std::string PlainLine() {
@@ -49,22 +61,22 @@ void Run(benchmark::State& state, LocalCall& call, const std::string& line) {
 }
 
 void BM_DoorWritePlainHeadless(benchmark::State& state) {
-  LocalCall call(quiv::platform::Console::Headless());
+  LocalCall call([](quiv::platform::Poller&) { return quiv::platform::Console::Headless(); });
   Run(state, call, PlainLine());
 }
 void BM_DoorWriteColourCodesHeadless(benchmark::State& state) {
-  LocalCall call(quiv::platform::Console::Headless());
+  LocalCall call([](quiv::platform::Poller&) { return quiv::platform::Console::Headless(); });
   Run(state, call, ColourLine());
 }
 void BM_DoorWritePlainOnPty(benchmark::State& state) {
   DrainedPty pty;
-  LocalCall call(quiv::platform::Console::OnTerminal(pty.slave, pty.slave, false));
+  LocalCall call([&](quiv::platform::Poller& p) { return quiv::platform::Console::OnTerminal(pty.slave, pty.slave, false, p); });
   Run(state, call, PlainLine());
   call.console->Restore();
 }
 void BM_DoorWriteColourCodesOnPty(benchmark::State& state) {
   DrainedPty pty;
-  LocalCall call(quiv::platform::Console::OnTerminal(pty.slave, pty.slave, false));
+  LocalCall call([&](quiv::platform::Poller& p) { return quiv::platform::Console::OnTerminal(pty.slave, pty.slave, false, p); });
   Run(state, call, ColourLine());
   call.console->Restore();
 }

@@ -28,6 +28,7 @@ class QuietLink final : public platform::FossilDriver {
   void SetDtr(bool) override {}
   void PurgeOutput() override {}
   void Break(bool) override {}
+  void WaitOutputDrained() override {}
 };
 
 struct RemoteCall {

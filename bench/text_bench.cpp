@@ -29,7 +29,8 @@
 #include "kit/text/display_file.h"
 #include "kit/text/filter.h"
 #include "platform/console.h"
-#include "platform/idle.h"
+#include "platform/fossil_driver.h"
+#include "platform/poller.h"
 #include "platform/monitored_console.h"
 
 namespace {
@@ -132,13 +133,13 @@ struct Monitor {
   std::atomic<std::uint64_t> Frames{0};
   std::thread Reader;
 
-  Monitor() {
+  explicit Monitor(quiv::platform::Poller& poller) {
     char tmpl[] = "/tmp/quiv-bench-monitor-XXXXXX";
     if (!mkdtemp(tmpl)) std::abort();
     Dir = tmpl;
     const std::string path = (Dir / "node1.sock").string();
     std::string error;
-    auto server = quiv::platform::MonitorServer::Open(path, 1, error);
+    auto server = quiv::platform::MonitorServer::Open(path, 1, poller, error);
     if (!server) std::abort();
     Console = std::make_unique<quiv::platform::MonitoredConsole>(*Local, std::move(server));
     sockaddr_un addr{};
@@ -148,7 +149,7 @@ struct Monitor {
     if (connect(Fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
         write(Fd, &quiv::platform::kMonitorHelloAttach, 1) != 1)
       std::abort();
-    while (!Console->Server().Attached()) quiv::platform::Idle(5);
+    while (!Console->Server().Attached()) poller.Wait(5);
     for (char c = 0; c != '\n';)  // the door's "OK node 1" line
       if (read(Fd, &c, 1) != 1) std::abort();
     Reader = std::thread([this] {
@@ -174,11 +175,10 @@ struct Monitor {
 // Shows the art file to an ANSI caller on the loopback link, once per iteration, until each
 // copy has been delivered (not just queued: FFh bytes are doubled on the wire). The link's
 // descriptor passes to the driver, which closes it.
-void DisplayLoop(benchmark::State& state, Loopback& link, quiv::platform::Console* console,
+void DisplayLoop(benchmark::State& state, Loopback& link, quiv::DoorState& s, quiv::platform::Console* console,
                  const fs::path& file, std::size_t bytes) {
   setenv("QUIV_COM1", ("fd:" + std::to_string(link.Door)).c_str(), 1);
   {
-    quiv::DoorState s;
     s.Console = console;
     s.Port = 0;
     quiv::InitFossil(s);
@@ -191,26 +191,31 @@ void DisplayLoop(benchmark::State& state, Loopback& link, quiv::platform::Consol
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     quiv::RestoreStandardChannels(s);
+    s.Fossil.reset();
   }
   link.Door = -1;
 }
 
-void DisplayToLoopback(benchmark::State& state, Monitor* monitor) {
+void DisplayToLoopback(benchmark::State& state, quiv::DoorState& s, Monitor* monitor) {
   const std::string art = AnsiStream(static_cast<std::size_t>(state.range(0)));
   const fs::path file = fs::temp_directory_path() / "quiv-bench-display.ans";
   std::ofstream(file, std::ios::binary) << art;
   Loopback link;
-  DisplayLoop(state, link, monitor ? monitor->Console.get() : nullptr, file, art.size());
+  DisplayLoop(state, link, s, monitor ? monitor->Console.get() : nullptr, file, art.size());
   fs::remove(file);
   if (monitor) state.counters["monitor frames"] = static_cast<double>(monitor->Frames);
 }
 
-void BM_DisplayFileToLoopbackTelnet(benchmark::State& state) { DisplayToLoopback(state, nullptr); }
+void BM_DisplayFileToLoopbackTelnet(benchmark::State& state) {
+  quiv::DoorState s;
+  DisplayToLoopback(state, s, nullptr);
+}
 BENCHMARK(BM_DisplayFileToLoopbackTelnet)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DisplayFileToLoopbackTelnetMonitored(benchmark::State& state) {
-  Monitor monitor;
-  DisplayToLoopback(state, &monitor);
+  quiv::DoorState s;
+  Monitor monitor(s.Poller);
+  DisplayToLoopback(state, s, &monitor);
 }
 BENCHMARK(BM_DisplayFileToLoopbackTelnetMonitored)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -249,15 +254,16 @@ void BM_DisplayArtWholeRoad(benchmark::State& state) {
   const fs::path file = fs::temp_directory_path() / ("quiv-bench-road-" + std::to_string(getpid()) + ".ans");
   std::ofstream(file, std::ios::binary) << art;
   Loopback link;
+  quiv::DoorState s;
   std::unique_ptr<DrainedPty> pty;
   std::unique_ptr<quiv::platform::Console> console;
   if (state.range(0) == 1) {
     pty = std::make_unique<DrainedPty>();
-    console = quiv::platform::Console::OnTerminal(pty->slave, pty->slave, false);
+    console = quiv::platform::Console::OnTerminal(pty->slave, pty->slave, false, s.Poller);
   } else {
     console = quiv::platform::Console::Headless();
   }
-  DisplayLoop(state, link, console.get(), file, art.size());
+  DisplayLoop(state, link, s, console.get(), file, art.size());
   console->Restore();
   fs::remove(file);
 }

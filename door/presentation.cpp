@@ -29,7 +29,7 @@ void Show(quiv::DoorState& s, const char* name) {
 }  // namespace
 
 void Presentation(quiv::DoorState& s) {
-  const auto now = quiv::platform::Now();
+  const auto now = s.Clock->Now();
   std::minstd_rand random(static_cast<unsigned>(
       quiv::platform::TicksFromTimeOfDay(now.Hour, now.Minute, now.Second, now.Hundredths)));
   std::uniform_int_distribution<int> wait(0, 49);

@@ -15,7 +15,7 @@
 
 #include "platform/clock.h"
 #include "platform/console_renderer.h"
-#include "platform/idle.h"
+#include "platform/poller.h"
 #include "platform/raw_terminal.h"
 #include "platform/signals.h"
 #include "platform/terminal_keys.h"
@@ -49,14 +49,14 @@ class HeadlessConsole final : public Console {
 
 class TerminalConsole final : public Console {
  public:
-  TerminalConsole(int inFd, int outFd, bool own, const termios& found)
-      : in_(inFd), out_(outFd), own_(own), terminal_(inFd, found, kRawOptions) {
+  TerminalConsole(int inFd, int outFd, bool own, const termios& found, Poller& poller)
+      : in_(inFd), out_(outFd), own_(own), terminal_(inFd, found, kRawOptions), poller_(poller) {
     Take();
-    WatchDescriptor(in_, &TerminalConsole::OnReady, this);
+    poller_.Watch(in_, &TerminalConsole::OnReady, this);
   }
   ~TerminalConsole() override {
     Restore();
-    UnwatchDescriptor(in_);
+    poller_.Unwatch(in_);
     if (own_) {
       ::close(in_);
       if (out_ != in_) ::close(out_);
@@ -132,7 +132,7 @@ class TerminalConsole final : public Console {
   // handler reads at once whenever a key does come).
   void Pump(bool woken) {
     if (gone_) return;
-    const std::int64_t now = MonotonicMs();
+    const std::int64_t now = poller_.GetClock().NowMs();
     if (decoder_.Holding()) decoder_.Elapsed(static_cast<int>(now - lastByteAt_));
     if (!woken && !decoder_.Holding() && now - emptyLookAt_ < kQuietLookMs) {
       while (auto k = decoder_.Next()) ready_.push_back(*k);
@@ -189,13 +189,14 @@ class TerminalConsole final : public Console {
   void Lost() {
     gone_ = true;
     terminal_.Forget();
-    UnwatchDescriptor(in_);
+    poller_.Unwatch(in_);
     DisarmTerminalRestore();
   }
 
   int in_, out_;
   bool own_;
   RawTerminal terminal_;
+  Poller& poller_;
   bool gone_ = false;
   ConsoleRenderer renderer_;
   TerminalKeyDecoder decoder_;
@@ -219,7 +220,7 @@ bool SameTerminal(int a, int b) {
 
 std::unique_ptr<Console> Console::Headless() { return std::make_unique<HeadlessConsole>(); }
 
-std::unique_ptr<Console> Console::OnTerminal(int inFd, int outFd, bool own) {
+std::unique_ptr<Console> Console::OnTerminal(int inFd, int outFd, bool own, Poller& poller) {
   termios found{};
   if (!::isatty(inFd) || !::isatty(outFd) || ::tcgetattr(inFd, &found) != 0) {
     if (own) {
@@ -228,14 +229,14 @@ std::unique_ptr<Console> Console::OnTerminal(int inFd, int outFd, bool own) {
     }
     return Headless();
   }
-  return std::make_unique<TerminalConsole>(inFd, outFd, own, found);
+  return std::make_unique<TerminalConsole>(inFd, outFd, own, found, poller);
 }
 
-std::unique_ptr<Console> Console::FromEnvironment(bool stdioIsCaller) {
-  return Choose(stdioIsCaller);
+std::unique_ptr<Console> Console::FromEnvironment(bool stdioIsCaller, Poller& poller) {
+  return Choose(stdioIsCaller, poller);
 }
 
-std::unique_ptr<Console> Console::Choose(bool stdioIsCaller) {
+std::unique_ptr<Console> Console::Choose(bool stdioIsCaller, Poller& poller) {
   const char* device = std::getenv("QUIV_CONSOLE");
   if (device && *device) {
     if (std::strcmp(device, "none") == 0) return Headless();
@@ -249,11 +250,11 @@ std::unique_ptr<Console> Console::Choose(bool stdioIsCaller) {
       Warn(device, "not a terminal");
       return Headless();
     }
-    return OnTerminal(fd, fd, true);
+    return OnTerminal(fd, fd, true, poller);
   }
   if (stdioIsCaller || StdioIsCallerLink()) return Headless();
   if (::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO) && SameTerminal(STDIN_FILENO, STDOUT_FILENO))
-    return OnTerminal(STDIN_FILENO, STDOUT_FILENO, false);
+    return OnTerminal(STDIN_FILENO, STDOUT_FILENO, false, poller);
   return Headless();
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/pc_key.h"
+#include "platform/poller.h"
 
 namespace quiv::platform {
 
@@ -25,10 +26,11 @@ class Console {
   // "stdio"): the caller owns standard input and output, so only QUIV_CONSOLE gives one.
   // A monitor socket (QUIV_MONITOR) is added at door open, when the node is known
   // (monitored_console.h).
-  static std::unique_ptr<Console> FromEnvironment(bool stdioIsCaller = false);
+  // A terminal console watches its keyboard in poller, whose clock it reads.
+  static std::unique_ptr<Console> FromEnvironment(bool stdioIsCaller, Poller& poller);
   static std::unique_ptr<Console> Headless();
   // A terminal on these descriptors (tests: a pty); headless when it is not a terminal.
-  static std::unique_ptr<Console> OnTerminal(int inFd, int outFd, bool ownDescriptors);
+  static std::unique_ptr<Console> OnTerminal(int inFd, int outFd, bool ownDescriptors, Poller& poller);
 
   virtual ~Console() = default;
   virtual bool IsHeadless() const = 0;
@@ -52,7 +54,7 @@ class Console {
   std::deque<PcKey> pushed_;
 
  private:
-  static std::unique_ptr<Console> Choose(bool stdioIsCaller);
+  static std::unique_ptr<Console> Choose(bool stdioIsCaller, Poller& poller);
 };
 
 // True when standard input and output are each a pseudo-terminal, a socket or a pipe: what

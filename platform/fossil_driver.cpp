@@ -20,16 +20,11 @@
 
 #include "platform/fossil_connect.h"
 #include "platform/fossil_link.h"
-#include "platform/idle.h"
 
 extern char** environ;
 
 namespace quiv::platform {
 
-void FossilDriver::WaitOutputDrained() {
-  while ((Status() & (kStatusCarrier | kStatusOutputEmpty)) == kStatusCarrier) DelayMs(kTickMs);
-}
-void FossilDriver::Pause(int ms) { DelayMs(ms); }
 void FossilDriver::TransmitString(std::span<const std::uint8_t> text) {
   for (std::uint8_t b : text) {
     if (!(LastStatus() & kStatusCarrier)) return;
@@ -274,27 +269,27 @@ std::optional<LinkEnds> OpenPort(const PortName& p, WaitNotice* notice) {
   return std::nullopt;
 }
 
-std::unique_ptr<FossilDriver> MakeDriver(PortName name, std::uint16_t port) {
+std::unique_ptr<FossilDriver> MakeDriver(PortName name, std::uint16_t port, Poller& poller) {
   name.Default = "serial:/dev/ttyS" + std::to_string(unsigned{port});
-  return std::make_unique<FossilLink>([name](WaitNotice* notice) { return OpenPort(name, notice); }, DefaultPoller());
+  return std::make_unique<FossilLink>([name](WaitNotice* notice) { return OpenPort(name, notice); }, poller);
 }
 }  // namespace
 
-std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port) {
+std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port, Poller& poller) {
   PortName name;
   name.Variable = "QUIV_COM" + std::to_string(unsigned{port} + 1);
   const char* v = std::getenv(name.Variable.c_str());
   name.Set = v != nullptr;
   name.Value = v ? v : "";
-  return MakeDriver(std::move(name), port);
+  return MakeDriver(std::move(name), port, poller);
 }
 
-std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port, std::string backend) {
+std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port, std::string backend, Poller& poller) {
   PortName name;
   name.Variable = "QUIV_COM" + std::to_string(unsigned{port} + 1);
   name.Value = std::move(backend);
   name.Set = !name.Value.empty();
-  return MakeDriver(std::move(name), port);
+  return MakeDriver(std::move(name), port, poller);
 }
 
 bool IsOpenSocket(int fd) { return fd >= 0 && IsSocket(fd); }

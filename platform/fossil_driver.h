@@ -13,6 +13,8 @@
 
 namespace quiv::platform {
 
+class Poller;
+
 inline constexpr std::uint16_t kStatusCarrier = 0x0080;     // DCD / connection open
 inline constexpr std::uint16_t kStatusInputReady = 0x0100;  // a received byte is waiting
 inline constexpr std::uint16_t kStatusOutputRoom = 0x2000;  // room in the transmit buffer
@@ -46,18 +48,19 @@ class FossilDriver {
   virtual void PurgeOutput() = 0;                    // 09h
   virtual void Break(bool on) = 0;                   // 1Ah
   // Waits while carrier is present and output is pending, in poll(), never spinning.
-  virtual void WaitOutputDrained();
+  virtual void WaitOutputDrained() = 0;
   // A fixed pause on this port (the break timing); fakes record it instead of sleeping.
-  virtual void Pause(int ms);
+  virtual void Pause(int) {}
   virtual int Descriptor() const { return -1; }      // for the idle poll; -1 = none
   // Where the next Init tells what it waits for; null = nobody.
   virtual void SetWaitNotice(WaitNotice* notice) { (void)notice; }
 };
 
-// The driver for FOSSIL port `port` (0 = COM1), backend from QUIV_COM<port+1>.
-std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port);
+// The driver for FOSSIL port `port` (0 = COM1), backend from QUIV_COM<port+1>. Its waits
+// run in poller, on poller's clock.
+std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port, Poller& poller);
 // The same with the backend given (a QUIV_COM<n> value), for a link a drop file names.
-std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port, std::string backend);
+std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port, std::string backend, Poller& poller);
 // True when fd is an open socket (an inherited caller connection).
 bool IsOpenSocket(int fd);
 // True when fd is the same open file as a caller's link that a QUIV_COM<n> or the host's

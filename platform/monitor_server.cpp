@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
-#include "platform/idle.h"
+#include "platform/poller.h"
 #include "platform/signals.h"
 
 namespace quiv::platform {
@@ -67,7 +67,8 @@ std::string MonitorPathFor(std::string_view pattern, int node) {
   return out;
 }
 
-std::unique_ptr<MonitorServer> MonitorServer::Open(const std::string& path, int node, std::string& error) {
+std::unique_ptr<MonitorServer> MonitorServer::Open(const std::string& path, int node, Poller& poller,
+                                                   std::string& error) {
   sockaddr_un addr;
   if (!FillAddress(path, addr)) {
     error = "monitor socket path \"" + path + "\" is empty or longer than " +
@@ -126,7 +127,7 @@ std::unique_ptr<MonitorServer> MonitorServer::Open(const std::string& path, int 
     ::close(fd);
     return nullptr;
   }
-  std::unique_ptr<MonitorServer> server(new MonitorServer(path, node, fd));
+  std::unique_ptr<MonitorServer> server(new MonitorServer(path, node, fd, poller));
   ArmFileRemoval(path);
   struct stat made{};
   if (::lstat(path.c_str(), &made) == 0) {
@@ -136,18 +137,18 @@ std::unique_ptr<MonitorServer> MonitorServer::Open(const std::string& path, int 
   return server;
 }
 
-MonitorServer::MonitorServer(std::string path, int node, int listenFd)
-    : path_(std::move(path)), node_(node), listen_(listenFd) {
-  WatchDescriptor(listen_, &MonitorServer::OnListenReady, this);
+MonitorServer::MonitorServer(std::string path, int node, int listenFd, Poller& poller)
+    : path_(std::move(path)), node_(node), listen_(listenFd), poller_(poller) {
+  poller_.Watch(listen_, &MonitorServer::OnListenReady, this);
 }
 
 MonitorServer::~MonitorServer() {
   Detach();
   for (int fd : pending_) {
-    UnwatchDescriptor(fd);
+    poller_.Unwatch(fd);
     ::close(fd);
   }
-  UnwatchDescriptor(listen_);
+  poller_.Unwatch(listen_);
   ::close(listen_);
   DisarmFileRemoval();
   // Only the file we made: a later door may already have replaced it with its own.
@@ -201,12 +202,12 @@ void MonitorServer::Accept() {
       ::close(oldest);
     }
     pending_.push_back(fd);
-    WatchDescriptor(fd, &MonitorServer::OnPendingReady, this);
+    poller_.Watch(fd, &MonitorServer::OnPendingReady, this);
   }
 }
 
 void MonitorServer::Drop(int fd) {
-  UnwatchDescriptor(fd);
+  poller_.Unwatch(fd);
   pending_.erase(std::remove(pending_.begin(), pending_.end(), fd), pending_.end());
 }
 
@@ -232,8 +233,8 @@ void MonitorServer::Answer(int fd, std::uint8_t hello) {
   out_.clear();
   encoder_.Reset();
   keyReader_ = MonitorKeyReader{};
-  lastProgress_ = MonotonicMs();
-  WatchDescriptor(fd, &MonitorServer::OnClientReady, this);
+  lastProgress_ = poller_.GetClock().NowMs();
+  poller_.Watch(fd, &MonitorServer::OnClientReady, this);
 }
 
 bool MonitorServer::TakeKeys() {
@@ -278,7 +279,7 @@ void MonitorServer::Bell() {
 }
 
 void MonitorServer::Flush() {
-  const std::int64_t now = MonotonicMs();
+  const std::int64_t now = poller_.GetClock().NowMs();
   while (client_ >= 0 && !out_.empty()) {
     const ssize_t n = ::send(client_, out_.data(), out_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0 && errno == EINTR) continue;
@@ -298,7 +299,7 @@ void MonitorServer::Flush() {
 
 void MonitorServer::Detach() {
   if (client_ < 0) return;
-  UnwatchDescriptor(client_);
+  poller_.Unwatch(client_);
   ::close(client_);
   client_ = -1;
   out_.clear();
@@ -315,7 +316,7 @@ bool MonitorServer::KeyWaiting() {
   // The kit asks for every character it shows; the idle poll brings the monitor's keys at
   // once anyway, so between waits a look every few milliseconds is plenty.
   if (keys_.empty() && client_ >= 0) {
-    const std::int64_t now = MonotonicMs();
+    const std::int64_t now = poller_.GetClock().NowMs();
     if (now - keysLookedAt_ >= kKeyLookMs) {
       keysLookedAt_ = now;
       TakeKeys();

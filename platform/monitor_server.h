@@ -18,6 +18,8 @@
 #include "platform/monitor_protocol.h"
 #include "platform/pc_key.h"
 
+#include "platform/poller.h"
+
 namespace quiv::platform {
 
 // The socket path for a node: every "*N" in pattern becomes the node number.
@@ -27,7 +29,8 @@ class MonitorServer {
  public:
   // Listens at path (a stale socket of a door that is gone is replaced; anything else is
   // left alone). nullptr with error set to a one-line reason when it cannot.
-  static std::unique_ptr<MonitorServer> Open(const std::string& path, int node, std::string& error);
+  // Its descriptors are watched in poller, whose clock it reads.
+  static std::unique_ptr<MonitorServer> Open(const std::string& path, int node, Poller& poller, std::string& error);
   ~MonitorServer();  // closes every connection and removes the socket
   MonitorServer(const MonitorServer&) = delete;
   MonitorServer& operator=(const MonitorServer&) = delete;
@@ -48,7 +51,7 @@ class MonitorServer {
   static constexpr std::int64_t kKeyLookMs = 5;
 
  private:
-  MonitorServer(std::string path, int node, int listenFd);
+  MonitorServer(std::string path, int node, int listenFd, Poller& poller);
   static bool OnListenReady(void* self);
   static bool OnPendingReady(void* self);
   static bool OnClientReady(void* self);
@@ -62,6 +65,7 @@ class MonitorServer {
   std::string path_;
   int node_;
   int listen_;
+  Poller& poller_;
   std::uint64_t dev_ = 0, ino_ = 0;  // the socket file we made, so that we remove only it
   std::vector<int> pending_;  // connected, hello not read yet
   int client_ = -1;

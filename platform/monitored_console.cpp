@@ -17,11 +17,11 @@ std::optional<PcKey> MonitoredConsole::ReadKey() {
   return server_->ReadKey();
 }
 
-std::unique_ptr<MonitorServer> MonitorFromEnvironment(int node) {
+std::unique_ptr<MonitorServer> MonitorFromEnvironment(int node, Poller& poller) {
   const char* pattern = std::getenv("QUIV_MONITOR");
   if (!pattern || !*pattern) return nullptr;
   std::string error;
-  auto server = MonitorServer::Open(MonitorPathFor(pattern, node), node, error);
+  auto server = MonitorServer::Open(MonitorPathFor(pattern, node), node, poller, error);
   if (!server)
     std::fprintf(stderr, "%s: %s; running without a monitor\n", program_invocation_short_name, error.c_str());
   return server;

@@ -43,6 +43,6 @@ class MonitoredConsole final : public Console {
 
 // QUIV_MONITOR unset or empty: nullptr, quietly. Otherwise the server for this node, or
 // nullptr after a one-line warning on standard error saying why there is no monitor.
-std::unique_ptr<MonitorServer> MonitorFromEnvironment(int node);
+std::unique_ptr<MonitorServer> MonitorFromEnvironment(int node, Poller& poller);
 
 }  // namespace quiv::platform

@@ -36,6 +36,7 @@ class Poller {
   Poller& operator=(const Poller&) = delete;
 
   Clock& GetClock() const { return *clock_; }
+  void UseClock(Clock& clock) { clock_ = &clock; }
 
   void Watch(int fd, PollClient& client);
   void Watch(int fd, ReadyHandler handler, void* context);

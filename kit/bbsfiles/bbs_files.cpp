@@ -133,7 +133,7 @@ bool TryWriteExitInfo(DoorState& s) {
   DosFile f = DosFile::Open(s.ExitInfoPath, Access::ReadWrite, Share::DenyAll, false);
   bool written = false;
   if (f.IsOpen()) {
-    StampTimeOfCreation(s.ExitInfo.Bytes, TimeString(false, false));
+    StampTimeOfCreation(s.ExitInfo.Bytes, TimeString(s, false, false));
     // In place at the start: bytes past the record stay as they are.
     written = f.Seek(0) && f.Write(s.ExitInfo.Bytes) == static_cast<long>(ExitInfoSize);
     f.Close();

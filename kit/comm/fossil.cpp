@@ -59,7 +59,7 @@ void InitFossil(DoorState& s) {
   // reuses it, so a kept socket connection carries on.
   if (!s.Fossil || s.FossilPort != s.Port) {
     s.Fossil.reset();
-    s.Fossil = s.FossilFactory ? s.FossilFactory(s.Port) : platform::MakeFossilDriver(s.Port);
+    s.Fossil = s.FossilFactory ? s.FossilFactory(s.Port) : platform::MakeFossilDriver(s.Port, s.Poller);
     s.FossilPort = s.Port;
     s.CallerUtf8 = platform::CallerCharsetIsUtf8();  // once per call: a bad value warns once
   }

@@ -150,7 +150,7 @@ int DoorMain(void (*body)(DoorState&), int argc, char** argv) {
     }
   }
 
-  auto console = platform::Console::FromEnvironment(state.Host && state.Host->Backend == "stdio");
+  auto console = platform::Console::FromEnvironment(state.Host && state.Host->Backend == "stdio", state.Poller);
   state.Console = console.get();
   DetectMultitasker(state);
   const int code = RunDoor(state, ProgramPath(), body);

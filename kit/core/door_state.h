@@ -23,6 +23,8 @@
 #include "kit/term/cell_screen.h"
 #include "kit/util/door_events.h"
 #include "platform/caller_charset.h"
+#include "platform/clock.h"
+#include "platform/poller.h"
 
 namespace quiv {
 
@@ -110,8 +112,6 @@ struct DoorState {
   std::uint16_t MinuteTicks = 0;
   std::uint32_t LastBiosTicks = 0;
   bool ClockFrozen = false;
-  // Where the BIOS tick count comes from; empty = the platform clock. Tests put a fake here.
-  std::function<std::uint32_t()> TickSource;
 
   // --- Text channels and fixed texts (output channel). Input and Output are the standard
   // channels: the local console's until InstallDoorOutput, then DoorOutput's.
@@ -153,8 +153,6 @@ struct DoorState {
   bool RemoteScanPending = false;
   KeyDecoder RemoteDecoder;             // a caller's sequence held between polls
   std::int64_t RemoteDecoderMs = 0;     // when the held ESC was last timed
-  // Milliseconds for the lone-ESC wait; empty = the platform's monotonic clock. Tests fake it.
-  std::function<std::int64_t()> MsSource;
   std::int16_t LocalScanPending = -1;    // before door open: the scan code behind a local 0
 
   // --- Watchdog
@@ -184,6 +182,18 @@ struct DoorState {
   // Failures the sysop must hear of also on a headless node (ReportFailure): written to
   // standard error once the sysop's terminal has been given back.
   std::vector<std::string> FailureLines;
+
+  // --- Time and waiting (not part of the described record): the door's one clock (ticks,
+  // milliseconds, date and time) and its one poll set, which every wait runs and every
+  // backend is handed when it is made. UseClock puts another clock in (tests: a fake whose
+  // waits never sleep).
+  platform::SystemClock SystemClock;
+  platform::Clock* Clock = &SystemClock;
+  platform::Poller Poller{SystemClock};
+  void UseClock(platform::Clock& clock) {
+    Clock = &clock;
+    Poller.UseClock(clock);
+  }
 
   // --- Platform edges (objects of the platform layer, not data the parts share): the
   // sysop's terminal, which may be absent (headless), and the FOSSIL-style driver of the

@@ -6,7 +6,6 @@
 #include "kit/util/program_end.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/idle.h"
 #include "platform/signals.h"
 
 namespace quiv {
@@ -21,7 +20,7 @@ void RefreshConsole(DoorState& s, bool force) {
     s.Console->Beep();
   }
   if (s.Console->IsHeadless()) return;
-  const std::int64_t now = platform::MonotonicMs();
+  const std::int64_t now = s.Clock->NowMs();
   if (!force && now - s.ConsoleDrawnAt < kRedrawMs) return;
   s.Console->Render(s.Screen.Memory(), s.Screen.CursorX(), s.Screen.CursorY());
   s.ConsoleDrawnAt = now;
@@ -37,13 +36,13 @@ void CheckTerminateRequest(DoorState& s) {
 void IdleWait(DoorState& s, int ms) {
   CheckTerminateRequest(s);
   RefreshConsole(s, true);
-  platform::Idle(std::clamp(ms, 0, platform::kTickMs));
+  s.Poller.Wait(std::clamp(ms, 0, platform::kTickMs));
   CheckTerminateRequest(s);
 }
 
 void PlainDelay(DoorState& s, int ms) {
   RefreshConsole(s, true);
-  platform::DelayMs(ms);
+  s.Poller.Delay(ms);
 }
 
 }  // namespace quiv

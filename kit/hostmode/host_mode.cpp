@@ -98,7 +98,7 @@ void TakeHostCall(DoorState& s) {
   if (host.Call.Node != 0) s.NodeNumber = host.Call.Node;
   if (!host.Backend.empty() && !s.FossilFactory) {
     const std::string backend = host.Backend;
-    s.FossilFactory = [backend](std::uint16_t port) { return platform::MakeFossilDriver(port, backend); };
+    s.FossilFactory = [backend, &s](std::uint16_t port) { return platform::MakeFossilDriver(port, backend, s.Poller); };
   }
   for (const std::string& note : host.Notes) WriteLog(s, note);
 }

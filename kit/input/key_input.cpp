@@ -12,7 +12,7 @@
 #include "kit/util/program_end.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/idle.h"
+#include "platform/poller.h"
 
 namespace quiv {
 namespace {
@@ -76,7 +76,7 @@ void TakeLocalKey(DoorState& s) {
 }
 
 std::int64_t ReadMs(const DoorState& s) {
-  return s.MsSource ? s.MsSource() : platform::MonotonicMs();
+  return s.Clock->NowMs();
 }
 
 bool HoldsEsc(const DoorState& s) { return s.RemoteDecoder.Current() == KeyDecoder::State::Esc; }
@@ -164,7 +164,7 @@ std::uint8_t ReadPlainKey(DoorState& s) {
 void IdleSlice(DoorState& s) {
   if (s.LocalKeys.size() >= kKeyBufferLimit || s.RemoteKeys.size() >= kKeyBufferLimit) {
     RefreshConsole(s, true);
-    platform::DelayMs(platform::kTickMs);
+    s.Poller.Delay(platform::kTickMs);
   } else if (HoldsEsc(s)) {
     IdleWait(s, kEscPollMs);  // the lone ESC is due within 100 ms, not a whole tick
   } else {

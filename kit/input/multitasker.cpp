@@ -1,7 +1,7 @@
 #include "kit/input/multitasker.h"
 
 #include "kit/core/idle.h"
-#include "platform/idle.h"
+#include "platform/poller.h"
 
 namespace quiv {
 // No multitasker shares the machine here and the screen is always colour text.

@@ -23,9 +23,7 @@ void SetWordField(DoorState& s, const Field& f, int v) {
 }
 }  // namespace
 
-std::uint32_t ReadBiosTicks(const DoorState& s) {
-  return s.TickSource ? s.TickSource() : platform::BiosTicks();
-}
+std::uint32_t ReadBiosTicks(const DoorState& s) { return s.Clock->Ticks(); }
 
 void CountTicks(DoorState& s, std::uint32_t now) {
   const auto last = static_cast<std::int32_t>(s.LastBiosTicks);

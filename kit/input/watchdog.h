@@ -14,7 +14,7 @@ inline constexpr std::uint16_t TicksPerMinute = 1092;
 // A TimeLimit above this has wrapped below zero and counts as used up.
 inline constexpr std::uint16_t kTimeLimitWrapped = 60000;
 
-// The BIOS tick count: s.TickSource when set, else the platform clock.
+// The BIOS tick count of the door's clock.
 std::uint32_t ReadBiosTicks(const DoorState& s);
 
 void CountTicks(DoorState& s, std::uint32_t now);

@@ -67,7 +67,8 @@ void WriteLogAt(DoorState& s, std::string_view message, std::string_view date, s
 }
 
 void WriteLog(DoorState& s, std::string_view message) {
-  WriteLogAt(s, message, DateString(), TimeString(true, false));
+  const platform::DateTime now = s.Clock->Now();
+  WriteLogAt(s, message, DateString(now), TimeString(now, true, false));
 }
 
 void ReportFailure(DoorState& s, std::string_view text) {

@@ -10,7 +10,7 @@
 #include "kit/util/program_end.h"
 #include "kit/util/strings.h"
 #include "platform/dos_file.h"
-#include "platform/idle.h"
+#include "platform/poller.h"
 
 namespace quiv {
 

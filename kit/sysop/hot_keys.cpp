@@ -23,7 +23,7 @@
 #include "kit/util/strings.h"
 #include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/idle.h"
+#include "platform/poller.h"
 #include "platform/signals.h"
 
 namespace quiv {
@@ -87,8 +87,8 @@ static_assert(std::ranges::all_of(kHotKeys, [](const HotKey& k) { return k.Scan 
 
 constexpr std::string_view kNoiseExcluded{"\x01\x06\x0B\x0C\x11\x13\x16\x17\x19\x1A\x60", 11};
 
-std::minstd_rand& NoiseSource() {
-  static std::minstd_rand random(platform::BiosTicks() | 1u);
+std::minstd_rand& NoiseSource(DoorState& s) {
+  static std::minstd_rand random(s.Clock->Ticks() | 1u);
   return random;
 }
 
@@ -195,7 +195,7 @@ std::string MakeLineNoise(std::minstd_rand& random) {
 }
 
 void LineNoiseKey(DoorState& s) {
-  for (char c : MakeLineNoise(NoiseSource())) Write(s, c);
+  for (char c : MakeLineNoise(NoiseSource(s))) Write(s, c);
 }
 
 void ShellKey(DoorState& s) {

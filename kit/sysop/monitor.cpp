@@ -7,7 +7,7 @@ namespace quiv {
 
 void OpenMonitor(DoorState& s) {
   if (s.MonitorConsole || !s.Console) return;
-  auto server = platform::MonitorFromEnvironment(s.NodeNumber);
+  auto server = platform::MonitorFromEnvironment(s.NodeNumber, s.Poller);
   if (!server) return;
   // What `quivtool nodes` lists: caller, minutes left, activity (tab-separated, CP437).
   server->SetInfoSource([&s] {

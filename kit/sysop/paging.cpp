@@ -82,6 +82,6 @@ bool PagingAllowedAt(DoorState& s, const platform::DateTime& now) {
                           GetPString(s.Config.Bytes, config::PageEnd(day)), hhmm);
 }
 
-bool PagingAllowed(DoorState& s) { return PagingAllowedAt(s, platform::Now()); }
+bool PagingAllowed(DoorState& s) { return PagingAllowedAt(s, s.Clock->Now()); }
 
 }  // namespace quiv

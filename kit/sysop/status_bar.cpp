@@ -45,7 +45,7 @@ std::uint8_t ChatColour(const DoorState& s) {
                                    0x80);
 }
 
-void ShowStatusPage(DoorState& s, std::uint8_t page) { ShowStatusPageAt(s, page, platform::Now()); }
+void ShowStatusPage(DoorState& s, std::uint8_t page) { ShowStatusPageAt(s, page, s.Clock->Now()); }
 
 void RedrawStatusPage(DoorState& s, int page) {
   ShowStatusPage(s, static_cast<std::uint8_t>(std::min(page + 10, 255)));
@@ -84,7 +84,7 @@ void ShowStatusPageAt(DoorState& s, std::uint8_t page, const platform::DateTime&
 }
 
 std::uint8_t CallerAge(DoorState& s) {
-  return CallerAgeOn(GetPString(s.ExitInfo.Bytes, exitinfo::BirthDate), platform::Now());
+  return CallerAgeOn(GetPString(s.ExitInfo.Bytes, exitinfo::BirthDate), s.Clock->Now());
 }
 
 std::uint8_t CallerAgeOn(std::string_view birthDate, const platform::DateTime& today) {
@@ -127,7 +127,7 @@ void DrawLiveFields(DoorState& s, std::uint32_t now) {
       AttrKeeper keep(s);
       s.CurrentAttr = StatusColour(s);
       s.ClockShownAt = static_cast<std::int32_t>(now);
-      DrawAt(s, 68, 24, "[Time:" + TimeString(false, false) + "]");
+      DrawAt(s, 68, 24, "[Time:" + TimeString(s, false, false) + "]");
     }
   }
 }

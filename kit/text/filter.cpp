@@ -62,9 +62,9 @@ class DoorTextSink final : public EncoderSink {
     return quiv::FormatDate(s_, date, layout);
   }
   std::string FlagString(std::uint8_t flags) override { return quiv::FlagString(flags); }
-  std::string TimeNow() override { return TimeString(false, false); }
-  std::string DateNow() override { return DateString(); }
-  int DayOfWeek() override { return platform::Now().DayOfWeek; }
+  std::string TimeNow() override { return TimeString(s_, false, false); }
+  std::string DateNow() override { return DateString(s_); }
+  int DayOfWeek() override { return s_.Clock->Now().DayOfWeek; }
   std::optional<MsgInfoTotals> MessageTotals() override { return ReadMessageTotals(s_); }
   std::optional<long> UserCount() override { return ReadUserCount(s_); }
   std::string GroupName(GroupKind kind, std::uint16_t group) override {

@@ -6,9 +6,9 @@
 
 namespace quiv {
 
-std::string DateString() { return DateString(platform::Now()); }
-std::string TimeString(bool withSeconds, bool withHundredths) {
-  return TimeString(platform::Now(), withSeconds, withHundredths);
+std::string DateString(DoorState& s) { return DateString(s.Clock->Now()); }
+std::string TimeString(DoorState& s, bool withSeconds, bool withHundredths) {
+  return TimeString(s.Clock->Now(), withSeconds, withHundredths);
 }
 
 std::string DateString(const platform::DateTime& now) {

@@ -9,8 +9,9 @@
 
 namespace quiv {
 
-std::string DateString();                                   // mm-dd-yy
-std::string TimeString(bool withSeconds, bool withHundredths);  // hh:mm[:ss[.hh]]
+// From the door's clock.
+std::string DateString(DoorState& s);                                   // mm-dd-yy
+std::string TimeString(DoorState& s, bool withSeconds, bool withHundredths);  // hh:mm[:ss[.hh]]
 // The same for a given moment.
 std::string DateString(const platform::DateTime& at);
 std::string TimeString(const platform::DateTime& at, bool withSeconds, bool withHundredths);

@@ -14,6 +14,7 @@
 #include "kit/core/idle.h"
 #include "kit/term/door_output.h"
 #include "kit/util/program_end.h"
+#include "support/fake_clock.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/signals.h"
@@ -48,7 +49,7 @@ class KitTest : public ::testing::Test {
     st.LocalMode = true;
     st.ClockFrozen = true;
     SetWord(st.ExitInfo.Bytes, exitinfo::TimeLimit, 1000);
-    st.TickSource = [] { return std::uint32_t{1000}; };
+    st.UseClock(clock_);
     SetPString(st.Config.Bytes, config::LogFileName, dir_ + "/quiv.log");
     InstallDoorOutput(st);
   }
@@ -56,6 +57,7 @@ class KitTest : public ::testing::Test {
   std::string dir_;
   fs::path before_;
   std::unique_ptr<platform::Console> console_ = platform::Console::Headless();
+  testing::FakeClock clock_;
   DoorState s;
 };
 

@@ -12,10 +12,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/idle.h"
+#include "platform/poller.h"
 
 namespace quiv::platform {
 namespace {
+
+// These tests wait for real: the other side is the kernel's.
+SystemClock realClock;
+Poller poller{realClock};
 
 class PtyConsole : public ::testing::Test {
  protected:
@@ -50,7 +54,7 @@ class PtyConsole : public ::testing::Test {
 TEST_F(PtyConsole, RawWhileItLivesAndCookedAfter) {
   ASSERT_TRUE(Canonical());
   {
-    auto c = Console::OnTerminal(slave_, slave_, false);
+    auto c = Console::OnTerminal(slave_, slave_, false, poller);
     ASSERT_FALSE(c->IsHeadless());
     EXPECT_FALSE(Canonical());
     EXPECT_NE(Output().find("\x1B[?1049h"), std::string::npos);
@@ -63,7 +67,7 @@ TEST_F(PtyConsole, RawWhileItLivesAndCookedAfter) {
 }
 
 TEST_F(PtyConsole, DrawsCellsAndReadsKeys) {
-  auto c = Console::OnTerminal(slave_, slave_, false);
+  auto c = Console::OnTerminal(slave_, slave_, false, poller);
   Output();
   std::array<std::uint8_t, 4000> cells{};
   for (std::size_t i = 0; i < cells.size(); i += 2) {
@@ -77,7 +81,7 @@ TEST_F(PtyConsole, DrawsCellsAndReadsKeys) {
   EXPECT_NE(drawn.find("H\xE2\x96\x88"), std::string::npos);
 
   Type("a\x1B[A\x7F");
-  ASSERT_TRUE(Idle(kTickMs));  // the console's descriptor wakes the idle poll
+  ASSERT_TRUE(poller.Wait(kTickMs));  // the console's descriptor wakes the idle poll
   std::string keys;
   while (auto k = c->ReadKey()) keys += k->Char ? std::string(1, char(k->Char)) : "0+" + std::to_string(k->Scan);
   EXPECT_EQ(keys, "a0+72\x08");
@@ -87,7 +91,7 @@ TEST_F(PtyConsole, DrawsCellsAndReadsKeys) {
 }
 
 TEST_F(PtyConsole, AHungUpTerminalLeavesTheConsoleHeadless) {
-  auto c = Console::OnTerminal(slave_, slave_, false);
+  auto c = Console::OnTerminal(slave_, slave_, false, poller);
   ASSERT_FALSE(c->IsHeadless());
   ::close(master_);
   master_ = ::open("/dev/null", O_RDONLY);  // TearDown closes something harmless
@@ -121,7 +125,7 @@ TEST(ConsoleEnvironment, ChoosesTheTerminalOrHeadless) {
     ::setenv("QUIV_CONSOLE", row.Console, 1);
     if (row.Com) ::setenv("QUIV_COM1", row.Com, 1);
     ::testing::internal::CaptureStderr();
-    auto c = Console::FromEnvironment(false);
+    auto c = Console::FromEnvironment(false, poller);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(c->IsHeadless(), row.Headless);
     if (row.Warns) {
@@ -135,7 +139,7 @@ TEST(ConsoleEnvironment, ChoosesTheTerminalOrHeadless) {
   ::unsetenv("QUIV_CONSOLE");
   ::setenv("QUIV_COM2", "stdio", 1);
   EXPECT_TRUE(StdioIsCallerLink());
-  EXPECT_TRUE(Console::FromEnvironment(false)->IsHeadless());
+  EXPECT_TRUE(Console::FromEnvironment(false, poller)->IsHeadless());
   ::unsetenv("QUIV_COM2");
   EXPECT_FALSE(StdioIsCallerLink());
   ::close(m);

@@ -13,10 +13,14 @@
 #include <string>
 
 #include "platform/fossil_driver.h"
-#include "platform/idle.h"
+#include "platform/poller.h"
 
 namespace quiv::platform {
 namespace {
+
+// These tests wait for real: the other side is the kernel's.
+SystemClock realClock;
+Poller poller{realClock};
 
 // A socket on a free loopback port, held so that the port is taken; not listening, a
 // connection to it is refused.
@@ -39,7 +43,7 @@ struct TakenPort {
 
 std::uint16_t InitWith(const std::string& value, std::string* err) {
   setenv("QUIV_COM2", value.c_str(), 1);
-  auto d = MakeFossilDriver(1);
+  auto d = MakeFossilDriver(1, poller);
   unsetenv("QUIV_COM2");
   ::testing::internal::CaptureStderr();
   const std::uint16_t answer = d->Init();
@@ -131,7 +135,7 @@ TEST(FossilBackends, ListenOnPortZeroNamesThePortItTook) {
 TEST(FossilBackends, ConnectBackCallsTheListeningHostAndSpeaksTelnet) {
   TakenPort host;
   setenv("QUIV_COM1", ("connect:127.0.0.1:" + std::to_string(host.port)).c_str(), 1);
-  auto d = MakeFossilDriver(0);
+  auto d = MakeFossilDriver(0, poller);
   unsetenv("QUIV_COM1");
   ASSERT_EQ(d->Init(), kFossilSignature);
   const int caller = accept(host.fd, nullptr, nullptr);
@@ -160,7 +164,7 @@ TEST(FossilBackends, ATcpCallerGetsEveryPieceAtOnce) {
   const int door = accept(host.fd, nullptr, nullptr);
   ASSERT_GE(door, 0);
   setenv("QUIV_COM1", ("fd:" + std::to_string(door)).c_str(), 1);
-  auto d = MakeFossilDriver(0);
+  auto d = MakeFossilDriver(0, poller);
   unsetenv("QUIV_COM1");
   ASSERT_EQ(d->Init(), kFossilSignature);
   int on = 0;
@@ -179,10 +183,10 @@ TEST(FossilBackends, InheritedDescriptors) {
   {
     // fd: speaks telnet: FF is doubled on the way out.
     setenv("QUIV_COM1", ("fd:" + std::to_string(sv[0])).c_str(), 1);
-    auto d = MakeFossilDriver(0);
+    auto d = MakeFossilDriver(0, poller);
     ASSERT_EQ(d->Init(), kFossilSignature);
     d->Transmit(0xFF);
-    Idle(0);
+    poller.Wait(0);
     char buf[4] = {};
     EXPECT_EQ(recv(sv[1], buf, sizeof buf, MSG_DONTWAIT), 2);
     EXPECT_EQ(std::string(buf, 2), "\xFF\xFF");
@@ -194,7 +198,7 @@ TEST(FossilBackends, InheritedDescriptors) {
     termios before{};
     tcgetattr(slave, &before);
     const int flags = fcntl(slave, F_GETFL);
-    auto d = MakeFossilDriver(0);
+    auto d = MakeFossilDriver(0, poller);
     ASSERT_EQ(d->Init(), kFossilSignature);
     termios during{};
     tcgetattr(slave, &during);

@@ -1,5 +1,4 @@
 #include "platform/fossil_link.h"
-#include "platform/idle.h"
 #include "platform/poller.h"
 #include "support/fake_clock.h"
 
@@ -17,6 +16,10 @@
 
 namespace quiv::platform {
 namespace {
+
+// For the serial line: a pty moves its bytes in the kernel's own time.
+SystemClock realClock;
+Poller realPoller{realClock};
 
 constexpr char IAC = '\xFF', DO = '\xFD', WILL = '\xFB', BRK = '\xF3';
 constexpr char ECHO_ = '\x01', SGA = '\x03', BINARY = '\x00';
@@ -427,7 +430,7 @@ struct PtyLink : ::testing::Test {
 TEST_F(PtyLink, SerialBackendIsRawEightBit) {
   const std::string name = ttyname(slave);
   setenv("QUIV_COM3", ("serial:" + name).c_str(), 1);
-  link = MakeFossilDriver(2);
+  link = MakeFossilDriver(2, realPoller);
   unsetenv("QUIV_COM3");
   ASSERT_EQ(link->Init(), kFossilSignature);
   // No output processing (LF stays LF), no input processing (CR stays CR), 8 bits through.
@@ -440,7 +443,7 @@ TEST_F(PtyLink, SerialBackendIsRawEightBit) {
     if (link->Status() & kStatusInputReady)
       got.push_back(static_cast<char>(link->Receive()));
     else
-      Idle(10);
+      realPoller.Wait(10);
   }
   EXPECT_EQ(got, "\r\x03\xFE");
   EXPECT_TRUE(link->Status() & kStatusCarrier);  // a pty has no DCD: carrier stays

@@ -15,10 +15,14 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/idle.h"
+#include "platform/poller.h"
 
 namespace quiv::platform {
 namespace {
+
+// These tests wait for real: the other side is the kernel's.
+SystemClock realClock;
+Poller poller{realClock};
 
 TEST(MonitorPath, StarNBecomesTheNodeNumber) {
   struct Row {
@@ -54,7 +58,7 @@ class MonitorServerTest : public ::testing::Test {
 
   void Open() {
     std::string error;
-    server_ = MonitorServer::Open(path_, 5, error);
+    server_ = MonitorServer::Open(path_, 5, poller, error);
     ASSERT_TRUE(server_) << error;
   }
 
@@ -71,7 +75,7 @@ class MonitorServerTest : public ::testing::Test {
 
   // Lets the door's idle poll take what came (bounded; never a blind sleep).
   void Pump(int rounds = 4) {
-    for (int i = 0; i < rounds; ++i) Idle(5);
+    for (int i = 0; i < rounds; ++i) poller.Wait(5);
   }
 
   static std::string ReadLine(int fd) {
@@ -195,11 +199,11 @@ TEST_F(MonitorServerTest, UnsafePlacesAreRefusedWithAReason) {
     SetUp();
     row.Make(dir_, path_);
     std::string error;
-    EXPECT_FALSE(MonitorServer::Open(path_, 5, error));
+    EXPECT_FALSE(MonitorServer::Open(path_, 5, poller, error));
     EXPECT_NE(error.find(row.Error), std::string::npos) << error;
   }
   std::string error;
-  EXPECT_FALSE(MonitorServer::Open(std::string(200, 'x'), 5, error));
+  EXPECT_FALSE(MonitorServer::Open(std::string(200, 'x'), 5, poller, error));
   EXPECT_NE(error.find("longer than"), std::string::npos) << error;
 }
 
@@ -209,7 +213,7 @@ TEST_F(MonitorServerTest, ADirectoryOfAnotherUserIsRefusedAsSuch) {
   ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
   ASSERT_EQ(::chown(dir_.c_str(), 65534, 65534), 0);
   std::string error;
-  EXPECT_FALSE(MonitorServer::Open(path_, 5, error));
+  EXPECT_FALSE(MonitorServer::Open(path_, 5, poller, error));
   EXPECT_EQ(error, "monitor directory " + dir_ + " is owned by another user (it must belong to this user or root, mode 0755 or stricter)");
 }
 
@@ -224,7 +228,7 @@ TEST_F(MonitorServerTest, AStaleSocketIsReplacedALiveOneIsNot) {
   }
   Open();
   std::string error;
-  EXPECT_FALSE(MonitorServer::Open(path_, 5, error));  // another door on the same node
+  EXPECT_FALSE(MonitorServer::Open(path_, 5, poller, error));  // another door on the same node
   EXPECT_NE(error.find("in use by a running door"), std::string::npos) << error;
   EXPECT_TRUE(std::filesystem::exists(path_)) << "the live socket stays";
   server_.reset();
@@ -246,7 +250,7 @@ TEST_F(MonitorServerTest, ACrashOrExitStillRemovesTheSocket) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       std::string error;
-      auto server = MonitorServer::Open(path_, 5, error);
+      auto server = MonitorServer::Open(path_, 5, poller, error);
       if (!server) ::_exit(99);
       row.End();
     }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/idle.h"
 
 namespace quiv::platform {
 namespace {

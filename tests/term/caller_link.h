@@ -8,6 +8,7 @@
 #include "kit/core/door_state.h"
 #include "kit/term/door_output.h"
 #include "platform/fossil_driver.h"
+#include "support/fake_clock.h"
 
 namespace quiv::testing {
 
@@ -38,7 +39,8 @@ inline void ConnectCaller(DoorState& s, std::string& sent) {
   s.Port = 0;
   s.LocalMode = false;
   s.Fossil = std::make_unique<CallerLink>(sent);
-  s.TickSource = [] { return std::uint32_t{1000}; };
+  static FakeClock still;
+  s.UseClock(still);
   s.DoorOpen = true;
   InstallDoorOutput(s);
 }

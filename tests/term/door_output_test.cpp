@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
+#include "support/fake_clock.h"
 
 namespace quiv {
 namespace {
@@ -21,7 +22,7 @@ class DoorOutputTest : public ::testing::Test {
     s.LocalMode = true;
     s.ClockFrozen = true;
     SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, 1000);
-    s.TickSource = [] { return std::uint32_t{1000}; };
+    s.UseClock(clock_);
     InstallDoorOutput(s);
     Pieces().clear();
   }
@@ -45,6 +46,7 @@ class DoorOutputTest : public ::testing::Test {
   }
 
   std::unique_ptr<platform::Console> console_ = platform::Console::Headless();
+  testing::FakeClock clock_;
   DoorState s;
 };
 

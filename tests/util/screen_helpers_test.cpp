@@ -24,8 +24,9 @@ TEST(ScreenHelpers, DateAndTimeStrings) {
   EXPECT_EQ(TimeString(at, true, true), "09:05:07.04");
   at.Year = 2000;
   EXPECT_EQ(DateString(at), "03-05-00");
-  EXPECT_EQ(DateString().size(), 8u);
-  EXPECT_EQ(TimeString(true, true).size(), 11u);
+  DoorState s;
+  EXPECT_EQ(DateString(s).size(), 8u);
+  EXPECT_EQ(TimeString(s, true, true).size(), 11u);
 }
 
 // The whole 4000-byte image after WriteAt; untouched cells keep their seeded pattern.
