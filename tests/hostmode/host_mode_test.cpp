@@ -19,6 +19,7 @@
 #include "platform/console.h"
 #include "platform/fossil_driver.h"
 #include "res/res_fixture.h"
+#include "support/fake_clock.h"
 
 namespace quiv {
 namespace {
@@ -48,6 +49,7 @@ class HostModeTest : public ::testing::Test {
     unsetenv("QUIV_COM1");
     setenv("QUIV_CONSOLE", "none", 1);  // standard input and output are never the sysop's here
     s.Console = console_.get();
+    s.UseClock(clock_);  // a pause in the call is counted, never slept
   }
   void TearDown() override {
     fs::current_path(before_);
@@ -64,6 +66,7 @@ class HostModeTest : public ::testing::Test {
   ScratchDir dir_;
   fs::path before_;
   std::unique_ptr<platform::Console> console_ = platform::Console::Headless();
+  testing::FakeClock clock_;
   DoorState s;
 };
 

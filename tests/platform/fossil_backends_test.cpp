@@ -95,7 +95,7 @@ TEST(FossilBackends, WhatCannotBeOpenedFailsWithOneLineOfReason) {
   }
   // Unset, the variable's default is named instead of an empty value.
   unsetenv("QUIV_COM201");
-  auto unset = MakeFossilDriver(200);
+  auto unset = MakeFossilDriver(200, poller);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(unset->Init(), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
