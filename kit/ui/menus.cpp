@@ -1,0 +1,100 @@
+#include "kit/ui/menus.h"
+
+#include <string>
+
+#include "kit/input/key_input.h"
+#include "kit/term/door_output.h"
+#include "kit/term/remote_encoder.h"
+#include "kit/text/display_file.h"
+#include "kit/ui/cell_block.h"
+#include "kit/ui/paint.h"
+
+namespace quiv {
+
+namespace {
+
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::vector<char> HotKeys(const std::vector<MenuItem>& items) {
+  std::vector<char> keys;
+  for (const MenuItem& item : items) keys.push_back(MenuHotKey(item));
+  return keys;
+}
+
+// A plain caller's menu: one line per item, then one key.
+int LineMenu(DoorState& s, const std::vector<MenuItem>& items, std::string_view title, int selected) {
+  if (!title.empty()) WriteLn(s, std::string(title));
+  for (const MenuItem& item : items) {
+    const char key = MenuHotKey(item);
+    WriteLn(s, "  [", key == 0 ? ' ' : key, "] ", item.Text);
+  }
+  Write(s, "> ");
+  MenuCursor cursor(HotKeys(items), static_cast<int>(items.size()), selected);
+  for (;;) {
+    const EditKey key = GetEditKey(s);
+    if (key.Char == 0) continue;  // arrows move nothing the caller can see
+    const MenuStep step = cursor.Key(key.Char, key.Scan);
+    if (step == MenuStep::Cancelled) {
+      WriteLn(s);
+      return -1;
+    }
+    if (step == MenuStep::Chosen) {
+      WriteLn(s, items[static_cast<std::size_t>(cursor.Selected())].Text);
+      return cursor.Selected();
+    }
+  }
+}
+
+}  // namespace
+
+int PopupMenu(DoorState& s, const std::vector<MenuItem>& items, std::string_view title,
+              const PopupOptions& options) {
+  if (items.empty()) return -1;
+  if (!CanPaint(s)) return LineMenu(s, items, title, options.Selected);
+  const MenuWindow window{1, 1, CellScreen::kColumns - 1, s.Screen.WindowBottom()};
+  const MenuPlace place = PlaceMenu(items, title, options.Column, options.Row, window);
+  if (place.Visible == 0) return LineMenu(s, items, title, options.Selected);
+  const CellBlock under = CopyBlock(s.Screen, place.Left, place.Top, place.Width, place.Height);
+  const int cursorX = s.Screen.WhereX(), cursorY = s.Screen.WhereY();
+  const std::uint8_t attr = s.CurrentAttr;
+
+  MenuCursor cursor(HotKeys(items), place.Visible, options.Selected);
+  int result = -1;
+  for (;;) {
+    PaintBlock(s, MenuBlock(place, items, title, options.Look, cursor.Selected(), cursor.First()));
+    // The terminal's cursor rests on the highlighted item, where a reader's eye is.
+    MoveCursor(s, static_cast<std::uint8_t>(place.Left + 2),
+               static_cast<std::uint8_t>(place.Top + 1 + cursor.Selected() - cursor.First()));
+    const EditKey key = GetEditKey(s);
+    const MenuStep step = cursor.Key(key.Char, key.Scan);
+    if (step == MenuStep::Chosen) {
+      result = cursor.Selected();
+      break;
+    }
+    if (step == MenuStep::Cancelled) break;
+  }
+  PaintBlock(s, under);
+  MoveCursor(s, static_cast<std::uint8_t>(cursorX), static_cast<std::uint8_t>(cursorY));
+  s.CurrentAttr = attr;
+  s.Screen.TextAttr = attr;
+  SendAttribute(s);
+  return result;
+}
+
+std::uint8_t HotKeyMenu(DoorState& s, std::string_view name, std::string_view keys) {
+  std::string set;
+  for (char c : keys) {
+    set += c;
+    if (Lower(c) != c) set += Lower(c);
+    if (Upper(c) != c) set += Upper(c);
+  }
+  if (set.empty()) return 0;
+  std::uint8_t key = DisplayFile(s, name, set, 0);
+  if (key == kDisplayNotFound) return 0;
+  if (key == kDisplayShown || key == kDisplayStopped) key = WaitForKeyIn(s, set);
+  return static_cast<std::uint8_t>(Upper(static_cast<char>(key)));
+}
+
+}  // namespace quiv

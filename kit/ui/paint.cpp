@@ -1,0 +1,77 @@
+#include "kit/ui/paint.h"
+
+#include <exception>
+
+#include "kit/term/door_output.h"
+#include "kit/term/remote_encoder.h"
+#include "kit/ui/paint_plan.h"
+
+namespace quiv {
+
+namespace {
+
+void SetColour(DoorState& s, std::uint8_t attr) {
+  s.CurrentAttr = attr;
+  s.Screen.TextAttr = attr;
+  SendAttribute(s);
+}
+
+}  // namespace
+
+bool CanPaint(const DoorState& s) { return s.AnsiOn || s.AvatarOn; }
+
+void PaintBlock(DoorState& s, const CellBlock& block) {
+  if (!CanPaint(s)) return;
+  const TerminalKind kind = TerminalKindOf(s.AnsiOn, s.AvatarOn);
+  const int lastColumn = CellScreen::kColumns - 1;
+  const int lastRow = s.Screen.WindowBottom();
+  // The cells are glyphs, not text for the filter: a backtick or ^F in a menu item shows.
+  const bool backticks = s.BacktickCodesOn, macros = s.TextMacrosOn;
+  s.BacktickCodesOn = false;
+  s.TextMacrosOn = false;
+  for (const PaintRun& run : PlanPaint(s.Screen, block, kind, lastColumn, lastRow, s.RemoteAttr)) {
+    MoveCursor(s, static_cast<std::uint8_t>(run.Column), static_cast<std::uint8_t>(run.Row));
+    std::size_t from = 0;
+    while (from < run.Chars.size()) {
+      std::size_t to = from;
+      while (to < run.Chars.size() && run.Attrs[to] == run.Attrs[from]) ++to;
+      SetColour(s, run.Attrs[from]);
+      Write(s, std::string_view(run.Chars).substr(from, to - from));
+      from = to;
+    }
+  }
+  s.BacktickCodesOn = backticks;
+  s.TextMacrosOn = macros;
+}
+
+void DrawBox(DoorState& s, int left, int top, int width, int height, const BoxLook& look,
+             std::string_view title) {
+  PaintBlock(s, BoxBlock(left, top, width, height, look, title));
+}
+
+ScreenWindow::ScreenWindow(DoorState& s, int left, int top, int width, int height,
+                           const BoxLook& look, std::string_view title)
+    : s_(s),
+      under_(CopyBlock(s.Screen, left, top, width, height)),
+      cursorX_(s.Screen.WhereX()),
+      cursorY_(s.Screen.WhereY()),
+      attr_(s.CurrentAttr),
+      unwinding_(std::uncaught_exceptions()) {
+  DrawBox(s, left, top, width, height, look, title);
+}
+
+// The door's end unwinds through here as an exception: nothing is painted on that way out.
+ScreenWindow::~ScreenWindow() {
+  if (std::uncaught_exceptions() > unwinding_) return;
+  Close();
+}
+
+void ScreenWindow::Close() {
+  if (!open_) return;
+  open_ = false;
+  PaintBlock(s_, under_);
+  MoveCursor(s_, static_cast<std::uint8_t>(cursorX_), static_cast<std::uint8_t>(cursorY_));
+  SetColour(s_, attr_);
+}
+
+}  // namespace quiv
