@@ -8,6 +8,7 @@
 
 #include "kit/term/door_output.h"
 #include "kit/ui/menus.h"
+#include "support/fake_clock.h"
 
 namespace quiv {
 namespace {
@@ -23,12 +24,13 @@ class HotKeyMenuFile : public ::testing::Test {
     std::ofstream(dir / "MAIN.ASC", std::ios::binary) << "[P]lay  [S]cores  [Q]uit\r\n";
     s.LocalMode = true;
     s.DoorOpen = true;  // keys are serviced from the type-ahead buffers
-    s.TickSource = [] { return std::uint32_t{1000}; };
+    s.UseClock(still);
     s.HomeDir = dir.string() + "/";
     InstallDoorOutput(s);
   }
   void TearDown() override { fs::remove_all(dir); }
   fs::path dir;
+  testing::FakeClock still;  // no watchdog minute passes
   DoorState s;
 };
 
