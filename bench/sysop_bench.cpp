@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "kit/bbsfiles/sample_caller.h"
 #include "kit/core/door_state.h"
 #include "kit/sysop/star_codes.h"
 #include "kit/sysop/status_bar.h"
@@ -16,14 +17,8 @@ namespace {
 
 void Caller(quiv::DoorState& s, const std::string& dir) {
   using namespace quiv;
-  auto& x = s.ExitInfo.Bytes;
-  SetWord(x, exitinfo::BaudRate, 28800);
-  SetPString(x, exitinfo::UserName, "JOHN PAUL SMITH");
-  SetPString(x, exitinfo::Location, "SPRINGFIELD");
-  SetPString(x, exitinfo::LastDate, "12-31-94");
-  SetPString(x, exitinfo::FirstDate, "01-15-93");
-  SetPString(x, exitinfo::BirthDate, "06-15-50");
-  SetWord(x, exitinfo::TimeLimit, 45);
+  static const FieldText kRemote[] = {{"BaudRate", "28800"}, {"ErrorFreeConnect", "1"}};
+  ApplySampleCaller(s.ExitInfo.Bytes, kRemote);
   for (int d = 0; d < 7; ++d) {
     SetPString(s.Config.Bytes, config::PageStart(d), "08:00");
     SetPString(s.Config.Bytes, config::PageEnd(d), "22:00");

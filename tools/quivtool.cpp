@@ -143,18 +143,18 @@ int Dump(const std::vector<std::string_view>& args) {
   return dorInfo ? DumpDorInfo(*bytes) : DumpRecords(*type, *bytes);
 }
 
-// FIELD=VALUE pairs into a record: kOk, or the exit code after the reason is printed.
+// FIELD=VALUE pairs into a record, in order: kOk, or the exit code after the reason is printed.
 int ApplyFields(const RecordType& type, std::span<std::uint8_t> record, const std::vector<std::string_view>& pairs) {
   for (std::string_view pair : pairs) {
     const std::size_t eq = pair.find('=');
     if (eq == std::string_view::npos) return Usage("'" + std::string(pair) + "' is not FIELD=VALUE");
-    const std::string_view name = pair.substr(0, eq);
-    const quiv::Field* f = quiv::FindField(type.Fields, name);
-    if (!f)
-      return Fail("no field '" + std::string(name) + "' in " + std::string(type.Name) + " (quivtool fields " +
+    const quiv::FieldText value{pair.substr(0, eq), std::string(pair.substr(eq + 1))};
+    const auto fault = quiv::SetFieldsFromText(record, type.Fields, {&value, 1});
+    if (!fault) continue;
+    if (fault->Problem.empty())
+      return Fail("no field '" + fault->Name + "' in " + std::string(type.Name) + " (quivtool fields " +
                   std::string(type.Name) + " lists them)");
-    const std::string problem = quiv::SetFieldFromText(record, *f, pair.substr(eq + 1));
-    if (!problem.empty()) return Fail(std::string(f->Name) + ": " + problem);
+    return Fail(fault->Name + ": " + fault->Problem);
   }
   return kOk;
 }

@@ -8,6 +8,7 @@
 #include "kit/bbsfiles/exit_info_layout.h"
 #include "kit/bbsfiles/language_layout.h"
 #include "kit/bbsfiles/limits_layout.h"
+#include "kit/bbsfiles/sample_caller.h"
 #include "kit/bbsfiles/user_on_layout.h"
 #include "kit/res/builtin_prompts.h"
 #include "kit/res/ral_file.h"
@@ -43,61 +44,21 @@ std::pair<std::string, std::string> SplitName(std::string_view name) {
   return {first, last};
 }
 
+// The sample caller with the options' name, speed, terminal, security and minutes, made now.
 ExitInfoImage SampleExitInfo(const SampleNodeOptions& o) {
   ExitInfoImage img;
-  auto b = std::span(img.Bytes);
-  namespace e = exitinfo;
-  SetWord(b, e::BaudRate, o.Remote ? o.Baud : 0);
-  SetLongInt(b, e::TotalCalls, 1234);
-  SetPString(b, e::LastCaller, "Previous Caller");
-  SetPString(b, e::UserName, o.Name);
-  SetPString(b, e::Location, "Springfield");
-  SetPString(b, e::Address1, "1 Sample Street");
-  SetPString(b, e::Address2, "Springfield");
-  SetPString(b, e::Address3, "Nowhere Land");
-  SetPString(b, e::Handle, "Sample");
-  SetPString(b, e::Comment, "Made by quivtool sample-node");
-  SetPString(b, e::DataPhone, "555-0100");
-  SetPString(b, e::VoicePhone, "555-0199");
-  SetPString(b, e::LastTime, "20:15");
-  SetPString(b, e::LastDate, "12-01-26");
-  // Clear screen and more prompt on, plus the terminal bits.
-  SetByte(b, e::Attribute, static_cast<std::uint8_t>(0x06 | (o.Ansi ? 0x08 : 0)));
-  SetByte(b, e::Attribute2, o.Avatar ? 0x02 : 0x00);
-  const std::uint8_t flags[4] = {0x81, 0x00, 0x0F, 0x00};
-  SetBytes(b, e::Flags, flags);
-  SetLongInt(b, e::Credit, 100);
-  SetWord(b, e::MsgsPosted, 12);
-  SetWord(b, e::Security, o.Security);
-  SetLongInt(b, e::LastRead, 500);
-  SetLongInt(b, e::NoCalls, 42);
-  SetLongInt(b, e::Uploads, 3);
-  SetLongInt(b, e::Downloads, 17);
-  SetLongInt(b, e::UploadsK, 250);
-  SetLongInt(b, e::DownloadsK, 1024);
-  SetInteger(b, e::Elapsed, 5);
-  SetWord(b, e::ScreenLength, 24);
-  SetWord(b, e::Group, 1);
-  SetPString(b, e::FirstDate, "01-15-25");
-  SetPString(b, e::BirthDate, "06-30-80");
-  SetPString(b, e::SubDate, "12-31-27");
-  SetByte(b, e::Language, 1);
-  SetByte(b, e::DateFormat, 1);
-  SetWord(b, e::MsgArea, 1);
-  SetWord(b, e::FileArea, 1);
-  SetByte(b, e::DefaultProtocol, 'Z');
-  SetWord(b, e::FileGroup, 1);
-  SetByte(b, e::Sex, 1);
-  SetWord(b, e::MsgGroup, 1);
-  SetByte(b, e::EventStatus, 1);
-  SetPString(b, e::EventTime, "04:00");
-  SetByte(b, e::EventErrorLevel, 10);
-  SetWord(b, e::TimeLimit, static_cast<std::uint16_t>(o.Minutes));
-  SetInteger(b, e::UserRecord, 7);
-  SetWord(b, e::DownloadLimit, 500);
-  SetPString(b, e::TimeOfCreation, TimeNow());
-  SetBool(b, e::ErrorFreeConnect, o.Remote);
-  SetByte(b, e::StatusLine, 1);
+  const FieldText options[] = {
+      {"UserName", QuoteBytes(o.Name)},
+      {"BaudRate", std::to_string(o.Remote ? o.Baud : 0)},
+      // Clear screen and more prompt on, plus the terminal bits.
+      {"Attribute", std::to_string(0x06 | (o.Ansi ? 0x08 : 0))},
+      {"Attribute2", o.Avatar ? "2" : "0"},
+      {"Security", std::to_string(o.Security)},
+      {"TimeLimit", std::to_string(o.Minutes)},
+      {"ErrorFreeConnect", o.Remote ? "1" : "0"},
+      {"TimeOfCreation", TimeNow()},
+  };
+  ApplySampleCaller(img.Bytes, options);
   return img;
 }
 

@@ -194,6 +194,17 @@ std::string SetFieldFromText(std::span<std::uint8_t> record, const Field& f, std
   return "unknown field type";
 }
 
+std::optional<FieldTextFault> SetFieldsFromText(std::span<std::uint8_t> record, std::span<const Field> layout,
+                                                std::span<const FieldText> values) {
+  for (const FieldText& v : values) {
+    const Field* f = FindField(layout, v.Name);
+    if (!f) return FieldTextFault{std::string(v.Name), {}};
+    std::string problem = SetFieldFromText(record, *f, v.Value);
+    if (!problem.empty()) return FieldTextFault{std::string(f->Name), std::move(problem)};
+  }
+  return std::nullopt;
+}
+
 std::string FormatRecord(std::span<const std::uint8_t> record, std::span<const Field> layout) {
   std::size_t width = 0;
   for (const Field& f : layout) width = std::max(width, f.Name.size());

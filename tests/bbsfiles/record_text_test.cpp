@@ -2,11 +2,13 @@
 // own bytes, and what dump prints, make reads back to the same bytes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "kit/bbsfiles/record_text.h"
 #include "kit/bbsfiles/record_types.h"
+#include "kit/bbsfiles/sample_caller.h"
 #include "test_records.h"
 
 namespace quiv {
@@ -78,6 +80,56 @@ TEST(RecordText, RefusesWhatDoesNotFitAndLeavesTheRecord) {
     EXPECT_NE(why.find(row.WantIn), std::string::npos) << why;
     EXPECT_EQ(rec, before);
   }
+}
+
+// A table of named values sets the fields in order, as quivtool make does, and stops at the
+// first it cannot set: the ones before it are set, the rest of the record is as it was.
+TEST(RecordText, SetsATableOfNamedFieldsAndStopsAtTheFirstFault) {
+  struct Row {
+    std::string_view Name;
+    std::vector<FieldText> Values;
+    std::optional<FieldTextFault> Fault;
+    std::vector<std::pair<Field, std::string>> Set;  // what the record then holds
+  };
+  const Row rows[] = {
+      {"all set, names in any case", {{"username", "Ann"}, {"SECURITY", "7"}}, std::nullopt,
+       {{exitinfo::UserName, "Ann"}, {exitinfo::Security, "7"}}},
+      {"unknown field", {{"UserName", "Ann"}, {"Nonsense", "1"}, {"Security", "7"}},
+       FieldTextFault{"Nonsense", ""}, {{exitinfo::UserName, "Ann"}}},
+      {"value that does not fit", {{"Security", "7"}, {"attribute", "256"}, {"UserName", "Ann"}},
+       FieldTextFault{"Attribute", "256 is out of range for a byte (0 to 255)"}, {{exitinfo::Security, "7"}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    auto rec = Pattern(ExitInfoSize);
+    auto want = rec;
+    for (const auto& [f, text] : row.Set) ASSERT_EQ(SetFieldFromText(want, f, text), "");
+    const auto fault = SetFieldsFromText(rec, ExitInfoLayout, row.Values);
+    ASSERT_EQ(fault.has_value(), row.Fault.has_value());
+    if (fault) {
+      EXPECT_EQ(fault->Name, row.Fault->Name);
+      EXPECT_EQ(fault->Problem, row.Fault->Problem);
+    }
+    EXPECT_EQ(rec, want);
+  }
+}
+
+// A value given for the sample caller replaces the sample's own: a shorter name leaves none
+// of the longer one behind it; a table that does not fit is a fault, named.
+TEST(SampleCaller, GivenValuesReplaceTheSamplesOwn) {
+  ExitInfoImage img;
+  const FieldText values[] = {{"username", "Bo"}};
+  ApplySampleCaller(img.Bytes, values);
+  std::vector<std::uint8_t> name(exitinfo::UserName.Size, 0);
+  name[0] = 2;
+  name[1] = 'B';
+  name[2] = 'o';
+  const auto field = GetBytes(img.Bytes, exitinfo::UserName);
+  EXPECT_EQ(std::vector<std::uint8_t>(field.begin(), field.end()), name);
+  EXPECT_EQ(GetPString(img.Bytes, exitinfo::Location), "Springfield");
+
+  const FieldText bad[] = {{"Security", "70000"}};
+  EXPECT_THROW(ApplySampleCaller(img.Bytes, bad), std::invalid_argument);
 }
 
 TEST(RecordText, ShowsOddBytesPlainly) {

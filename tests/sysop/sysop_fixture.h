@@ -9,6 +9,7 @@
 #include <string>
 
 #include "kit/bbsfiles/language_layout.h"
+#include "kit/bbsfiles/sample_caller.h"
 #include "kit/core/door_state.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -70,43 +71,42 @@ inline constexpr std::uint8_t kChatAttr = 0xCF;    // blinking white on red
 
 // A remote ANSI/AVATAR caller on node 2 with every status field set; SystemDir is dir.
 inline void MakeCaller(DoorState& s, const std::string& dir) {
-  auto& x = s.ExitInfo.Bytes;
+  static const FieldText kCaller[] = {
+      {"BaudRate", "9600"},
+      {"TotalCalls", "12345"},
+      {"LastCaller", "MARY JONES"},
+      {"UserName", "JOHN PAUL SMITH"},
+      {"Location", "SPRINGFIELD"},
+      {"Handle", "JPS"},
+      {"Comment", "  likes ANSI  "},
+      {"DataPhone", "555-0101"},
+      {"VoicePhone", "555-0199"},
+      {"LastTime", "20:15"},
+      {"LastDate", "12-31-94"},
+      {"Flags", "05 80 FF 00"},
+      {"Credit", "250"},
+      {"MsgsPosted", "17"},
+      {"Security", "100"},
+      {"LastRead", "4321"},
+      {"NoCalls", "88"},
+      {"Uploads", "3"},
+      {"Downloads", "12"},
+      {"UploadsK", "150"},
+      {"DownloadsK", "2048"},
+      {"Group", "4"},
+      {"FirstDate", "01-15-93"},
+      {"BirthDate", "06-15-50"},
+      {"EventStatus", "1"},
+      {"EventTime", "03:30"},
+      {"EventErrorLevel", "99"},
+      {"TimeLimit", "45"},
+      {"DateFormat", "4"},
+      {"ErrorFreeConnect", "1"},
+      {"SysopNext", "1"},
+      {"StatusLine", "0"},
+  };
   s.ExitInfo.Fill(0);
-  SetWord(x, exitinfo::BaudRate, 9600);
-  SetLongInt(x, exitinfo::TotalCalls, 12345);
-  SetPString(x, exitinfo::LastCaller, "MARY JONES");
-  SetPString(x, exitinfo::UserName, "JOHN PAUL SMITH");
-  SetPString(x, exitinfo::Location, "SPRINGFIELD");
-  SetPString(x, exitinfo::Handle, "JPS");
-  SetPString(x, exitinfo::Comment, "  likes ANSI  ");
-  SetPString(x, exitinfo::DataPhone, "555-0101");
-  SetPString(x, exitinfo::VoicePhone, "555-0199");
-  SetPString(x, exitinfo::LastTime, "20:15");
-  SetPString(x, exitinfo::LastDate, "12-31-94");
-  x[exitinfo::Flags.Offset + 0] = 0x05;
-  x[exitinfo::Flags.Offset + 1] = 0x80;
-  x[exitinfo::Flags.Offset + 2] = 0xFF;
-  x[exitinfo::Flags.Offset + 3] = 0x00;
-  SetLongInt(x, exitinfo::Credit, 250);
-  SetWord(x, exitinfo::MsgsPosted, 17);
-  SetWord(x, exitinfo::Security, 100);
-  SetLongInt(x, exitinfo::LastRead, 4321);
-  SetLongInt(x, exitinfo::NoCalls, 88);
-  SetLongInt(x, exitinfo::Uploads, 3);
-  SetLongInt(x, exitinfo::Downloads, 12);
-  SetLongInt(x, exitinfo::UploadsK, 150);
-  SetLongInt(x, exitinfo::DownloadsK, 2048);
-  SetWord(x, exitinfo::Group, 4);
-  SetPString(x, exitinfo::FirstDate, "01-15-93");
-  SetPString(x, exitinfo::BirthDate, "06-15-50");
-  SetByte(x, exitinfo::EventStatus, 1);
-  SetPString(x, exitinfo::EventTime, "03:30");
-  SetByte(x, exitinfo::EventErrorLevel, 99);
-  SetWord(x, exitinfo::TimeLimit, 45);
-  SetByte(x, exitinfo::DateFormat, 4);
-  SetBool(x, exitinfo::ErrorFreeConnect, true);
-  SetBool(x, exitinfo::SysopNext, true);
-  SetByte(x, exitinfo::StatusLine, 0);
+  ApplySampleCaller(s.ExitInfo.Bytes, kCaller);
 
   auto& c = s.Config.Bytes;
   SetByte(c, config::StatusFore, 14);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/bbsfiles/language_layout.h"
+#include "kit/bbsfiles/sample_caller.h"
 #include "recording_sink.h"
 
 namespace quiv {
@@ -15,52 +16,52 @@ using testing::RecordingSink;
 void FillCaller(DoorState& s) {
   auto img = s.ExitInfo.Span();
   for (std::size_t i = 0; i < img.size(); ++i) img[i] = static_cast<std::uint8_t>(i * 7 + 3);
-  SetWord(img, exitinfo::BaudRate, 38400);
-  SetLongInt(img, exitinfo::TotalCalls, 123456);
-  SetPString(img, exitinfo::LastCaller, "Jane Doe");
-  SetPString(img, exitinfo::UserName, "John Smith");
-  SetPString(img, exitinfo::Location, "Springfield");
-  SetPString(img, exitinfo::Address1, "1 Main St");
-  SetPString(img, exitinfo::Address2, "Apt 2");
-  SetPString(img, exitinfo::Address3, "");
-  SetPString(img, exitinfo::Handle, "Johnny");
-  SetPString(img, exitinfo::Comment, "Nice `F3: guy");
-  SetPString(img, exitinfo::DataPhone, "555-1234");
-  SetPString(img, exitinfo::VoicePhone, "555-9876");
-  SetPString(img, exitinfo::LastTime, "12:34");
-  SetPString(img, exitinfo::LastDate, "01-02-26");
-  SetByte(img, exitinfo::Attribute, 0x08 | 0x40);  // ANSI, bit 6
-  SetByte(img, exitinfo::Attribute2, 0x02);         // AVATAR
-  img[exitinfo::Flags.Offset + 0] = 0x01;
-  img[exitinfo::Flags.Offset + 1] = 0x80;
-  img[exitinfo::Flags.Offset + 2] = 0xFF;
-  img[exitinfo::Flags.Offset + 3] = 0x00;
-  SetLongInt(img, exitinfo::Credit, -5);
-  SetWord(img, exitinfo::MsgsPosted, 65535);
-  SetWord(img, exitinfo::Security, 100);
-  SetLongInt(img, exitinfo::LastRead, 77);
-  SetLongInt(img, exitinfo::NoCalls, 12);
-  SetLongInt(img, exitinfo::Uploads, 4);
-  SetLongInt(img, exitinfo::Downloads, 10);
-  SetLongInt(img, exitinfo::UploadsK, -1);
-  SetLongInt(img, exitinfo::DownloadsK, 300);
-  SetInteger(img, exitinfo::Elapsed, -3);
-  SetWord(img, exitinfo::ScreenLength, 24);
-  SetPString(img, exitinfo::FirstDate, "03-04-25");
-  SetPString(img, exitinfo::BirthDate, "05-06-70");
-  SetPString(img, exitinfo::SubDate, "07-08-27");
-  SetByte(img, exitinfo::DateFormat, 4);
-  SetPString(img, exitinfo::ForwardTo, "");
-  SetWord(img, exitinfo::MsgArea, 7);
-  SetWord(img, exitinfo::FileArea, 9);
-  SetByte(img, exitinfo::DefaultProtocol, 'Z');
-  SetWord(img, exitinfo::FileGroup, 2);
-  SetByte(img, exitinfo::Sex, 1);
-  SetWord(img, exitinfo::MsgGroup, 3);
-  SetPString(img, exitinfo::EventTime, "04:00");
-  SetWord(img, exitinfo::TimeLimit, 60);
-  SetWord(img, exitinfo::NumberPages, 2);
-  SetWord(img, exitinfo::DownloadLimit, 5000);
+  static const FieldText kCaller[] = {
+      {"BaudRate", "38400"},
+      {"TotalCalls", "123456"},
+      {"LastCaller", "Jane Doe"},
+      {"UserName", "John Smith"},
+      {"Location", "Springfield"},
+      {"Address1", "1 Main St"},
+      {"Address2", "Apt 2"},
+      {"Address3", ""},
+      {"Handle", "Johnny"},
+      {"Comment", "Nice `F3: guy"},
+      {"DataPhone", "555-1234"},
+      {"VoicePhone", "555-9876"},
+      {"LastTime", "12:34"},
+      {"LastDate", "01-02-26"},
+      {"Attribute", "0x48"},  // ANSI, bit 6
+      {"Attribute2", "2"},    // AVATAR
+      {"Flags", "01 80 FF 00"},
+      {"Credit", "-5"},
+      {"MsgsPosted", "65535"},
+      {"Security", "100"},
+      {"LastRead", "77"},
+      {"NoCalls", "12"},
+      {"Uploads", "4"},
+      {"Downloads", "10"},
+      {"UploadsK", "-1"},
+      {"DownloadsK", "300"},
+      {"Elapsed", "-3"},
+      {"ScreenLength", "24"},
+      {"FirstDate", "03-04-25"},
+      {"BirthDate", "05-06-70"},
+      {"SubDate", "07-08-27"},
+      {"DateFormat", "4"},
+      {"ForwardTo", ""},
+      {"MsgArea", "7"},
+      {"FileArea", "9"},
+      {"DefaultProtocol", "90"},  // 'Z'
+      {"FileGroup", "2"},
+      {"Sex", "1"},
+      {"MsgGroup", "3"},
+      {"EventTime", "04:00"},
+      {"TimeLimit", "60"},
+      {"NumberPages", "2"},
+      {"DownloadLimit", "5000"},
+  };
+  ApplyExitInfoFields(img, kCaller);
   SetPString(s.LanguageRec.Span(), language::Name, "English");
   s.NodeNumber = 3;
 }
