@@ -7,11 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "base/parse_int.h"
 #include "platform/clock.h"
 
 namespace quiv::platform {
@@ -20,10 +21,8 @@ constexpr int kDefaultConnectSeconds = 30;
 
 int ConnectSeconds() {
   const char* v = std::getenv("QUIV_CONNECT_TIMEOUT");
-  int n = 0;
-  if (!v || !*v) return kDefaultConnectSeconds;
-  const auto [end, ec] = std::from_chars(v, v + std::strlen(v), n);
-  return ec == std::errc() && *end == '\0' && n > 0 ? n : kDefaultConnectSeconds;
+  const std::optional<int> n = v ? ParseInt<int>(v) : std::nullopt;
+  return n && *n > 0 ? *n : kDefaultConnectSeconds;
 }
 
 // One address tried without blocking, waited for in poll(); the socket or -1 with errno.

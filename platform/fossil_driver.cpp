@@ -11,13 +11,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/parse_int.h"
 #include "platform/fossil_connect.h"
 #include "platform/fossil_link.h"
 
@@ -50,9 +51,8 @@ void Fail(const PortName& p, std::string_view why) {
 void FailErrno(const PortName& p, int e) { Fail(p, std::strerror(e)); }
 
 std::optional<int> ParseNumber(std::string_view text) {
-  int v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || v < 0) return std::nullopt;
+  const std::optional<int> v = ParseInt<int>(text);
+  if (!v || *v < 0) return std::nullopt;
   return v;
 }
 

@@ -126,11 +126,8 @@ void FossilLink::EnterMode() {
     fcntl(ends_.OutFd, F_SETFL, saved_.OutFlags | O_NONBLOCK);
   termios t{};
   if (ends_.Kind == LinkKind::Stream && tcgetattr(ends_.InFd, &t) == 0) {
-    saved_.Terminal = t;
-    cfmakeraw(&t);
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
-    tcsetattr(ends_.InFd, TCSANOW, &t);
+    saved_.Terminal.emplace(ends_.InFd, t, RawTerminal::Options{.MinBytes = 1, .When = TCSANOW});
+    saved_.Terminal->Enter();
   }
 }
 
@@ -138,8 +135,8 @@ void FossilLink::LeaveMode() {
   if (ends_.Kind == LinkKind::Socket) return;
   if (saved_.InFlags >= 0) fcntl(ends_.InFd, F_SETFL, saved_.InFlags);
   if (saved_.OutFlags >= 0 && ends_.OutFd != ends_.InFd) fcntl(ends_.OutFd, F_SETFL, saved_.OutFlags);
-  if (saved_.Terminal) tcsetattr(ends_.InFd, TCSANOW, &*saved_.Terminal);
-  saved_ = SavedMode{};
+  saved_.Terminal.reset();  // put back as found
+  saved_.InFlags = saved_.OutFlags = -1;
 }
 
 // --- The pump.

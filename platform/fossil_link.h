@@ -18,6 +18,7 @@
 #include "platform/fossil_driver.h"
 #include "platform/link_core.h"
 #include "platform/poller.h"
+#include "platform/raw_terminal.h"
 #include "platform/telnet_codec.h"
 
 namespace quiv::platform {
@@ -115,7 +116,7 @@ class FossilLink final : public FossilDriver, private PollClient {
   struct SavedMode {
     int InFlags = -1;
     int OutFlags = -1;
-    std::optional<termios> Terminal;
+    std::optional<RawTerminal> Terminal;  // a terminal line: raw while we hold it
   } saved_;
 };
 

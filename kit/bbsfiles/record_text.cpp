@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "base/parse_int.h"
 
 namespace quiv {
@@ -146,16 +147,13 @@ std::string SetFieldFromText(std::span<std::uint8_t> record, const Field& f, std
     case FieldType::Bool: {
       static constexpr std::string_view kTrue[] = {"1", "true", "yes", "on"};
       static constexpr std::string_view kFalse[] = {"0", "false", "no", "off"};
-      std::string lower(text);
-      for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
       for (auto t : kTrue) {
-        if (lower != t) continue;
+        if (!EqualsIgnoringCase(text, t)) continue;
         SetBool(record, f, true);
         return {};
       }
       for (auto t : kFalse) {
-        if (lower != t) continue;
+        if (!EqualsIgnoringCase(text, t)) continue;
         SetBool(record, f, false);
         return {};
       }
