@@ -1,0 +1,125 @@
+#include "kit/ui/field_input.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "kit/res/language.h"
+#include "kit/term/door_output.h"
+#include "kit/term/remote_encoder.h"
+
+namespace quiv {
+namespace {
+
+constexpr std::size_t kWidestField = 79;  // the cursor after the last column stays on the row
+constexpr char kEnter = '\r';
+
+char UpperOf(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; }
+
+// Puts a field's edits on both screens. The field's own cells are mirrored here, so that a
+// plain caller's cursor can go right by writing them again (it has no other way) and any
+// caller's by a step or two for fewer bytes than a cursor code.
+class FieldPainter {
+ public:
+  FieldPainter(DoorState& s, std::size_t width)
+      : s_(s), x0_(s.Screen.WhereX()), y0_(s.Screen.WhereY()), cells_(width, ' ') {}
+
+  void Apply(const std::vector<FieldEdit>& edits) {
+    for (const FieldEdit& e : edits) {
+      switch (e.What) {
+        case FieldEdit::Kind::Text:
+          MoveTo(e.Column);
+          std::copy(e.Text.begin(), e.Text.end(), cells_.begin() + static_cast<std::ptrdiff_t>(e.Column));
+          Raw(e.Text);
+          column_ = e.Column + e.Text.size();
+          break;
+        case FieldEdit::Kind::Move:
+          MoveTo(e.Column);
+          break;
+        case FieldEdit::Kind::Beep:
+          Raw("\a");
+          break;
+      }
+    }
+  }
+
+ private:
+  void MoveTo(std::size_t column) {
+    if (column == column_) return;
+    const bool plain = !s_.AnsiOn && !s_.AvatarOn;
+    if (column > column_ && (plain || column - column_ <= 2)) {
+      Raw(cells_.substr(column_, column - column_));
+    } else {
+      MoveCursor(s_, static_cast<std::uint8_t>(x0_ + static_cast<int>(column)), static_cast<std::uint8_t>(y0_));
+    }
+    column_ = column;
+  }
+  // The cells are the caller's characters, never codes: the filter stages stay out of it.
+  void Raw(std::string_view text) {
+    const bool codes = std::exchange(s_.BacktickCodesOn, false);
+    const bool macros = std::exchange(s_.TextMacrosOn, false);
+    Write(s_, text);
+    s_.BacktickCodesOn = codes;
+    s_.TextMacrosOn = macros;
+  }
+
+  DoorState& s_;
+  int x0_, y0_;
+  std::string cells_;
+  std::size_t column_ = 0;
+};
+
+}  // namespace
+
+std::optional<std::string> EditField(DoorState& s, FieldSpec spec) {
+  if (spec.Mask.empty()) spec.MaxLength = std::min(spec.MaxLength, kWidestField);
+  if (spec.Mask.size() > kWidestField) spec.Mask.resize(kWidestField);
+  const std::size_t width = spec.Mask.empty() ? spec.MaxLength : spec.Mask.size();
+  if (s.Screen.WhereX() > 1 && static_cast<std::size_t>(s.Screen.WhereX()) + width > 80) WriteLn(s);
+  const std::uint8_t before = s.CurrentAttr;
+  s.CurrentAttr = spec.Attr;
+  SendAttribute(s);
+  s.Screen.TextAttr = s.CurrentAttr;
+  FieldEditor editor(std::move(spec));
+  FieldPainter painter(s, width);
+  painter.Apply(editor.Draw());
+  while (editor.Status() == FieldEditor::State::Editing) {
+    const EditKey key = GetEditKey(s);
+    painter.Apply(editor.Feed({key.Char, key.Scan}));
+  }
+  // The cursor goes after the text, out of the field's colour.
+  painter.Apply({{FieldEdit::Kind::Move, editor.Text().size(), {}}});
+  s.CurrentAttr = before;
+  SendAttribute(s);
+  s.Screen.TextAttr = s.CurrentAttr;
+  if (editor.Status() == FieldEditor::State::Cancelled) return std::nullopt;
+  return editor.Text();
+}
+
+char GetAnswer(DoorState& s, std::string_view keys, char onEnter) {
+  for (;;) {
+    const EditKey key = GetEditKey(s);
+    if (key.Char == 0) continue;
+    const char typed = static_cast<char>(key.Char);
+    if (typed == kEnter && onEnter != 0 && keys.find(onEnter) != std::string_view::npos) return onEnter;
+    for (const char k : keys)
+      if (UpperOf(k) == UpperOf(typed)) return k;
+  }
+}
+
+bool AskYesNo(DoorState& s, std::string_view question, bool yesOnEnter) {
+  // Prompts 1 and 2 are the key and the word: "Y Yes", "N No".
+  const std::string yes = GetPlainPrompt(s, 1);
+  const std::string no = GetPlainPrompt(s, 2);
+  const char y = yes.empty() ? 'Y' : UpperOf(yes[0]);
+  const char n = no.empty() ? 'N' : UpperOf(no[0]);
+  const auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; };
+  const std::string hint = yesOnEnter ? std::string{'(', y, '/', lower(n), ')'} : std::string{'(', lower(y), '/', n, ')'};
+  Write(s, question, " ", hint, "? ");
+  const char keys[] = {y, n, '\0'};
+  const bool answer = GetAnswer(s, keys, yesOnEnter ? y : n) == y;
+  const std::string& chosen = answer ? yes : no;
+  WriteLn(s, chosen.size() > 2 ? chosen.substr(2) : std::string(1, answer ? y : n));
+  return answer;
+}
+
+}  // namespace quiv

@@ -1,0 +1,185 @@
+#include "kit/ui/field_input.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "kit/term/door_output.h"
+#include "platform/console.h"
+#include "term/caller_link.h"
+
+namespace quiv {
+namespace {
+
+using namespace std::string_literals;
+
+// A remote call whose bytes to the caller are kept; the caller's keys are queued in
+// RemoteKeys, the sysop's in LocalKeys (the key stream takes those first).
+class FieldInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s.Console = console_.get();
+    SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, 1000);
+    s.ClockFrozen = true;
+    testing::ConnectCaller(s, sent);
+    s.CurrentAttr = 0x07;
+    s.Screen.TextAttr = 0x07;
+  }
+  void Terminal(bool ansi, bool avatar) {
+    s.AnsiOn = ansi;
+    s.AvatarOn = avatar;
+  }
+  std::string Line(int row) const {
+    std::string r = s.Screen.Row(row);
+    while (!r.empty() && r.back() == ' ') r.pop_back();
+    return r;
+  }
+
+  std::unique_ptr<platform::Console> console_ = platform::Console::Headless();
+  DoorState s;
+  std::string sent;
+};
+
+// What the caller receives for one masked field edited with both backspaces, per terminal
+// kind: the field in its colours, only changed cells written again, the cursor moved by the
+// shortest code (a plain caller's by backspaces and by writing the cells again), and the
+// colour put back.
+TEST_F(FieldInputTest, MaskedFieldBytesPerTerminal) {
+  struct Row {
+    const char* Name;
+    bool Ansi, Avatar;
+    std::string Want;
+  };
+  const Row rows[] = {
+      {"ansi", true, false,
+       "\x1b[1;44m__-__-__\x1b[H"  // the field drawn, the cursor back to its start
+       "12-3"                         // the dash written on the way: shorter than a move
+       "\x1b[1D_\x1b[1D"             // 08h takes the 3
+       "\x1b[2D_\x1b[1D"             // 7Fh takes the 2
+       "2-4"
+       "\x1b[0m"},                    // the colour back
+      {"avatar", false, true,
+       "\x16\x01\x1f__-__-__\x16\x08\x01\x01"
+       "12-3"
+       "\x16\x05_\x16\x05"
+       "\x16\x08\x01\x02_\x16\x05"
+       "2-4"
+       "\x16\x01\x07"},
+      {"plain", false, false,
+       "__-__-__\b\b\b\b\b\b\b\b"
+       "12-3"
+       "\b_\b"
+       "\b\b_\b"
+       "2-4"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    sent.clear();
+    Terminal(r.Ansi, r.Avatar);
+    s.Screen.GotoXY(1, 1);
+    s.Screen.ClrScr();
+    s.RemoteKeys = "123\b\x7f" "24\r";
+    FieldSpec f;
+    f.Mask = kDateMask;
+    f.Fill = '_';
+    const std::optional<std::string> text = EditField(s, f);
+    EXPECT_EQ(text, "12-4");
+    EXPECT_EQ(sent, r.Want);
+    EXPECT_EQ(Line(1), "12-4_-__");
+    EXPECT_EQ(s.Screen.WhereX(), 5);
+    EXPECT_EQ(s.CurrentAttr, 0x07);
+  }
+}
+
+// The sysop's keyboard edits the same field: its Del takes the character under the cursor,
+// the caller's Del (sent as 7Fh or ESC [3~, both the Backspace a terminal sends) the one left.
+TEST_F(FieldInputTest, SysopDelAndCallerDel) {
+  Terminal(true, false);
+  s.Screen.GotoXY(1, 1);
+  FieldSpec f;
+  f.MaxLength = 10;
+  s.LocalKeys = "abcd\0G\0S\r"s;  // Home, Del
+  EXPECT_EQ(EditField(s, f), "bcd");
+  s.Screen.GotoXY(1, 2);
+  s.LocalKeys.clear();
+  s.RemoteKeys = "abcd\0G\0S\r"s;  // the caller's Del after Home takes nothing
+  EXPECT_EQ(EditField(s, f), "abcd");
+}
+
+TEST_F(FieldInputTest, EscCancelsAndShowsTheDefaultAgain) {
+  Terminal(true, false);
+  s.Screen.GotoXY(1, 1);
+  FieldSpec f;
+  f.MaxLength = 8;
+  f.Default = "Nemo";
+  s.RemoteKeys = "\b\bxyz\x1b";
+  EXPECT_EQ(EditField(s, f), std::nullopt);
+  EXPECT_EQ(Line(1), "Nemo");
+}
+
+TEST_F(FieldInputTest, FieldThatDoesNotFitStartsOnTheNextLine) {
+  Terminal(true, false);
+  s.Screen.GotoXY(70, 3);
+  FieldSpec f;
+  f.MaxLength = 20;
+  s.RemoteKeys = "hi\r";
+  EXPECT_EQ(EditField(s, f), "hi");
+  EXPECT_EQ(Line(4), "hi");
+  EXPECT_EQ(s.Screen.WhereX(), 3);
+  EXPECT_EQ(s.Screen.WhereY(), 4);
+}
+
+TEST_F(FieldInputTest, GetAnswerTakesOneKeyOfTheSet) {
+  struct Row {
+    const char* Name;
+    std::string Keys;      // typed
+    const char* Set;
+    char OnEnter;
+    char Want;
+    std::string Left;      // keys still waiting afterwards
+  };
+  const Row rows[] = {
+      {"lower_case_matches", "q", "YNQ", 0, 'Q', ""},
+      {"spelled_as_the_set", "N", "ynq", 0, 'n', ""},
+      {"others_are_ignored", "xz7\0Hyr"s, "YNQ", 0, 'Y', "r"},
+      {"enter_gives_the_default", "\r", "YN", 'N', 'N', ""},
+      {"enter_without_default_ignored", "\rn", "YN", 0, 'N', ""},
+      {"digits", "a3", "123", 0, '3', ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    s.RemoteKeys = r.Keys;
+    EXPECT_EQ(GetAnswer(s, r.Set, r.OnEnter), r.Want);
+    EXPECT_EQ(s.RemoteKeys, r.Left);
+  }
+}
+
+TEST_F(FieldInputTest, AskYesNoWritesTheQuestionAndTheAnswer) {
+  struct Row {
+    const char* Name;
+    std::string Keys;
+    bool YesOnEnter;
+    bool Want;
+    const char* Shown;
+  };
+  const Row rows[] = {
+      {"enter_yes", "\r", true, true, "Again (Y/n)? Yes"},
+      {"enter_no", "\r", false, false, "Again (y/N)? No"},
+      {"typed_n", "xn", true, false, "Again (Y/n)? No"},
+      {"typed_y", "Y", false, true, "Again (y/N)? Yes"},
+  };
+  Terminal(false, false);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    s.Screen.ClrScr();
+    sent.clear();
+    s.RemoteKeys = r.Keys;
+    EXPECT_EQ(AskYesNo(s, "Again", r.YesOnEnter), r.Want);
+    EXPECT_EQ(sent, std::string(r.Shown) + "\r\n");
+    EXPECT_EQ(Line(1), r.Shown);
+  }
+}
+
+}  // namespace
+}  // namespace quiv
