@@ -96,7 +96,9 @@ std::uint16_t FossilLink::Init() {
 
 void FossilLink::Deinit() {
   if (!opened_ || !reading_) return;
-  // An external program may write to the same line next; what we queued goes first.
+  // An external program may write to the same line next; what we queued goes first. It
+  // is written before the first wait, which then only waits for room.
+  Pump(true);
   while (Active() && core_->Pending() > 0) poller_.Wait(kTickMs);
   reading_ = false;
   Watch(false);
@@ -308,7 +310,9 @@ void FossilLink::Break(bool on) {
 }
 
 void FossilLink::WaitOutputDrained() {
-  while (Active() && !(core_->Bits() & kStatusOutputEmpty))
+  // Every look writes what is gathered and asks the kernel first: a wait is only for what
+  // the caller has not taken yet, never a sleep after the last byte was taken.
+  for (Pump(true); Active() && !(core_->Bits() & kStatusOutputEmpty); Pump(true))
     poller_.Wait(core_->Pending() > 0 ? kTickMs : kDrainCheckMs);
 }
 

@@ -138,6 +138,23 @@ TEST_F(SocketLink, OutputEmptyOnlyWhenTheCallerHasEverything) {
   EXPECT_TRUE(link->Status() & kStatusOutputEmpty);
 }
 
+// The drains of the door (the end of a display, a key wait, an external program) cost
+// the time the caller takes to read, not a tick after the last byte went.
+TEST_F(SocketLink, ADrainWaitsOnlyWhileTheCallerHasNotTakenEverything) {
+  Open(true);
+  std::string got;
+  time.OnPoll = [&] { got += Drain(caller); };
+  Send("line\r");
+  link->WaitOutputDrained();
+  EXPECT_EQ(got, std::string("line\r\0", 6));
+  EXPECT_LT(time.Ms, kTickMs);
+  Send("before a program");
+  time.Ms = 0;
+  link->Deinit();
+  EXPECT_EQ(Drain(caller), "before a program");
+  EXPECT_EQ(time.Ms, 0);
+}
+
 TEST_F(SocketLink, CallerHangingUpIsCarrierLoss) {
   struct Row {
     const char* Name;
