@@ -1,0 +1,1 @@
+// The precompiled gtest header is made with this file.
