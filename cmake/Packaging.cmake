@@ -1,6 +1,6 @@
 # What `cmake --install` puts where, and the Debian packages made from it (scripts/package.sh).
 # Two install components, one package each:
-#   door  -> velto        the door, its display files, quivtool, the man pages
+#   door  -> velto        the door, its display files, quivtool, the man pages, the game example
 #   dev   -> libquiv-dev  the kit's static libraries, headers, CMake and pkg-config files
 #                         (cmake/QuivPackage.cmake)
 
@@ -15,6 +15,11 @@ install(FILES door/velto.chk door/velto.t2b door/velto.sav DESTINATION lib/velto
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-links)
 file(CREATE_LINK ../lib/velto/velto ${CMAKE_BINARY_DIR}/install-links/velto SYMBOLIC)
 install(FILES ${CMAKE_BINARY_DIR}/install-links/velto DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT door)
+# The game example door beside velto, its display files beside it and its own link in bin/.
+install(TARGETS guess_door RUNTIME DESTINATION lib/velto COMPONENT door)
+install(FILES examples/guess/GUESS.ANS examples/guess/GUESS.ASC DESTINATION lib/velto COMPONENT door)
+file(CREATE_LINK ../lib/velto/guess_door ${CMAKE_BINARY_DIR}/install-links/guess_door SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/install-links/guess_door DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT door)
 install(TARGETS quivtool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT door)
 # Man pages go in compressed, as Debian's man expects them.
 set(quiv_man_pages)

@@ -27,8 +27,9 @@ def test_installed_door_runs_through_its_link_under_the_prefix(velto, quivtool, 
     assert link.is_symlink() and os.readlink(link) == "../lib/velto/velto"
     assert link.resolve() == (prefix / "lib" / "velto" / "velto").resolve()
     installed = sorted(p.relative_to(prefix).as_posix() for p in prefix.rglob("*") if not p.is_dir())
-    assert installed == ["bin/quivtool", "bin/velto", "lib/velto/velto", "lib/velto/velto.chk",
-                         "lib/velto/velto.sav", "lib/velto/velto.t2b",
+    assert installed == ["bin/guess_door", "bin/quivtool", "bin/velto", "lib/velto/GUESS.ANS",
+                         "lib/velto/GUESS.ASC", "lib/velto/guess_door", "lib/velto/velto",
+                         "lib/velto/velto.chk", "lib/velto/velto.sav", "lib/velto/velto.t2b",
                          "share/man/man1/quivtool.1.gz", "share/man/man1/velto.1.gz"]
 
     node = tmp_path / "node"
@@ -39,4 +40,13 @@ def test_installed_door_runs_through_its_link_under_the_prefix(velto, quivtool, 
         # The second display file's prompt: found in lib/velto through the link.
         assert caller.wait_for_text("Press Enter to continue", timeout=30), caller.text()
         caller.send(b"\r")
+        assert door.wait(30) == 0, door.stderr()
+
+    # The game example: its menu display file found in lib/velto through its own link.
+    game = prefix / "bin" / "guess_door"
+    assert os.readlink(game) == "../lib/velto/guess_door"
+    with start_door(str(game), node, env, console=False) as door:
+        caller = TelnetCaller(door)
+        assert caller.wait_for_text("G U E S S   T H E   N U M B E R", timeout=30), caller.text()
+        caller.send(b"q")
         assert door.wait(30) == 0, door.stderr()

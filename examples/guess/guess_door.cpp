@@ -1,0 +1,180 @@
+// A small game on the QUIV kit: guess the number. It shows the kit's menus: a hot-key menu
+// from a display file (GUESS.ANS / GUESS.ASC beside the program), a pop-up menu for the
+// range, a framed window for the hall of fame, and one-key answers. Every key is read
+// through the kit, so the sysop's hot keys (chat among them) work at any prompt.
+//
+// The hall of fame is GUESS.SCO in the directory the door runs in, one "points<TAB>name"
+// line per entry, best first: nodes that run the door in one directory share it.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/parse_int.h"
+#include "kit/bbsfiles/exit_info_layout.h"
+#include "kit/core/door_main.h"
+#include "kit/core/open_door.h"
+#include "kit/term/door_output.h"
+#include "kit/term/remote_encoder.h"
+#include "kit/ui/menus.h"
+#include "kit/ui/paint.h"
+
+namespace {
+
+constexpr const char* kScoreFile = "GUESS.SCO";
+constexpr std::size_t kHallSize = 10;
+
+struct Level {
+  const char* Name;
+  int Highest, Tries, Points;  // points per try left over
+};
+constexpr Level kLevels[] = {{"Easy", 50, 6, 10}, {"Normal", 100, 7, 20}, {"Hard", 1000, 10, 50}};
+
+struct Entry {
+  int Points = 0;
+  std::string Name;
+};
+
+std::vector<Entry> ReadHall() {
+  std::vector<Entry> hall;
+  std::ifstream in(kScoreFile);
+  for (std::string line; std::getline(in, line);) {
+    const auto tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    const auto points = quiv::ParseInt<int>(std::string_view(line).substr(0, tab));
+    if (points) hall.push_back({*points, line.substr(tab + 1)});
+  }
+  return hall;
+}
+
+// Written beside the old file and renamed over it: a reader on another node sees the old
+// table or the new one, never half of one.
+bool WriteHall(const std::vector<Entry>& hall) {
+  const std::string temp = std::string(kScoreFile) + ".new";
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    for (const Entry& e : hall) out << e.Points << '\t' << e.Name << '\n';
+    if (!out.flush()) return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, kScoreFile, ec);
+  return !ec;
+}
+
+// Enters a score; its place in the hall (1-based), or 0 when it is not among the best.
+int EnterScore(quiv::DoorState& s, int points, const std::string& name) {
+  std::vector<Entry> hall = ReadHall();
+  const auto at = std::find_if(hall.begin(), hall.end(), [&](const Entry& e) { return e.Points < points; });
+  const int place = static_cast<int>(at - hall.begin()) + 1;
+  hall.insert(at, {points, name});
+  if (hall.size() > kHallSize) hall.resize(kHallSize);
+  if (place > static_cast<int>(kHallSize)) return 0;
+  if (!WriteHall(hall)) quiv::WriteLn(s, "`F12:The hall of fame could not be written.`F7:");
+  return place;
+}
+
+char AnswerKey(quiv::DoorState& s, std::string_view keys) {
+  for (;;) {
+    const quiv::EditKey key = quiv::GetEditKey(s);
+    const char up = static_cast<char>(key.Char >= 'a' && key.Char <= 'z' ? key.Char - 32 : key.Char);
+    if (key.Char != 0 && keys.find(up) != std::string_view::npos) return up;
+  }
+}
+
+void ShowHall(quiv::DoorState& s) {
+  const std::vector<Entry> hall = ReadHall();
+  const int height = static_cast<int>(std::max<std::size_t>(hall.size(), 1)) + 4;
+  quiv::ScreenWindow window(s, 20, 4, 40, height, {quiv::BoxLines::Double, 0x1F, 0x1E, 0x17},
+                            "Hall of fame");
+  quiv::SetTextColour(s, 15);
+  quiv::SetTextBackground(s, 1);
+  int row = window.InsideTop() + 1;
+  if (hall.empty()) {
+    quiv::MoveCursor(s, static_cast<std::uint8_t>(window.InsideLeft() + 2), static_cast<std::uint8_t>(row));
+    quiv::Write(s, "Nobody yet: be the first!");
+  }
+  for (std::size_t i = 0; i < hall.size(); ++i, ++row) {
+    quiv::MoveCursor(s, static_cast<std::uint8_t>(window.InsideLeft() + 2), static_cast<std::uint8_t>(row));
+    std::string name = hall[i].Name.substr(0, 24);
+    name.resize(24, ' ');
+    quiv::Write(s, i < 9 ? " " : "", static_cast<int>(i + 1), ". ", name, " ", hall[i].Points);
+  }
+  quiv::MoveCursor(s, static_cast<std::uint8_t>(window.InsideLeft() + 2),
+                   static_cast<std::uint8_t>(window.InsideTop() + height - 3));
+  quiv::Write(s, "Press any key");
+  quiv::GetEditKey(s);
+}  // the window closes: the menu under it is back
+
+// One round; false when the caller left the pop-up menu with Esc (nothing was played).
+bool Play(quiv::DoorState& s, const std::string& name, std::mt19937& random) {
+  std::vector<quiv::MenuItem> items;
+  for (const Level& l : kLevels) items.push_back({std::string(l.Name) + "  1 to " + std::to_string(l.Highest)});
+  quiv::PopupOptions options;
+  options.Selected = 1;  // Normal lit first
+  const int choice = quiv::PopupMenu(s, items, "How hard?", options);
+  if (choice < 0) return false;
+  const Level& level = kLevels[choice];
+  const int secret = std::uniform_int_distribution<int>(1, level.Highest)(random);
+  quiv::ClearScreen(s);
+  quiv::WriteLn(s, "`F14:", level.Name, "`F7: - I am thinking of a number from 1 to ", level.Highest,
+                ". You have ", level.Tries, " tries.");
+  for (int tries = 1; tries <= level.Tries; ++tries) {
+    quiv::Write(s, "`F11:Guess ", tries, ": `F15:");
+    const auto guess = quiv::ParseInt<int>(quiv::ReadLn(s));
+    if (!guess || *guess < 1 || *guess > level.Highest) {
+      quiv::WriteLn(s, "`F12:A number from 1 to ", level.Highest, ", please.");
+      --tries;
+      continue;
+    }
+    if (*guess != secret) {
+      quiv::WriteLn(s, *guess < secret ? "`F10:Too low." : "`F10:Too high.");
+      continue;
+    }
+    const int points = (level.Tries - tries + 1) * level.Points;
+    quiv::WriteLn(s, "`F14:Right! `F7:", tries, tries == 1 ? " try" : " tries", ", ", points, " points.");
+    if (const int place = EnterScore(s, points, name); place > 0)
+      quiv::WriteLn(s, "`F13:You are number ", place, " in the hall of fame!");
+    return true;
+  }
+  quiv::WriteLn(s, "`F12:Out of tries. `F7:The number was ", secret, ".");
+  return true;
+}
+
+// The main menu, GUESS.ANS or GUESS.ASC beside the program: a key is taken while it is
+// still being drawn. Without the file the menu is one line.
+char MainMenu(quiv::DoorState& s) {
+  quiv::ClearScreen(s);
+  const char key = static_cast<char>(quiv::HotKeyMenu(s, "GUESS", "PHQ"));
+  if (key != 0) return key;
+  quiv::Write(s, "`F14:[P]`F7:lay  `F14:[H]`F7:all of fame  `F14:[Q]`F7:uit? ");
+  return AnswerKey(s, "PHQ");
+}
+
+void Door(quiv::DoorState& s) {
+  quiv::OpenDoor(s);
+  const std::string name = quiv::GetPString(s.ExitInfo.Bytes, quiv::exitinfo::UserName);
+  std::mt19937 random{std::random_device{}()};
+  for (char key = MainMenu(s); key != 'Q';) {
+    if (key == 'H') {
+      ShowHall(s);  // a window over the menu, which is back when it closes
+      key = AnswerKey(s, "PHQ");
+      continue;
+    }
+    if (!Play(s, name, random)) {  // Esc in the pop-up menu: the menu under it is back
+      key = AnswerKey(s, "PHQ");
+      continue;
+    }
+    quiv::Write(s, "`F7:Another round (Y/N)? ");
+    const bool again = AnswerKey(s, "YN") == 'Y';
+    quiv::WriteLn(s);
+    key = again ? 'P' : MainMenu(s);
+  }
+  quiv::ClearScreen(s);
+  quiv::WriteLn(s, "`F7:Thanks for playing, ", name, ".");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return quiv::DoorMain(Door, argc, argv); }
