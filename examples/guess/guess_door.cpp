@@ -1,6 +1,7 @@
 // A small game on the QUIV kit: guess the number. It shows the kit's menus: a hot-key menu
 // from a display file (GUESS.ANS / GUESS.ASC beside the program), a pop-up menu for the
-// range, a framed window for the hall of fame, and one-key answers. Every key is read
+// range, a framed window for the hall of fame, an edit field for the guesses, one-key
+// answers and a yes/no question. Every key is read
 // through the kit, so the sysop's hot keys (chat among them) work at any prompt.
 //
 // The hall of fame is GUESS.SCO in the directory the door runs in, one "points<TAB>name"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "kit/core/open_door.h"
 #include "kit/term/door_output.h"
 #include "kit/term/remote_encoder.h"
+#include "kit/ui/field_input.h"
 #include "kit/ui/menus.h"
 #include "kit/ui/paint.h"
 
@@ -75,14 +78,6 @@ int EnterScore(quiv::DoorState& s, int points, const std::string& name) {
   return place;
 }
 
-char AnswerKey(quiv::DoorState& s, std::string_view keys) {
-  for (;;) {
-    const quiv::EditKey key = quiv::GetEditKey(s);
-    const char up = static_cast<char>(key.Char >= 'a' && key.Char <= 'z' ? key.Char - 32 : key.Char);
-    if (key.Char != 0 && keys.find(up) != std::string_view::npos) return up;
-  }
-}
-
 void ShowHall(quiv::DoorState& s) {
   const std::vector<Entry> hall = ReadHall();
   const int height = static_cast<int>(std::max<std::size_t>(hall.size(), 1)) + 4;
@@ -121,8 +116,17 @@ bool Play(quiv::DoorState& s, const std::string& name, std::mt19937& random) {
   quiv::WriteLn(s, "`F14:", level.Name, "`F7: - I am thinking of a number from 1 to ", level.Highest,
                 ". You have ", level.Tries, " tries.");
   for (int tries = 1; tries <= level.Tries; ++tries) {
-    quiv::Write(s, "`F11:Guess ", tries, ": `F15:");
-    const auto guess = quiv::ParseInt<int>(quiv::ReadLn(s));
+    quiv::Write(s, "`F11:Guess ", tries, ": ");
+    quiv::FieldSpec field;
+    field.MaxLength = std::to_string(level.Highest).size();
+    field.Allowed = "0123456789";
+    const std::optional<std::string> typed = quiv::EditField(s, field);
+    quiv::WriteLn(s);
+    if (!typed) {  // Esc
+      quiv::WriteLn(s, "`F12:Given up. `F7:The number was ", secret, ".");
+      return true;
+    }
+    const auto guess = quiv::ParseInt<int>(*typed);
     if (!guess || *guess < 1 || *guess > level.Highest) {
       quiv::WriteLn(s, "`F12:A number from 1 to ", level.Highest, ", please.");
       --tries;
@@ -149,7 +153,7 @@ char MainMenu(quiv::DoorState& s) {
   const char key = static_cast<char>(quiv::HotKeyMenu(s, "GUESS", "PHQ"));
   if (key != 0) return key;
   quiv::Write(s, "`F14:[P]`F7:lay  `F14:[H]`F7:all of fame  `F14:[Q]`F7:uit? ");
-  return AnswerKey(s, "PHQ");
+  return quiv::GetAnswer(s, "PHQ");
 }
 
 void Door(quiv::DoorState& s) {
@@ -159,17 +163,15 @@ void Door(quiv::DoorState& s) {
   for (char key = MainMenu(s); key != 'Q';) {
     if (key == 'H') {
       ShowHall(s);  // a window over the menu, which is back when it closes
-      key = AnswerKey(s, "PHQ");
+      key = quiv::GetAnswer(s, "PHQ");
       continue;
     }
     if (!Play(s, name, random)) {  // Esc in the pop-up menu: the menu under it is back
-      key = AnswerKey(s, "PHQ");
+      key = quiv::GetAnswer(s, "PHQ");
       continue;
     }
-    quiv::Write(s, "`F7:Another round (Y/N)? ");
-    const bool again = AnswerKey(s, "YN") == 'Y';
-    quiv::WriteLn(s);
-    key = again ? 'P' : MainMenu(s);
+    quiv::Write(s, "`F7:");
+    key = quiv::AskYesNo(s, "Another round") ? 'P' : MainMenu(s);
   }
   quiv::ClearScreen(s);
   quiv::WriteLn(s, "`F7:Thanks for playing, ", name, ".");

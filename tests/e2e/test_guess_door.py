@@ -65,13 +65,13 @@ def test_pop_up_by_arrows_and_letter_and_the_hall_of_fame(guess_door, quivtool, 
         assert (tmp_path / "GUESS.SCO").read_text() == f"{points}\tAnn Player\n"
 
         # Another round, chosen by letter: h is Hard, 1 to 1000.
-        assert caller.wait_for_text("Another round (Y/N)?"), caller.text()
+        assert caller.wait_for_text("Another round (Y/n)?"), caller.text()
         caller.send(b"y")
         assert caller.wait_for_text("How hard?"), caller.text()
         caller.send(b"h")
         assert caller.wait_for_text("from 1 to 1000."), caller.text()
         hard = (10 - play_round(caller, 1000) + 1) * 50
-        assert caller.wait_for_text("Another round (Y/N)?"), caller.text()
+        assert caller.wait_for_text("Another round (Y/n)?"), caller.text()
         best = sorted([points, hard], reverse=True)
         assert (tmp_path / "GUESS.SCO").read_text() == "".join(f"{p}\tAnn Player\n" for p in best)
 
