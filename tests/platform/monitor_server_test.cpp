@@ -16,13 +16,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/poller.h"
+#include "support/fake_clock.h"
 
 namespace quiv::platform {
 namespace {
 
-// These tests wait for real: the other side is the kernel's.
-SystemClock realClock;
-Poller poller{realClock};
+// The clients are this thread's own sockets: what they wrote is there before the door
+// looks, so its waits look without sleeping.
+testing::FakeClock fakeClock;
+Poller poller{fakeClock};
 
 TEST(MonitorPath, StarNBecomesTheNodeNumber) {
   struct Row {
@@ -73,7 +75,7 @@ class MonitorServerTest : public ::testing::Test {
     return fd;
   }
 
-  // Lets the door's idle poll take what came (bounded; never a blind sleep).
+  // Lets the door's idle poll take what came (bounded; a few looks, never a sleep).
   void Pump(int rounds = 4) {
     for (int i = 0; i < rounds; ++i) poller.Wait(5);
   }
