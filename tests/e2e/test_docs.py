@@ -1,5 +1,5 @@
-"""The set-up text says the same everywhere: every environment variable of the README's table
-is in `velto --help` and in velto(1), with every kind of QUIV_COM<n> link; the README's
+"""The set-up text says the same everywhere: the README's table, `velto --help` and velto(1)
+list the same environment variables, once each, with every kind of QUIV_COM<n> link; the README's
 command lines are velto(1)'s examples too; every quivtool option is in quivtool(1); both man
 pages are free of roff warnings."""
 import re
@@ -70,6 +70,39 @@ def test_readme_variables_are_all_in_the_help_and_the_man_page(velto):
     assert kinds == {"serial", "fd", "rawfd", "stdio", "listen", "connect"}
     assert sorted(k for k in kinds if k not in help_text) == []
     assert sorted(k for k in kinds if f"{k}:" not in man and k != "stdio") == []
+
+
+def help_variables(help_text):
+    """The names that start the entries of --help's Environment section, as written."""
+    section = help_text.split("\nEnvironment:\n", 1)[1].split("\nExit codes:", 1)[0]
+    names = []
+    for line in section.splitlines():
+        m = re.match(r"  (\S.*?)(?:\s{2,}|$)", line)
+        if m:
+            names += [n.strip() for n in m.group(1).split(",")]
+    return names
+
+
+def man_variables():
+    """The names of the entries (.TP) of velto(1)'s ENVIRONMENT section."""
+    text = (MAN / "velto.1").read_text()
+    section = text.split("\n.SH ENVIRONMENT\n", 1)[1].split("\n.SH ", 1)[0]
+    names = []
+    for entry in re.findall(r"^\.TP\n(.*)$", section, re.M):
+        words = re.findall(r'"([^"]*)"|(\S+)', entry.partition(" ")[2])
+        names += [n.strip() for a, b in words for n in (a or b).split(",") if n.strip()]
+    return names
+
+
+def test_readme_help_and_man_page_list_the_same_variables_once_each(velto):
+    readme = []
+    for cells in table_after("| variable | meaning |"):
+        readme += re.findall(r"`([A-Z][A-Z0-9_]*(?:<[a-zA-Z]>)?)`", cells[0])
+    help_text = subprocess.run([velto, "--help"], capture_output=True, timeout=10, check=True).stdout.decode()
+    lists = {"README": readme, "--help": help_variables(help_text), "velto(1)": man_variables()}
+    for where, names in lists.items():
+        assert sorted(n for n in set(names) if names.count(n) > 1) == [], where
+    assert {where: sorted(names) for where, names in lists.items()} == {where: sorted(readme) for where in lists}
 
 
 def test_readme_command_lines_are_the_man_page_examples():
