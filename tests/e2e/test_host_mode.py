@@ -218,11 +218,12 @@ def test_door32_handle_minus_one_on_a_pipe_pair_falls_back_to_stdio(velto, tmp_p
 
 
 def test_the_log_goes_to_the_drop_files_directory_or_to_quiv_log(velto, tmp_path):
-    """The door's own directory is seldom the host user's to write; the node's is."""
+    """The door's own directory is seldom the host user's to write; the node's is. The call is
+    such a host's usual one (unlimited minutes, 115200 bps): the hang-up is all there is to log."""
     import re
     node = tmp_path / "node3"
     node.mkdir()
-    (node / "DOOR32.SYS").write_bytes(door32(2, -1))
+    (node / "DOOR32.SYS").write_bytes(door32(2, -1, minutes=-1, baud=115200))
     PipeHost(velto, tmp_path, [str(node / "DOOR32.SYS")], {}).hang_up()
     assert re.fullmatch(LOG_LINE + rb"Carrier lost\.\r\n", (node / "QUIV.LOG").read_bytes())
 
