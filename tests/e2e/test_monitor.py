@@ -206,3 +206,23 @@ def test_a_crashed_doors_socket_is_replaced_and_listed_as_not_answering(velto, q
         finally:
             watcher.close()
     assert not (sock_dir / "node1.sock").exists()
+
+
+def test_control_characters_in_a_name_are_glyphs_on_the_screen_and_in_the_node_list(velto, quivtool, tmp_path,
+                                                                                     sock_dir):
+    # ESC, ^F, ^K and BEL in the record's name are shown, never acted on: no screen clear, no
+    # macro, no colour code, no bell.
+    node = tmp_path / "node"
+    env = sample_node(quivtool, node, "--local")
+    subprocess.run([quivtool, "set", node / "EXITINFO.BBS", r'UserName="A\x1B[2J\x06A`F14:\x0B[B\x07Z"'],
+                   check=True, timeout=10)
+    shown = "A\u2190[2J\u2660A`F14:\u2642[B\u2022Z"
+    with start_door(velto, node, {**env, "QUIV_MONITOR": str(sock_dir / "node*N.sock")}) as door:
+        see_row(door, 25, "[F9]=Help")
+        assert door.console.row(24).startswith(shown + " of "), door.console.text()
+        assert b"\x07" not in door.console.raw_output
+        listing = subprocess.run([quivtool, "nodes", str(sock_dir)], capture_output=True,
+                                 timeout=10, check=True).stdout.decode()
+        assert listing.split("\t")[1:3] == ["node 1", shown], listing
+        door.console.send(KEYS["alt-q"])
+        assert door.wait() == 0
