@@ -161,6 +161,9 @@ TEST_F(DoorOutputTest, ReadLineEditsAndEchoes) {
       {"backspace on an empty line does nothing", "\b\bx\r", "x", "x"},
       {"control keys ignored", "a\x01\x1B\x7F" "b\r", "a\x7F" "b", "a\x7F" "b"},
       {"a backtick is stored and shown once", "a`b\r", "a`b", "a`b"},
+      // What the caller types is never a code: no colour, no macro (^F), no sequence (^K), no
+      // hot key (^X, ESC).
+      {"typed codes are text", "`F14:x\x06" "A\x0B[y\x18\x1B" "z\r", "`F14:xA[yz", "`F14:xA[yz"},
       {"empty line", "\r", "", ""},
   };
   for (const Row& row : rows) {
