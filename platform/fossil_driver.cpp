@@ -41,12 +41,17 @@ struct PortName {
   std::string Value;     // serial:/dev/ttyS0
   bool Set = true;       // false: the variable is not in the environment
   std::string Default;   // serial:/dev/ttyS<n-1>
+  WaitNotice* Notice = nullptr;  // told why the link cannot be opened
 };
 
 // "QUIV_COM1=listen:...: reason"; an unset variable says so, and what its default was.
 void Fail(const PortName& p, std::string_view why) {
   const std::string name = p.Set ? p.Variable + "=" + p.Value : p.Variable + " (not set: " + p.Default + ")";
-  std::fprintf(stderr, "%s: %.*s\n", name.c_str(), static_cast<int>(why.size()), why.data());
+  const std::string line = name + ": " + std::string(why);
+  if (p.Notice)
+    p.Notice->CannotOpen(line);
+  else
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 void FailErrno(const PortName& p, int e) { Fail(p, std::strerror(e)); }
 
@@ -271,7 +276,13 @@ std::optional<LinkEnds> OpenPort(const PortName& p, WaitNotice* notice) {
 
 std::unique_ptr<FossilDriver> MakeDriver(PortName name, std::uint16_t port, Poller& poller) {
   name.Default = "serial:/dev/ttyS" + std::to_string(unsigned{port});
-  return std::make_unique<FossilLink>([name](WaitNotice* notice) { return OpenPort(name, notice); }, poller);
+  return std::make_unique<FossilLink>(
+      [name](WaitNotice* notice) {
+        PortName told = name;
+        told.Notice = notice;
+        return OpenPort(told, notice);
+      },
+      poller);
 }
 }  // namespace
 

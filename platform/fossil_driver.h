@@ -22,11 +22,14 @@ inline constexpr std::uint16_t kStatusOutputEmpty = 0x4000; // our queue and the
 inline constexpr std::uint16_t kFossilSignature = 0x1954;
 
 // Told what Init is about to wait for, so that the sysop's screen can say so meanwhile: a
-// listen: backend waiting for its caller (the address it listens on, the seconds it waits).
+// listen: backend waiting for its caller (the address it listens on, the seconds it waits);
+// and why a link cannot be opened ("QUIV_COM1=...: reason"), which without a notice goes
+// to standard error.
 class WaitNotice {
  public:
   virtual ~WaitNotice() = default;
   virtual void WaitingForCaller(const std::string& address, int seconds) = 0;
+  virtual void CannotOpen(const std::string& line) = 0;
 };
 
 class FossilDriver {

@@ -39,6 +39,9 @@ class CallerWaitLines final : public platform::WaitNotice {
                               : "A caller on a UTF-8 terminal needs QUIV_CALLER_CHARSET=utf8.");
     RefreshConsole(s_, true);
   }
+  // The screen only shows "Unable to initialize fossil driver!!": the reason goes to the log,
+  // and to standard error once the sysop's terminal is given back.
+  void CannotOpen(const std::string& line) override { ReportFailure(s_, line); }
 
  private:
   DoorState& s_;

@@ -46,6 +46,7 @@ void Probe(quiv::DoorState& s) {
 int main(int, char** argv) {
   quiv::DoorState s;
   const int code = quiv::RunDoor(s, argv[0], Probe);
+  for (const std::string& line : s.FailureLines) std::fprintf(stderr, "%s\n", line.c_str());
   std::fputs("released\n", stderr);
   return code;
 }

@@ -122,23 +122,24 @@ def test_the_reason_is_not_written_where_the_caller_would_read_it(velto, quivtoo
 LINKS = "serial:DEVICE, fd:N, rawfd:N, stdio, listen:ADDRESS:PORT, connect:HOST:PORT"
 BAD_PORTS = {  # id: (environment, DORINFO1.DEF line 4 or None, the line on standard error)
     "QUIV_COM1 set but empty": ({"QUIV_COM1": ""}, None,
-                                f"QUIV_COM1=: empty (unset it for serial:/dev/ttyS0, or name the link: {LINKS})"),
+                                f"velto: QUIV_COM1=: empty (unset it for serial:/dev/ttyS0, or name the link: {LINKS})"),
     "listen port past 65535": ({"QUIV_COM1": "listen:127.0.0.1:99999"}, None,
-                               'QUIV_COM1=listen:127.0.0.1:99999: port "99999" is not a number from 0 to 65535 (0: any free port)'),
+                               'velto: QUIV_COM1=listen:127.0.0.1:99999: port "99999" is not a number from 0 to 65535 (0: any free port)'),
     "connect port 0": ({"QUIV_COM1": "connect:127.0.0.1:0"}, None,
-                       'QUIV_COM1=connect:127.0.0.1:0: port "0" is not a number from 1 to 65535'),
+                       'velto: QUIV_COM1=connect:127.0.0.1:0: port "0" is not a number from 1 to 65535'),
     "DORINFO1.DEF missing": ({}, "missing", "velto: {node}/DorInfo1.Def: cannot be opened (file not found)"),
     "COM0 with a baud rate": ({}, b"COM0", 'velto: {node}/DORINFO1.DEF line 4 "COM0": no COM port'),
     "COM-1": ({}, b"COM-1", 'velto: {node}/DORINFO1.DEF line 4 "COM-1": not a COM port (COM1 to COM255)'),
     "garbage": ({}, b"\x1b[31mhello", 'velto: {node}/DORINFO1.DEF line 4 "?[31mhello": not a COM port (COM1 to COM255)'),
-    "COM99 is port 99": ({}, b"COM99", "QUIV_COM99 (not set: serial:/dev/ttyS98): No such file or directory"),
+    "COM99 is port 99": ({}, b"COM99", "velto: QUIV_COM99 (not set: serial:/dev/ttyS98): No such file or directory"),
 }
 
 
 @pytest.mark.parametrize("case", list(BAD_PORTS))
 def test_a_port_that_cannot_be_used_is_refused_naming_where_it_came_from(velto, quivtool, tmp_path, case):
     # A remote call: the fossil message on the local screen, one line naming the variable or
-    # the drop file with its line and value, exit code 0; no value is wrapped into another port.
+    # the drop file with its line and value on standard error and in the log, exit code 0; no
+    # value is wrapped into another port.
     extra, line4, said = BAD_PORTS[case]
     node = tmp_path / "node"
     env = sample_node(quivtool, node, "--remote")
@@ -153,8 +154,35 @@ def test_a_port_that_cannot_be_used_is_refused_naming_where_it_came_from(velto, 
         assert door.wait() == 0
         assert "Unable to initialize fossil driver!!" in door.console.text(), door.console.text()
         assert door.stderr() == said.format(node=node) + "\n"
-    if said.startswith("velto: "):  # the drop file's fault is also the log's
-        assert said.format(node=node)[7:].encode() + b"\r\n" in (node / "system" / "RA.LOG").read_bytes()
+    assert said.format(node=node)[7:].encode() + b"\r\n" in (node / "system" / "RA.LOG").read_bytes()
+
+
+def test_a_link_that_cannot_be_opened_is_said_on_the_sysops_terminal_once_it_is_given_back(velto, quivtool,
+                                                                                            tmp_path):
+    """Run in the sysop's own terminal, the door draws there: a line said while it draws would
+    be wiped with the door's screen."""
+    import time
+    from conftest import SysopConsole
+    node = tmp_path / "node"
+    env = {**sample_node(quivtool, node, "--remote"), "QUIV_COM1": "listen:127.0.0.1:99999"}
+    sysop = SysopConsole()
+    full = {"PATH": "/usr/bin:/bin", "TERM": "xterm", "HOME": str(node), **env}
+    proc = subprocess.Popen([velto], cwd=node, env=full, stdin=sysop.slave, stdout=sysop.slave,
+                            stderr=sysop.slave, start_new_session=True)
+    try:
+        deadline = time.monotonic() + 20
+        while proc.poll() is None and time.monotonic() < deadline:
+            sysop.pump(0.05)
+        assert proc.wait(timeout=5) == 0
+        sysop.pump(0.2)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+        sysop.close()
+    said = b'velto: QUIV_COM1=listen:127.0.0.1:99999: port "99999" is not a number from 0 to 65535'
+    given_back = sysop.raw_output.rindex(b"\x1b[?1049l")
+    assert sysop.raw_output[given_back:].count(said) == 1, sysop.raw_output[given_back:]
+    assert b"99999: port" not in sysop.raw_output[:given_back]
 
 
 @pytest.mark.parametrize("com", [1, 2])

@@ -130,8 +130,8 @@ def test_a_port_that_cannot_be_opened(commprobe):
         env = {"PATH": "/usr/bin:/bin", "QUIV_CONSOLE": "none",
                "QUIV_COM1": f"listen:127.0.0.1:{port}"}
         r = subprocess.run([commprobe], env=env, capture_output=True, timeout=20)
-    # The kit's message goes to the local screen (headless here); standard error has the
-    # reason and nothing else, and the program ends with 0.
+    # The kit's message goes to the local screen (headless here); the reason is the door's
+    # failure line (the probe prints those as it ends), and the program ends with 0.
     assert r.returncode == 0
     assert r.stdout == b""
     assert r.stderr == f"QUIV_COM1=listen:127.0.0.1:{port}: Address already in use\nreleased\n".encode()
