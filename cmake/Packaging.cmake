@@ -57,5 +57,9 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # A door links the kit's static libraries and the telnet library under them; the kit's CMake
 # package and quiv.pc find libtelnet through pkg-config.
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libtelnet-dev, pkgconf | pkg-config")
+if(QUIV_USES_FMT)
+  # WriteF's header formats with {fmt} where the compiler has no std::format.
+  string(APPEND CPACK_DEBIAN_DEV_PACKAGE_DEPENDS ", libfmt-dev")
+endif()
 set(CPACK_COMPONENT_DEV_DESCRIPTION "door kit QUIV: static libraries and headers\nThe kit under velto, for writing doors: drop and configuration files, ANSI and\nAVATAR output mirrored on the sysop's screen, status bar, hot keys, watchdog.\nfind_package(quiv CONFIG) gives quiv::quiv; pkg-config --libs quiv works too.")
 include(CPack)

@@ -1,0 +1,54 @@
+// WriteF and WriteLnF: one write statement of a text formatted by the standard library's
+// std::format, or by {fmt} where the library has none yet (the same "{}" syntax, checked
+// when the door is compiled). The result is written as Write writes a text, so the kit's
+// backtick codes and text macros work in it, in the format and in the arguments alike: text
+// the caller typed is written with WriteLiteral when its codes must not act.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <version>
+
+#if defined(__cpp_lib_format) && __cpp_lib_format >= 202207L
+#include <format>
+#define QUIV_STD_FORMAT 1
+#else
+#include <fmt/format.h>
+#endif
+
+#include "kit/core/door_state.h"
+#include "kit/term/door_output.h"
+
+namespace quiv {
+
+#if defined(QUIV_STD_FORMAT)
+template <class... Args>
+using FormatString = std::format_string<Args...>;
+template <class... Args>
+std::string Format(FormatString<Args...> format, Args&&... args) {
+  return std::format(format, std::forward<Args>(args)...);
+}
+#else
+template <class... Args>
+using FormatString = fmt::format_string<Args...>;
+template <class... Args>
+std::string Format(FormatString<Args...> format, Args&&... args) {
+  return fmt::format(format, std::forward<Args>(args)...);
+}
+#endif
+
+// WriteF(s, "`F14:{}`F7: has {} minutes left", name, left)
+template <class... Args>
+void WriteF(DoorState& s, FormatString<Args...> format, Args&&... args) {
+  Write(s, Format(format, std::forward<Args>(args)...));
+}
+template <class... Args>
+void WriteLnF(DoorState& s, FormatString<Args...> format, Args&&... args) {
+  WriteLn(s, Format(format, std::forward<Args>(args)...));
+}
+
+// Writes text as it is: backtick codes and text macros in it are shown, not carried out.
+void WriteLiteral(DoorState& s, std::string_view text);
+
+}  // namespace quiv

@@ -1,0 +1,65 @@
+#include "kit/term/formatted_output.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/console.h"
+#include "term/caller_link.h"
+
+namespace quiv {
+namespace {
+
+class FormattedOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s.Console = console_.get();
+    SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, 1000);
+    s.ClockFrozen = true;
+    testing::ConnectCaller(s, sent);
+    s.AnsiOn = true;
+    s.CurrentAttr = 0x07;
+    s.Screen.TextAttr = 0x07;
+  }
+  std::string Line(int row) const {
+    std::string r = s.Screen.Row(row);
+    while (!r.empty() && r.back() == ' ') r.pop_back();
+    return r;
+  }
+  std::unique_ptr<platform::Console> console_ = platform::Console::Headless();
+  DoorState s;
+  std::string sent;
+};
+
+// The formatted text is one write statement: the codes in the format and in the arguments
+// act, centring measures the whole line.
+TEST_F(FormattedOutputTest, CodesWorkInTheFormattedText) {
+  const std::string name = "Nemo";
+  WriteLnF(s, "`F14:{}`F7: has {:>3} minutes", name, 45);
+  EXPECT_EQ(sent, "\x1b[1;33mNemo\x1b[0m has  45 minutes\r\n");
+  EXPECT_EQ(Line(1), "Nemo has  45 minutes");
+  EXPECT_EQ(s.Screen.AttrAt(1, 1), 0x0E);
+  EXPECT_EQ(s.Screen.AttrAt(6, 1), 0x07);
+  sent.clear();
+  WriteF(s, "`C:{} {}", "centred", std::string_view("text"));
+  EXPECT_EQ(Line(2), std::string(41 - 12 / 2 - 1, ' ') + "centred text");
+  WriteLnF(s, "");
+  WriteF(s, "{:05.1f}|{:x}|{}|{{}}", 3.14159, 255, 'c');
+  EXPECT_EQ(Line(3), "003.1|ff|c|{}");
+}
+
+TEST_F(FormattedOutputTest, WriteLiteralShowsCodesAsText) {
+  s.Screen.GotoXY(1, 1);
+  WriteLiteral(s, "`F12:red?\x06" "A");
+  EXPECT_EQ(sent.substr(0, 8), "`F12:red");
+  EXPECT_EQ(Line(1).substr(0, 9), "`F12:red?");
+  EXPECT_TRUE(s.BacktickCodesOn);
+  EXPECT_TRUE(s.TextMacrosOn);
+  sent.clear();
+  WriteLnF(s, "{}", "`F12:x");
+  EXPECT_EQ(sent, "\x1b[1;31mx\r\n");
+}
+
+}  // namespace
+}  // namespace quiv
