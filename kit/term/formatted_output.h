@@ -17,7 +17,6 @@
 #include <fmt/format.h>
 #endif
 
-#include "kit/core/door_state.h"
 #include "kit/term/door_output.h"
 
 namespace quiv {
