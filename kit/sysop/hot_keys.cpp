@@ -14,6 +14,7 @@
 #include "kit/sysop/paging.h"
 #include "kit/sysop/run_command.h"
 #include "kit/sysop/status_bar.h"
+#include "kit/sysop/sysop_chat.h"
 #include "kit/term/door_output.h"
 #include "kit/term/remote_encoder.h"
 #include "kit/term/screen_save.h"
@@ -68,6 +69,7 @@ constexpr std::array kHotKeys{
     HotKey{0x23, HangUpKey},         // Alt-H
     HotKey{0x24, ShellKey},          // Alt-J
     HotKey{0x26, LockOutKey},        // Alt-L
+    HotKey{0x2E, ChatKey},           // Alt-C
     HotKey{0x31, SysopNextKey},      // Alt-N
     HotKey{0x48, MoreTimeKey},       // cursor up
     HotKey{0x50, LessTimeKey},       // cursor down

@@ -1,7 +1,7 @@
-// The sysop's hot keys: the twenty KeyHookTable handlers the kit installs (quit, hang up,
-// lock out, security level, time up and down, shell, paging mode, sysop next, line noise,
-// the function-key commands of CONFIG.RA). The key input calls them; they never come from
-// the caller.
+// The sysop's hot keys: the KeyHookTable handlers the kit installs (quit, hang up, lock
+// out, security level, time up and down, shell, paging mode, sysop next, line noise, the
+// function-key commands of CONFIG.RA, and chat: ChatKey in sysop_chat.h). The key input
+// calls them; they never come from the caller.
 #pragma once
 
 #include <cstdint>

@@ -105,12 +105,12 @@ TEST_F(KitTest, StartAndDropDirectoriesAreWhole) {
   }
 }
 
-TEST_F(KitTest, HookTableHasTheTwentySysopKeys) {
+TEST_F(KitTest, HookTableHasTheSysopKeys) {
   KitInit(s, "/x/velto");
   int filled = 0;
   for (auto h : s.KeyHookTable) filled += h != nullptr;
-  EXPECT_EQ(filled, 20);
-  for (int scan : {0x10, 0x18, 0x1F, 0x22, 0x23, 0x24, 0x26, 0x31, 0x48, 0x50, 0x68, 0x71}) {
+  EXPECT_EQ(filled, 21);  // the twenty of the table and Alt-C, the chat
+  for (int scan : {0x10, 0x18, 0x1F, 0x22, 0x23, 0x24, 0x26, 0x2E, 0x31, 0x48, 0x50, 0x68, 0x71}) {
     SCOPED_TRACE(scan);
     EXPECT_NE(s.KeyHookTable[static_cast<std::size_t>(scan)], nullptr);
   }

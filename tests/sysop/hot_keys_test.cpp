@@ -162,6 +162,11 @@ TEST_F(HotKeysTest, EachKeyDoesItsAction) {
        }},
       // The road of a character may take some of the noise (LineNoise below counts the 51).
       {0x22, "Alt-G sends line noise", "", [](const KeyPress& k) { EXPECT_GT(k.Sent, 0); }},
+      {0x2E, "Alt-C opens a chat that Esc ends", "hi\x1B", [](const KeyPress& k) {
+         EXPECT_EQ(k.End, -1);
+         EXPECT_EQ(k.Console.Left(), 0u);
+         EXPECT_GT(k.Sent, 0);
+       }},
       {0x24, "Alt-J runs the command interpreter", "", [&](const KeyPress& k) {
          EXPECT_EQ(k.End, -1);
          EXPECT_EQ(ReadFile(dir / "keys.txt"), "shell\n");

@@ -1,0 +1,241 @@
+#include "kit/sysop/sysop_chat.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kit/comm/fossil.h"
+#include "kit/input/key_input.h"
+#include "kit/input/multitasker.h"
+#include "kit/input/watchdog.h"
+#include "kit/res/door_log.h"
+#include "kit/res/language.h"
+#include "kit/sysop/chat_layout.h"
+#include "kit/sysop/paging.h"
+#include "kit/sysop/status_bar.h"
+#include "kit/term/door_output.h"
+#include "kit/term/remote_codes.h"
+#include "kit/term/remote_encoder.h"
+#include "kit/term/screen_repaint.h"
+#include "kit/term/screen_save.h"
+#include "kit/util/screen_helpers.h"
+#include "kit/util/strings.h"
+#include "platform/console.h"
+
+namespace quiv {
+namespace {
+
+constexpr std::uint8_t kEscape = 0x1B;
+constexpr std::uint8_t kAltC = 0x2E;
+constexpr std::uint32_t kTicksPerSecond = 18;
+constexpr std::uint16_t kBreakInPrompt = 69;
+constexpr std::uint16_t kChatEndedPrompt = 71;
+constexpr std::string_view kSysopName = "Sysop";
+
+// What the chat changes for its length and puts back after it, however it ends: hot keys
+// off (Alt-C comes to the chat as a key), the caller's words sent as typed (no backtick
+// codes, no macros), the caller's clock stopped.
+class ChatScope {
+ public:
+  explicit ChatScope(DoorState& s)
+      : s_(s),
+        hotKeys_(s.HotKeysEnabled),
+        backticks_(s.BacktickCodesOn),
+        macros_(s.TextMacrosOn),
+        frozen_(s.ClockFrozen),
+        abortKeys_(std::move(s.AbortKeys)) {
+    s.HotKeysEnabled = false;
+    s.BacktickCodesOn = false;
+    s.TextMacrosOn = false;
+    s.ClockFrozen = true;
+    s.AbortKeys.clear();
+  }
+  ~ChatScope() {
+    s_.HotKeysEnabled = hotKeys_;
+    s_.BacktickCodesOn = backticks_;
+    s_.TextMacrosOn = macros_;
+    s_.ClockFrozen = frozen_;
+    s_.AbortKeys = std::move(abortKeys_);
+  }
+  ChatScope(const ChatScope&) = delete;
+  ChatScope& operator=(const ChatScope&) = delete;
+
+ private:
+  DoorState& s_;
+  bool hotKeys_, backticks_, macros_, frozen_;
+  std::string abortKeys_;
+};
+
+// Only the hot keys off, for the page: Alt-C is then the answer, not a chat of its own.
+class HotKeysOff {
+ public:
+  explicit HotKeysOff(DoorState& s) : s_(s), was_(s.HotKeysEnabled) { s.HotKeysEnabled = false; }
+  ~HotKeysOff() { s_.HotKeysEnabled = was_; }
+  HotKeysOff(const HotKeysOff&) = delete;
+  HotKeysOff& operator=(const HotKeysOff&) = delete;
+
+ private:
+  DoorState& s_;
+  bool was_;
+};
+
+std::string CallerName(const DoorState& s) {
+  std::string name = Trim(GetPString(s.ExitInfo.Bytes, exitinfo::UserName));
+  return name.empty() ? "Caller" : name;
+}
+
+void Carry(DoorState& s, const std::vector<ChatEdit>& edits) {
+  for (const ChatEdit& e : edits) {
+    switch (e.What) {
+      case ChatEdit::Kind::ClearScreen:
+        ClearScreen(s);
+        break;
+      case ChatEdit::Kind::MoveTo:
+        MoveCursor(s, static_cast<std::uint8_t>(e.Column), static_cast<std::uint8_t>(e.Row));
+        break;
+      case ChatEdit::Kind::Colour:
+        s.CurrentAttr = e.Attr;
+        s.Screen.TextAttr = e.Attr;
+        SendAttribute(s);
+        break;
+      case ChatEdit::Kind::Text:
+        Write(s, e.Text);
+        break;
+      case ChatEdit::Kind::ClearEol:
+        ClearEol(s);
+        break;
+    }
+  }
+}
+
+void LogLines(DoorState& s, const std::string& caller, const std::vector<ChatLine>& lines) {
+  for (const ChatLine& line : lines)
+    WriteLog(s, (line.Side == ChatSide::Caller ? caller : std::string(kSysopName)) + ": " + line.Text);
+}
+
+// No sysop can type another key: no console, or a headless one (no monitor attached) with
+// nothing left to read.
+bool NoSysop(DoorState& s) {
+  return s.LocalKeys.empty() && (!s.Console || (s.Console->IsHeadless() && !s.Console->KeyWaiting()));
+}
+
+// One key of either side: nullopt for the sysop's end of the chat; a key of no use to the
+// chat comes back as 0. The caller's Del is the Backspace it was typed as.
+struct SideKey {
+  ChatSide Side;
+  std::uint8_t Key;
+};
+std::optional<SideKey> NextChatKey(DoorState& s) {
+  while (!KeyAvailable(s)) {
+    if (NoSysop(s)) return std::nullopt;  // a monitor gone, say: nobody is left to end it
+    ReleaseTimeSlice(s);
+  }
+  const EditKey k = GetEditKey(s);
+  const bool local = s.LastKeyLocal;
+  if (local && (k.Char == kEscape || (k.Char == 0 && k.Scan == kAltC))) return std::nullopt;
+  return SideKey{local ? ChatSide::Sysop : ChatSide::Caller, k.Char};
+}
+
+template <class Layout>
+void RunChat(DoorState& s, Layout& layout, const std::string& caller) {
+  while (const std::optional<SideKey> k = NextChatKey(s)) {
+    Carry(s, layout.Feed(k->Side, k->Key));
+    LogLines(s, caller, layout.TakeFinishedLines());
+  }
+  LogLines(s, caller, layout.Close());
+}
+
+// The text rows the door's screen has: the status bar takes two while it is shown.
+int TextRows(const DoorState& s) { return StatusPage(s) < 10 ? 23 : 25; }
+
+}  // namespace
+
+void SysopChat(DoorState& s) {
+  if (!s.DoorOpen || NoSysop(s)) return;
+  ChatScope scope(s);
+  SetBool(s.ExitInfo.Bytes, exitinfo::WantChat, false);
+  const std::string caller = CallerName(s);
+  const TerminalKind kind = TerminalKindOf(s.AnsiOn, s.AvatarOn);
+  SavedRegion saved = SaveRegion(s, 1, 1, 80, 25);
+  WriteLog(s, "Sysop chat with " + caller + " begins");
+
+  if (kind == TerminalKind::Plain) {
+    WriteLn(s);
+    WriteLn(s, GetPrompt(s, kBreakInPrompt));
+    LineChat chat;
+    RunChat(s, chat, caller);
+    WriteLn(s);
+    WriteLn(s, GetPrompt(s, kChatEndedPrompt));
+  } else {
+    SplitChat chat(caller, kSysopName, TextRows(s));
+    Carry(s, chat.Open());
+    RunChat(s, chat, caller);
+  }
+  WriteLog(s, "Sysop chat ends");
+
+  RestoreRegion(s, std::move(saved));
+  if (kind != TerminalKind::Plain) {
+    if (kind == TerminalKind::Avatar) s.InsertMode = 0;
+    const RepaintEnd end{s.Screen.CursorX(), s.Screen.CursorY(), s.RemoteAttr};
+    SendRemoteString(s, RepaintCodes(s.Screen, TextRows(s), kind, end));
+  }
+  // While still stopped: the chat's ticks are counted as passed, never as the caller's.
+  CountTicks(s);
+  s.InactivityTicks = 0;
+  s.InactivityMark = 0;
+}
+
+void ChatKey(DoorState& s) { SysopChat(s); }
+
+bool PageSysop(DoorState& s) {
+  if (!s.DoorOpen) return false;
+  auto& x = s.ExitInfo.Bytes;
+  SetWord(x, exitinfo::NumberPages, static_cast<std::uint16_t>(GetWord(x, exitinfo::NumberPages) + 1));
+  const std::string caller = CallerName(s);
+  WriteLn(s);
+  if (!PagingAllowed(s) || NoSysop(s)) {
+    WriteLog(s, caller + " paged the sysop outside the paging hours");
+    WriteLn(s, "The sysop is not available for a chat at this time.");
+    return false;
+  }
+  WriteLog(s, caller + " pages the sysop");
+  bool answered = false;
+  {
+    HotKeysOff off(s);
+    const std::uint8_t savedAttr = s.CurrentAttr;
+    s.CurrentAttr = ChatColour(s);
+    WriteAt(s, 0, 23, PadRightSpaces(caller + " is paging you: Alt-C to chat, Esc to decline", 80));
+    s.CurrentAttr = savedAttr;
+    Write(s, "Paging the sysop");
+    bool givenUp = false;
+    for (int ring = 0; ring < kPageSeconds && !answered && !givenUp; ++ring) {
+      if (s.Console) s.Console->Beep();
+      Write(s, '.');
+      const std::uint32_t start = ReadBiosTicks(s);
+      while (!answered && !givenUp) {
+        if (KeyAvailable(s)) {
+          const EditKey k = GetEditKey(s);
+          if (s.LastKeyLocal && k.Char == 0 && k.Scan == kAltC) answered = true;
+          else if (k.Char == kEscape) givenUp = true;  // Esc from either side ends the page
+          continue;
+        }
+        const std::uint32_t now = ReadBiosTicks(s);
+        if (now < start || now - start >= kTicksPerSecond) break;
+        ReleaseTimeSlice(s);
+      }
+    }
+    WriteLn(s);
+    RedrawStatusPage(s, StatusPage(s));
+  }
+  if (answered) {
+    SysopChat(s);
+    return true;
+  }
+  SetBool(x, exitinfo::WantChat, true);
+  WriteLog(s, "The sysop did not answer the page");
+  WriteLn(s, "The sysop is not answering. Your page stays on the sysop's screen.");
+  return false;
+}
+
+}  // namespace quiv

@@ -1,0 +1,30 @@
+// The sysop's chat with the caller, and the caller's page to the sysop. Alt-C on the sysop's
+// keyboard (or the monitor's) opens the chat; Alt-C or Esc there ends it and the door goes on
+// where it was: both screens are put back and the minutes spent are not the caller's. ANSI
+// and AVATAR callers get the split screen of chat_layout.h, plain callers the line chat.
+// Every line said is written to the door log.
+#pragma once
+
+namespace quiv {
+
+struct DoorState;
+
+// Runs a chat until the sysop ends it; clears the caller's page request (WantChat). Does
+// nothing before the door is open or without a sysop to chat (a headless node with no
+// monitor attached); ends when the last monitor of a headless node goes.
+void SysopChat(DoorState& s);
+
+// Pages the sysop for the caller and counts the page (NumberPages). Outside the paging hours
+// of CONFIG.RA, with paging switched off on the sysop's side, or on a headless node with no
+// monitor attached, the caller is told at once.
+// Otherwise the sysop's console beeps with the request on the status bar for about
+// kPageSeconds, the caller seeing a dot a second: Alt-C there answers with a chat; Esc there,
+// Esc from the caller or no answer leave the caller a line saying so and the page standing
+// in WantChat for the status bar. True when the sysop answered (the chat is over by then).
+bool PageSysop(DoorState& s);
+inline constexpr int kPageSeconds = 10;
+
+// Alt-C's handler in the sysop's hot-key table.
+void ChatKey(DoorState& s);
+
+}  // namespace quiv

@@ -1,0 +1,275 @@
+#include "kit/sysop/sysop_chat.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "kit/comm/fossil.h"
+#include "kit/core/door_state.h"
+#include "kit/input/watchdog.h"
+#include "kit/sysop/paging.h"
+#include "kit/term/ansi_interpreter.h"
+#include "kit/term/door_output.h"
+#include "kit/term/remote_encoder.h"
+#include "platform/fossil_driver.h"
+#include "support/fake_clock.h"
+#include "sysop_fixture.h"
+#include "term/term_test_util.h"
+
+namespace quiv {
+namespace {
+
+using sysoptest::ReadFile;
+
+// The caller's end of the line: what the caller types waits in In, what the door sends
+// lands in Sent.
+class ChatLink final : public platform::FossilDriver {
+ public:
+  std::string In;
+  std::string Sent;
+  std::uint16_t Init() override { return platform::kFossilSignature; }
+  void Deinit() override {}
+  std::uint16_t Status() override {
+    return platform::kStatusCarrier | platform::kStatusOutputRoom | platform::kStatusOutputEmpty |
+           (In.empty() ? 0 : platform::kStatusInputReady);
+  }
+  void Transmit(std::uint8_t ch) override { Sent.push_back(static_cast<char>(ch)); }
+  std::uint8_t Receive() override {
+    if (In.empty()) return 0;
+    const auto c = static_cast<std::uint8_t>(In.front());
+    In.erase(0, 1);
+    return c;
+  }
+  void SetDtr(bool) override {}
+  void PurgeOutput() override {}
+  void Break(bool) override {}
+  void WaitOutputDrained() override {}
+  void Pause(int) override {}
+};
+
+// The sysop's keyboard, whose keys come one at a time, each once the door has taken the one
+// before and the caller has nothing left to say, so that each test knows the order in which
+// both sides typed. A headless one has nobody
+// behind it once its keys are used up.
+class SysopKeys final : public platform::Console {
+ public:
+  SysopKeys(ChatLink* const& link, const DoorState& door) : link_(link), door_(door) {}
+  void Type(std::string_view keys) {
+    for (char c : keys) keys_.push_back({static_cast<std::uint8_t>(c), 0});
+  }
+  void TypeAltC() { keys_.push_back({0, 0x2E}); }
+  std::function<void(std::uint8_t)> OnKey;  // before each key is handed over
+  bool Headless = false;
+  int Beeps = 0;
+
+  bool IsHeadless() const override { return Headless; }
+  void Render(std::span<const std::uint8_t, 4000>, int, int) override {}
+  void Beep() override { ++Beeps; }
+  bool KeyWaiting() override {
+    return !keys_.empty() && (!link_ || link_->In.empty()) && door_.RemoteKeys.empty() &&
+           door_.LocalKeys.empty();
+  }
+  std::optional<platform::PcKey> ReadKey() override {
+    if (!KeyWaiting()) return std::nullopt;
+    const platform::PcKey k = keys_.front();
+    keys_.pop_front();
+    if (OnKey) OnKey(k.Char);
+    return k;
+  }
+
+ private:
+  ChatLink* const& link_;
+  const DoorState& door_;
+  std::deque<platform::PcKey> keys_;
+};
+
+// An open ANSI call on COM1 with the sysop at the console.
+struct Rig {
+  Rig() {
+    sysoptest::MakeCaller(s, dir.Dir());
+    s.AvatarOn = false;
+    s.DropDir = s.StartDir = dir.Dir();
+    s.LogPath = dir / "QUIV.LOG";
+    SetPString(s.Config.Bytes, config::LogFileName, s.LogPath);
+    s.Console = &sysop;
+    auto owned = std::make_unique<ChatLink>();
+    link = owned.get();
+    s.Port = 0;
+    s.Fossil = std::move(owned);
+    // Fifty ticks pass at every look at the clock: minutes go by during a chat.
+    clock.TickCount = 10000;
+    clock.TickStep = 50;
+    clock.MsStep = 60;
+    s.UseClock(clock);
+    InstallDoorOutput(s);
+  }
+
+  // The door's own screen before the chat: a title and a menu line in their colours.
+  void DrawDoorScreen() {
+    SetTextColour(s, 14);
+    SetTextBackground(s, 1);
+    WriteLn(s, "  The Door  ");
+    SetTextBackground(s, 0);
+    SetTextColour(s, 7);
+    WriteLn(s);
+    Write(s, "Your choice: ");
+  }
+
+  // The caller's screen after the bytes the door sent.
+  CellScreen CallerScreen(std::size_t upTo = std::string::npos) const {
+    CellScreen screen;
+    AnsiState state;
+    std::uint8_t current = 0x07, remote = 0x07, insert = 0;
+    const std::string bytes = link->Sent.substr(0, upTo);
+    AnsiInterpreter(state, screen, current, remote, insert)
+        .Feed({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    return screen;
+  }
+
+  std::string Log() const { return ReadFile(s.LogPath); }
+
+  sysoptest::ScratchDir dir;
+  ChatLink* link = nullptr;
+  quiv::testing::FakeClock clock;
+  DoorState s;
+  SysopKeys sysop{link, s};
+};
+
+class SysopChatTest : public ::testing::Test, public Rig {};
+
+// "" when every cell that shows (not a blank on black) in rows 1-23 of either screen is the
+// same in the other, else the first one that is not.
+std::string ShownDifference(const CellScreen& a, const CellScreen& b) {
+  const auto shows = [](const CellScreen& s, int c, int r) {
+    return (s.CharAt(c, r) != ' ' && s.CharAt(c, r) != 0) || (s.AttrAt(c, r) & 0x70) != 0;
+  };
+  for (int row = 1; row <= 23; ++row)
+    for (int col = 1; col <= 80; ++col)
+      if ((shows(a, col, row) || shows(b, col, row)) &&
+          (a.CharAt(col, row) != b.CharAt(col, row) || a.AttrAt(col, row) != b.AttrAt(col, row)))
+        return "cell " + std::to_string(col) + "," + std::to_string(row);
+  return "";
+}
+
+std::string Trimmed(std::string row) {
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row;
+}
+
+TEST_F(SysopChatTest, AnAnsiCallerGetsTheSplitScreenAndHisOwnScreenBack) {
+  DrawDoorScreen();
+  const CellScreen before = s.Screen;
+  SetBool(s.ExitInfo.Bytes, exitinfo::WantChat, true);
+  const std::uint16_t timeLimit = GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit);
+  link->In = "Hi sysop\r`Y`1";
+  sysop.Type("hello`Y\x1B");
+  std::size_t sentAtEsc = 0;
+  CellScreen localAtEsc;
+  sysop.OnKey = [&](std::uint8_t key) {
+    if (key == 0x1B) sentAtEsc = link->Sent.size(), localAtEsc = s.Screen;
+  };
+  const std::uint32_t startTicks = clock.TickCount;
+
+  SysopChat(s);
+
+  EXPECT_GT(clock.TickCount - startTicks, 2u * TicksPerMinute) << "minutes went by in the chat";
+  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), timeLimit);
+  EXPECT_FALSE(GetBool(s.ExitInfo.Bytes, exitinfo::WantChat));
+
+  // During the chat both screens show the caller on top, the divider, the sysop below;
+  // backticks are words here, not colour codes.
+  const CellScreen during = CallerScreen(sentAtEsc);
+  for (const CellScreen* screen : std::array<const CellScreen*, 2>{&during, &localAtEsc}) {
+    EXPECT_EQ(Trimmed(screen->Row(1)), "Hi sysop");
+    EXPECT_EQ(Trimmed(screen->Row(2)), "`Y`1");
+    EXPECT_NE(screen->Row(12).find(" JOHN PAUL SMITH "), std::string::npos) << screen->Row(12);
+    EXPECT_NE(screen->Row(12).find(" Sysop "), std::string::npos) << screen->Row(12);
+    EXPECT_EQ(Trimmed(screen->Row(13)), "hello`Y");
+    EXPECT_EQ(Trimmed(screen->Row(3)), "");
+    EXPECT_NE(screen->AttrAt(1, 1), screen->AttrAt(1, 13)) << "each side its own colour";
+  }
+
+  // After it the local screen is the door's again, and so is the caller's.
+  EXPECT_EQ(quiv::testing::FirstDifference(s.Screen, before), "");
+  const CellScreen after = CallerScreen();
+  EXPECT_EQ(ShownDifference(after, before), "");
+  EXPECT_EQ(std::make_pair(after.CursorX(), after.CursorY()),
+            std::make_pair(before.CursorX(), before.CursorY()));
+
+  const std::string log = Log();
+  for (const char* line : {"Sysop chat with JOHN PAUL SMITH begins", "JOHN PAUL SMITH: Hi sysop",
+                           "JOHN PAUL SMITH: `Y`1", "Sysop: hello`Y", "Sysop chat ends"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+}
+
+TEST_F(SysopChatTest, APlainCallerGetsALineChat) {
+  s.AnsiOn = false;
+  DrawDoorScreen();
+  const CellScreen before = s.Screen;
+  const std::size_t start = link->Sent.size();
+  link->In = "Hi\x7F" "I\r";
+  sysop.Type("yo");
+  sysop.TypeAltC();
+
+  SysopChat(s);
+
+  EXPECT_EQ(link->Sent.substr(start),
+            "\r\nSysop breaking in for a chat:\r\nHi\x08 \x08I\r\nyo\r\nSysop chat mode ended\r\n");
+  EXPECT_EQ(quiv::testing::FirstDifference(s.Screen, before), "");
+}
+
+TEST_F(SysopChatTest, NothingHappensWithoutASysop) {
+  DrawDoorScreen();
+  const std::size_t start = link->Sent.size();
+  sysop.Headless = true;
+  SysopChat(s);  // a headless console with no key left: nobody there
+  EXPECT_EQ(link->Sent.size(), start);
+}
+
+TEST_F(SysopChatTest, APageIsAnsweredWithAChat) {
+  SetPagingStatus(s, kPagingOn);
+  sysop.TypeAltC();
+  sysop.Type("hi\x1B");
+  EXPECT_TRUE(PageSysop(s));
+  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::NumberPages), 1);
+  EXPECT_FALSE(GetBool(s.ExitInfo.Bytes, exitinfo::WantChat));
+  EXPECT_GE(sysop.Beeps, 1);
+  EXPECT_NE(Log().find("Sysop: hi"), std::string::npos) << Log();
+}
+
+TEST(SysopPage, NobodyAnswers) {
+  struct Case {
+    const char* Name;
+    std::uint8_t Mode;
+    bool SysopThere;
+    std::string CallerKeys;
+    int Beeps;
+    bool Standing;  // the page stays for the status bar
+    const char* Told;
+  };
+  const Case cases[] = {
+      {"paging off", kPagingOff, true, "", 0, false, "not available"},
+      {"no sysop at the node", kPagingOn, false, "", 0, false, "not available"},
+      {"the page runs out", kPagingOn, true, "", kPageSeconds, true, "not answering"},
+      {"the caller gives up", kPagingOn, true, "\x1B", 1, true, "not answering"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Rig r;
+    DoorState& s = r.s;
+    SetPagingStatus(s, c.Mode);
+    r.sysop.Headless = !c.SysopThere;
+    r.link->In = c.CallerKeys;
+    EXPECT_FALSE(PageSysop(s));
+    EXPECT_EQ(r.sysop.Beeps, c.Beeps);
+    EXPECT_EQ(GetBool(s.ExitInfo.Bytes, exitinfo::WantChat), c.Standing);
+    EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::NumberPages), 1);
+    EXPECT_NE(r.link->Sent.find(c.Told), std::string::npos) << r.link->Sent;
+  }
+}
+
+}  // namespace
+}  // namespace quiv
