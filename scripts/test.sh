@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs every test: the normal build (unit, e2e), the address/undefined-sanitizer build, the
+# Runs every test: the normal build (unit, e2e) and the kit's reference, the address/undefined-sanitizer build, the
 # fuzz targets over their seed corpora, the kit in a door author's project and the Debian
 # packages. Installs what is missing first.
 # Each build compiles on every core, and its tests start as soon as it is built, beside the
@@ -31,6 +31,8 @@ echo "== normal build"
 cmake -S . -B build -G Ninja -DQUIV_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 mkdir -p "$logs"
+echo "== the kit's reference (Doxygen; a warning fails it)"
+cmake --build build --target docs
 start normal ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== sanitizer build"

@@ -10,5 +10,7 @@
 #include "kit/core/door_state.h"
 
 namespace quiv {
+// Runs body as the door, with everything around it (above); returns the program's exit code
+// for main() to return: the errorlevel the door ended with, 0 after a normal end.
 int DoorMain(void (*body)(DoorState&), int argc = 0, char** argv = nullptr);
 }  // namespace quiv

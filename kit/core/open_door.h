@@ -5,5 +5,7 @@
 #include "kit/core/door_state.h"
 
 namespace quiv {
+// Opens the door; before it, writes reach the local screen only. A call that cannot be
+// opened (no drop file, no port) ends the program with its message.
 void OpenDoor(DoorState& s);
 }  // namespace quiv

@@ -14,6 +14,7 @@ namespace quiv {
 // A type-ahead buffer takes keys only while it holds fewer than this many bytes.
 inline constexpr std::size_t kKeyBufferLimit = 250;
 
+// One poll (above); true when a key from either keyboard is waiting. Never waits.
 bool KeyAvailable(DoorState& s);
 // Waits (idling, never spinning) for a key and takes it: local keys first, but the scan code
 // behind a caller's 0 always follows that 0.
@@ -22,10 +23,12 @@ std::uint8_t GetKey(DoorState& s);
 // and the caller's Del is the Backspace (08h) it was typed as: most telnet clients and
 // terminals send 7Fh for Backspace, which the key stream gives as Del.
 struct EditKey {
-  std::uint8_t Char = 0;
-  std::uint8_t Scan = 0;
+  std::uint8_t Char = 0;  // the character; 0 for an extended key
+  std::uint8_t Scan = 0;  // an extended key's scan code, else 0
 };
+// Waits for a key as GetKey does and gives it as an EditKey (above).
 EditKey GetEditKey(DoorState& s);
+// Drops every key waiting on both keyboards (a caller's ESC still being timed included).
 void FlushKeys(DoorState& s);
 // Reads keys until one is in set (exact); an extended key counts as its 0.
 std::uint8_t WaitForKeyIn(DoorState& s, std::string_view set);

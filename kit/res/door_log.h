@@ -10,6 +10,7 @@
 #include "kit/core/door_state.h"
 
 namespace quiv {
+// Appends one line, dated and timed in the BBS's log style, to the door log.
 void WriteLog(DoorState& s, std::string_view message);
 // WriteLog with the date ("MM-DD-YY") and time ("hh:mm:ss") given: tests and replays.
 void WriteLogAt(DoorState& s, std::string_view message, std::string_view date, std::string_view time);
@@ -20,7 +21,10 @@ std::string LogFilePath(const DoorState& s);
 // for standard error at the end (a headless node has no screen to show it on).
 void ReportFailure(DoorState& s, std::string_view text);
 
+// Says what the caller is doing in the who-is-online activity file (and to a monitor).
 void SetActivity(DoorState& s, std::string_view text);
+// Deletes the activity file.
 void ClearActivity(DoorState& s);
+// The activity file's path for this node.
 std::string ActivityFilePath(const DoorState& s);
 }  // namespace quiv

@@ -33,11 +33,13 @@ void AppendArg(DoorState& s, T number) {
 }
 }  // namespace detail
 
+// One write statement (above): the arguments in order, to both screens.
 template <class... Args>
 void Write(DoorState& s, const Args&... args) {
   (detail::AppendArg(s, args), ...);
   detail::EndStatement(s);
 }
+// Write with a line end (CR LF) after the arguments.
 template <class... Args>
 void WriteLn(DoorState& s, const Args&... args) {
   (detail::AppendArg(s, args), ...);
@@ -47,6 +49,7 @@ void WriteLn(DoorState& s, const Args&... args) {
 // Reads one line from standard input (the line end is not part of it).
 std::string ReadLn(DoorState& s);
 
+// Makes the door's channels the standard ones (door open calls it).
 void InstallDoorOutput(DoorState& s);
 // Puts the standard channels back to SavedInput and LocalConsole (exit handler).
 void RestoreStandardChannels(DoorState& s);

@@ -10,9 +10,11 @@
 #include "kit/core/door_state.h"
 
 namespace quiv {
+// A saved rectangle of the local screen.
 struct SavedRegionBlock {
   std::vector<std::uint8_t> Bytes;  // 8-byte header, then the cells
 };
+// What SaveRegion gives and RestoreRegion takes back.
 using SavedRegion = std::unique_ptr<SavedRegionBlock>;
 // A heap that cannot supply the block ends the program with run-time error 203.
 SavedRegion SaveRegion(DoorState& s, std::uint8_t left, std::uint8_t top, std::uint8_t width,

@@ -14,17 +14,25 @@
 namespace quiv {
 
 // Results of DisplayFile besides the abort key itself.
-inline constexpr std::uint8_t kDisplayShown = 0;
-inline constexpr std::uint8_t kDisplayNotFound = 1;
-inline constexpr std::uint8_t kDisplayStopped = 2;
+inline constexpr std::uint8_t kDisplayShown = 0;     // shown to its end
+inline constexpr std::uint8_t kDisplayNotFound = 1;  // no such file, or nested too deep
+inline constexpr std::uint8_t kDisplayStopped = 2;   // the caller answered the more prompt with Stop
 
 // Displays opened from within displays (a file that shows itself) end here.
 inline constexpr std::uint8_t kMaxDisplayDepth = 8;
 
+// Shows display file name (a path, or a name whose variant for the caller is looked for in
+// the four directories) through the output channel. A key of abortKeys (exact) pressed while
+// it goes out stops it, the rest unsent, and is returned; else one of the results above.
+// paging non-zero: a more prompt after each screen.
 std::uint8_t DisplayFile(DoorState& s, std::string_view name, std::string_view abortKeys,
                          std::uint8_t paging);
+// Sets the keys that stop the text being written (at most 255; empty: none), once the
+// caller has received what went before.
 void SetAbortKeys(DoorState& s, std::string_view keys);
+// True when an abort key was pressed (it stays to be read); without abort keys, any key.
 bool AbortKeyPressed(DoorState& s);
+// Waits for an abort key, takes it, drops the output not yet sent and clears the keys.
 std::uint8_t WaitAbortKey(DoorState& s);
 
 // An open display file: reads up to out.size() bytes, 0 at the end, -1 on a read error.

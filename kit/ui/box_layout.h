@@ -10,21 +10,30 @@
 
 namespace quiv {
 
+// The two kinds of line.
 enum class BoxLines : std::uint8_t { Single, Double };
 
+// The six characters of a frame.
 struct BoxGlyphs {
-  BoxLines Lines;
-  std::uint8_t TopLeft, TopRight, BottomLeft, BottomRight, Horizontal, Vertical;
+  BoxLines Lines;  // which kind they draw
+  std::uint8_t TopLeft;      // the top-left corner
+  std::uint8_t TopRight;     // the top-right corner
+  std::uint8_t BottomLeft;   // the bottom-left corner
+  std::uint8_t BottomRight;  // the bottom-right corner
+  std::uint8_t Horizontal;   // the top and bottom line
+  std::uint8_t Vertical;     // the left and right line
 };
 inline constexpr std::array kBoxGlyphs{
     BoxGlyphs{BoxLines::Single, 0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3},  // ┌ ┐ └ ┘ ─ │
     BoxGlyphs{BoxLines::Double, 0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA},  // ╔ ╗ ╚ ╝ ═ ║
 };
 static_assert(kBoxGlyphs[0].Lines == BoxLines::Single && kBoxGlyphs[1].Lines == BoxLines::Double);
+// The characters of lines.
 constexpr const BoxGlyphs& GlyphsOf(BoxLines lines) { return kBoxGlyphs[static_cast<int>(lines)]; }
 
+// How a box looks: its lines and three colours.
 struct BoxLook {
-  BoxLines Lines = BoxLines::Single;
+  BoxLines Lines = BoxLines::Single;  // single or double
   std::uint8_t Frame = 0x07;  // the lines
   std::uint8_t Title = 0x0F;  // the title and the space either side of it
   std::uint8_t Fill = 0x07;   // the inside, spaces
@@ -35,6 +44,7 @@ struct BoxLook {
 // narrower than 5 columns has no room for one); an empty title leaves the line whole. A
 // block of 1 row or column gets only the line it has room for.
 void DrawFrame(CellBlock& block, const BoxLook& look, std::string_view title);
+// A block of width x height at (left, top) with DrawFrame's frame on it.
 CellBlock BoxBlock(int left, int top, int width, int height, const BoxLook& look,
                    std::string_view title = {});
 

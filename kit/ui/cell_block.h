@@ -12,9 +12,12 @@
 
 namespace quiv {
 
+// A rectangle of cells (above).
 struct CellBlock {
-  int Left = 1, Top = 1;     // absolute 1-based column and row of the top-left cell
-  int Width = 0, Height = 0;
+  int Left = 1;    // absolute 1-based column of the top-left cell
+  int Top = 1;     // absolute 1-based row of the top-left cell
+  int Width = 0;   // columns
+  int Height = 0;  // rows
   std::vector<std::uint8_t> Cells;  // Width x Height pairs, row by row: character, attribute
 
   CellBlock() = default;
@@ -25,7 +28,9 @@ struct CellBlock {
   // Cells by 0-based column and row inside the block; outside the block a read gives 0 and a
   // write does nothing.
   std::uint8_t CharAt(int x, int y) const;
+  // The attribute at (x, y), as CharAt.
   std::uint8_t AttrAt(int x, int y) const;
+  // Sets the cell at (x, y), as CharAt.
   void Put(int x, int y, std::uint8_t ch, std::uint8_t attr);
   // Writes text from (x, y) rightwards in attr; what passes the block's right edge is not
   // written.

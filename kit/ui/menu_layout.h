@@ -13,13 +13,15 @@
 
 namespace quiv {
 
+// One line of a menu.
 struct MenuItem {
-  std::string Text;
+  std::string Text;  // what the line shows
   char Hot = 0;  // the item's key; 0 = the first letter or digit of Text
 };
 
+// A pop-up menu's lines and colours.
 struct MenuLook {
-  BoxLines Lines = BoxLines::Double;
+  BoxLines Lines = BoxLines::Double;  // the frame's lines
   std::uint8_t Frame = 0x1F;        // the box's lines: white on blue
   std::uint8_t Title = 0x1E;        // yellow on blue
   std::uint8_t Text = 0x17;         // grey on blue
@@ -34,10 +36,17 @@ char MenuHotKey(const MenuItem& item);
 
 // The text window the menu must stay in, absolute 1-based corners.
 struct MenuWindow {
-  int Left = 1, Top = 1, Right = 80, Bottom = 23;
+  int Left = 1;     // first column
+  int Top = 1;      // first row
+  int Right = 80;   // last column
+  int Bottom = 23;  // last row
 };
+// Where PlaceMenu puts the box.
 struct MenuPlace {
-  int Left = 1, Top = 1, Width = 0, Height = 0;
+  int Left = 1;    // the box's first column, absolute
+  int Top = 1;     // its first row
+  int Width = 0;   // columns, frame included
+  int Height = 0;  // rows, frame included
   int Visible = 0;  // item rows shown; fewer than the items when the window is too low
 };
 
@@ -53,6 +62,7 @@ MenuPlace PlaceMenu(const std::vector<MenuItem>& items, std::string_view title, 
 CellBlock MenuBlock(const MenuPlace& place, const std::vector<MenuItem>& items,
                     std::string_view title, const MenuLook& look, int selected, int first);
 
+// What a key did to a menu: nothing, moved the highlight, chose, or left the menu.
 enum class MenuStep : std::uint8_t { None, Moved, Chosen, Cancelled };
 
 // Which item is highlighted and which is the first shown; keys are (character, scan code)
@@ -66,7 +76,9 @@ class MenuCursor {
   // Cancelled; an item's hot key (either case) selects the first item with it and is
   // Chosen. Any other key is None.
   MenuStep Key(std::uint8_t ch, std::uint8_t scan);
+  // The highlighted item's index.
   int Selected() const { return selected_; }
+  // The first item shown.
   int First() const { return first_; }
 
  private:

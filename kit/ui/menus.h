@@ -11,10 +11,12 @@
 
 namespace quiv {
 
+/// Where a pop-up menu goes, what it highlights first and how it looks.
 struct PopupOptions {
-  int Column = 0, Row = 0;  ///< top-left corner, absolute; 0 centres on that axis
-  int Selected = 0;         ///< the item highlighted first
-  MenuLook Look;
+  int Column = 0;    ///< the box's first column, absolute; 0 centres it across
+  int Row = 0;       ///< its first row; 0 centres it up and down
+  int Selected = 0;  ///< the item highlighted first
+  MenuLook Look;     ///< lines and colours
 };
 
 /// Shows items in a framed box with the title in its top line and returns the index of the

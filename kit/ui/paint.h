@@ -32,6 +32,7 @@ void DrawBox(DoorState& s, int left, int top, int width, int height, const BoxLo
 /// both screens, the cursor and the colour. Text goes inside with MoveCursor and Write.
 class ScreenWindow {
  public:
+  /// Keeps what the rectangle (absolute, 1-based) covers, and draws the box (DrawBox) on it.
   ScreenWindow(DoorState& s, int left, int top, int width, int height, const BoxLook& look = {},
                std::string_view title = {});
   ~ScreenWindow();
@@ -39,8 +40,9 @@ class ScreenWindow {
   ScreenWindow& operator=(const ScreenWindow&) = delete;
   /// Puts back what the window covered; a second Close does nothing.
   void Close();
-  /// The first column and row inside the frame, absolute.
+  /// The first column inside the frame, absolute.
   int InsideLeft() const { return under_.Left + 1; }
+  /// The first row inside the frame, absolute.
   int InsideTop() const { return under_.Top + 1; }
 
  private:
