@@ -549,3 +549,14 @@ class TelnetCaller(_SocketScreen):
 
     def _outgoing(self, data):
         return data.replace(b"\xff", b"\xff\xff")
+
+
+def pytest_collection_modifyitems(config, items):
+    """QUIV_E2E_SHARD=I/N keeps every Nth test from the Ith: ctest runs a long file as N entries."""
+    shard = os.environ.get("QUIV_E2E_SHARD")
+    if not shard:
+        return
+    index, count = (int(part) for part in shard.split("/"))
+    kept = [item for n, item in enumerate(items) if n % count == index]
+    config.hook.pytest_deselected(items=[item for item in items if item not in kept])
+    items[:] = kept
