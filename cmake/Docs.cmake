@@ -10,6 +10,7 @@ if(DOXYGEN_FOUND AND Python3_FOUND)
     kit/text/display_file.h kit/input/key_input.h
     kit/ui/field_input.h kit/ui/menus.h kit/ui/paint.h kit/ui/box_layout.h kit/ui/menu_layout.h
     kit/ui/cell_block.h
+    kit/term/formatted_output.h kit/sysop/sysop_chat.h
     kit/res/language.h kit/res/door_log.h kit/sysop/run_command.h)
   set(QUIV_DOC_INPUT "${PROJECT_SOURCE_DIR}/docs/reference/mainpage.md")
   foreach(h ${quiv_doc_headers})

@@ -2,7 +2,8 @@
 # A door author's own project (examples/door_project, the README's example door) builds on the
 # kit both ways: taking in this checkout with add_subdirectory(), and with
 # find_package(quiv CONFIG) after `cmake --install` of the kit's dev component into a
-# temporary prefix, where pkg-config finds it too. Argument: a configured and built build
+# temporary prefix, where pkg-config finds it too; and the door of docs/writing-a-door.md
+# the same way, installed as the guide installs it. Argument: a configured and built build
 # directory of this checkout (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +28,23 @@ cmake --install "$build" --component dev --prefix "$work/prefix" >/dev/null
 cmake -S "$project" -B "$work/pkg" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
 cmake --build "$work/pkg" -j "$jobs" >/dev/null
 "$work/pkg/my_door" --version
+
+echo "-- docs/writing-a-door.md: its two files, as the guide writes them, built and installed"
+python3 - "$work/guide" <<'PY'
+import pathlib, re, sys
+guide = pathlib.Path("docs/writing-a-door.md").read_text()
+out = pathlib.Path(sys.argv[1])
+out.mkdir()
+blocks = re.findall(r"```(cmake|cpp)\n(.*?)```", guide, re.S)
+assert [kind for kind, _ in blocks] == ["cmake", "cpp"], "the guide shows CMakeLists.txt, then mydoor.cpp"
+(out / "CMakeLists.txt").write_text(blocks[0][1])
+(out / "mydoor.cpp").write_text(blocks[1][1])
+PY
+cmake -S "$work/guide" -B "$work/guide-build" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" \
+  -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror" >/dev/null
+cmake --build "$work/guide-build" -j "$jobs" >/dev/null
+cmake --install "$work/guide-build" --prefix "$work/bbs" >/dev/null
+"$work/bbs/lib/mydoor/mydoor" --version
 
 echo "-- pkg-config after cmake --install"
 pcdir=$(dirname "$(find "$work/prefix" -name quiv.pc)")

@@ -22,15 +22,19 @@
 namespace quiv {
 
 #if defined(QUIV_STD_FORMAT)
+// The format text, checked against the arguments when the door is compiled.
 template <class... Args>
 using FormatString = std::format_string<Args...>;
+// The text format makes of args, as std::format.
 template <class... Args>
 std::string Format(FormatString<Args...> format, Args&&... args) {
   return std::format(format, std::forward<Args>(args)...);
 }
 #else
+// The format text, checked against the arguments when the door is compiled.
 template <class... Args>
 using FormatString = fmt::format_string<Args...>;
+// The text format makes of args, as fmt::format.
 template <class... Args>
 std::string Format(FormatString<Args...> format, Args&&... args) {
   return fmt::format(format, std::forward<Args>(args)...);
@@ -42,6 +46,7 @@ template <class... Args>
 void WriteF(DoorState& s, FormatString<Args...> format, Args&&... args) {
   Write(s, Format(format, std::forward<Args>(args)...));
 }
+// WriteF with a line end after the text.
 template <class... Args>
 void WriteLnF(DoorState& s, FormatString<Args...> format, Args&&... args) {
   WriteLn(s, Format(format, std::forward<Args>(args)...));
