@@ -3,11 +3,14 @@
 
     goals_table.py BUILD_DIR
 
-Runs the goal benchmarks of BUILD_DIR/quiv_bench (JSON), then whole-process drivers on the
-real door (BUILD_DIR/velto on a sample node, a telnet caller on loopback): idle CPU and
-wake-ups, key echo latency against a bare echo server, start to first byte against
-BUILD_DIR/first_byte_baseline, peak memory. BENCH_IDLE_SECONDS (default 10) sets the idle
-window. Machines are shared and noisy: read ratios, not absolute numbers."""
+Runs the goal benchmarks of BUILD_DIR/quiv_bench (JSON), the library's rows, then
+whole-process drivers on the real door (BUILD_DIR/velto on a sample node, a telnet caller on
+loopback): the display of a large file against 128-byte send() loops (bench/door_display.py),
+idle CPU and wake-ups, key echo latency against a bare echo server, start to first byte
+against BUILD_DIR/first_byte_baseline, peak memory. The "runs" column says which rows run the
+real door; those are the goals. The door and the caller run pinned on cores of their own
+(BENCH_CPUS, see door_display.py). BENCH_IDLE_SECONDS (default 10) sets the idle window.
+Machines are shared and noisy: read ratios, not absolute numbers."""
 import json
 import os
 import pathlib
@@ -22,6 +25,9 @@ ROOT = pathlib.Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 from conftest import LISTEN, TelnetCaller, read_listen_port, start_door  # noqa: E402
 from test_fault_injection import until_line_read  # noqa: E402
+
+sys.path.insert(0, str(ROOT / "bench"))
+import door_display  # noqa: E402
 
 BUILD = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build").resolve()
 TICK = os.sysconf("SC_CLK_TCK")
@@ -65,7 +71,7 @@ def wakeups(pid):
     return proc_status(pid, "voluntary_ctxt_switches") + proc_status(pid, "nonvoluntary_ctxt_switches")
 
 
-def echo_latencies(send, wait_echo, count=400):
+def echo_latencies(send, wait_echo, count=200):
     times = []
     for i in range(count):
         start = time.perf_counter()
@@ -75,17 +81,18 @@ def echo_latencies(send, wait_echo, count=400):
         send(b"\b")  # keeps the door's line short; its echo is not timed
         wait_echo()
     times.sort()
-    if os.environ.get("BENCH_ECHO_DEBUG"):
-        print("echo p50/p90/p99/max ms", [round(times[int(len(times) * q)] * 1000, 3) for q in (0.5, 0.9, 0.99)], round(times[-1] * 1000, 3), file=sys.stderr)
     return times[int(len(times) * 0.99) - 1]
 
 
-def door_call(tmp):
-    """Idle CPU and wake-ups, key echo p99 and peak memory, all on one call."""
+def door_call(tmp, door_cpu, rounds=5):
+    """Idle CPU and wake-ups, key echo p99 against a bare echo server (the median of rounds,
+    each one door round and one bare round) and peak memory, all on one call."""
     node = pathlib.Path(tmp) / "node"
     env = sample_node(node)
     door = start_door(str(BUILD / "velto"), node, {**env, "QUIV_COM1": LISTEN}, console=False)
+    bare = BareEcho()
     try:
+        os.sched_setaffinity(door.proc.pid, {door_cpu})
         caller = TelnetCaller(door)
         caller.wait_until(lambda c: b"Press Enter" in c.received, 60)
         until_line_read(caller)
@@ -103,7 +110,10 @@ def door_call(tmp):
         def wait_echo():
             mark = len(caller.received)
             caller.wait_until(lambda c: len(c.received) > mark, 5)
-        p99 = echo_latencies(caller.send, wait_echo)
+        door_p99, bare_p99 = [], []
+        for _ in range(rounds):
+            door_p99.append(echo_latencies(caller.send, wait_echo))
+            bare_p99.append(bare.p99())
 
         for _ in range(30):
             caller.send(b"\r")
@@ -114,7 +124,8 @@ def door_call(tmp):
         door.wait(30)
     finally:
         door.close()
-    return idle_cpu, idle_wakeups, p99, peak
+        bare.close()
+    return idle_cpu, idle_wakeups, statistics.median(door_p99), statistics.median(bare_p99), peak
 
 
 ECHO_SERVER = """
@@ -129,23 +140,31 @@ while True:
 """
 
 
-def bare_echo_p99():
-    server = subprocess.Popen([sys.executable, "-c", ECHO_SERVER], stdout=subprocess.PIPE)
-    try:
-        port = int(server.stdout.readline())
-        sock = socket.create_connection(("127.0.0.1", port))
-        sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-        return echo_latencies(sock.sendall, lambda: sock.recv(16))
-    finally:
-        server.kill()
-        server.wait()
+class BareEcho:
+    """The floor for the key echo: a server that sends back what it gets, on the door's core."""
+
+    def __init__(self):
+        door_cpu = door_display.cpus()[0]
+        self.server = subprocess.Popen(["taskset", "-c", str(door_cpu), sys.executable, "-c", ECHO_SERVER],
+                                       stdout=subprocess.PIPE)
+        port = int(self.server.stdout.readline())
+        self.sock = socket.create_connection(("127.0.0.1", port))
+        self.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+
+    def p99(self):
+        return echo_latencies(self.sock.sendall, lambda: self.sock.recv(16))
+
+    def close(self):
+        self.sock.close()
+        self.server.kill()
+        self.server.wait()
 
 
-def first_byte(argv, cwd, env):
+def first_byte(argv, cwd, env, cpu):
     """Seconds from the start until the first byte: both programs bind a free port and name it
     on standard error, so both pay for that line alike."""
     start = time.perf_counter()
-    proc = subprocess.Popen(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+    proc = subprocess.Popen(["taskset", "-c", str(cpu), *argv], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
         sock = socket.create_connection(("127.0.0.1", read_listen_port(proc.stderr)), timeout=5)
@@ -158,7 +177,7 @@ def first_byte(argv, cwd, env):
         proc.wait()
 
 
-def start_times(tmp, runs=15):
+def start_times(tmp, door_cpu, runs=15):
     node = pathlib.Path(tmp) / "start"
     env = sample_node(node)
     system = pathlib.Path(env["RA"])
@@ -169,54 +188,90 @@ def start_times(tmp, runs=15):
     for _ in range(runs):
         full = {"PATH": "/usr/bin:/bin", "HOME": str(node), "QUIV_CONSOLE": "none", **env,
                 "QUIV_COM1": LISTEN}
-        door.append(first_byte([str(BUILD / "velto")], node, full))
-        floor.append(first_byte([str(BUILD / "first_byte_baseline"), *map(str, files)], node, full))
+        door.append(first_byte([str(BUILD / "velto")], node, full, door_cpu))
+        floor.append(first_byte([str(BUILD / "first_byte_baseline"), *map(str, files)], node, full, door_cpu))
     return statistics.median(door), statistics.median(floor)
 
 
 def main():
     rates = micro_benchmarks()
-    with tempfile.TemporaryDirectory() as tmp:
-        idle_cpu, idle_wakeups, p99, peak = door_call(tmp)
-        bare = bare_echo_p99()
-        start, floor = start_times(tmp)
+    display = door_display.measure(BUILD)
+    door_cpu, caller_cpu, _ = door_display.cpus()
+    before = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, {caller_cpu})
+    try:
+        with tempfile.TemporaryDirectory() as tmp:
+            idle_cpu, idle_wakeups, p99, bare, peak = door_call(tmp, door_cpu)
+            start, floor = start_times(tmp, door_cpu)
+    finally:
+        os.sched_setaffinity(0, before)
 
     mb = 1024 * 1024
     rows = []
 
-    def ratio_row(path, value, base, unit, goal, need):
-        ratio = value / base if base else float("nan")
-        rows.append((path, f"{value:.1f} {unit}", f"{base:.1f} {unit}", f"{ratio:.2f}x", goal,
-                     "yes" if need(ratio) else "NO"))
+    def row(path, runs, measured, baseline, ratio, goal, met):
+        rows.append((path, runs, measured, baseline, ratio, goal, met if runs == "door" else f"({met})"))
 
-    ratio_row("local road (AVATAR capture + ANSI) vs libvterm, 128-byte pieces",
+    def ratio_row(path, runs, value, base, unit, goal, need):
+        ratio = value / base if base else float("nan")
+        row(path, runs, f"{value:.1f} {unit}", f"{base:.1f} {unit}", f"{ratio:.2f}x", goal,
+            "yes" if need(ratio) else "NO")
+
+    ratio_row("local road (AVATAR capture + ANSI) vs libvterm, 128-byte pieces", "library",
               rates.get("BM_LocalRoad128", 0) / mb, rates.get("BM_Libvterm128", 0) / mb, "MB/s",
               ">= 3x", lambda r: r >= 3)
-    ratio_row("display to loopback telnet caller, whole road, console headless",
+    ratio_row("DisplayFile to a loopback caller, no door open, headless", "library",
               rates.get("BM_DisplayArtWholeRoad/pty:0", 0) / mb, rates.get("BM_RawLoopback128", 0) / mb,
               "MB/s", ">= 3x send(128)", lambda r: r >= 3)
-    ratio_row("the same, sysop console drawing on a pty",
+    ratio_row("the same, sysop console drawing on a pty", "library",
               rates.get("BM_DisplayArtWholeRoad/pty:1", 0) / mb, rates.get("BM_DisplayArtWholeRoad/pty:0", 0) / mb,
               "MB/s", ">= 0.70x headless", lambda r: r >= 0.7)
-    rows.append(("idle wait for a key: CPU", f"{idle_cpu:.3f} %", "1 core", "", "< 0.5 %",
-                 "yes" if idle_cpu < 0.5 else "NO"))
-    rows.append(("idle wait for a key: wake-ups", f"{idle_wakeups:.1f} /s", "", "", "<= ~20 /s",
-                 "yes" if idle_wakeups <= 20 else "NO"))
-    rows.append(("key echo p99 (door line read vs bare echo server)", f"{p99 * 1000:.3f} ms",
-                 f"{bare * 1000:.3f} ms", f"+{(p99 - bare) * 1000:.3f} ms", "<= +2 ms",
-                 "yes" if p99 - bare <= 0.002 else "NO"))
-    ratio_row("door start to first byte (median) vs minimal program", start * 1000, floor * 1000, "ms",
-              "<= 2x", lambda r: r <= 2)
-    rows.append(("peak memory of a door in a call (VmHWM)", f"{peak / 1024:.2f} MiB", "", "", "<= 8 MiB",
-                 "yes" if peak <= 8192 else "NO"))
 
-    headers = ("path", "measured", "baseline", "ratio", "goal", "met")
+    nodelay, delay = display["send(128) TCP_NODELAY"], display["send(128)"]
+    for name, label in (("door listen", "listen:"), ("door DOOR32.SYS", "DOOR32.SYS socket")):
+        d = display[name]
+        ratio_row(f"display to a telnet caller ({label}), headless, vs send(128) TCP_NODELAY", "door",
+                  d["rate"], nodelay["rate"], "MB/s", ">= 3x", lambda r: r >= 3)
+        ratio_row(f"the same ({label}) vs send(128) without TCP_NODELAY", "door",
+                  d["rate"], delay["rate"], "MB/s", ">= 0.5x", lambda r: r >= 0.5)
+    ratio_row("display (listen:), sysop console drawing on a pty, vs headless", "door",
+              display["door listen, console on a pty"]["rate"], display["door listen"]["rate"], "MB/s",
+              ">= 0.70x", lambda r: r >= 0.7)
+    for name, label in (("door listen", "listen:"), ("door DOOR32.SYS", "DOOR32.SYS"),
+                        ("door listen, console on a pty", "listen:, console on a pty")):
+        d = display[name]
+        row(f"door CPU (user+sys) per MB displayed ({label})", "door", f"{d['cpu']:.1f} ms",
+            f"{nodelay['cpu']:.1f} ms", "send(128) TCP_NODELAY", "<= 15 ms", "yes" if d["cpu"] <= 15 else "NO")
+    for name, label in (("door listen", "listen:"), ("door DOOR32.SYS", "DOOR32.SYS")):
+        d = display[name]
+        row(f"send calls per MB displayed ({label})", "door", f"{d['sends']:.0f}", f"{nodelay['sends']:.0f}",
+            f"1 per {mb / d['sends'] / 1024:.1f} KiB" if d["sends"] else "", "<= 256 (1 per 4 KiB)",
+            "yes" if d["sends"] <= 256 else "NO")
+    row("first byte of the display call: listen: (from connect), DOOR32.SYS (from start)", "door",
+        f"{display['door listen']['first']:.2f} / {display['door DOOR32.SYS']['first']:.2f} ms",
+        f"{nodelay['first']:.2f} ms", "send loop, from connect", "", "-")
+    row("idle wait for a key: CPU", "door", f"{idle_cpu:.3f} %", "1 core", "", "< 0.5 %",
+        "yes" if idle_cpu < 0.5 else "NO")
+    row("idle wait for a key: wake-ups", "door", f"{idle_wakeups:.1f} /s", "", "", "<= ~20 /s",
+        "yes" if idle_wakeups <= 20 else "NO")
+    row("key echo p99 (door line read vs bare echo server)", "door", f"{p99 * 1000:.3f} ms",
+        f"{bare * 1000:.3f} ms", f"+{(p99 - bare) * 1000:.3f} ms", "<= +0.3 ms",
+        "yes" if p99 - bare <= 0.0003 else "NO")
+    ratio_row("door start to first byte (median) vs minimal program", "door", start * 1000, floor * 1000, "ms",
+              "<= 2x", lambda r: r <= 2)
+    row("peak memory of a door in a call (VmHWM)", "door", f"{peak / 1024:.2f} MiB", "", "", "<= 8 MiB",
+        "yes" if peak <= 8192 else "NO")
+
+    headers = ("path", "runs", "measured", "baseline", "ratio", "goal", "met")
     widths = [max(len(str(r[i])) for r in rows + [headers]) for i in range(len(headers))]
     line = lambda r: "| " + " | ".join(str(c).ljust(w) for c, w in zip(r, widths)) + " |"
     print(line(headers))
     print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
     for r in rows:
         print(line(r))
+    print("runs: door = the built velto in a sample node, a caller on loopback TCP; library = kit "
+          "calls in quiv_bench, shown for reference, met in brackets. Display: medians of "
+          f"{os.environ.get('BENCH_RUNS', '5')} interleaved runs, door on CPU {door_cpu}, caller on CPU {caller_cpu}.")
 
 
 if __name__ == "__main__":

@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "bench/drained_pty.h"
-#include "bench/generated_ansi.h"
+#include "bench/display_art.h"
 #include "kit/comm/fossil.h"
 #include "kit/core/door_state.h"
 #include "kit/term/door_output.h"
@@ -37,24 +37,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// About 100 KB of ANSI art, end to end: our generator's and the corpus's, each corpus piece
-// without its SAUCE record (whose binary fields would hold ^A, the wait-for-Enter macro).
+// About 100 KB of ANSI art unless told (bench/display_art.h).
 std::string AnsiStream(std::size_t size = 100 * 1024) {
-  std::string out;
-  const char* files[] = {"Members01.ans", "k1-bombq.ans", "APAM-EXOTICAADD.ANS", "palette.ans", "n-silove.ans"};
-  const std::string generated = quiv::bench::GeneratedAnsi(64 * 1024);
-  while (out.size() < size) {
-    out += generated;
-    for (const char* f : files) {
-      std::ifstream in(fs::path(QUIV_CORPUS_DIR) / f, std::ios::binary);
-      std::string art(std::istreambuf_iterator<char>(in), {});
-      if (art.empty()) std::abort();  // the corpus is missing
-      art.resize(std::min(art.size(), art.find('\x1A')));
-      out += art;
-    }
-  }
-  out.resize(size);
-  return out;
+  return quiv::bench::DisplayArt(size, QUIV_CORPUS_DIR);
 }
 
 std::string CodedText() {

@@ -1,0 +1,60 @@
+// The baselines of the door's display rows: a program that sends a file to one caller in
+// 128-byte send() calls, as a door that writes each write statement at once would, with
+// TCP_NODELAY (every piece its own segment) or without it (the kernel joins them). It
+// listens on a free port of 127.0.0.1 and names it on standard error as the door does for
+// listen:127.0.0.1:0. Run by bench/door_display.py beside the door.
+//
+//     send_loop FILE nodelay|delay
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: send_loop FILE nodelay|delay\n");
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.empty()) {
+    std::fprintf(stderr, "send_loop: %s: no bytes to send\n", argv[1]);
+    return 1;
+  }
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  const int on = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  if (bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(listener, 1) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+    std::perror("send_loop: listen");
+    return 1;
+  }
+  std::fprintf(stderr, "send_loop: listening on 127.0.0.1:%u\n", unsigned{ntohs(a.sin_port)});
+  const int caller = accept(listener, nullptr, nullptr);
+  if (caller < 0) return 1;
+  if (std::strcmp(argv[2], "nodelay") == 0) setsockopt(caller, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t n = std::min<std::size_t>(128, bytes.size() - at);
+    const ssize_t w = send(caller, bytes.data() + at, n, MSG_NOSIGNAL);
+    if (w <= 0) return 1;
+    at += static_cast<std::size_t>(w);
+  }
+  // The caller closes once it has everything; what is queued still reaches it.
+  char buf[64];
+  while (recv(caller, buf, sizeof buf, 0) > 0) {
+  }
+  close(caller);
+  close(listener);
+  return 0;
+}
