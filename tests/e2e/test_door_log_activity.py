@@ -90,10 +90,16 @@ def test_activity_file_lives_from_door_open_to_every_end(velto, node, how):
         assert re.fullmatch(LOG_LINE + re.escape(logged) + rb"\r\n", log.read_bytes()), log.read_bytes()
 
 
-def test_missing_language_files_leave_one_log_line(velto, node):
+@pytest.mark.parametrize("quiv_log", [None, "logs/velto-*N.log"], ids=["CONFIG.RA's log", "QUIV_LOG"])
+def test_missing_language_files_leave_one_log_line(velto, node, tmp_path, quiv_log):
+    """QUIV_LOG, when set, names the log of a RemoteAccess node too, ahead of CONFIG.RA's."""
     path, env = node
     (path / "system" / "ENGLISH.RAL").unlink()
     log = path / "system" / "RA.LOG"
+    if quiv_log:
+        (tmp_path / "logs").mkdir()
+        env = {**env, "QUIV_LOG": str(tmp_path / quiv_log)}
+        log = tmp_path / "logs" / "velto-3.log"
     door = start_door(velto, path, env)
     try:
         assert wait_for(door, lambda: log.exists() and log.read_bytes().endswith(b"\r\n")), "no log line"
@@ -104,6 +110,7 @@ def test_missing_language_files_leave_one_log_line(velto, node):
     line = log.read_bytes()
     assert re.fullmatch(LOG_LINE + rb"WARNING: Unable to open any \.RAL file\. Some text may be suppressed!\r\n",
                         line), line
+    assert sorted(p.name for p in tmp_path.rglob("*.[Ll][Oo][Gg]")) == [log.name]
 
 
 def test_a_log_path_on_a_mapped_drive_never_climbs_out_of_it(velto, quivtool, node, tmp_path):
