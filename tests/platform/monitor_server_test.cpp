@@ -184,14 +184,38 @@ TEST_F(MonitorServerTest, UnsafePlacesAreRefusedWithAReason) {
     std::string_view Name;
     std::function<void(const std::string& dir, const std::string& path)> Make;
     std::string_view Error;
+    // What is at the path afterwards: whatever was in the way stays as it was.
+    std::filesystem::file_type Kept = std::filesystem::file_type::not_found;
   };
+  using std::filesystem::file_type;
   const Row rows[] = {
       {"directory writable by others", [](const std::string& d, const std::string&) { ::chmod(d.c_str(), 01777); },
        "is writable by others"},
       {"directory writable by its group", [](const std::string& d, const std::string&) { ::chmod(d.c_str(), 0770); },
        "is writable by others"},
       {"a file in the way", [](const std::string&, const std::string& p) { std::ofstream(p) << "keep me"; },
-       "exists and is not a socket"},
+       "exists and is not a socket", file_type::regular},
+      {"a symlink in the way", [](const std::string& d, const std::string& p) {
+         std::ofstream(d + "/target") << "keep me";
+         std::filesystem::create_symlink(d + "/target", p);
+       }, "exists and is not a socket", file_type::symlink},
+      {"a symlink to a socket in the way", [](const std::string& d, const std::string& p) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un addr{};
+         addr.sun_family = AF_UNIX;
+         const std::string other = d + "/other.sock";
+         std::memcpy(addr.sun_path, other.c_str(), other.size() + 1);
+         ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+         ::close(fd);
+         std::filesystem::create_symlink(other, p);
+       }, "exists and is not a socket", file_type::symlink},
+      {"a dangling symlink in the way", [](const std::string& d, const std::string& p) {
+         std::filesystem::create_symlink(d + "/nowhere.sock", p);
+       }, "exists and is not a socket", file_type::symlink},
+      {"a FIFO in the way", [](const std::string&, const std::string& p) { ::mkfifo(p.c_str(), 0600); },
+       "exists and is not a socket", file_type::fifo},
+      {"a directory in the way", [](const std::string&, const std::string& p) { std::filesystem::create_directory(p); },
+       "exists and is not a socket", file_type::directory},
       {"no such directory", [](const std::string& d, const std::string&) { std::filesystem::remove_all(d); },
        "No such file or directory"},
   };
@@ -203,6 +227,7 @@ TEST_F(MonitorServerTest, UnsafePlacesAreRefusedWithAReason) {
     std::string error;
     EXPECT_FALSE(MonitorServer::Open(path_, 5, poller, error));
     EXPECT_NE(error.find(row.Error), std::string::npos) << error;
+    EXPECT_EQ(std::filesystem::symlink_status(path_).type(), row.Kept);
   }
   std::string error;
   EXPECT_FALSE(MonitorServer::Open(std::string(200, 'x'), 5, poller, error));
