@@ -155,7 +155,7 @@ def test_sysop_screen_says_how_to_call_while_the_door_waits_for_its_caller(
     with start_door(velto, tmp_path, env) as door:
         port = door.listen_port()
         sysop = door.console
-        assert sysop.wait_for_text("telnet 127.0.0.1 ", timeout=30), sysop.text()
+        assert sysop.wait_until(lambda c: "telnet 127.0.0.1 " in c.text() and hint in c.text(), 30), sysop.text()
         waiting = [line for line in sysop.text().splitlines() if line.strip()]
         assert waiting == [f"Waiting 120 seconds for a caller on 127.0.0.1:{port}: telnet 127.0.0.1 {port}",
                            hint]
