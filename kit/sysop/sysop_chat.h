@@ -22,7 +22,8 @@ void SysopChat(DoorState& s);
 // Esc from the caller or no answer leave the caller a line saying so and the page standing
 // in WantChat for the status bar. True when the sysop answered (the chat is over by then).
 bool PageSysop(DoorState& s);
-// How long a page rings on the sysop's console.
+
+// How long a page rings on the sysop's console before it counts as not answered.
 inline constexpr int kPageSeconds = 10;
 
 // Alt-C's handler in the sysop's hot-key table.

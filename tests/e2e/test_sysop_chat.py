@@ -1,0 +1,173 @@
+"""The sysop's chat with the caller on the real door: Alt-C on the sysop's console opens it
+while velto waits for Enter, both sides type, Alt-C or Esc on the sysop's side ends it and
+the door goes on where it was on both screens, with the chat's minutes not the caller's."""
+import re
+import shutil
+
+import pytest
+
+from conftest import KEYS, LISTEN, MonitorWatcher, TelnetCaller, sample_node, start_door
+from test_monitor import sock_dir  # noqa: F401 (a fixture)
+
+needs_faketime = pytest.mark.skipif(shutil.which("faketime") is None, reason="faketime not installed")
+
+NAME = "Ann Caller"
+WAITING = "Press Enter to continue"
+
+
+def remote_node(quivtool, node, kind):
+    env = sample_node(quivtool, node, "--remote", kind, "--name", NAME, "--minutes", "30")
+    env["QUIV_COM1"] = LISTEN
+    return env
+
+
+def log_text(node):
+    logs = [p for p in (node / "system").iterdir() if p.suffix.upper() == ".LOG"]
+    return b"".join(p.read_bytes() for p in logs).decode("cp437")
+
+
+def text_rows(screen, rows=23):
+    return [screen.row(n) for n in range(1, rows + 1)]
+
+
+def minutes_left(console):
+    m = re.search(r"Time: (\d+) mins", console.row(25))
+    return int(m.group(1)) if m else None
+
+
+def wait_rows(screen, want, what):
+    """Waits until the screen's rows (1-based) hold the texts of want, a {row: text} map."""
+    assert screen.wait_until(lambda s: all(s.row(r) == t for r, t in want.items())), \
+        f"{what}:\n{screen.text()}"
+
+
+def test_split_chat_both_ways_then_both_screens_come_back(velto, quivtool, tmp_path):
+    env = remote_node(quivtool, tmp_path, "--ansi")
+    with start_door(velto, tmp_path, env) as door:
+        caller = TelnetCaller(door)
+        try:
+            sysop = door.console
+            assert caller.wait_for_text(WAITING, timeout=30), caller.text()
+            assert sysop.wait_for_text(WAITING), sysop.text()
+            caller.pump(0.3)
+            sysop.pump(0.3)
+            caller_before, sysop_before = text_rows(caller), text_rows(sysop)
+            cursor_before = caller.cursor
+
+            sysop.send(KEYS["alt-c"])
+            for screen in (caller, sysop):
+                assert screen.wait_until(lambda s: NAME in s.row(12) and "Sysop" in s.row(12)), \
+                    screen.text()
+            caller.send(b"Hello sysop, are you there?\r")
+            wait_rows(sysop, {1: "Hello sysop, are you there?"}, "the caller's words on the sysop's half")
+            sysop.send(b"Yes, Ann \x7f.")
+            caller.send(b"good")
+            for screen in (caller, sysop):
+                wait_rows(screen, {1: "Hello sysop, are you there?", 2: "good", 13: "Yes, Ann.",
+                                   11: "", 14: ""}, "both halves")
+            # Each half in its own colour, the divider in a third.
+            colours = {caller.attr(1, 1).fg, caller.attr(1, 13).fg, caller.attr(1, 12).fg}
+            assert len(colours) == 3, colours
+
+            sysop.send(KEYS["esc"])
+            assert caller.wait_until(lambda c: text_rows(c) == caller_before), \
+                "the caller's screen did not come back:\n" + caller.text()
+            assert sysop.wait_until(lambda s: text_rows(s) == sysop_before), sysop.text()
+            assert caller.cursor == cursor_before
+
+            caller.send(b"\r")  # the door goes on waiting for Enter, as before the chat
+            assert door.wait(30) == 0, door.stderr()
+        finally:
+            caller.close()
+    log = log_text(tmp_path)
+    for line in ("Sysop chat with Ann Caller begins", "Ann Caller: Hello sysop, are you there?",
+                 "Ann Caller: good", "Sysop: Yes, Ann.", "Sysop chat ends"):
+        assert line in log, log
+
+
+def test_line_chat_for_a_plain_caller_ended_by_alt_c(velto, quivtool, tmp_path):
+    env = remote_node(quivtool, tmp_path, "--plain")
+    with start_door(velto, tmp_path, env) as door:
+        caller = TelnetCaller(door)
+        try:
+            sysop = door.console
+            assert caller.wait_for_text(WAITING, timeout=30), caller.text()
+            assert sysop.wait_for_text(WAITING), sysop.text()
+            sysop.pump(0.3)
+            sysop_before = text_rows(sysop)
+            sysop.send(KEYS["alt-c"])
+            assert caller.wait_for_text("Sysop breaking in for a chat:"), caller.text()
+            start = len(caller.received)
+            caller.send(b"hi there\r")
+            assert sysop.wait_for_text("hi there"), sysop.text()
+            sysop.send(b"hello")
+            assert caller.wait_until(lambda c: b"hello" in c.received[start:]), caller.text()
+            sysop.send(KEYS["alt-c"])
+            assert caller.wait_for_text("Sysop chat mode ended"), caller.text()
+            assert caller.received[start:].startswith(
+                b"hi there\r\nhello\r\nSysop chat mode ended\r\n"), caller.received[start:]
+            assert b"\x1b" not in caller.received[start:], "no codes for a plain caller"
+            assert sysop.wait_until(lambda s: text_rows(s) == sysop_before), sysop.text()
+            caller.send(b"\r")
+            assert door.wait(30) == 0, door.stderr()
+        finally:
+            caller.close()
+    log = log_text(tmp_path)
+    assert "Ann Caller: hi there" in log and "Sysop: hello" in log, log
+
+
+@needs_faketime
+def test_the_chats_minutes_are_not_the_callers(velto, quivtool, tmp_path):
+    # The door's clock runs sixty times fast: each real second in the chat is a minute the
+    # caller must not be charged.
+    env = remote_node(quivtool, tmp_path, "--ansi")
+    with start_door("faketime", tmp_path, env, args=("-f", "+0 x60", velto)) as door:
+        caller = TelnetCaller(door)
+        try:
+            sysop = door.console
+            assert caller.wait_for_text(WAITING, timeout=30), caller.text()
+            assert sysop.wait_until(lambda s: minutes_left(s) is not None), sysop.text()
+            sysop.send(KEYS["alt-c"])
+            assert caller.wait_until(lambda c: NAME in c.row(12)), caller.text()
+            before = minutes_left(sysop)
+            caller.pump(4)  # four real seconds: four minutes on the door's clock
+            sysop.pump(0.1)
+            assert minutes_left(sysop) == before, "minutes counted during the chat"
+            sysop.send(KEYS["alt-c"])
+            assert caller.wait_for_text(WAITING), caller.text()
+            sysop.pump(0.3)
+            assert before - minutes_left(sysop) <= 1, (before, sysop.row(25))
+            caller.send(b"\r")
+            assert door.wait(30) == 0, door.stderr()
+        finally:
+            caller.close()
+
+
+def test_a_monitor_opens_the_chat_on_a_headless_node_and_leaving_ends_it(velto, quivtool, tmp_path,
+                                                                       sock_dir):  # noqa: F811
+    env = remote_node(quivtool, tmp_path, "--ansi")
+    env["QUIV_MONITOR"] = str(sock_dir / "node*N.sock")
+    with start_door(velto, tmp_path, env, console=False) as door:
+        caller = TelnetCaller(door)
+        watcher = None
+        try:
+            assert caller.wait_for_text(WAITING, timeout=30), caller.text()
+            caller.pump(0.3)
+            caller_before = text_rows(caller)
+            watcher = MonitorWatcher(sock_dir / "node1.sock", door)
+            assert watcher.wait_for_text(WAITING), watcher.text()
+            watcher.send(KEYS["alt-c"])
+            assert caller.wait_until(lambda c: NAME in c.row(12)), caller.text()
+            caller.send(b"anyone?")
+            assert watcher.wait_until(lambda w: w.row(1) == "anyone?"), watcher.text()
+            watcher.send(b"me")
+            assert caller.wait_until(lambda c: c.row(13) == "me"), caller.text()
+            # The monitor goes: nobody is left at the node to end the chat, so it ends.
+            watcher.close()
+            assert caller.wait_until(lambda c: text_rows(c) == caller_before), caller.text()
+            caller.send(b"\r")
+            assert door.wait(30) == 0, door.stderr()
+        finally:
+            caller.close()
+            if watcher:
+                watcher.close()
