@@ -1,6 +1,7 @@
 # What `cmake --install` puts where, and the Debian packages made from it (scripts/package.sh).
 # Two install components, one package each:
-#   door  -> velto        the door, its display files, quivtool, the man pages, the game example
+#   door  -> velto        the door, its display files, quivtool, the man pages, the game and
+#                         one-liners wall examples
 #   dev   -> libquiv-dev  the kit's static libraries, headers, CMake and pkg-config files
 #                         (cmake/QuivPackage.cmake)
 
@@ -20,6 +21,10 @@ install(TARGETS guess_door RUNTIME DESTINATION lib/velto COMPONENT door)
 install(FILES examples/guess/GUESS.ANS examples/guess/GUESS.ASC DESTINATION lib/velto COMPONENT door)
 file(CREATE_LINK ../lib/velto/guess_door ${CMAKE_BINARY_DIR}/install-links/guess_door SYMBOLIC)
 install(FILES ${CMAKE_BINARY_DIR}/install-links/guess_door DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT door)
+# The one-liners wall example the same way (it has no display files).
+install(TARGETS oneliners_door RUNTIME DESTINATION lib/velto COMPONENT door)
+file(CREATE_LINK ../lib/velto/oneliners_door ${CMAKE_BINARY_DIR}/install-links/oneliners_door SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/install-links/oneliners_door DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT door)
 install(TARGETS quivtool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT door)
 # Man pages go in compressed, as Debian's man expects them.
 set(quiv_man_pages)

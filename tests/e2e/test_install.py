@@ -27,8 +27,9 @@ def test_installed_door_runs_through_its_link_under_the_prefix(velto, quivtool, 
     assert link.is_symlink() and os.readlink(link) == "../lib/velto/velto"
     assert link.resolve() == (prefix / "lib" / "velto" / "velto").resolve()
     installed = sorted(p.relative_to(prefix).as_posix() for p in prefix.rglob("*") if not p.is_dir())
-    assert installed == ["bin/guess_door", "bin/quivtool", "bin/velto", "lib/velto/GUESS.ANS",
-                         "lib/velto/GUESS.ASC", "lib/velto/guess_door", "lib/velto/velto",
+    assert installed == ["bin/guess_door", "bin/oneliners_door", "bin/quivtool", "bin/velto",
+                         "lib/velto/GUESS.ANS", "lib/velto/GUESS.ASC", "lib/velto/guess_door",
+                         "lib/velto/oneliners_door", "lib/velto/velto",
                          "lib/velto/velto.chk", "lib/velto/velto.sav", "lib/velto/velto.t2b",
                          "share/man/man1/quivtool.1.gz", "share/man/man1/velto.1.gz"]
 
@@ -50,3 +51,15 @@ def test_installed_door_runs_through_its_link_under_the_prefix(velto, quivtool, 
         assert caller.wait_for_text("G U E S S   T H E   N U M B E R", timeout=30), caller.text()
         caller.send(b"q")
         assert door.wait(30) == 0, door.stderr()
+
+    # The one-liners wall through its link: its record file made in the directory it runs in.
+    wall = prefix / "bin" / "oneliners_door"
+    assert os.readlink(wall) == "../lib/velto/oneliners_door"
+    with start_door(str(wall), node, env, console=False) as door:
+        caller = TelnetCaller(door)
+        assert caller.wait_for_text("Nobody has written here yet.", timeout=30), caller.text()
+        caller.send(b"aInstalled\r")
+        assert caller.wait_until(lambda c: "Installed" in c.row(3) and "uit:" in c.text()), caller.text()
+        caller.send(b"q")
+        assert door.wait(30) == 0, door.stderr()
+    assert (node / "ONELINER.DAT").stat().st_size == 116

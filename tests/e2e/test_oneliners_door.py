@@ -1,0 +1,149 @@
+"""The one-liners wall example door through telnet callers: two nodes sharing one record file
+at once (each waiting while the file is locked, both lines kept), the last 15 lines shown,
+callers' text shown as written, the line typed into an edit field with both backspaces (08h
+and 7Fh), a date field with a mask, a plain caller, and the sysop's keys in a field."""
+import fcntl
+import os
+import struct
+import time
+
+import pytest
+
+from conftest import KEYS, LISTEN, TelnetCaller, _binary, sample_node, start_door
+
+RECORD = 116
+
+
+@pytest.fixture
+def oneliners_door():
+    return _binary("ONELINERSDOOR", "examples/oneliners_door")
+
+
+def record(text, author, date):
+    """One record image: string[70] text, string[35] author, string[8] date, unused bytes 0."""
+    def pstring(s, cap):
+        b = s.encode("cp437")
+        return bytes([len(b)]) + b + bytes(cap - len(b))
+    return pstring(text, 70) + pstring(author, 35) + pstring(date, 8)
+
+
+def node(quivtool, directory, name, wall, *kind):
+    env = sample_node(quivtool, directory, "--remote", *kind, "--name", name)
+    env["QUIV_COM1"] = LISTEN
+    env["ONELINERS"] = str(wall)
+    return env
+
+
+class HeldLock:
+    """A whole-file write lock on the wall as another node's open holds it (an OFD lock)."""
+
+    def __init__(self, path):
+        self.fd = os.open(path, os.O_RDWR)
+        fcntl.fcntl(self.fd, fcntl.F_OFD_SETLK, struct.pack("hhqqi4x", fcntl.F_WRLCK, 0, 0, 0, 0))
+
+    def release(self):
+        os.close(self.fd)
+
+
+def test_two_nodes_add_lines_at_once_to_one_wall(oneliners_door, quivtool, tmp_path):
+    wall = tmp_path / "WALL.DAT"
+    old = [record(f"Line number {n}", "Old Timer", "01-02-03") for n in range(1, 16)]
+    old.insert(7, record("`F12:no colour`S: here", "Joker", "12-31-99"))
+    wall.write_bytes(b"".join(old))  # 16 lines: the first is no longer shown
+    today = time.strftime("%m-%d-%y")
+
+    (tmp_path / "n1").mkdir()
+    (tmp_path / "n2").mkdir()
+    env1 = node(quivtool, tmp_path / "n1", "Ann Writer", wall, "--ansi", "--node", "1")
+    env2 = node(quivtool, tmp_path / "n2", "Bob Scribe", wall, "--ansi", "--node", "2")
+    with start_door(oneliners_door, tmp_path / "n1", env1) as d1, \
+            start_door(oneliners_door, tmp_path / "n2", env2) as d2:
+        ann, bob = TelnetCaller(d1), TelnetCaller(d2)
+        for c in (ann, bob):
+            assert c.wait_for_text("uit:", 30), c.text()
+            shown = [c.row(n) for n in range(3, 18)]
+            assert shown[0].startswith("Old Timer       01-02-03 Line number 2"), c.text()
+            assert "Line number 1 " not in c.text() + " "
+            assert shown[6] == "Joker           12-31-99 `F12:no colour`S: here"
+            assert shown[14] == "Old Timer       01-02-03 Line number 15"
+            assert c.row(1).strip() == "The One-Liners Wall"
+
+        # Another node holds the file: both callers' lines wait for it, then both are kept.
+        lock = HeldLock(wall)
+        ann.send(b"a")
+        bob.send(b"a")
+        for c in (ann, bob):
+            assert c.wait_for_text("Your line:"), c.text()
+        ann.send(b"Hello wallx\x7f!\r")      # 7Fh, as most terminals send Backspace
+        bob.send(b"Hi thereX\x08 from Bob\r")  # 08h
+        for c in (ann, bob):
+            assert c.wait_for_text("in use on another node, waiting"), c.text()
+        assert wall.stat().st_size == 16 * RECORD
+        lock.release()
+        for c in (ann, bob):
+            assert c.wait_until(lambda c: "Your line:" not in c.text() and "uit:" in c.text()), c.text()
+
+        data = wall.read_bytes()
+        assert len(data) == 18 * RECORD
+        assert data[:16 * RECORD] == b"".join(old)
+        added = {data[16 * RECORD:17 * RECORD], data[17 * RECORD:]}
+        assert added == {record("Hello wall!", "Ann Writer", today),
+                         record("Hi there from Bob", "Bob Scribe", today)}
+
+        # Ann's wall read again (a look at a day and back): both new lines at the bottom.
+        ann.send(b"d")
+        assert ann.wait_for_text("Lines of the day"), ann.text()
+        ann.send(KEYS["esc"])
+        assert ann.wait_until(lambda c: "Hi there from Bob" in c.text() and "Hello wall!" in c.text()), ann.text()
+        rows = [ann.row(n) for n in range(3, 18)]
+        assert rows[0] == "Old Timer       01-02-03 Line number 4"  # 18 lines: 4 on
+        assert sorted(rows[13:15]) == sorted([f"Ann Writer      {today} Hello wall!",
+                                              f"Bob Scribe      {today} Hi there from Bob"])
+
+        # The date field: today by default; emptied with both backspaces, a letter refused,
+        # Enter refused until every digit is in.
+        bob.send(b"d")
+        assert bob.wait_for_text(f"(MM-DD-YY): {today}"), bob.text()
+        bob.send(b"\x7f\x08\x7f\x08\x7f\x08")
+        assert bob.wait_until(lambda c: "(MM-DD-YY): __-__-__" in c.text()), bob.text()
+        bob.send(b"12x31\r")
+        assert bob.wait_until(lambda c: "(MM-DD-YY): 12-31-__" in c.text()), bob.text()
+        assert b"\x07" in bob.received  # the letter and the early Enter beeped
+        bob.send(b"99\r")
+        assert bob.wait_for_text("The wall on 12-31-99"), bob.text()
+        assert bob.row(3) == "Joker           12-31-99 `F12:no colour`S: here"
+        assert "Line number" not in bob.text()
+        bob.send(b"\r")
+        assert bob.wait_for_text("uit:"), bob.text()
+
+        ann.send(b"q")
+        bob.send(b"Q")
+        assert d1.wait(30) == 0, d1.stderr()
+        assert d2.wait(30) == 0, d2.stderr()
+
+
+def test_a_plain_caller_and_the_sysop_edit_a_line(oneliners_door, quivtool, tmp_path):
+    """A plain caller's field is edited with backspaces and written cells only, never a code;
+    the sysop's keyboard edits the same field (Home, Del under the cursor, End)."""
+    wall = tmp_path / "ONELINER.DAT"
+    env = node(quivtool, tmp_path, "Pat Plain", wall, "--plain")
+    del env["ONELINERS"]  # the wall in the directory the door runs in
+    with start_door(oneliners_door, tmp_path, env) as door:
+        caller = TelnetCaller(door)
+        assert caller.wait_for_text("Nobody has written here yet.", 30), caller.text()
+        assert caller.wait_for_text("uit:"), caller.text()
+        caller.send(b"a")
+        assert caller.wait_for_text("Your line:"), caller.text()
+        start = len(caller.received)
+        caller.send(b"xplain ab\x7fc\x08d")
+        assert caller.wait_for_text("Your line: xplain ad"), caller.text()
+        con = door.console
+        assert con.wait_for_text("Your line: xplain ad"), con.text()
+        con.send(KEYS["home"] + KEYS["del"] + KEYS["end"] + b"!")
+        assert caller.wait_for_text("Your line: plain ad!"), caller.text()
+        assert b"\x1b" not in caller.received[start:]
+        caller.send(b"\r")
+        assert caller.wait_for_text("Pat Plain       "), caller.text()
+        assert wall.read_bytes() == record("plain ad!", "Pat Plain", time.strftime("%m-%d-%y"))
+        caller.send(b"q")
+        assert door.wait(30) == 0, door.stderr()
