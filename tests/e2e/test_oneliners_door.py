@@ -110,7 +110,8 @@ def test_two_nodes_add_lines_at_once_to_one_wall(oneliners_door, quivtool, tmp_p
         assert bob.wait_until(lambda c: "(MM-DD-YY): 12-31-__" in c.text()), bob.text()
         assert b"\x07" in bob.received  # the letter and the early Enter beeped
         bob.send(b"99\r")
-        assert bob.wait_for_text("The wall on 12-31-99"), bob.text()
+        assert bob.wait_for_text("Press Enter"), bob.text()
+        assert bob.row(1).strip() == "The wall on 12-31-99"
         assert bob.row(3) == "Joker           12-31-99 `F12:no colour`S: here"
         assert "Line number" not in bob.text()
         bob.send(b"\r")
