@@ -1,6 +1,7 @@
 #include "platform/link_core.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/fossil_driver.h"
 
@@ -14,10 +15,10 @@ constexpr std::uint8_t kIac = 0xFF;
 std::size_t SafeCut(const std::vector<std::uint8_t>& w, std::size_t begin, std::size_t from) {
   std::size_t i = begin;
   while (i < from) {
-    if (w[i] != kIac) {
-      ++i;
-      continue;
-    }
+    // Output rarely holds IAC: memchr to the next one rather than a byte at a time.
+    const void* at = std::memchr(w.data() + i, kIac, from - i);
+    if (!at) return from;
+    i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(at) - w.data());
     const std::uint8_t cmd = i + 1 < w.size() ? w[i + 1] : 0;
     i += (cmd >= 251 && cmd <= 254) ? 3 : 2;  // WILL/WONT/DO/DONT carry an option byte
   }
