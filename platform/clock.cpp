@@ -16,9 +16,15 @@ std::uint32_t TicksFromTimeOfDay(int hour, int minute, int second, int hundredth
 DateTime Now() {
   timeval tv{};
   gettimeofday(&tv, nullptr);
-  std::tm tm{};
+  // The kit asks for the time after every piece of output (the watchdog's ticks), and
+  // localtime is most of that cost: the broken-down time is worked out once a second.
+  thread_local std::time_t last = -1;
+  thread_local std::tm tm{};
   const std::time_t t = tv.tv_sec;
-  localtime_r(&t, &tm);
+  if (t != last) {
+    localtime_r(&t, &tm);
+    last = t;
+  }
   DateTime d;
   d.Year = tm.tm_year + 1900;
   d.Month = tm.tm_mon + 1;
