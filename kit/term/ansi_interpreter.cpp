@@ -55,10 +55,15 @@ void AnsiInterpreter::Feed(std::span<const std::uint8_t> bytes) {
       continue;
     }
     const std::uint8_t ch = *p++;
-    if (ch == kEsc)
+    if (ch >= '0' && ch <= '9' && !st_.PrivateSequence) {
+      // Most of a sequence is its parameters' digits: Sequence's path for them, inline.
+      st_.JustOpened = false;
+      Digit(ch);
+    } else if (ch == kEsc) {
       StartSequence();
-    else
+    } else {
       Sequence(ch);
+    }
   }
 }
 
