@@ -138,28 +138,32 @@ def test_door32_names_an_inherited_loopback_socket(velto, tmp_path):
     assert_nothing_written(node, before)
 
 
-@pytest.mark.parametrize("name, content, env", [
-    ("DOOR.SYS", door_sys(), {}),
-    ("DORINFO1.DEF", dorinfo(), {}),
-    ("DOOR32.SYS", door32(2, -1), {}),
-    ("DOOR.SYS", door_sys(), {"QUIV_COM1": "stdio"}),
-], ids=["DOOR.SYS", "DORINFO1.DEF", "DOOR32.SYS", "QUIV_COM1=stdio"])
-def test_a_pty_host_needs_no_quiv_com1(velto, tmp_path, name, content, env):
-    """Such hosts write COM1 or handle -1 and run the door on a pty: the pty is the caller, and
-    with no QUIV_CONSOLE the door draws no sysop's screen on it."""
+@pytest.mark.parametrize("name, content, env, link", [
+    ("DOOR.SYS", door_sys(), {}, "pty"),
+    ("DORINFO1.DEF", dorinfo(), {}, "pty"),
+    ("DOOR32.SYS", door32(2, -1), {}, "pty"),
+    ("DOOR.SYS", door_sys(), {"QUIV_COM1": "stdio"}, "pty"),
+    ("DOOR.SYS", door_sys(), {}, "socket"),
+], ids=["DOOR.SYS", "DORINFO1.DEF", "DOOR32.SYS", "QUIV_COM1=stdio", "DOOR.SYS on a socket"])
+def test_a_pty_host_needs_no_quiv_com1(velto, tmp_path, name, content, env, link):
+    """Such hosts write COM1 or handle -1 and run the door on a pty (or a socket): that is the
+    caller, and with no QUIV_CONSOLE the door draws no sysop's screen on it."""
     (tmp_path / name).write_bytes(content)
-    master, slave = pty.openpty()
+    if link == "pty":
+        ours, door_end = pty.openpty()
+    else:
+        ours, door_end = (s.detach() for s in socket.socketpair())
     full = {"PATH": "/usr/bin:/bin", "HOME": str(tmp_path), "TERM": "xterm", **env}
     err = open(tmp_path / ".door-stderr", "wb")
-    proc = subprocess.Popen([velto, str(tmp_path / name)], cwd=tmp_path, env=full, stdin=slave, stdout=slave,
-                            stderr=err, start_new_session=True)
+    proc = subprocess.Popen([velto, str(tmp_path / name)], cwd=tmp_path, env=full, stdin=door_end,
+                            stdout=door_end, stderr=err, start_new_session=True)
     err.close()
-    os.close(slave)
-    caller = StreamCaller(master, master)
+    os.close(door_end)
+    caller = StreamCaller(ours, ours)
     try:
         finish_call(proc, caller, tmp_path)
     finally:
-        os.close(master)
+        os.close(ours)
     assert b"\x1b[?1049h" not in caller.received  # the console's take-over of a terminal
     assert stderr_of(tmp_path) == ""
 
