@@ -35,7 +35,8 @@ constexpr std::string_view kSysopName = "Sysop";
 
 // What the chat changes for its length and puts back after it, however it ends: hot keys
 // off (Alt-C comes to the chat as a key), the caller's words sent as typed (no backtick
-// codes, no macros), the caller's clock stopped.
+// codes, no macros), the caller's clock stopped and no inactivity limit (the sysop is there;
+// a caller reading a long answer is not idle).
 class ChatScope {
  public:
   explicit ChatScope(DoorState& s)
@@ -44,11 +45,13 @@ class ChatScope {
         backticks_(s.BacktickCodesOn),
         macros_(s.TextMacrosOn),
         frozen_(s.ClockFrozen),
+        inactivity_(s.InactivityHook),
         abortKeys_(std::move(s.AbortKeys)) {
     s.HotKeysEnabled = false;
     s.BacktickCodesOn = false;
     s.TextMacrosOn = false;
     s.ClockFrozen = true;
+    s.InactivityHook = nullptr;
     s.AbortKeys.clear();
   }
   ~ChatScope() {
@@ -56,6 +59,7 @@ class ChatScope {
     s_.BacktickCodesOn = backticks_;
     s_.TextMacrosOn = macros_;
     s_.ClockFrozen = frozen_;
+    s_.InactivityHook = inactivity_;
     s_.AbortKeys = std::move(abortKeys_);
   }
   ChatScope(const ChatScope&) = delete;
@@ -64,6 +68,7 @@ class ChatScope {
  private:
   DoorState& s_;
   bool hotKeys_, backticks_, macros_, frozen_;
+  InactivityProc inactivity_;
   std::string abortKeys_;
 };
 

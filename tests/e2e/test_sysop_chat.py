@@ -6,12 +6,19 @@ import shutil
 
 import pytest
 
-from conftest import KEYS, LISTEN, MonitorWatcher, TelnetCaller, sample_node, start_door
+from conftest import KEYS, LISTEN, MonitorWatcher, TelnetCaller, _binary, sample_node, start_door
 from test_monitor import sock_dir  # noqa: F401 (a fixture)
+from test_sysop_console import exit_fields
 
 needs_faketime = pytest.mark.skipif(shutil.which("faketime") is None, reason="faketime not installed")
 
 NAME = "Ann Caller"
+MENU = "[P]age the sysop, [C]hat, [Q]uit:"
+
+
+@pytest.fixture
+def chatprobe():
+    return _binary("CHATPROBE", "chatprobe")
 WAITING = "Press Enter to continue"
 
 
@@ -171,3 +178,78 @@ def test_a_monitor_opens_the_chat_on_a_headless_node_and_leaving_ends_it(velto, 
             caller.close()
             if watcher:
                 watcher.close()
+
+
+def test_a_door_pages_the_sysop_who_answers_with_alt_c(chatprobe, quivtool, tmp_path):
+    env = remote_node(quivtool, tmp_path, "--ansi")
+    (tmp_path / "system" / "PageStat.RA").write_bytes(b"3\r\n")  # paging on, whatever the hour
+    with start_door(chatprobe, tmp_path, env) as door:
+        caller = TelnetCaller(door)
+        try:
+            sysop = door.console
+            assert caller.wait_for_text(MENU, timeout=30), caller.text()
+            caller.send(b"p")
+            assert sysop.wait_until(lambda s: f"{NAME} is paging you: Alt-C to chat" in s.row(24)), \
+                sysop.text()
+            assert caller.wait_for_text("Paging the sysop."), caller.text()
+            assert sysop.wait_until(lambda s: b"\a" in s.raw_output), "the console never beeped"
+            sysop.send(KEYS["alt-c"])
+            assert caller.wait_until(lambda c: NAME in c.row(12)), caller.text()
+            sysop.send(b"I am here")
+            assert caller.wait_until(lambda c: c.row(13) == "I am here"), caller.text()
+            sysop.send(KEYS["esc"])
+            assert caller.wait_for_text("page answered"), caller.text()
+            assert sysop.wait_until(lambda s: "Alt-C to chat" not in s.row(24)), \
+                "the request stayed on the status bar:\n" + sysop.text()
+            caller.send(b"q")
+            assert door.wait(30) == 0, door.stderr()
+        finally:
+            caller.close()
+    fields = exit_fields(quivtool, tmp_path)
+    assert (fields["NumberPages"], fields["WantChat"]) == ("1", "false"), fields
+    assert "Sysop: I am here" in log_text(tmp_path)
+
+
+def test_with_paging_off_the_caller_is_told_at_once(chatprobe, quivtool, tmp_path):
+    env = remote_node(quivtool, tmp_path, "--plain")
+    (tmp_path / "system" / "PageStat.RA").write_bytes(b"2\r\n")
+    with start_door(chatprobe, tmp_path, env) as door:
+        caller = TelnetCaller(door)
+        try:
+            assert caller.wait_for_text(MENU, timeout=30), caller.text()
+            caller.send(b"p")
+            assert caller.wait_for_text("page not answered"), caller.text()
+            assert b"The sysop is not available for a chat at this time." in caller.received
+            assert b"\a" not in door.console.raw_output, "a page outside the hours beeped"
+            caller.send(b"q")
+            assert door.wait(30) == 0, door.stderr()
+        finally:
+            caller.close()
+    assert exit_fields(quivtool, tmp_path)["NumberPages"] == "1"
+
+
+@needs_faketime
+def test_an_unanswered_page_stays_on_the_status_bar_until_a_chat(chatprobe, quivtool, tmp_path):
+    # Ten times fast: the page's ten seconds ring for one.
+    env = remote_node(quivtool, tmp_path, "--ansi")
+    (tmp_path / "system" / "PageStat.RA").write_bytes(b"3\r\n")
+    with start_door("faketime", tmp_path, env, args=("-f", "+0 x10", chatprobe)) as door:
+        caller = TelnetCaller(door)
+        try:
+            sysop = door.console
+            assert caller.wait_for_text(MENU, timeout=30), caller.text()
+            caller.send(b"p")
+            assert caller.wait_for_text("page not answered", timeout=20), caller.text()
+            assert b"The sysop is not answering." in caller.received
+            assert caller.received.count(b"Paging the sysop") == 1
+            assert sysop.wait_until(lambda s: "[WANTS CHAT]" in s.row(25)), sysop.text()
+            sysop.send(KEYS["alt-c"])
+            assert caller.wait_until(lambda c: NAME in c.row(12)), caller.text()
+            assert sysop.wait_until(lambda s: "[WANTS CHAT]" not in s.row(25)), \
+                "the page stayed after the chat began:\n" + sysop.text()
+            sysop.send(KEYS["alt-c"])
+            assert caller.wait_for_text(MENU), caller.text()
+            caller.send(b"q")
+            assert door.wait(30) == 0, door.stderr()
+        finally:
+            caller.close()

@@ -9,6 +9,7 @@
 
 #include "kit/comm/fossil.h"
 #include "kit/core/door_state.h"
+#include "kit/input/key_input.h"
 #include "kit/input/watchdog.h"
 #include "kit/sysop/paging.h"
 #include "kit/term/ansi_interpreter.h"
@@ -62,6 +63,7 @@ class SysopKeys final : public platform::Console {
   }
   void TypeAltC() { keys_.push_back({0, 0x2E}); }
   std::function<void(std::uint8_t)> OnKey;  // before each key is handed over
+  std::function<bool()> Ready;              // when set: the keys wait until it holds
   bool Headless = false;
   int Beeps = 0;
 
@@ -70,7 +72,7 @@ class SysopKeys final : public platform::Console {
   void Beep() override { ++Beeps; }
   bool KeyWaiting() override {
     return !keys_.empty() && (!link_ || link_->In.empty()) && door_.RemoteKeys.empty() &&
-           door_.LocalKeys.empty();
+           door_.LocalKeys.empty() && (!Ready || Ready());
   }
   std::optional<platform::PcKey> ReadKey() override {
     if (!KeyWaiting()) return std::nullopt;
@@ -219,6 +221,18 @@ TEST_F(SysopChatTest, APlainCallerGetsALineChat) {
   EXPECT_EQ(link->Sent.substr(start),
             "\r\nSysop breaking in for a chat:\r\nHi\x08 \x08I\r\nyo\r\nSysop chat mode ended\r\n");
   EXPECT_EQ(quiv::testing::FirstDifference(s.Screen, before), "");
+}
+
+TEST_F(SysopChatTest, MinutesWithoutAKeyInAChatAreNoInactivity) {
+  s.InactivityHook = DefaultInactivity;  // a warning at 3 idle minutes, the end at 4
+  const std::uint32_t start = clock.TickCount;
+  sysop.Type("\x1B");
+  sysop.Ready = [&] { return clock.TickCount - start > 6u * TicksPerMinute; };
+  const std::size_t sentBefore = link->Sent.size();
+  SysopChat(s);  // would end the program, were the limit on
+  EXPECT_EQ(link->Sent.find("inactivity", sentBefore), std::string::npos);
+  EXPECT_EQ(s.InactivityHook, &DefaultInactivity) << "the limit is back after the chat";
+  EXPECT_EQ(s.InactivityTicks, 0);
 }
 
 TEST_F(SysopChatTest, NothingHappensWithoutASysop) {
