@@ -18,7 +18,7 @@ out=$build/packages
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DQUIV_TESTS=OFF -DQUIV_BENCH=OFF >/dev/null
 log=$build/package.log
-if ! { cmake --build "$build" -j "$(nproc)" --target velto quivtool quiv quiv_core quiv_platform man_pages &&
+if ! { cmake --build "$build" -j "$(nproc)" --target velto quivtool guess_door oneliners_door quiv quiv_core quiv_platform man_pages &&
        rm -rf "$out" && (cd "$build" && cpack --config CPackConfig.cmake -B packages); } >"$log" 2>&1; then
   tail -40 "$log" >&2
   exit 1
@@ -72,6 +72,6 @@ done
 dpkg-deb -x "$dev" "$root/dev"
 pc=$(dirname "$(find "$root/dev" -name quiv.pc)")
 # shellcheck disable=SC2046
-g++ -std=c++20 examples/hello_door.cpp -o "$root/hello_door" $(PKG_CONFIG_PATH="$pc" pkg-config --cflags --libs quiv)
+g++ -std=c++20 examples/door_project/my_door.cpp -o "$root/hello_door" $(PKG_CONFIG_PATH="$pc" pkg-config --cflags --libs quiv)
 "$root/hello_door" --version >/dev/null
 echo "packages checked"
