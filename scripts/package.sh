@@ -15,10 +15,12 @@ build=build-package
 out=$build/packages
 # Its own build directory, so packaging never races the tests' or the demo's build; the
 # prefix is /usr at configure time so the libraries get Debian's multiarch directory.
+# It builds everything the packages install (tests and benchmarks are off), so a new
+# installed program is never missing from them.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DQUIV_TESTS=OFF -DQUIV_BENCH=OFF >/dev/null
 log=$build/package.log
-if ! { cmake --build "$build" -j "$(nproc)" --target velto quivtool guess_door oneliners_door quiv quiv_core quiv_platform man_pages &&
+if ! { cmake --build "$build" -j "$(nproc)" &&
        rm -rf "$out" && (cd "$build" && cpack --config CPackConfig.cmake -B packages); } >"$log" 2>&1; then
   tail -40 "$log" >&2
   exit 1
