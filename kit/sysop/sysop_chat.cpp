@@ -31,6 +31,7 @@ constexpr std::uint8_t kAltC = 0x2E;
 constexpr std::uint32_t kTicksPerSecond = 18;
 constexpr std::uint16_t kBreakInPrompt = 69;
 constexpr std::uint16_t kChatEndedPrompt = 71;
+constexpr std::uint16_t kChatActivityPrompt = 174;  // "Sysop Chat", as a node's status
 constexpr std::string_view kSysopName = "Sysop";
 
 // What the chat changes for its length and puts back after it, however it ends: hot keys
@@ -64,6 +65,15 @@ class ChatScope {
   }
   ChatScope(const ChatScope&) = delete;
   ChatScope& operator=(const ChatScope&) = delete;
+
+  // A prompt line goes out as the door's own text would: its colour code acted on.
+  void PromptLine(std::uint16_t number) {
+    s_.BacktickCodesOn = backticks_;
+    s_.TextMacrosOn = macros_;
+    WriteLn(s_, GetPrompt(s_, number));
+    s_.BacktickCodesOn = false;
+    s_.TextMacrosOn = false;
+  }
 
  private:
   DoorState& s_;
@@ -164,20 +174,27 @@ void SysopChat(DoorState& s) {
   const TerminalKind kind = TerminalKindOf(s.AnsiOn, s.AvatarOn);
   SavedRegion saved = SaveRegion(s, 1, 1, 80, 25);
   WriteLog(s, "Sysop chat with " + caller + " begins");
+  const std::string activity = s.ActivityText;
+  SetActivity(s, GetPlainPrompt(s, kChatActivityPrompt));
 
   if (kind == TerminalKind::Plain) {
     WriteLn(s);
-    WriteLn(s, GetPrompt(s, kBreakInPrompt));
+    scope.PromptLine(kBreakInPrompt);
     LineChat chat;
     RunChat(s, chat, caller);
     WriteLn(s);
-    WriteLn(s, GetPrompt(s, kChatEndedPrompt));
+    scope.PromptLine(kChatEndedPrompt);
   } else {
     SplitChat chat(caller, kSysopName, TextRows(s));
     Carry(s, chat.Open());
     RunChat(s, chat, caller);
   }
   WriteLog(s, "Sysop chat ends");
+  if (activity.empty()) {
+    ClearActivity(s);
+  } else {
+    SetActivity(s, activity);
+  }
 
   RestoreRegion(s, std::move(saved));
   if (kind != TerminalKind::Plain) {

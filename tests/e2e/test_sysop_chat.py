@@ -3,6 +3,7 @@ while velto waits for Enter, both sides type, Alt-C or Esc on the sysop's side e
 the door goes on where it was on both screens, with the chat's minutes not the caller's."""
 import re
 import shutil
+import subprocess
 
 import pytest
 
@@ -169,6 +170,9 @@ def test_a_monitor_opens_the_chat_on_a_headless_node_and_leaving_ends_it(velto, 
             assert watcher.wait_until(lambda w: w.row(1) == "anyone?"), watcher.text()
             watcher.send(b"me")
             assert caller.wait_until(lambda c: c.row(13) == "me"), caller.text()
+            listing = subprocess.run([quivtool, "nodes", str(sock_dir)], capture_output=True,
+                                     timeout=10, check=True).stdout.decode()
+            assert "Sysop Chat" in listing, listing
             # The monitor goes: nobody is left at the node to end the chat, so it ends.
             watcher.close()
             assert caller.wait_until(lambda c: text_rows(c) == caller_before), caller.text()

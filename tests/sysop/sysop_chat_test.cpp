@@ -6,15 +6,20 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/comm/fossil.h"
 #include "kit/core/door_state.h"
 #include "kit/input/key_input.h"
+#include "kit/res/door_log.h"
+#include "kit/res/language.h"
+#include "kit/res/ral_file.h"
 #include "kit/input/watchdog.h"
 #include "kit/sysop/paging.h"
 #include "kit/term/ansi_interpreter.h"
 #include "kit/term/door_output.h"
 #include "kit/term/remote_encoder.h"
+#include "platform/dos_file.h"
 #include "platform/fossil_driver.h"
 #include "support/fake_clock.h"
 #include "sysop_fixture.h"
@@ -208,7 +213,20 @@ TEST_F(SysopChatTest, AnAnsiCallerGetsTheSplitScreenAndHisOwnScreenBack) {
 }
 
 TEST_F(SysopChatTest, APlainCallerGetsALineChat) {
+  // The language's prompts in colour: their codes are acted on, not shown as words.
+  std::vector<RalEntry> prompts(71, RalEntry{0, ""});
+  prompts[69 - 1] = {14, "Here comes the sysop:"};
+  prompts[71 - 1] = {10, "Back to the door"};
+  sysoptest::WriteFile(dir / "CHAT.RAL", EncodeRalFile(prompts).value());
+  s.RalFile = std::make_unique<platform::DosFile>(
+      platform::DosFile::Open(dir / "CHAT.RAL", platform::Access::Read, platform::Share::DenyWrite));
+  ASSERT_TRUE(s.RalFile->IsOpen());
+  s.PromptCount = 71;
+  s.PromptColours = true;
   s.AnsiOn = false;
+  SetActivity(s, "Playing a game");
+  std::string activityDuring;
+  sysop.OnKey = [&](std::uint8_t) { activityDuring = s.ActivityText; };
   DrawDoorScreen();
   const CellScreen before = s.Screen;
   const std::size_t start = link->Sent.size();
@@ -219,7 +237,10 @@ TEST_F(SysopChatTest, APlainCallerGetsALineChat) {
   SysopChat(s);
 
   EXPECT_EQ(link->Sent.substr(start),
-            "\r\nSysop breaking in for a chat:\r\nHi\x08 \x08I\r\nyo\r\nSysop chat mode ended\r\n");
+            "\r\nHere comes the sysop:\r\nHi\x08 \x08I\r\nyo\r\nBack to the door\r\n");
+  EXPECT_EQ(activityDuring, "Sysop Chat") << "the node's status while it runs";
+  EXPECT_EQ(s.ActivityText, "Playing a game");
+  CloseLanguage(s);
   EXPECT_EQ(quiv::testing::FirstDifference(s.Screen, before), "");
 }
 
