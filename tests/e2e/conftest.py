@@ -540,7 +540,10 @@ class TelnetCaller(_SocketScreen):
             reply = WILL if option in (BINARY, SGA) else WONT
         else:
             return
-        self.sock.sendall(bytes([IAC, reply, option]))
+        try:
+            self.sock.sendall(bytes([IAC, reply, option]))
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the door has hung up; its offers are still read from what it sent before
 
     def _take(self, data):
         text = self._decode(data)
