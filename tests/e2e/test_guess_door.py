@@ -113,3 +113,32 @@ def test_a_plain_caller_gets_the_menu_as_lines(guess_door, quivtool, tmp_path):
         assert caller.wait_for_text("from 1 to 50."), caller.text()
         caller.send(b"x\r")
         assert caller.wait_for_text("A number from 1 to 50, please."), caller.text()
+
+
+def test_the_sysop_chats_in_the_middle_of_a_round_and_the_game_goes_on(guess_door, quivtool, tmp_path):
+    env = sample_node(quivtool, tmp_path, "--remote", "--ansi", "--name", "Ann Player")
+    env["QUIV_COM1"] = LISTEN
+    with start_door(guess_door, tmp_path, env) as door:
+        caller, sysop = TelnetCaller(door), door.console
+        assert caller.wait_for_text("Your choice:", 30), caller.text()
+        caller.send(b"p")
+        assert caller.wait_for_text("How hard?"), caller.text()
+        caller.send(b"e")
+        assert caller.wait_for_text("Guess 1:"), caller.text()
+        before = menu_rows(caller)
+        sysop.send(KEYS["alt-c"])
+        assert caller.wait_until(lambda c: menu_rows(c) != before and "Sysop" in c.text()), caller.text()
+        caller.send(b"hello sysop\r")
+        assert sysop.wait_for_text("hello sysop"), sysop.text()
+        sysop.send(KEYS["esc"])
+        assert caller.wait_until(lambda c: menu_rows(c) == before), caller.text()
+        # The round goes on in the field it was in.
+        tries = play_round(caller, 50)
+        assert caller.wait_for_text(f"{(6 - tries + 1) * 10} points."), caller.text()
+        assert caller.wait_for_text("Another round (Y/n)?"), caller.text()
+        caller.send(b"n")
+        assert caller.wait_for_text("Your choice:"), caller.text()
+        caller.send(b"q")
+        assert door.wait() == 0
+    logs = b"".join(p.read_bytes() for p in tmp_path.rglob("*.LOG"))
+    assert b"Sysop chat with Ann Player begins" in logs and b"Ann Player: hello sysop" in logs, logs
