@@ -27,6 +27,9 @@ inline constexpr std::uint8_t kMaxDisplayDepth = 8;
 // paging non-zero: a more prompt after each screen.
 std::uint8_t DisplayFile(DoorState& s, std::string_view name, std::string_view abortKeys,
                          std::uint8_t paging);
+// DisplayFile for a menu: not paged, and no key typed while it goes out or waits to drain is
+// dropped: a key pressed just as the end of the file reaches the caller stays to be read.
+std::uint8_t DisplayMenuFile(DoorState& s, std::string_view name, std::string_view keys);
 // Sets the keys that stop the text being written (at most 255; empty: none), once the
 // caller has received what went before.
 void SetAbortKeys(DoorState& s, std::string_view keys);

@@ -54,7 +54,7 @@ class DosDisplaySource final : public DisplaySource {
 
 class DoorDisplayHost final : public DisplayHost {
  public:
-  explicit DoorDisplayHost(DoorState& s) : s_(s) {}
+  explicit DoorDisplayHost(DoorState& s, bool keepKeys = false) : s_(s), keepKeys_(keepKeys) {}
 
   std::unique_ptr<DisplaySource> Open(const std::string& dosPath) override {
     auto file = platform::DosFile::Open(dosPath, platform::Access::Read, platform::Share::DenyWrite);
@@ -64,7 +64,9 @@ class DoorDisplayHost final : public DisplayHost {
   void Write(std::string_view text) override { quiv::Write(s_, text); }
   bool KeyAvailable() override { return quiv::KeyAvailable(s_); }
   std::uint8_t GetKey() override { return quiv::GetKey(s_); }
-  void FlushKeys() override { quiv::FlushKeys(s_); }
+  void FlushKeys() override {
+    if (!keepKeys_) quiv::FlushKeys(s_);
+  }
   std::uint16_t FossilStatus() override { return quiv::FossilStatus(s_); }
   void WaitOutputDrained() override { quiv::WaitOutputDrained(s_); }
   void PurgeRemoteOutput() override { quiv::PurgeRemoteOutput(s_); }
@@ -73,9 +75,15 @@ class DoorDisplayHost final : public DisplayHost {
 
  private:
   DoorState& s_;
+  bool keepKeys_;
 };
 
 }  // namespace
+
+std::uint8_t DisplayMenuFile(DoorState& s, std::string_view name, std::string_view keys) {
+  DoorDisplayHost host(s, true);
+  return DisplayFileWith(s, host, name, keys, 0);
+}
 
 std::uint8_t DisplayFile(DoorState& s, std::string_view name, std::string_view abortKeys,
                          std::uint8_t paging) {

@@ -91,7 +91,7 @@ std::uint8_t HotKeyMenu(DoorState& s, std::string_view name, std::string_view ke
     if (Upper(c) != c) set += Upper(c);
   }
   if (set.empty()) return 0;
-  std::uint8_t key = DisplayFile(s, name, set, 0);
+  std::uint8_t key = DisplayMenuFile(s, name, set);
   if (key == kDisplayNotFound) return 0;
   if (key == kDisplayShown || key == kDisplayStopped) key = WaitForKeyIn(s, set);
   return static_cast<std::uint8_t>(Upper(static_cast<char>(key)));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "kit/term/door_output.h"
+#include "platform/fossil_driver.h"
 #include "kit/ui/menus.h"
 #include "support/fake_clock.h"
 
@@ -51,6 +52,46 @@ TEST_F(HotKeyMenuFile, AKeyTypedAheadStopsTheFileBeforeItIsShown) {
 TEST_F(HotKeyMenuFile, NoSuchFileWaitsForNothing) {
   EXPECT_EQ(HotKeyMenu(s, "NONE", "PSQ"), 0);
   EXPECT_EQ(HotKeyMenu(s, "MAIN", ""), 0);
+}
+
+// A caller who answers the moment the menu has reached the terminal: the key comes while the
+// door waits for its output to drain, after the last look for one during the display.
+class AnswersOnceShown final : public platform::FossilDriver {
+ public:
+  explicit AnswersOnceShown(char key) : key_(key) {}
+  std::uint16_t Init() override { return platform::kFossilSignature; }
+  void Deinit() override {}
+  std::uint16_t Status() override {
+    return platform::kStatusCarrier | platform::kStatusOutputRoom | platform::kStatusOutputEmpty |
+           (incoming_.empty() ? 0 : platform::kStatusInputReady);
+  }
+  void Transmit(std::uint8_t ch) override { sent_.push_back(static_cast<char>(ch)); }
+  std::uint8_t Receive() override {
+    if (incoming_.empty()) return 0;
+    const auto ch = static_cast<std::uint8_t>(incoming_[0]);
+    incoming_.erase(0, 1);
+    return ch;
+  }
+  void SetDtr(bool) override {}
+  void PurgeOutput() override {}
+  void Break(bool) override {}
+  void WaitOutputDrained() override {
+    if (key_ != 0 && sent_.find("[Q]uit") != std::string::npos) {
+      incoming_ += key_;
+      key_ = 0;
+    }
+  }
+
+ private:
+  char key_;
+  std::string sent_, incoming_;
+};
+
+TEST_F(HotKeyMenuFile, AKeyThatComesAsTheMenuHasJustGoneOutIsTaken) {
+  s.LocalMode = false;
+  s.Port = 0;
+  s.Fossil = std::make_unique<AnswersOnceShown>('p');
+  EXPECT_EQ(HotKeyMenu(s, "MAIN", "PSQ"), 'P');
 }
 
 }  // namespace
