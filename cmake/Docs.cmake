@@ -8,7 +8,7 @@ if(DOXYGEN_FOUND AND Python3_FOUND)
     kit/core/door_main.h kit/core/open_door.h
     kit/term/door_output.h kit/term/remote_encoder.h kit/term/screen_save.h
     kit/text/display_file.h kit/input/key_input.h
-    kit/ui/field_input.h kit/ui/menus.h kit/ui/paint.h kit/ui/box_layout.h kit/ui/menu_layout.h
+    kit/ui/field_input.h kit/ui/edit_field.h kit/ui/menus.h kit/ui/paint.h kit/ui/box_layout.h kit/ui/menu_layout.h
     kit/ui/cell_block.h
     kit/term/formatted_output.h kit/sysop/sysop_chat.h
     kit/res/language.h kit/res/door_log.h kit/sysop/run_command.h)

@@ -15,18 +15,22 @@
 
 namespace quiv {
 
-// Masks for the usual fields; a door may write its own.
-inline constexpr std::string_view kDateMask = "##-##-##";       // MM-DD-YY, as the BBS writes dates
+// A date as the BBS writes it: MM-DD-YY.
+inline constexpr std::string_view kDateMask = "##-##-##";
+// A North American telephone number.
 inline constexpr std::string_view kPhoneMask = "###-###-####";
+// An Allowed set: digits only.
 inline constexpr std::string_view kDigits = "0123456789";
+// An Allowed set: letters only.
 inline constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
+// What a field takes and how it looks.
 struct FieldSpec {
   std::size_t MaxLength = 40;  // ignored with a mask
   std::string Allowed;         // empty: any character from 20h to FEh
   std::string Mask;            // empty: no mask
   std::string Default;         // characters the field would not take are left out
-  bool UpperCase = false;
+  bool UpperCase = false;      // letters are taken as capitals
   bool MustFill = false;       // Enter is refused (a beep) until every slot of the mask is filled
   char Fill = ' ';             // shown in the empty part of the field
   std::uint8_t Attr = 0x1F;    // the field's colours (bright white on blue)
@@ -34,30 +38,35 @@ struct FieldSpec {
 
 // One change to the screen, in columns counted from the field's first (0).
 struct FieldEdit {
+  // Text written, the cursor moved, or a beep.
   enum class Kind : std::uint8_t { Text, Move, Beep };
-  Kind What;
+  Kind What;               // which change
   std::size_t Column = 0;  // Text: where it starts; Move: where the cursor goes
-  std::string Text;
+  std::string Text;        // Text: the cells written
+  // Same change.
   bool operator==(const FieldEdit&) const = default;
 };
 
 // A key as the kit's edit-key stream gives it: a character, or 0 and a PC scan code.
 struct FieldKey {
-  std::uint8_t Char = 0;
-  std::uint8_t Scan = 0;
+  std::uint8_t Char = 0;  // the character, 0 for an extended key
+  std::uint8_t Scan = 0;  // an extended key's scan code
 };
 
-inline constexpr std::uint8_t kScanHome = 0x47;
-inline constexpr std::uint8_t kScanLeft = 0x4B;
-inline constexpr std::uint8_t kScanRight = 0x4D;
-inline constexpr std::uint8_t kScanEnd = 0x4F;
-inline constexpr std::uint8_t kScanIns = 0x52;
-inline constexpr std::uint8_t kScanDel = 0x53;
+inline constexpr std::uint8_t kScanHome = 0x47;   // Home: the field's start
+inline constexpr std::uint8_t kScanLeft = 0x4B;   // Left
+inline constexpr std::uint8_t kScanRight = 0x4D;  // Right
+inline constexpr std::uint8_t kScanEnd = 0x4F;    // End: after the text
+inline constexpr std::uint8_t kScanIns = 0x52;    // Ins: insert or overwrite
+inline constexpr std::uint8_t kScanDel = 0x53;    // Del: the character under the cursor
 
+// One field being edited: keys in, screen edits out, its text and state to ask.
 class FieldEditor {
  public:
+  // Still editing, or ended by Enter or by Esc.
   enum class State : std::uint8_t { Editing, Accepted, Cancelled };
 
+  // A field with its default text in, the cursor after it, inserting.
   explicit FieldEditor(FieldSpec spec);
 
   // The whole field drawn: its text and fill, the cursor after the text.
@@ -67,11 +76,15 @@ class FieldEditor {
   // Ins switches between inserting (the start) and overwriting. Keys after the end are ignored.
   std::vector<FieldEdit> Feed(FieldKey key);
 
+  // Editing, accepted or cancelled.
   State Status() const { return state_; }
   // The text: with a mask, its literals up to the last slot filled.
   std::string Text() const;
+  // Columns the field takes on the screen.
   std::size_t Width() const { return layout_.size(); }
+  // The cursor's column in the field.
   std::size_t CursorColumn() const { return ColumnOf(cursor_); }
+  // Inserting (true) or overwriting.
   bool Inserting() const { return insert_; }
 
  private:
