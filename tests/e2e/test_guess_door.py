@@ -48,6 +48,8 @@ def test_pop_up_by_arrows_and_letter_and_the_hall_of_fame(guess_door, quivtool, 
         assert caller.wait_for_text("Hard  1 to 1000")
         popup = menu_rows(caller)
         assert any("\u2554" in r and "How hard?" in r for r in popup)  # the double frame's corner
+        # The sysop's screen has the same box in the same rows.
+        assert door.console.wait_until(lambda c: menu_rows(c) == popup), door.console.text()
         caller.send(KEYS["esc"])
         assert caller.wait_until(lambda c: menu_rows(c) == menu), caller.text()
         assert door.console.wait_until(lambda c: "How hard?" not in c.text() and "Your choice:" in c.text())
