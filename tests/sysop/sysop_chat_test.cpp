@@ -17,6 +17,7 @@
 #include "kit/input/watchdog.h"
 #include "kit/sysop/paging.h"
 #include "kit/term/ansi_interpreter.h"
+#include "kit/term/avatar_interpreter.h"
 #include "kit/term/door_output.h"
 #include "kit/term/remote_encoder.h"
 #include "platform/dos_file.h"
@@ -125,16 +126,37 @@ struct Rig {
     Write(s, "Your choice: ");
   }
 
-  // The caller's screen after the bytes the door sent.
+  // The caller's screen after the bytes the door sent: an ANSI terminal, or an AVATAR one
+  // (its codes carried out, the text that continues drawn as a terminal draws it).
   CellScreen CallerScreen(std::size_t upTo = std::string::npos) const {
-    CellScreen screen;
-    AnsiState state;
-    std::uint8_t current = 0x07, remote = 0x07, insert = 0;
+    AvatarTerminal term;
     const std::string bytes = link->Sent.substr(0, upTo);
-    AnsiInterpreter(state, screen, current, remote, insert)
-        .Feed({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
-    return screen;
+    if (s.AvatarOn) {
+      for (char c : bytes) term.Put(static_cast<std::uint8_t>(c));
+    } else {
+      term.Text(bytes);
+    }
+    return term.Screen;
   }
+
+  struct AvatarTerminal final : AvatarSink {
+    AvatarState State;
+    AnsiState Ansi;
+    CellScreen Screen;
+    std::uint8_t Current = 0x07, Remote = 0x07, Insert = 0;
+    void SendRemote(std::string_view) override {}
+    void WriteOutput(std::string_view text) override {
+      for (char c : text) Put(static_cast<std::uint8_t>(c));
+    }
+    void Put(std::uint8_t c) {
+      AvatarContext ctx{State, Screen, Current, Remote, Insert, 10, *this};
+      Text(AvatarInterpret(ctx, c));
+    }
+    void Text(std::string_view text) {
+      AnsiInterpreter(Ansi, Screen, Current, Remote, Insert)
+          .Feed({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    }
+  };
 
   std::string Log() const { return ReadFile(s.LogPath); }
 
@@ -166,7 +188,10 @@ std::string Trimmed(std::string row) {
   return row;
 }
 
-TEST_F(SysopChatTest, AnAnsiCallerGetsTheSplitScreenAndHisOwnScreenBack) {
+class SplitChatTest : public SysopChatTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SplitChatTest, TheCallerGetsTheSplitScreenAndHisOwnScreenBack) {
+  s.AvatarOn = GetParam();
   DrawDoorScreen();
   const CellScreen before = s.Screen;
   SetBool(s.ExitInfo.Bytes, exitinfo::WantChat, true);
@@ -210,7 +235,13 @@ TEST_F(SysopChatTest, AnAnsiCallerGetsTheSplitScreenAndHisOwnScreenBack) {
   for (const char* line : {"Sysop chat with JOHN PAUL SMITH begins", "JOHN PAUL SMITH: Hi sysop",
                            "JOHN PAUL SMITH: `Y`1", "Sysop: hello`Y", "Sysop chat ends"})
     EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+  if (s.AvatarOn) {
+    EXPECT_EQ(link->Sent.find('\x1B'), std::string::npos) << "no ANSI for AVATAR";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(AnsiAndAvatar, SplitChatTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Avatar" : "Ansi"; });
 
 TEST_F(SysopChatTest, APlainCallerGetsALineChat) {
   // The language's prompts in colour: their codes are acted on, not shown as words.
