@@ -64,8 +64,9 @@ def same_screen(door, monitor):
 
 @pytest.fixture
 def sock_dir():
-    # Not under pytest's 0700 tree: a foreign user must be able to reach the socket.
-    d = pathlib.Path(tempfile.mkdtemp(prefix="velto-mon-"))
+    # Not under pytest's 0700 tree, nor under a private TMPDIR: a foreign user must be able
+    # to reach the socket.
+    d = pathlib.Path(tempfile.mkdtemp(prefix="velto-mon-", dir="/tmp"))
     d.chmod(0o755)
     yield d
     shutil.rmtree(d, ignore_errors=True)
