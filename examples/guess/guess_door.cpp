@@ -4,13 +4,15 @@
 // answers and a yes/no question. Every key is read
 // through the kit, so the sysop's hot keys (chat among them) work at any prompt.
 //
-// The hall of fame is GUESS.SCO in the directory the door runs in, one "points<TAB>name"
-// line per entry, best first: nodes that run the door in one directory share it.
+// The hall of fame is GUESS.SCO in the directory the door runs in, or the file $GUESS_SCORES
+// names (a DOS path, as the BBS's own: nodes that name one file share one hall), one
+// "points<TAB>name" line per entry, best first, read and changed under the DOS sharing locks.
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <cstdlib>
 #include <optional>
 #include <random>
+#include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,10 +25,10 @@
 #include "kit/ui/field_input.h"
 #include "kit/ui/menus.h"
 #include "kit/ui/paint.h"
+#include "platform/dos_file.h"
 
 namespace {
 
-constexpr const char* kScoreFile = "GUESS.SCO";
 constexpr std::size_t kHallSize = 10;
 
 struct Level {
@@ -40,9 +42,35 @@ struct Entry {
   std::string Name;
 };
 
-std::vector<Entry> ReadHall() {
+namespace pf = quiv::platform;
+
+std::string HallPath() {
+  const char* named = std::getenv("GUESS_SCORES");
+  return named && *named ? named : "GUESS.SCO";
+}
+
+// The hall under a lock: DenyWrite to read it, DenyAll to change it. While another node holds
+// it this waits, a tick at a time with the keys serviced, up to ten seconds.
+pf::DosFile OpenHall(quiv::DoorState& s, pf::Access access, pf::Share share) {
+  constexpr std::uint16_t kTick = 55;
+  for (int waited = 0;; waited += kTick) {
+    pf::DosFile f = pf::DosFile::Open(HallPath(), access, share);
+    if (f.IsOpen() || f.Error() != pf::kDosSharingViolation || waited >= 10000) return f;
+    quiv::Pause(s, kTick);
+  }
+}
+
+std::string ReadAll(pf::DosFile& f) {
+  const long size = f.Size();
+  std::string bytes(static_cast<std::size_t>(std::max(size, 0L)), '\0');
+  const long got = f.Read({reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()});
+  bytes.resize(static_cast<std::size_t>(std::max(got, 0L)));
+  return bytes;
+}
+
+std::vector<Entry> ParseHall(const std::string& text) {
   std::vector<Entry> hall;
-  std::ifstream in(kScoreFile);
+  std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
     const auto tab = line.find('\t');
     if (tab == std::string::npos) continue;
@@ -52,34 +80,37 @@ std::vector<Entry> ReadHall() {
   return hall;
 }
 
-// Written beside the old file and renamed over it: a reader on another node sees the old
-// table or the new one, never half of one.
-bool WriteHall(const std::vector<Entry>& hall) {
-  const std::string temp = std::string(kScoreFile) + ".new";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    for (const Entry& e : hall) out << e.Points << '\t' << e.Name << '\n';
-    if (!out.flush()) return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, kScoreFile, ec);
-  return !ec;
+std::vector<Entry> ReadHall(quiv::DoorState& s) {
+  pf::DosFile f = OpenHall(s, pf::Access::Read, pf::Share::DenyWrite);
+  return f.IsOpen() ? ParseHall(ReadAll(f)) : std::vector<Entry>{};
 }
 
-// Enters a score; its place in the hall (1-based), or 0 when it is not among the best.
+// Enters a score; its place in the hall (1-based), or 0 when it is not among the best. The
+// file is read, changed and written under one lock, so two nodes that score at once both
+// find their entry in it.
 int EnterScore(quiv::DoorState& s, int points, const std::string& name) {
-  std::vector<Entry> hall = ReadHall();
+  pf::DosFile::OpenAppend(HallPath()).Close();  // made when missing, never truncated
+  pf::DosFile f = OpenHall(s, pf::Access::ReadWrite, pf::Share::DenyAll);
+  if (!f.IsOpen()) {
+    quiv::WriteLn(s, "`F12:The hall of fame: ", pf::DosErrorText(f.Error()), "`F7:");
+    return 0;
+  }
+  std::vector<Entry> hall = ParseHall(ReadAll(f));
   const auto at = std::find_if(hall.begin(), hall.end(), [&](const Entry& e) { return e.Points < points; });
   const int place = static_cast<int>(at - hall.begin()) + 1;
+  if (place > static_cast<int>(kHallSize)) return 0;
   hall.insert(at, {points, name});
   if (hall.size() > kHallSize) hall.resize(kHallSize);
-  if (place > static_cast<int>(kHallSize)) return 0;
-  if (!WriteHall(hall)) quiv::WriteLn(s, "`F12:The hall of fame could not be written.`F7:");
+  std::string text;
+  for (const Entry& e : hall) text += std::to_string(e.Points) + '\t' + e.Name + '\n';
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  if (!f.Seek(0) || f.Write(bytes) != static_cast<long>(bytes.size()) || !f.Truncate(static_cast<long>(text.size())))
+    quiv::WriteLn(s, "`F12:The hall of fame could not be written: ", pf::DosErrorText(f.Error()), "`F7:");
   return place;
 }
 
 void ShowHall(quiv::DoorState& s) {
-  const std::vector<Entry> hall = ReadHall();
+  const std::vector<Entry> hall = ReadHall(s);
   const int height = static_cast<int>(std::max<std::size_t>(hall.size(), 1)) + 4;
   quiv::ScreenWindow window(s, 20, 4, 40, height, {quiv::BoxLines::Double, 0x1F, 0x1E, 0x17},
                             "Hall of fame");

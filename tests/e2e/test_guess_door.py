@@ -144,3 +144,37 @@ def test_the_sysop_chats_in_the_middle_of_a_round_and_the_game_goes_on(guess_doo
         assert door.wait() == 0
     logs = b"".join(p.read_bytes() for p in tmp_path.rglob("*.LOG"))
     assert b"Sysop chat with Ann Player begins" in logs and b"Ann Player: hello sysop" in logs, logs
+
+
+def test_two_nodes_share_one_hall_of_fame(guess_door, quivtool, tmp_path):
+    """Both nodes name one file ($GUESS_SCORES); both are in a round at once, and both scores are in it."""
+    hall = tmp_path / "HALL.SCO"
+    doors, callers = [], []
+    try:
+        for node, name in ((1, "Ann Player"), (2, "Bob Player")):
+            env = sample_node(quivtool, tmp_path / f"node{node}", "--remote", "--ansi", "--node", str(node),
+                              "--name", name)
+            env["QUIV_COM1"] = LISTEN
+            env["GUESS_SCORES"] = str(hall)
+            doors.append(start_door(guess_door, tmp_path / f"node{node}", env))
+        for door in doors:
+            callers.append(TelnetCaller(door))
+        for caller in callers:
+            assert caller.wait_for_text("Your choice:", 30), caller.text()
+            caller.send(b"p")
+        for caller in callers:
+            assert caller.wait_for_text("How hard?"), caller.text()
+            caller.send(b"e")
+        points = [(6 - play_round(caller, 50) + 1) * 10 for caller in callers]
+        for caller in callers:
+            assert caller.wait_for_text("Another round (Y/n)?"), caller.text()
+        lines = sorted(hall.read_text().splitlines())
+        assert lines == sorted([f"{points[0]}\tAnn Player", f"{points[1]}\tBob Player"])
+        for caller, door in zip(callers, doors):
+            caller.send(b"n")
+            assert caller.wait_for_text("Your choice:"), caller.text()
+            caller.send(b"q")
+            assert door.wait() == 0
+    finally:
+        for door in doors:
+            door.close()
