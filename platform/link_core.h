@@ -27,8 +27,9 @@ class LinkCore final : private TelnetSink {
   // caller who sends but does not read pile up so far.
   static constexpr std::size_t kBacklogSize = 4 * kTransmitSize;
   // Output is gathered: it goes out once this much waits, or kGatherMs after its first
-  // byte, or at the next wait, whichever comes first.
-  static constexpr std::size_t kGatherSize = 8192;
+  // byte, or at the next wait, whichever comes first. A whole queue per send: on loopback
+  // a display costs the door about a tenth less CPU than with half a queue.
+  static constexpr std::size_t kGatherSize = kTransmitSize;
   static constexpr std::int64_t kGatherMs = 2;
   static constexpr std::int64_t kStallMs = 30000;  // no byte taken for this long: hung up
 
