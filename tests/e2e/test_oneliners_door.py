@@ -1,7 +1,7 @@
 """The one-liners wall example door through telnet callers: two nodes sharing one record file
 at once (each waiting while the file is locked, both lines kept), the last 15 lines shown,
 callers' text shown as written, the line typed into an edit field with both backspaces (08h
-and 7Fh), a date field with a mask, a plain caller, and the sysop's keys in a field."""
+and 7Fh), a date field with a mask, a plain caller, an AVATAR caller, and the sysop's keys in a field."""
 import fcntl
 import os
 import struct
@@ -146,5 +146,27 @@ def test_a_plain_caller_and_the_sysop_edit_a_line(oneliners_door, quivtool, tmp_
         caller.send(b"\r")
         assert caller.wait_for_text("Pat Plain       "), caller.text()
         assert wall.read_bytes() == record("plain ad!", "Pat Plain", time.strftime("%m-%d-%y"))
+        caller.send(b"q")
+        assert door.wait(30) == 0, door.stderr()
+
+
+def test_an_avatar_caller_gets_the_field_in_avatar_codes(oneliners_door, quivtool, tmp_path):
+    """The field in AVATAR: its colour ^V^A, the cursor put back with ^V^H, a backspace's
+    cells written again with ^V^E steps; no ANSI sequence reaches the caller."""
+    wall = tmp_path / "ONELINER.DAT"
+    env = node(quivtool, tmp_path, "Ava Tar", wall, "--avatar")
+    with start_door(oneliners_door, tmp_path, env) as door:
+        caller = TelnetCaller(door)
+        assert caller.wait_until(lambda c: b"uit: " in c.received, 30), caller.received
+        caller.send(b"a")
+        assert caller.wait_until(lambda c: b"Your line: " in c.received), caller.received
+        caller.send(b"avx\x7fy\x08t\r")
+        assert caller.wait_until(lambda c: b"Ava Tar" in c.received), caller.received
+        assert door.console.wait_for_text("Ava Tar"), door.console.text()
+        field = caller.received[caller.received.index(b"Your line: ") + 11:]
+        assert field.startswith(b"\x16\x01\x1f" + b" " * 68 + b"\x16\x08\x06\x0c"), field[:90]
+        assert b"avx\x16\x05 \x16\x05y\x16\x05 \x16\x05t" in field, field
+        assert b"\x1b[" not in caller.received
+        assert wall.read_bytes() == record("avt", "Ava Tar", time.strftime("%m-%d-%y"))
         caller.send(b"q")
         assert door.wait(30) == 0, door.stderr()
