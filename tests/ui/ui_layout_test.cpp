@@ -125,6 +125,19 @@ TEST(MenuLayout, TheSelectedItemIsHighlightedAcrossAndHotLettersColoured) {
   EXPECT_EQ(attrs(3), "\x1F\x17\x17\x17\x17\x17\x17\x1F");  // no hot key
 }
 
+TEST(MenuLayout, ALowWindowShowsTheItemsFromFirstOn) {
+  const std::vector<MenuItem> items = Items({"One", "Two", "Six", "Ten", "End"});
+  const MenuPlace place = PlaceMenu(items, "", 1, 1, {1, 1, 79, 4});  // room for 2 item rows
+  ASSERT_EQ(place.Visible, 2);
+  MenuCursor cursor({'O', 'T', 'S', 'T', 'E'}, place.Visible);
+  cursor.Key(0, 0x4F);  // End: the last two shown
+  const CellBlock b = MenuBlock(place, items, "", MenuLook{}, cursor.Selected(), cursor.First());
+  EXPECT_EQ(Rows(b), (std::vector<std::string>{"\xC9\xCD\xCD\xCD\xCD\xCD\xBB", "\xBA Ten \xBA",
+                                               "\xBA End \xBA", "\xC8\xCD\xCD\xCD\xCD\xCD\xBC"}));
+  EXPECT_EQ(b.AttrAt(1, 2), MenuLook{}.Selected);
+  EXPECT_EQ(b.AttrAt(1, 1), MenuLook{}.Text);
+}
+
 TEST(MenuCursor, KeysMoveChooseAndCancel) {
   constexpr std::uint8_t kUp = 0x48, kDown = 0x50, kHome = 0x47, kEnd = 0x4F, kPgUp = 0x49, kPgDn = 0x51;
   struct Step {
