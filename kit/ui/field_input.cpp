@@ -17,7 +17,7 @@ char UpperOf(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 3
 
 // Puts a field's edits on both screens. The field's own cells are mirrored here, so that a
 // plain caller's cursor can go right by writing them again (it has no other way) and any
-// caller's by a step or two for fewer bytes than a cursor code.
+// caller's by a short step for fewer bytes than a cursor code.
 class FieldPainter {
  public:
   FieldPainter(DoorState& s, std::size_t width)
@@ -45,9 +45,15 @@ class FieldPainter {
  private:
   void MoveTo(std::size_t column) {
     if (column == column_) return;
+    // A step of up to three columns costs fewer bytes as the cells written again (right) or
+    // as backspaces (left, which every terminal takes as a cursor move) than as a cursor
+    // code: an ANSI one is four bytes at least, AVATAR's two for one column, four for more.
     const bool plain = !s_.AnsiOn && !s_.AvatarOn;
-    if (column > column_ && (plain || column - column_ <= 2)) {
+    constexpr std::size_t kShortStep = 3;
+    if (column > column_ && (plain || column - column_ <= kShortStep)) {
       Raw(cells_.substr(column_, column - column_));
+    } else if (column < column_ && (plain || column_ - column <= kShortStep)) {
+      Raw(std::string(column_ - column, '\b'));
     } else {
       MoveCursor(s_, static_cast<std::uint8_t>(x0_ + static_cast<int>(column)), static_cast<std::uint8_t>(y0_));
     }

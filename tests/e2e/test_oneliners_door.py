@@ -152,7 +152,8 @@ def test_a_plain_caller_and_the_sysop_edit_a_line(oneliners_door, quivtool, tmp_
 
 def test_an_avatar_caller_gets_the_field_in_avatar_codes(oneliners_door, quivtool, tmp_path):
     """The field in AVATAR: its colour ^V^A, the cursor put back with ^V^H, a backspace's
-    cells written again with ^V^E steps; no ANSI sequence reaches the caller."""
+    cell written again between backspaces (shorter than ^V^E); no ANSI sequence reaches the
+    caller."""
     wall = tmp_path / "ONELINER.DAT"
     env = node(quivtool, tmp_path, "Ava Tar", wall, "--avatar")
     with start_door(oneliners_door, tmp_path, env) as door:
@@ -165,7 +166,7 @@ def test_an_avatar_caller_gets_the_field_in_avatar_codes(oneliners_door, quivtoo
         assert door.console.wait_for_text("Ava Tar"), door.console.text()
         field = caller.received[caller.received.index(b"Your line: ") + 11:]
         assert field.startswith(b"\x16\x01\x1f" + b" " * 68 + b"\x16\x08\x06\x0c"), field[:90]
-        assert b"avx\x16\x05 \x16\x05y\x16\x05 \x16\x05t" in field, field
+        assert b"avx\x08 \x08y\x08 \x08t" in field, field
         assert b"\x1b[" not in caller.received
         assert wall.read_bytes() == record("avt", "Ava Tar", time.strftime("%m-%d-%y"))
         caller.send(b"q")

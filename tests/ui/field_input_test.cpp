@@ -43,8 +43,8 @@ class FieldInputTest : public ::testing::Test {
 
 // What the caller receives for one masked field edited with both backspaces, per terminal
 // kind: the field in its colours, only changed cells written again, the cursor moved by the
-// shortest code (a plain caller's by backspaces and by writing the cells again), and the
-// colour put back.
+// fewest bytes (short steps by backspaces or by writing the cells again, longer ones by the
+// shortest cursor code; a plain caller's always by the first two), and the colour put back.
 TEST_F(FieldInputTest, MaskedFieldBytesPerTerminal) {
   struct Row {
     const char* Name;
@@ -55,15 +55,15 @@ TEST_F(FieldInputTest, MaskedFieldBytesPerTerminal) {
       {"ansi", true, false,
        "\x1b[1;44m__-__-__\x1b[H"  // the field drawn, the cursor back to its start
        "12-3"                         // the dash written on the way: shorter than a move
-       "\x1b[1D_\x1b[1D"             // 08h takes the 3
-       "\x1b[2D_\x1b[1D"             // 7Fh takes the 2
+       "\b_\b"                        // 08h takes the 3: backspaces are shorter than \x1b[1D
+       "\b\b_\b"                      // 7Fh takes the 2
        "2-4"
        "\x1b[0m"},                    // the colour back
       {"avatar", false, true,
        "\x16\x01\x1f__-__-__\x16\x08\x01\x01"
        "12-3"
-       "\x16\x05_\x16\x05"
-       "\x16\x08\x01\x02_\x16\x05"
+       "\b_\b"
+       "\b\b_\b"
        "2-4"
        "\x16\x01\x07"},
       {"plain", false, false,
