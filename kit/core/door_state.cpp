@@ -7,6 +7,10 @@
 #include "platform/fossil_driver.h"
 
 namespace quiv {
-DoorState::DoorState() : Events(&KitEvents()), Input(LocalInputChannel()), Output(LocalOutputChannel()) {}
+DoorState::DoorState() {
+  Events = &KitEvents();
+  Input = LocalInputChannel();
+  Output = LocalOutputChannel();
+}
 DoorState::~DoorState() = default;
 }  // namespace quiv

@@ -31,6 +31,15 @@ inline constexpr int kErrorHeapOverflow = 203;
 inline constexpr int kErrorUnhandled = 217;
 inline constexpr int kErrorInvalidCall = 255;  // a caller broke a routine's rules
 
+// The door's slice of its end: a run-time failure carried to the exit handler (0 = an
+// ordinary end), and whether the handler has run.
+struct EndState {
+  int RunTimeErrorCode = 0;
+  std::uint16_t ErrorSegment = 0;
+  std::uint16_t ErrorOffset = 0;
+  bool ExitHandlerRan = false;
+};
+
 [[noreturn]] void EndProgram(int code);
 // A run-time failure. Without a location (0:0) the caller's own address is taken.
 [[noreturn]] void RunTimeError(int errorNumber, std::uint16_t segment = 0, std::uint16_t offset = 0);

@@ -1,0 +1,38 @@
+// The screen's slices of the door's state: the local screen with the colours and the local
+// interpreters' states, and the standard text channels with the fixed texts of the output.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "kit/term/ansi_interpreter.h"
+#include "kit/term/avatar_interpreter.h"
+#include "kit/term/cell_screen.h"
+#include "kit/term/text_channel.h"
+
+namespace quiv {
+
+struct ScreenSlice {
+  std::uint8_t CurrentAttr = 7;
+  std::uint8_t RemoteAttr = 7;
+  std::uint8_t InsertMode = 0;
+  CellScreen Screen;  // the local screen: video memory at VideoSegment
+  // Local ANSI interpreter: AnsiEscActive, AnsiParamIndex, AnsiParams, SavedCursor*
+  AnsiState Ansi;
+  // Local AVATAR interpreter: AvatarBuffer
+  AvatarState Avatar;
+};
+
+// Input and Output are the standard channels: the local console's until InstallDoorOutput,
+// then DoorOutput's (DoorState starts them as the local console's).
+struct OutputSlice {
+  TextChannel Input;
+  TextChannel Output;
+  TextChannel SavedInput;
+  TextChannel LocalConsole;
+  bool OutputInstalled = false;  // set by InstallDoorOutput, cleared by the restore
+  std::string ShellEnterText;
+  std::string ShellLeaveText;
+};
+
+}  // namespace quiv

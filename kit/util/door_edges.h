@@ -1,0 +1,43 @@
+// DoorEdges: the door's slice of platform objects every layer waits on or draws through:
+// its one clock (ticks, milliseconds, date and time) and its one poll set, which every wait
+// runs and every backend is handed when it is made; the sysop's terminal; and the events
+// a lower layer tells the ones above through.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "kit/util/door_events.h"
+#include "platform/clock.h"
+#include "platform/poller.h"
+
+namespace quiv {
+
+namespace platform {
+class Console;
+}  // namespace platform
+
+struct DoorEdges {
+  // UseClock puts another clock in (tests: a fake whose waits never sleep).
+  platform::SystemClock SystemClock;
+  platform::Clock* Clock = &SystemClock;
+  platform::Poller Poller{SystemClock};
+  void UseClock(platform::Clock& clock) {
+    Clock = &clock;
+    Poller.UseClock(clock);
+  }
+
+  // What lower layers tell the ones above (kit/util/door_events.h); the kit's own from the
+  // start (DoorState sets it), never null.
+  DoorEvents* Events = nullptr;
+
+  // The sysop's terminal, which may be absent (headless). While a monitor socket is served,
+  // Console points to MonitorConsole, which wraps the sysop's own (kit/sysop/monitor).
+  platform::Console* Console = nullptr;
+  std::unique_ptr<platform::Console> MonitorConsole;
+  // When the sysop's screen was last drawn (platform monotonic ms) and the bells rung.
+  std::int64_t ConsoleDrawnAt = -1000;
+  unsigned ConsoleBells = 0;
+};
+
+}  // namespace quiv
