@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "kit/term/cell_screen.h"
 #include "kit/term/remote_codes.h"
 #include "kit/ui/menu_layout.h"
 #include "kit/ui/paint_plan.h"
+#include "kit/util/cell_screen.h"
 
 namespace quiv {
 namespace {

@@ -12,7 +12,7 @@
 #include "kit/term/ansi_interpreter.h"
 #include "kit/term/avatar_collector.h"
 #include "kit/term/avatar_interpreter.h"
-#include "kit/term/cell_screen.h"
+#include "kit/util/cell_screen.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "kit/bbsfiles/config_layout.h"
 #include "kit/bbsfiles/exit_info_layout.h"
-#include "kit/core/idle.h"
+#include "kit/util/idle.h"
 #include "kit/res/door_log.h"
 #include "kit/term/door_output.h"
 #include "kit/util/program_end.h"

@@ -13,13 +13,11 @@
 #include "kit/term/term_slices.h"
 #include "kit/text/text_slices.h"
 #include "kit/util/door_edges.h"
-#include "kit/util/program_end.h"
 
 namespace quiv {
 
 // The edges come first: the clock and the poll set outlive every part that waits on them.
 struct DoorState : DoorEdges,
-                   EndState,
                    CallPaths,
                    CallMode,
                    CallRecords,

@@ -5,7 +5,7 @@
 
 #include "kit/bbsfiles/bbs_files.h"
 #include "kit/comm/fossil.h"
-#include "kit/core/idle.h"
+#include "kit/util/idle.h"
 #include "kit/res/door_log.h"
 #include "kit/res/language.h"
 #include "kit/sysop/monitor.h"

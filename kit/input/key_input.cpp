@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "kit/comm/fossil.h"
-#include "kit/core/idle.h"
+#include "kit/util/idle.h"
 #include "kit/input/multitasker.h"
 #include "kit/input/watchdog.h"
 #include "kit/res/door_log.h"

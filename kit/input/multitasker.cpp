@@ -1,6 +1,6 @@
 #include "kit/input/multitasker.h"
 
-#include "kit/core/idle.h"
+#include "kit/util/idle.h"
 #include "platform/poller.h"
 
 namespace quiv {

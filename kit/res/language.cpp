@@ -3,7 +3,7 @@
 #include <array>
 
 #include "kit/bbsfiles/language_layout.h"
-#include "kit/core/idle.h"
+#include "kit/util/idle.h"
 #include "kit/res/door_log.h"
 #include "kit/res/ral_file.h"
 #include "kit/term/door_output.h"

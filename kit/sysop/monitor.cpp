@@ -1,6 +1,6 @@
 #include "kit/sysop/monitor.h"
 
-#include "kit/core/idle.h"
+#include "kit/util/idle.h"
 #include "platform/monitored_console.h"
 
 namespace quiv {

@@ -2,7 +2,7 @@
 
 #include "kit/bbsfiles/bbs_files.h"
 #include "kit/comm/fossil.h"
-#include "kit/core/idle.h"
+#include "kit/util/idle.h"
 #include "kit/input/watchdog.h"
 #include "kit/sysop/status_bar.h"
 #include "kit/util/program_end.h"

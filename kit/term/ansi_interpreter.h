@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "kit/term/cell_screen.h"
+#include "kit/util/cell_screen.h"
 
 namespace quiv {
 

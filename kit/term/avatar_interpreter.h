@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "kit/term/avatar_collector.h"
-#include "kit/term/cell_screen.h"
+#include "kit/util/cell_screen.h"
 
 namespace quiv {
 

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "kit/comm/fossil.h"
-#include "kit/core/idle.h"
+#include "kit/util/idle.h"
 #include "kit/input/key_input.h"
 #include "kit/term/avatar_collector.h"
 #include "kit/term/local_interpreters.h"

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "kit/term/cell_screen.h"
+#include "kit/util/cell_screen.h"
 
 namespace quiv {
 

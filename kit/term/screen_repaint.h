@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/term/cell_screen.h"
 #include "kit/term/remote_codes.h"
+#include "kit/util/cell_screen.h"
 
 namespace quiv {
 

@@ -1,5 +1,4 @@
-// The screen's slices of the door's state: the local screen with the colours and the local
-// interpreters' states, and the standard text channels with the fixed texts of the output.
+// The screen's slices of the door's state: the colours and the local interpreters' states, and the standard text channels with the fixed texts of the output.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +6,6 @@
 
 #include "kit/term/ansi_interpreter.h"
 #include "kit/term/avatar_interpreter.h"
-#include "kit/term/cell_screen.h"
 #include "kit/term/text_channel.h"
 
 namespace quiv {
@@ -16,7 +14,6 @@ struct ScreenSlice {
   std::uint8_t CurrentAttr = 7;
   std::uint8_t RemoteAttr = 7;
   std::uint8_t InsertMode = 0;
-  CellScreen Screen;  // the local screen: video memory at VideoSegment
   // Local ANSI interpreter: AnsiEscActive, AnsiParamIndex, AnsiParams, SavedCursor*
   AnsiState Ansi;
   // Local AVATAR interpreter: AvatarBuffer

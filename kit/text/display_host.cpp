@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kit/comm/fossil.h"
-#include "kit/core/idle.h"
+#include "kit/util/idle.h"
 #include "kit/input/key_input.h"
 #include "kit/res/language.h"
 #include "kit/term/door_output.h"

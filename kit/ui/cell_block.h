@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/term/cell_screen.h"
+#include "kit/util/cell_screen.h"
 
 namespace quiv {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/term/cell_screen.h"
+#include "kit/util/cell_screen.h"
 #include "kit/term/remote_codes.h"
 #include "kit/ui/cell_block.h"
 

@@ -1,13 +1,16 @@
-// DoorEdges: the door's slice of platform objects every layer waits on or draws through:
-// its one clock (ticks, milliseconds, date and time) and its one poll set, which every wait
-// runs and every backend is handed when it is made; the sysop's terminal; and the events
-// a lower layer tells the ones above through.
+// DoorEdges: the door's slice of what every layer waits on or draws through: its one clock
+// (ticks, milliseconds, date and time) and its one poll set, which every wait runs and every
+// backend is handed when it is made; the local screen and the sysop's terminal it is drawn
+// on; the events a lower layer tells the ones above through; and the program's end (a wait
+// is where a request to end is taken up).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "kit/util/cell_screen.h"
 #include "kit/util/door_events.h"
+#include "kit/util/program_end.h"
 #include "platform/clock.h"
 #include "platform/poller.h"
 
@@ -17,7 +20,7 @@ namespace platform {
 class Console;
 }  // namespace platform
 
-struct DoorEdges {
+struct DoorEdges : EndState {
   // UseClock puts another clock in (tests: a fake whose waits never sleep).
   platform::SystemClock SystemClock;
   platform::Clock* Clock = &SystemClock;
@@ -31,6 +34,8 @@ struct DoorEdges {
   // start (DoorState sets it), never null.
   DoorEvents* Events = nullptr;
 
+  // The local screen: video memory at VideoSegment, drawn on the sysop's terminal.
+  CellScreen Screen;
   // The sysop's terminal, which may be absent (headless). While a monitor socket is served,
   // Console points to MonitorConsole, which wraps the sysop's own (kit/sysop/monitor).
   platform::Console* Console = nullptr;

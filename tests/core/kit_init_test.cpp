@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/core/idle.h"
+#include "kit/util/idle.h"
 #include "kit/term/door_output.h"
 #include "kit/util/program_end.h"
 #include "support/fake_clock.h"

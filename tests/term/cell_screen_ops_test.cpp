@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "kit/term/cell_screen.h"
+#include "kit/util/cell_screen.h"
 #include "term_test_util.h"
 
 namespace quiv {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/term/cell_screen.h"
+#include "kit/util/cell_screen.h"
 
 namespace quiv::testing {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/term/cell_screen.h"
+#include "kit/util/cell_screen.h"
 #include "kit/ui/box_layout.h"
 #include "kit/ui/cell_block.h"
 #include "kit/ui/menu_layout.h"

@@ -1,4 +1,4 @@
-#include "kit/core/idle.h"
+#include "kit/util/idle.h"
 
 #include <algorithm>
 #include <exception>
@@ -13,7 +13,7 @@ namespace {
 constexpr std::int64_t kRedrawMs = 30;
 }  // namespace
 
-void RefreshConsole(DoorState& s, bool force) {
+void RefreshConsole(DoorEdges& s, bool force) {
   if (!s.Console) return;
   if (s.ConsoleBells != s.Screen.Bells()) {
     s.ConsoleBells = s.Screen.Bells();
@@ -26,21 +26,21 @@ void RefreshConsole(DoorState& s, bool force) {
   s.ConsoleDrawnAt = now;
 }
 
-void CheckTerminateRequest(DoorState& s) {
+void CheckTerminateRequest(DoorEdges& s) {
   // Not while the program is already unwinding to its end (a write from a destructor on
   // the way): a second exception there would abort instead of ending in order.
   if (platform::TerminateRequested() && !s.ExitHandlerRan && std::uncaught_exceptions() == 0)
     EndProgram(0);
 }
 
-void IdleWait(DoorState& s, int ms) {
+void IdleWait(DoorEdges& s, int ms) {
   CheckTerminateRequest(s);
   RefreshConsole(s, true);
   s.Poller.Wait(std::clamp(ms, 0, platform::kTickMs));
   CheckTerminateRequest(s);
 }
 
-void PlainDelay(DoorState& s, int ms) {
+void PlainDelay(DoorEdges& s, int ms) {
   RefreshConsole(s, true);
   s.Poller.Delay(ms);
 }

@@ -1,4 +1,4 @@
-#include "kit/term/cell_screen.h"
+#include "kit/util/cell_screen.h"
 
 #include <algorithm>
 #include <cstring>

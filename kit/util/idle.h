@@ -3,20 +3,20 @@
 // point where a SIGTERM or SIGINT ends the call.
 #pragma once
 
-#include "kit/core/door_state.h"
+#include "kit/util/door_edges.h"
 
 namespace quiv {
 // Waits up to ms milliseconds (at most one tick), returning early on input.
-void IdleWait(DoorState& s, int ms);
+void IdleWait(DoorEdges& s, int ms);
 // A plain delay that services nothing (the language loader's warning pauses, pauses before
 // the input is serviced). The local screen is drawn first: what was written stays in front
 // of the sysop while it lasts.
-void PlainDelay(DoorState& s, int ms);
+void PlainDelay(DoorEdges& s, int ms);
 // Redraws the sysop's screen when 30 ms have passed since the last drawing (force: now),
 // and rings the bell for every BEL the screen has seen since.
-void RefreshConsole(DoorState& s, bool force = false);
+void RefreshConsole(DoorEdges& s, bool force = false);
 // A termination signal has arrived: the call ends in order with EndProgram(0). Called at
 // safe points only: every IdleWait (before and after the wait) and after every write
 // statement, never while the exit handler runs.
-void CheckTerminateRequest(DoorState& s);
+void CheckTerminateRequest(DoorEdges& s);
 }  // namespace quiv
