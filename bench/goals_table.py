@@ -71,15 +71,24 @@ def wakeups(pid):
     return proc_status(pid, "voluntary_ctxt_switches") + proc_status(pid, "nonvoluntary_ctxt_switches")
 
 
-def echo_latencies(send, wait_echo, count=200):
+def echo_latencies(sock, erase_echo, count=200):
+    """The p99 of the time from a key to its echo, sent and read straight on the socket for
+    the door and the bare server alike. Each key is taken back with a backspace (its echo,
+    erase_echo bytes, untimed), so the door's line stays short."""
+    def read(n):
+        while n > 0:
+            data = sock.recv(64)
+            if not data:
+                raise AssertionError("the connection closed during the echo test")
+            n -= len(data)
     times = []
-    for i in range(count):
+    for _ in range(count):
         start = time.perf_counter()
-        send(b"a")
-        wait_echo()
+        sock.sendall(b"a")
+        read(1)
         times.append(time.perf_counter() - start)
-        send(b"\b")  # keeps the door's line short; its echo is not timed
-        wait_echo()
+        sock.sendall(b"\b")
+        read(erase_echo)
     times.sort()
     return times[int(len(times) * 0.99) - 1]
 
@@ -106,14 +115,12 @@ def door_call(tmp, door_cpu, rounds=5):
 
         sock = caller.sock
         sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-
-        def wait_echo():
-            mark = len(caller.received)
-            caller.wait_until(lambda c: len(c.received) > mark, 5)
+        sock.settimeout(5)
         door_p99, bare_p99 = [], []
         for _ in range(rounds):
-            door_p99.append(echo_latencies(caller.send, wait_echo))
+            door_p99.append(echo_latencies(sock, 3))  # a backspace echoes as BS, blank, BS
             bare_p99.append(bare.p99())
+        sock.setblocking(False)
 
         for _ in range(30):
             caller.send(b"\r")
@@ -152,7 +159,7 @@ class BareEcho:
         self.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
     def p99(self):
-        return echo_latencies(self.sock.sendall, lambda: self.sock.recv(16))
+        return echo_latencies(self.sock, 1)
 
     def close(self):
         self.sock.close()
