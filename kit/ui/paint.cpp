@@ -36,7 +36,14 @@ void PaintBlock(DoorState& s, const CellBlock& block) {
       std::size_t to = from;
       while (to < run.Chars.size() && run.Attrs[to] == run.Attrs[from]) ++to;
       SetColour(s, run.Attrs[from]);
-      Write(s, std::string_view(run.Chars).substr(from, to - from));
+      std::string_view piece = std::string_view(run.Chars).substr(from, to - from);
+      // A write that starts "`C:" is centred by the output channel whatever the codes; a
+      // backtick written on its own cannot start one.
+      if (piece.front() == '`') {
+        Write(s, piece.substr(0, 1));
+        piece.remove_prefix(1);
+      }
+      if (!piece.empty()) Write(s, piece);
       from = to;
     }
   }

@@ -94,6 +94,17 @@ TEST(PaintBlock, AMovedHighlightSendsTheTwoChangedRowsOnly) {
   }
 }
 
+TEST(PaintBlock, CellsAreGlyphsNotCodes) {
+  Call c(true);
+  CellBlock b(5, 2, 12, 1, ' ', 0x1F);
+  b.Text(0, 0, "`C:`F12:\x06T", 0x1F);
+  PaintBlock(c.s, b);
+  EXPECT_EQ(c.s.Screen.Row(2).substr(4, 12), std::string("`C:`F12: T  "));  // ^F painted as a space
+  EXPECT_EQ(testing::FirstDifference(c.s.Screen, c.Far()), "");
+  EXPECT_TRUE(c.s.BacktickCodesOn);
+  EXPECT_TRUE(c.s.TextMacrosOn);
+}
+
 TEST(PopupMenu, ArrowsAndHotLettersChooseAndTheScreenComesBack) {
   struct Case {
     const char* Name;
