@@ -112,6 +112,9 @@ std::vector<FieldEdit> FieldEditor::Feed(FieldKey key) {
     out.push_back({FieldEdit::Kind::Move, ColumnOf(cursor_), {}});
   };
   const auto erase = [&](std::size_t slot) {
+    // Every character after it moves one slot back and has to fit there ("A#" masks).
+    for (std::size_t i = slot + 1; i < value_.size(); ++i)
+      if (!Takes(i - 1, static_cast<std::uint8_t>(value_[i]))) return out.push_back({FieldEdit::Kind::Beep, 0, {}});
     value_.erase(slot, 1);
     cursor_ = slot;
     // The slot that held the last character is shown empty now.

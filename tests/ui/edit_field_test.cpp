@@ -129,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"date_mask_insert_shifts", Masked(kDateMask), "1225<H>0", "01-22-5", "01-22-5_", 1, 0},
         Case{"phone_mask", Masked(kPhoneMask), "5551234567", "555-123-4567", "555-123-4567", 12, 0},
         Case{"mixed_mask_refuses_a_shift_that_breaks_it", Masked("A#"), "b2<H>c", "b2", "b2", 0, 1},
+        Case{"mixed_mask_refuses_a_deletion_that_breaks_it", Masked("A#A"), "b2c<H><D><E>\b", "b2", "b2_", 2, 1},
         Case{"esc_shows_the_default_again", WithDefault(Plain(6), "ok"), "\bxyz\x1b", "ok", "ok    ", 2, 0}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.Name); });
 
