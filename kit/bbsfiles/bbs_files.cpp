@@ -7,8 +7,6 @@
 #include "kit/bbsfiles/exit_info_codec.h"
 #include "kit/bbsfiles/limits_choice.h"
 #include "kit/bbsfiles/user_on_scan.h"
-#include "kit/res/door_log.h"
-#include "kit/term/door_output.h"
 #include "kit/util/program_end.h"
 #include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
@@ -31,13 +29,13 @@ std::string EnvValue(std::string_view name) {
 }
 
 // The drop directory first, then the system directory, as the BBS's own tools look.
-DosFile OpenDropOrSystem(const DoorState& s, std::string_view dropName, std::string_view systemName) {
+DosFile OpenDropOrSystem(const CallState& s, std::string_view dropName, std::string_view systemName) {
   DosFile f = DosFile::Open(s.DropDir + std::string(dropName), Access::Read, Share::DenyWrite);
   if (!f.IsOpen()) f = DosFile::Open(s.SystemDir + std::string(systemName), Access::Read, Share::DenyWrite);
   return f;
 }
 
-bool MultiNode(const DoorState& s) { return GetByte(s.Config.Bytes, config::MultiLine) != 0; }
+bool MultiNode(const CallState& s) { return GetByte(s.Config.Bytes, config::MultiLine) != 0; }
 
 }  // namespace
 
@@ -55,7 +53,7 @@ bool FindFileViaEnv(std::string_view name, std::string_view envVar) {
   return platform::FileExists(AddBackslash(EnvValue(envVar)) + std::string(name));
 }
 
-void DetectBbs(DoorState& s) {
+void DetectBbs(CallState& s) {
   s.DetectState = 2;
   const bool found = FindFileViaEnv("Config.RA", "RA");
   if (found) {
@@ -63,7 +61,7 @@ void DetectBbs(DoorState& s) {
     LoadRaConfig(s);
   }
   if (s.DetectState == 2) {
-    WriteLn(s, s.ConfigLoaded ? std::string(" ") + kBullet + " Incompatible Remote Access version"
+    NoticeLine(s, s.ConfigLoaded ? std::string(" ") + kBullet + " Incompatible Remote Access version"
                               : std::string(" ") + kBullet + " No BBS system detected, halting !");
     // Standard error only: without the BBS's settings there is no log of its to write to.
     const std::string ra = EnvValue("RA");
@@ -81,7 +79,7 @@ void DetectBbs(DoorState& s) {
   }
 }
 
-void LoadRaConfig(DoorState& s) {
+void LoadRaConfig(CallState& s) {
   s.SystemDir = EnvValue("RA");
   if (!s.SystemDir.empty()) s.SystemDir = AddBackslash(s.SystemDir);
 
@@ -89,7 +87,7 @@ void LoadRaConfig(DoorState& s) {
   // A short file fills only its length. One that opens but cannot be read (a directory of
   // that name, an I/O error) is no better than one that does not open.
   if (!config.IsOpen() || config.Read(s.Config.Bytes) < 0) {
-    WriteLn(s, std::string(1, kBullet) + " Error opening CONFIG.RA!");
+    NoticeLine(s, std::string(1, kBullet) + " Error opening CONFIG.RA!");
   } else {
     s.ConfigLoaded = true;
   }
@@ -105,19 +103,19 @@ void LoadRaConfig(DoorState& s) {
 
   DosFile modem = OpenDropOrSystem(s, "Modem.Ra", "Modem.RA");
   if (!modem.IsOpen() || modem.Read(s.ModemConfig.Bytes) < 0)
-    WriteLn(s, std::string(1, kBullet) + " Error opening MODEM.RA");
+    NoticeLine(s, std::string(1, kBullet) + " Error opening MODEM.RA");
 }
 
 // --- EXITINFO.BBS
 
-void ReadExitInfo(DoorState& s) {
+void ReadExitInfo(CallState& s) {
   DosFile f = DosFile::Open(s.ExitInfoPath, Access::Read, Share::DenyWrite);
   ExitInfoImage file;
   const long got = f.IsOpen() ? f.Read(file.Bytes) : -1;
   if (got < 0) {
     // A read error is no better than a file that will not open: the record is unknown.
-    WriteLn(s, std::string(1, kBullet) + " Error opening EXITINFO.BBS! (READ)");
-    ReportFailure(s, "Error opening EXITINFO.BBS! (READ) " + s.ExitInfoPath + ": " +
+    NoticeLine(s, std::string(1, kBullet) + " Error opening EXITINFO.BBS! (READ)");
+    s.Events->Failure(s, "Error opening EXITINFO.BBS! (READ) " + s.ExitInfoPath + ": " +
                          platform::DosErrorText(f.Error()));
     EndProgram(0);
   }
@@ -128,7 +126,7 @@ void ReadExitInfo(DoorState& s) {
   s.ExitInfoLoaded = true;
 }
 
-bool TryWriteExitInfo(DoorState& s) {
+bool TryWriteExitInfo(CallState& s) {
   if (!s.ExitInfoLoaded) EndProgram(0);
   DosFile f = DosFile::Open(s.ExitInfoPath, Access::ReadWrite, Share::DenyAll, false);
   bool written = false;
@@ -141,22 +139,22 @@ bool TryWriteExitInfo(DoorState& s) {
   if (!written) {
     // A failed write is reported like a failed open: the BBS must not take a half-written
     // record for the caller's state without the sysop knowing.
-    WriteLn(s, "Error while opening: " + s.ExitInfoPath + " (Write)");
-    WriteLn(s, "Please check this out and run again.");
-    Write(s, "\a\a\a");
-    ReportFailure(s, "EXITINFO.BBS not written back: " + s.ExitInfoPath + ": " +
+    NoticeLine(s, "Error while opening: " + s.ExitInfoPath + " (Write)");
+    NoticeLine(s, "Please check this out and run again.");
+    NoticeText(s, "\a\a\a");
+    s.Events->Failure(s, "EXITINFO.BBS not written back: " + s.ExitInfoPath + ": " +
                          platform::DosErrorText(f.Error()));
   }
   return written;
 }
 
-void WriteExitInfo(DoorState& s) {
+void WriteExitInfo(CallState& s) {
   if (!TryWriteExitInfo(s)) EndProgram(0);
 }
 
 // --- DORINFO1.DEF and USERON.BBS
 
-void ReadDorInfoAndUserOn(DoorState& s) {
+void ReadDorInfoAndUserOn(CallState& s) {
   const std::string dorInfoPath = (MultiNode(s) ? s.DropDir : s.SystemDir) + "DorInfo1.Def";
   DosFile dorInfo = DosFile::Open(dorInfoPath, Access::Read, Share::Compat);
   // Silent here: only a remote call needs the port, and it says what was wrong (fossil.h).
@@ -201,7 +199,7 @@ void ReadDorInfoAndUserOn(DoorState& s) {
   s.NodeNumber = GetByte(s.UserOn.Bytes, useron::Line);
 }
 
-void UpdateUserOn(DoorState& s) {
+void UpdateUserOn(CallState& s) {
   // No slot is this caller's: writing slot 0 would overwrite another node's entry.
   if (!s.UserOnMatched) return;
   DosFile f = DosFile::Open(s.SystemDir + "UserOn.BBS", Access::ReadWrite, Share::DenyNone);
@@ -217,7 +215,7 @@ void UpdateUserOn(DoorState& s) {
 
 // --- LIMITS.RA
 
-void ApplySecurityLimits(DoorState& s, std::uint16_t level) {
+void ApplySecurityLimits(CallState& s, std::uint16_t level) {
   DosFile f = OpenDropOrSystem(s, "LIMITS.RA", "LIMITS.RA");
   if (f.IsOpen()) {
     LimitsChoice choice(level);

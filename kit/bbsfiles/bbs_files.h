@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/core/door_state.h"
+#include "kit/bbsfiles/call_slices.h"
 
 namespace quiv {
 
@@ -17,28 +17,28 @@ namespace quiv {
 // directory the environment variable names (any kind of directory entry counts).
 bool FindFileViaEnv(std::string_view name, std::string_view envVar);
 // Finds RemoteAccess 2.x and loads its settings, or ends the program with a message.
-void DetectBbs(DoorState& s);
-void LoadRaConfig(DoorState& s);
+void DetectBbs(CallState& s);
+void LoadRaConfig(CallState& s);
 
 // EXITINFO.BBS at ExitInfoPath: read (deny-write) or end the program with a message;
 // written back whole (deny-all, in place) only when it was read (without a record, both
 // writes end the program at once). A write the file refuses gives the message on both
 // screens and a log line: TryWriteExitInfo then returns false, WriteExitInfo ends the
 // program.
-void ReadExitInfo(DoorState& s);
-bool TryWriteExitInfo(DoorState& s);
-void WriteExitInfo(DoorState& s);
+void ReadExitInfo(CallState& s);
+bool TryWriteExitInfo(CallState& s);
+void WriteExitInfo(CallState& s);
 
 // ComPortNumber from DORINFO1.DEF; NodeNumber, UserOnRecord, UserOn and UserOnMatched from
 // USERON.BBS. Every failure is silent.
-void ReadDorInfoAndUserOn(DoorState& s);
+void ReadDorInfoAndUserOn(CallState& s);
 // Rewrites this caller's USERON.BBS slot with name, handle and city from ExitInfo. Nothing
 // is written when no slot was this caller's.
-void UpdateUserOn(DoorState& s);
+void UpdateUserOn(CallState& s);
 
 // The sysop gives the caller a new security level: LIMITS.RA's record for it sets the
 // minutes left and the download limit.
-void ApplySecurityLimits(DoorState& s, std::uint16_t level);
+void ApplySecurityLimits(CallState& s, std::uint16_t level);
 
 // A DOS path made absolute against the current directory (no cut: the file layer refuses
 // paths it cannot hold).

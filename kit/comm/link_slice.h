@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "kit/res/res_slices.h"
 #include "platform/caller_charset.h"
 
 namespace quiv {
@@ -19,13 +20,14 @@ struct LinkSlice {
   std::uint16_t Port = 255;        // FOSSIL port, 0 = COM1, 255 = none
   std::uint16_t FossilPort = 255;  // the port the driver in Fossil was made for
   std::unique_ptr<platform::FossilDriver> Fossil;
-  // Makes the driver for a FOSSIL port; tests put a fake here.
-  std::function<std::unique_ptr<platform::FossilDriver>(std::uint16_t port)> FossilFactory;
   // QUIV_CALLER_CHARSET=utf8: the caller's bytes pass the converter (never an AVATAR
   // caller's, whose codes carry binary arguments); CallerDecoded holds what it gave back.
   bool CallerUtf8 = false;
   platform::CallerCharset CallerCharset;
   std::string CallerDecoded;
 };
+
+// The door's state up to this layer.
+struct LinkState : ResState, LinkSlice {};
 
 }  // namespace quiv

@@ -4,7 +4,6 @@
 #include <span>
 #include <vector>
 
-#include "kit/res/door_log.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/fossil_driver.h"
@@ -87,7 +86,7 @@ std::optional<HostSetup> PrepareHostSetup(const std::string& path, std::string& 
   return setup;
 }
 
-void TakeHostCall(DoorState& s) {
+void TakeHostCall(HostState& s) {
   HostSetup& host = *s.Host;
   FillExitInfoFromHost(host.Call, s.ExitInfo);
   s.AnsiOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute) & 0x08) != 0;
@@ -100,7 +99,7 @@ void TakeHostCall(DoorState& s) {
     const std::string backend = host.Backend;
     s.FossilFactory = [backend, &s](std::uint16_t port) { return platform::MakeFossilDriver(port, backend, s.Poller); };
   }
-  for (const std::string& note : host.Notes) WriteLog(s, note);
+  for (const std::string& note : host.Notes) s.Events->LogLine(s, note);
 }
 
 }  // namespace quiv

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "kit/core/door_state.h"
+#include "kit/hostmode/host_slice.h"
 #include "kit/hostmode/host_call.h"
 
 namespace quiv {
@@ -23,6 +23,6 @@ std::optional<HostSetup> PrepareHostSetup(const std::string& path, std::string& 
 
 // Door open's host branch: ExitInfo from the drop file, COM1 as the port, the node, the
 // derived link, and the log lines of every value that had to be fitted.
-void TakeHostCall(DoorState& s);
+void TakeHostCall(HostState& s);
 
 }  // namespace quiv

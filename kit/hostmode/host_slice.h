@@ -6,11 +6,15 @@
 #include <optional>
 
 #include "kit/hostmode/host_call.h"
+#include "kit/bbsfiles/call_slices.h"
 
 namespace quiv {
 
 struct HostSlice {
   std::optional<HostSetup> Host;
 };
+
+// The door's state up to this layer.
+struct HostState : CallState, HostSlice {};
 
 }  // namespace quiv

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/input/key_decoder.h"
+#include "kit/term/term_slices.h"
 
 namespace quiv {
 
@@ -45,5 +46,8 @@ struct MultitaskerSlice {
   std::uint16_t VideoSegment = 0xB800;
   bool DesqviewPresent = false;
 };
+
+// The door's state up to this layer.
+struct InputState : TermState, KeySlice, WatchSlice, MultitaskerSlice {};
 
 }  // namespace quiv

@@ -37,7 +37,7 @@ std::string ReasonOf(int dosError) {
 
 // A lost log is said once on standard error, with the other failures the sysop must hear
 // of (after the terminal is given back, never on the caller's link).
-void TellLogTrouble(DoorState& s, const std::string& path, int dosError) {
+void TellLogTrouble(ResState& s, const std::string& path, int dosError) {
   if (s.LogTroubleTold) return;
   s.LogTroubleTold = true;
   s.FailureLines.push_back("the log " + path + " cannot be opened (" + ReasonOf(dosError) +
@@ -45,7 +45,7 @@ void TellLogTrouble(DoorState& s, const std::string& path, int dosError) {
 }
 }  // namespace
 
-std::string LogFilePath(const DoorState& s) {
+std::string LogFilePath(const ResState& s) {
   if (!s.LogOverride.empty()) return LogOverrideFor(s.LogOverride, s.NodeNumber);
   std::string name = GetPString(s.Config.Bytes, config::LogFileName);
   // The field holds what fits of the preset; while it still does, the whole preset counts.
@@ -54,7 +54,7 @@ std::string LogFilePath(const DoorState& s) {
   return LogFileFor(name, s.NodeNumber);
 }
 
-void WriteLogAt(DoorState& s, std::string_view message, std::string_view date, std::string_view time) {
+void WriteLogAt(ResState& s, std::string_view message, std::string_view date, std::string_view time) {
   const std::string path = LogFilePath(s);
   if (path.empty()) return;
   const std::string date6 = FormatDate(s, date, 4).substr(0, 6);
@@ -66,21 +66,21 @@ void WriteLogAt(DoorState& s, std::string_view message, std::string_view date, s
   WriteBestEffort(std::move(file), line);
 }
 
-void WriteLog(DoorState& s, std::string_view message) {
+void WriteLog(ResState& s, std::string_view message) {
   const platform::DateTime now = s.Clock->Now();
   WriteLogAt(s, message, DateString(now), TimeString(now, true, false));
 }
 
-void ReportFailure(DoorState& s, std::string_view text) {
+void ReportFailure(ResState& s, std::string_view text) {
   WriteLog(s, text);
   s.FailureLines.emplace_back(text);
 }
 
-std::string ActivityFilePath(const DoorState& s) {
+std::string ActivityFilePath(const ResState& s) {
   return ActivityFileFor(GetPString(s.Config.Bytes, config::SemPath), s.SystemDir, s.NodeNumber);
 }
 
-void SetActivity(DoorState& s, std::string_view text) {
+void SetActivity(ResState& s, std::string_view text) {
   s.ActivityText = std::string(text.substr(0, kActivityTextMax));
   if (GetByte(s.Config.Bytes, config::MultiLine) == 0) return;
   const std::string line = std::string(text.substr(0, kActivityTextMax)) + "\r\n";
@@ -89,7 +89,7 @@ void SetActivity(DoorState& s, std::string_view text) {
       line);
 }
 
-void ClearActivity(DoorState& s) {
+void ClearActivity(ResState& s) {
   s.ActivityText.clear();
   (void)platform::DeleteFile(ActivityFilePath(s));
 }

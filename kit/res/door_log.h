@@ -1,30 +1,30 @@
 // The door log (both BBS log styles) and the who-is-online activity file. Both are best
 // effort: a file that cannot be opened, written or deleted loses its line and nothing else.
-// The log goes to Config's LogFileName, or to DoorState::LogPath while that holds the whole
+// The log goes to Config's LogFileName, or to ResState::LogPath while that holds the whole
 // preset the field could not (see door_state.h); the line layouts are in log_line.h.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "kit/core/door_state.h"
+#include "kit/res/res_slices.h"
 
 namespace quiv {
 // Appends one line, dated and timed in the BBS's log style, to the door log.
-void WriteLog(DoorState& s, std::string_view message);
+void WriteLog(ResState& s, std::string_view message);
 // WriteLog with the date ("MM-DD-YY") and time ("hh:mm:ss") given: tests and replays.
-void WriteLogAt(DoorState& s, std::string_view message, std::string_view date, std::string_view time);
+void WriteLogAt(ResState& s, std::string_view message, std::string_view date, std::string_view time);
 // The log file WriteLog appends to, after upper-casing and node substitution.
-std::string LogFilePath(const DoorState& s);
+std::string LogFilePath(const ResState& s);
 
 // A failure that ends the door or loses part of the call: one log line, and the same line
 // for standard error at the end (a headless node has no screen to show it on).
-void ReportFailure(DoorState& s, std::string_view text);
+void ReportFailure(ResState& s, std::string_view text);
 
 // Says what the caller is doing in the who-is-online activity file (and to a monitor).
-void SetActivity(DoorState& s, std::string_view text);
+void SetActivity(ResState& s, std::string_view text);
 // Deletes the activity file.
-void ClearActivity(DoorState& s);
+void ClearActivity(ResState& s);
 // The activity file's path for this node.
-std::string ActivityFilePath(const DoorState& s);
+std::string ActivityFilePath(const ResState& s);
 }  // namespace quiv

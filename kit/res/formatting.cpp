@@ -6,7 +6,7 @@ namespace quiv {
 
 inline constexpr std::uint16_t kMonthPromptBase = 383;  // 384 = January
 
-std::string FormatDate(DoorState& s, std::string_view date, std::uint8_t layout) {
+std::string FormatDate(ResState& s, std::string_view date, std::uint8_t layout) {
   const auto parsed = ParseRaDate(date);
   if (!parsed) return std::string(kInvalidDate);
   if (layout == 0) layout = GetByte(s.ExitInfo.Bytes, exitinfo::DateFormat);

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "kit/core/door_state.h"
+#include "kit/res/res_slices.h"
 #include "kit/res/date_format.h"
 
 namespace quiv {
 // layout 0 = the caller's DateFormat; the result is "Invalid  " for a date out of range.
-std::string FormatDate(DoorState& s, std::string_view date, std::uint8_t layout);
+std::string FormatDate(ResState& s, std::string_view date, std::uint8_t layout);
 }  // namespace quiv

@@ -6,7 +6,6 @@
 #include "kit/util/idle.h"
 #include "kit/res/door_log.h"
 #include "kit/res/ral_file.h"
-#include "kit/term/door_output.h"
 #include "kit/util/program_end.h"
 #include "kit/util/strings.h"
 #include "platform/dos_file.h"
@@ -43,7 +42,7 @@ class DosFileSource final : public RalSource {
   platform::DosFile& file_;
 };
 
-void Pause(DoorState& s, LanguageDelay delay, int ms) {
+void Pause(ResState& s, LanguageDelay delay, int ms) {
   if (delay == nullptr) return PlainDelay(s, ms);
   RefreshConsole(s, true);
   delay(ms);
@@ -51,14 +50,14 @@ void Pause(DoorState& s, LanguageDelay delay, int ms) {
 
 // Under a host that writes none of RemoteAccess's files the built-in texts are the normal
 // case; only a LANGUAGE.RA the sysop has put there makes a missing .RAL file worth a word.
-bool WarnAboutLanguage(DoorState& s) {
+bool WarnAboutLanguage(ResState& s) {
   if (!s.LanguageWarnings) return false;
   if (!s.Host) return true;
   return OpenForReading(s.DropDir + "Language.Ra").IsOpen() || OpenForReading(s.SystemDir + "Language.Ra").IsOpen();
 }
 }  // namespace
 
-bool FindLanguage(DoorState& s, std::uint8_t language) {
+bool FindLanguage(ResState& s, std::uint8_t language) {
   if (language == 0) return false;  // there is no record before the first
   platform::DosFile file = OpenForReading(s.DropDir + "Language.Ra");
   if (!file.IsOpen()) file = OpenForReading(s.SystemDir + "Language.Ra");
@@ -73,7 +72,7 @@ bool FindLanguage(DoorState& s, std::uint8_t language) {
   return CanOpen(GetPString(s.LanguageRec.Bytes, language::RalFileName));
 }
 
-void LoadLanguage(DoorState& s, LanguageDelay delay) {
+void LoadLanguage(ResState& s, LanguageDelay delay) {
   if (GetByte(s.ExitInfo.Bytes, exitinfo::Language) == 0) SetByte(s.ExitInfo.Bytes, exitinfo::Language, 1);
   // The record's field holds 60 characters; the default name may be longer, and the file
   // we open must be the one named, not a cut-off cousin of it.
@@ -82,7 +81,7 @@ void LoadLanguage(DoorState& s, LanguageDelay delay) {
   bool found = FindLanguage(s, GetByte(s.ExitInfo.Bytes, exitinfo::Language));
   if (!found) {
     if (warn) {
-      WriteLn(s, "Unable to use requested .RAL file. Trying language 1.");
+      NoticeLine(s, "Unable to use requested .RAL file. Trying language 1.");
       Pause(s, delay, kWarningPauseMs);
     }
     found = FindLanguage(s, 1);
@@ -90,14 +89,14 @@ void LoadLanguage(DoorState& s, LanguageDelay delay) {
   if (found) {
     ralName = GetPString(s.LanguageRec.Bytes, language::RalFileName);
   } else {
-    if (warn) WriteLn(s, "Unable to use language 1. Trying " + s.DefaultRalFile);
+    if (warn) NoticeLine(s, "Unable to use language 1. Trying " + s.DefaultRalFile);
     SetByte(s.ExitInfo.Bytes, exitinfo::Language, 0);
     ralName = Trim(s.DefaultRalFile);
     SetPString(s.LanguageRec.Bytes, language::Name, "Default");
     SetPString(s.LanguageRec.Bytes, language::RalFileName, ralName);
     if (!CanOpen(ralName)) {
       if (warn) {
-        WriteLn(s, kNoRalWarning);
+        NoticeLine(s, kNoRalWarning);
         Pause(s, delay, kWarningPauseMs);
         WriteLog(s, kNoRalWarning);
       }
@@ -117,17 +116,17 @@ void LoadLanguage(DoorState& s, LanguageDelay delay) {
 }
 
 namespace {
-std::string Prompt(DoorState& s, std::uint16_t number, bool colours) {
+std::string Prompt(ResState& s, std::uint16_t number, bool colours) {
   if (s.PromptCount == 0 || !s.RalFile || !s.RalFile->IsOpen()) return ResolvePrompt(nullptr, 0, number, colours);
   DosFileSource source(*s.RalFile);
   return ResolvePrompt(&source, s.PromptCount, number, colours);
 }
 }  // namespace
 
-std::string GetPrompt(DoorState& s, std::uint16_t number) { return Prompt(s, number, s.PromptColours); }
-std::string GetPlainPrompt(DoorState& s, std::uint16_t number) { return Prompt(s, number, false); }
+std::string GetPrompt(ResState& s, std::uint16_t number) { return Prompt(s, number, s.PromptColours); }
+std::string GetPlainPrompt(ResState& s, std::uint16_t number) { return Prompt(s, number, false); }
 
-void CloseLanguage(DoorState& s) {
+void CloseLanguage(ResState& s) {
   // Closed even when the file held no prompts, so no descriptor outlives the call.
   s.RalFile.reset();
   s.PromptCount = 0;

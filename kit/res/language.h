@@ -9,23 +9,23 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/core/door_state.h"
+#include "kit/res/res_slices.h"
 
 namespace quiv {
 // The pause after each warning; tests pass one that does not sleep.
 using LanguageDelay = void (*)(int ms);
 
 // Chooses and opens the caller's language (above); door open calls it.
-void LoadLanguage(DoorState& s, LanguageDelay delay = nullptr);
+void LoadLanguage(ResState& s, LanguageDelay delay = nullptr);
 // Reads LANGUAGE.RA's record of language number language into LanguageRec; false when
 // there is none.
-bool FindLanguage(DoorState& s, std::uint8_t language);
+bool FindLanguage(ResState& s, std::uint8_t language);
 // Prompt number from the caller's language file, its colour code in front when
 // PromptColours is on; the built-in English text when the file has no such prompt.
-std::string GetPrompt(DoorState& s, std::uint16_t number);
+std::string GetPrompt(ResState& s, std::uint16_t number);
 // Prompt n as GetPrompt gives it with PromptColours off: for text that is not sent through
 // the output channel's filter (dates on the status bar, in macros and in the log).
-std::string GetPlainPrompt(DoorState& s, std::uint16_t number);
+std::string GetPlainPrompt(ResState& s, std::uint16_t number);
 // Closes the language file (the exit handler calls it).
-void CloseLanguage(DoorState& s);
+void CloseLanguage(ResState& s);
 }  // namespace quiv

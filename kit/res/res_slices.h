@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/hostmode/host_slice.h"
+
 namespace quiv {
 
 namespace platform {
@@ -32,9 +34,9 @@ struct LogSlice {
   bool LogTroubleTold = false;
   // The last activity text set, for a monitor's node listing (kept without the file too).
   std::string ActivityText;
-  // Failures the sysop must hear of also on a headless node (ReportFailure): written to
-  // standard error once the sysop's terminal has been given back.
-  std::vector<std::string> FailureLines;
 };
+
+// The door's state up to this layer.
+struct ResState : HostState, LanguageSlice, LogSlice {};
 
 }  // namespace quiv

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "kit/text/text_slices.h"
+
 namespace quiv {
 
 struct StatusSlice {
@@ -10,5 +12,8 @@ struct StatusSlice {
   bool ShownWantChat = false;
   std::int32_t ClockShownAt = 0;
 };
+
+// The door's state up to this layer.
+struct SysopState : TextState, StatusSlice {};
 
 }  // namespace quiv

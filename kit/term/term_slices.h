@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/comm/link_slice.h"
 #include "kit/term/ansi_interpreter.h"
 #include "kit/term/avatar_interpreter.h"
 #include "kit/term/text_channel.h"
@@ -11,7 +12,6 @@
 namespace quiv {
 
 struct ScreenSlice {
-  std::uint8_t CurrentAttr = 7;
   std::uint8_t RemoteAttr = 7;
   std::uint8_t InsertMode = 0;
   // Local ANSI interpreter: AnsiEscActive, AnsiParamIndex, AnsiParams, SavedCursor*
@@ -31,5 +31,8 @@ struct OutputSlice {
   std::string ShellEnterText;
   std::string ShellLeaveText;
 };
+
+// The door's state up to this layer.
+struct TermState : LinkState, ScreenSlice, OutputSlice {};
 
 }  // namespace quiv

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/input/input_slices.h"
+
 namespace quiv {
 
 struct FilterSlice {
@@ -28,5 +30,8 @@ struct DisplaySlice {
   std::uint8_t DisplayPaging = 0;
   std::uint8_t DisplayDepth = 0;  // displays running, nested ones included (bounds nesting)
 };
+
+// The door's state up to this layer.
+struct TextState : InputState, FilterSlice, DisplaySlice {};
 
 }  // namespace quiv

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "kit/util/cell_screen.h"
 #include "kit/util/door_events.h"
@@ -18,6 +20,7 @@ namespace quiv {
 
 namespace platform {
 class Console;
+class FossilDriver;
 }  // namespace platform
 
 struct DoorEdges : EndState {
@@ -34,15 +37,23 @@ struct DoorEdges : EndState {
   // start (DoorState sets it), never null.
   DoorEvents* Events = nullptr;
 
-  // The local screen: video memory at VideoSegment, drawn on the sysop's terminal.
+  // The local screen: video memory at VideoSegment, drawn on the sysop's terminal, and the
+  // colour text is written to it in.
   CellScreen Screen;
+  std::uint8_t CurrentAttr = 7;
   // The sysop's terminal, which may be absent (headless). While a monitor socket is served,
   // Console points to MonitorConsole, which wraps the sysop's own (kit/sysop/monitor).
   platform::Console* Console = nullptr;
   std::unique_ptr<platform::Console> MonitorConsole;
+  // Makes the driver for a FOSSIL port (host mode: its link's backend); tests put a fake here.
+  std::function<std::unique_ptr<platform::FossilDriver>(std::uint16_t port)> FossilFactory;
   // When the sysop's screen was last drawn (platform monotonic ms) and the bells rung.
   std::int64_t ConsoleDrawnAt = -1000;
   unsigned ConsoleBells = 0;
 };
+
+// A lower layer's notice through the door's output (DoorEvents::Notice): a line, or text.
+inline void NoticeLine(DoorEdges& s, std::string_view line) { s.Events->Notice(s, line, true); }
+inline void NoticeText(DoorEdges& s, std::string_view text) { s.Events->Notice(s, text, false); }
 
 }  // namespace quiv

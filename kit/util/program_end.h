@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace quiv {
 
@@ -32,8 +34,11 @@ inline constexpr int kErrorUnhandled = 217;
 inline constexpr int kErrorInvalidCall = 255;  // a caller broke a routine's rules
 
 // The door's slice of its end: a run-time failure carried to the exit handler (0 = an
-// ordinary end), and whether the handler has run.
+// ordinary end), whether the handler has run, and the failures the sysop must hear of also
+// on a headless node (ReportFailure): written to standard error once the sysop's terminal
+// has been given back.
 struct EndState {
+  std::vector<std::string> FailureLines;
   int RunTimeErrorCode = 0;
   std::uint16_t ErrorSegment = 0;
   std::uint16_t ErrorOffset = 0;

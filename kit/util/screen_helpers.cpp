@@ -6,8 +6,8 @@
 
 namespace quiv {
 
-std::string DateString(DoorState& s) { return DateString(s.Clock->Now()); }
-std::string TimeString(DoorState& s, bool withSeconds, bool withHundredths) {
+std::string DateString(DoorEdges& s) { return DateString(s.Clock->Now()); }
+std::string TimeString(DoorEdges& s, bool withSeconds, bool withHundredths) {
   return TimeString(s.Clock->Now(), withSeconds, withHundredths);
 }
 
@@ -23,7 +23,7 @@ std::string TimeString(const platform::DateTime& now, bool withSeconds, bool wit
   return out;
 }
 
-void WriteAt(DoorState& s, int column, int row, std::string_view text) {
+void WriteAt(DoorEdges& s, int column, int row, std::string_view text) {
   if (row > 24) RunTimeError(kErrorInvalidCall);
   if (row < 0 || column < 0 || column >= 80) return;
   if (text.size() > 80) text = text.substr(0, 80);
@@ -37,7 +37,7 @@ void WriteAt(DoorState& s, int column, int row, std::string_view text) {
   s.Screen.Touch();
 }
 
-int CursorColumn(const DoorState& s) { return s.Screen.WhereX(); }
-int CursorRow(const DoorState& s) { return s.Screen.WhereY(); }
+int CursorColumn(const DoorEdges& s) { return s.Screen.WhereX(); }
+int CursorRow(const DoorEdges& s) { return s.Screen.WhereY(); }
 
 }  // namespace quiv

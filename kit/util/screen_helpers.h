@@ -4,14 +4,14 @@
 #include <string>
 #include <string_view>
 
-#include "kit/core/door_state.h"
+#include "kit/util/door_edges.h"
 #include "platform/clock.h"
 
 namespace quiv {
 
 // From the door's clock.
-std::string DateString(DoorState& s);                                   // mm-dd-yy
-std::string TimeString(DoorState& s, bool withSeconds, bool withHundredths);  // hh:mm[:ss[.hh]]
+std::string DateString(DoorEdges& s);                                   // mm-dd-yy
+std::string TimeString(DoorEdges& s, bool withSeconds, bool withHundredths);  // hh:mm[:ss[.hh]]
 // The same for a given moment.
 std::string DateString(const platform::DateTime& at);
 std::string TimeString(const platform::DateTime& at, bool withSeconds, bool withHundredths);
@@ -19,8 +19,8 @@ std::string TimeString(const platform::DateTime& at, bool withSeconds, bool with
 // Column and row count from 0. The text is cut at 80 characters and at the row's end; a
 // row above 24 is run-time error 255; a column of 80 or more, or a negative position,
 // writes nothing. Nothing ever lands outside the 4000-byte buffer.
-void WriteAt(DoorState& s, int column, int row, std::string_view text);
-int CursorColumn(const DoorState& s);
-int CursorRow(const DoorState& s);
+void WriteAt(DoorEdges& s, int column, int row, std::string_view text);
+int CursorColumn(const DoorEdges& s);
+int CursorRow(const DoorEdges& s);
 
 }  // namespace quiv

@@ -15,6 +15,7 @@
 #include "kit/bbsfiles/bbs_files.h"
 #include "kit/bbsfiles/limits_layout.h"
 #include "kit/bbsfiles/record_text.h"
+#include "kit/core/door_state.h"
 #include "kit/util/program_end.h"
 #include "platform/dos_file.h"
 #include "test_records.h"

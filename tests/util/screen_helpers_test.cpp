@@ -1,3 +1,4 @@
+#include "kit/core/door_state.h"
 #include "kit/util/screen_helpers.h"
 
 #include <string>
