@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "kit/comm/fossil.h"
+#include "kit/core/door_state.h"
 #include "platform/fossil_link.h"
 
 namespace {

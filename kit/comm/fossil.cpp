@@ -4,7 +4,6 @@
 #include "kit/bbsfiles/exit_info_layout.h"
 #include "kit/util/idle.h"
 #include "kit/res/door_log.h"
-#include "kit/term/door_output.h"
 #include "kit/util/program_end.h"
 #include "platform/caller_charset.h"
 #include "platform/fossil_driver.h"
@@ -15,27 +14,27 @@ constexpr std::uint16_t kNoPort = 255;
 constexpr int kBreakMs = 250;
 
 // The driver of the chosen port, or null when there is no port (every routine a no-op).
-platform::FossilDriver* Driver(DoorState& s) {
+platform::FossilDriver* Driver(LinkState& s) {
   if (s.Port == kNoPort) return nullptr;
   return s.Fossil.get();
 }
 
-bool CharsetActive(DoorState& s) { return s.CallerUtf8 && !s.AvatarOn && Driver(s) != nullptr; }
+bool CharsetActive(LinkState& s) { return s.CallerUtf8 && !s.AvatarOn && Driver(s) != nullptr; }
 
 // While a listen: link waits for its caller (up to minutes), the sysop's screen says so and how
 // to call; the door's first clear takes it away once the caller is there.
 class CallerWaitLines final : public platform::WaitNotice {
  public:
-  explicit CallerWaitLines(DoorState& s) : s_(s) {}
+  explicit CallerWaitLines(LinkState& s) : s_(s) {}
   void WaitingForCaller(const std::string& address, int seconds) override {
     // "[::1]:2323" is dialled as "telnet ::1 2323".
     const std::size_t colon = address.rfind(':');
     std::string host = address.substr(0, colon);
     if (host.size() > 1 && host.front() == '[') host = host.substr(1, host.size() - 2);
     const std::string port = colon == std::string::npos ? std::string() : address.substr(colon + 1);
-    WriteLn(s_, "Waiting " + std::to_string(seconds) + " seconds for a caller on " + address + ": telnet " +
+    NoticeLine(s_, "Waiting " + std::to_string(seconds) + " seconds for a caller on " + address + ": telnet " +
                     host + " " + port);
-    WriteLn(s_, s_.CallerUtf8 ? "The caller's terminal gets UTF-8 (QUIV_CALLER_CHARSET=utf8)."
+    NoticeLine(s_, s_.CallerUtf8 ? "The caller's terminal gets UTF-8 (QUIV_CALLER_CHARSET=utf8)."
                               : "A caller on a UTF-8 terminal needs QUIV_CALLER_CHARSET=utf8.");
     RefreshConsole(s_, true);
   }
@@ -44,19 +43,19 @@ class CallerWaitLines final : public platform::WaitNotice {
   void CannotOpen(const std::string& line) override { ReportFailure(s_, line); }
 
  private:
-  DoorState& s_;
+  LinkState& s_;
 };
 
-[[noreturn]] void FailedInit(DoorState& s) {
-  WriteLn(s, "Unable to initialize fossil driver!!");
-  Write(s, "\a\a\a");
+[[noreturn]] void FailedInit(LinkState& s) {
+  NoticeLine(s, "Unable to initialize fossil driver!!");
+  NoticeText(s, "\a\a\a");
   EndProgram(0);
 }
 }  // namespace
 
-void SetFossilPort(DoorState& s, std::uint16_t port) { s.Port = port; }
+void SetFossilPort(LinkState& s, std::uint16_t port) { s.Port = port; }
 
-void InitFossil(DoorState& s) {
+void InitFossil(LinkState& s) {
   if (s.Port == kNoPort) return;
   // One driver per port: a second open of the same port (after an external command)
   // reuses it, so a kept socket connection carries on.
@@ -74,16 +73,16 @@ void InitFossil(DoorState& s) {
   FailedInit(s);
 }
 
-void DeinitFossil(DoorState& s) {
+void DeinitFossil(LinkState& s) {
   if (auto* d = Driver(s)) d->Deinit();
 }
 
-std::uint16_t FossilStatus(DoorState& s) {
+std::uint16_t FossilStatus(LinkState& s) {
   auto* d = Driver(s);
   return d ? d->Status() : 0;
 }
 
-void SendRemoteChar(DoorState& s, std::uint8_t ch) {
+void SendRemoteChar(LinkState& s, std::uint8_t ch) {
   auto* d = Driver(s);
   // The carrier test runs before every character, from the status the driver last saw; a
   // write that finds the line gone clears carrier there at once, and the rest of a string
@@ -99,7 +98,7 @@ void SendRemoteChar(DoorState& s, std::uint8_t ch) {
   for (char c : out) d->Transmit(static_cast<std::uint8_t>(c));
 }
 
-void SendRemoteString(DoorState& s, std::string_view text) {
+void SendRemoteString(LinkState& s, std::string_view text) {
   auto* d = Driver(s);
   if (!d || s.LocalMode || text.empty()) return;
   // Character by character as SendRemoteChar would, carrier tested before each; the
@@ -114,7 +113,7 @@ void SendRemoteString(DoorState& s, std::string_view text) {
   d->TransmitString({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
-std::uint8_t ReceiveRemoteChar(DoorState& s) {
+std::uint8_t ReceiveRemoteChar(LinkState& s) {
   if (CharsetActive(s) && RemoteCharReady(s)) {
     const auto ch = static_cast<std::uint8_t>(s.CallerDecoded.front());
     s.CallerDecoded.erase(0, 1);
@@ -124,7 +123,7 @@ std::uint8_t ReceiveRemoteChar(DoorState& s) {
   return d ? d->Receive() : 0;
 }
 
-bool RemoteCharReady(DoorState& s) {
+bool RemoteCharReady(LinkState& s) {
   // The status answers from what the link's pump last saw: asking costs nothing.
   bool ready = (FossilStatus(s) & platform::kStatusInputReady) != 0;
   if (!CharsetActive(s)) return ready;
@@ -136,18 +135,18 @@ bool RemoteCharReady(DoorState& s) {
   return !s.CallerDecoded.empty();
 }
 
-bool CarrierPresent(DoorState& s) { return (FossilStatus(s) & platform::kStatusCarrier) != 0; }
+bool CarrierPresent(LinkState& s) { return (FossilStatus(s) & platform::kStatusCarrier) != 0; }
 
-bool CarrierSeen(DoorState& s) {
+bool CarrierSeen(LinkState& s) {
   auto* d = Driver(s);
   return d && (d->LastStatus() & platform::kStatusCarrier) != 0;
 }
 
-void WaitOutputDrained(DoorState& s) {
+void WaitOutputDrained(LinkState& s) {
   if (auto* d = Driver(s)) d->WaitOutputDrained();
 }
 
-void PurgeRemoteOutput(DoorState& s) {
+void PurgeRemoteOutput(LinkState& s) {
   auto* d = Driver(s);
   if (!d) return;
   d->PurgeOutput();
@@ -159,11 +158,11 @@ void PurgeRemoteOutput(DoorState& s) {
   }
 }
 
-void SetDtr(DoorState& s, bool raise) {
+void SetDtr(LinkState& s, bool raise) {
   if (auto* d = Driver(s)) d->SetDtr(raise);
 }
 
-void OpenDoorPort(DoorState& s) {
+void OpenDoorPort(LinkState& s) {
   if (s.LocalMode) return;
   if (GetPString(s.ExitInfo.Bytes, exitinfo::UserName).empty()) return;
   if (s.ComPortNumber == 0) {

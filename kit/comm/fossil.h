@@ -5,27 +5,27 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kit/core/door_state.h"
+#include "kit/comm/link_slice.h"
 
 namespace quiv {
 
-void SetFossilPort(DoorState& s, std::uint16_t port);
-void InitFossil(DoorState& s);
-void DeinitFossil(DoorState& s);
-std::uint16_t FossilStatus(DoorState& s);
-void SendRemoteChar(DoorState& s, std::uint8_t ch);
-void SendRemoteString(DoorState& s, std::string_view text);
-std::uint8_t ReceiveRemoteChar(DoorState& s);
-bool RemoteCharReady(DoorState& s);
-bool CarrierPresent(DoorState& s);
+void SetFossilPort(LinkState& s, std::uint16_t port);
+void InitFossil(LinkState& s);
+void DeinitFossil(LinkState& s);
+std::uint16_t FossilStatus(LinkState& s);
+void SendRemoteChar(LinkState& s, std::uint8_t ch);
+void SendRemoteString(LinkState& s, std::string_view text);
+std::uint8_t ReceiveRemoteChar(LinkState& s);
+bool RemoteCharReady(LinkState& s);
+bool CarrierPresent(LinkState& s);
 // Carrier as the driver last saw it, without servicing the link: cheap enough for every poll.
-bool CarrierSeen(DoorState& s);
-void WaitOutputDrained(DoorState& s);
-void PurgeRemoteOutput(DoorState& s);
-void SetDtr(DoorState& s, bool raise);
+bool CarrierSeen(LinkState& s);
+void WaitOutputDrained(LinkState& s);
+void PurgeRemoteOutput(LinkState& s);
+void SetDtr(LinkState& s, bool raise);
 // Unless local (or without a caller name): the port ComPortNumber names, initialised. A
 // remote call whose DORINFO1.DEF named no port fails as an init does, its reason (the
 // file, the line, the value) logged and for standard error.
-void OpenDoorPort(DoorState& s);
+void OpenDoorPort(LinkState& s);
 
 }  // namespace quiv

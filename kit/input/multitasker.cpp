@@ -5,11 +5,11 @@
 
 namespace quiv {
 // No multitasker shares the machine here and the screen is always colour text.
-void DetectMultitasker(DoorState& s) {
+void DetectMultitasker(MultitaskerSlice& s) {
   s.VideoSegment = 0xB800;
   s.DesqviewPresent = false;
 }
 // Giving the slice away is the kit's idle wait: the local screen is drawn, then poll()
 // sleeps until input arrives or a tick passes.
-void ReleaseTimeSlice(DoorState& s) { IdleWait(s, platform::kTickMs); }
+void ReleaseTimeSlice(DoorEdges& s) { IdleWait(s, platform::kTickMs); }
 }  // namespace quiv

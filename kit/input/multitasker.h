@@ -2,9 +2,9 @@
 // detection picks colour text video and the release is the platform's idle wait.
 #pragma once
 
-#include "kit/core/door_state.h"
+#include "kit/input/input_slices.h"
 
 namespace quiv {
-void DetectMultitasker(DoorState& s);
-void ReleaseTimeSlice(DoorState& s);
+void DetectMultitasker(MultitaskerSlice& s);
+void ReleaseTimeSlice(DoorEdges& s);
 }  // namespace quiv

@@ -12,7 +12,7 @@ namespace {
 constexpr int kDiskReadError = 100;
 constexpr int kDiskWriteError = 101;
 
-std::string PageStatPath(const DoorState& s) { return s.SystemDir + "PageStat.RA"; }
+std::string PageStatPath(const CallState& s) { return s.SystemDir + "PageStat.RA"; }
 
 }  // namespace
 
@@ -32,7 +32,7 @@ std::uint8_t ParsePagingMode(std::string_view line) {
   return static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) & 0xFF);
 }
 
-std::uint8_t GetPagingStatus(DoorState& s) {
+std::uint8_t GetPagingStatus(CallState& s) {
   platform::DosFile f = platform::DosFile::Open(PageStatPath(s), platform::Access::Read,
                                                 platform::Share::Compat);
   if (!f.IsOpen()) return kPagingByHours;
@@ -55,7 +55,7 @@ std::uint8_t GetPagingStatus(DoorState& s) {
   return ParsePagingMode(line);
 }
 
-void SetPagingStatus(DoorState& s, std::uint8_t mode) {
+void SetPagingStatus(CallState& s, std::uint8_t mode) {
   platform::DosFile f = platform::DosFile::Open(PageStatPath(s), platform::Access::Write,
                                                 platform::Share::Compat, /*create=*/true);
   if (!f.IsOpen()) RunTimeError(f.Error() ? f.Error() : kDiskWriteError);
@@ -74,7 +74,7 @@ bool PagingAllowedFor(std::uint8_t mode, std::string_view start, std::string_vie
   return now > start || now < stop;
 }
 
-bool PagingAllowedAt(DoorState& s, const platform::DateTime& now) {
+bool PagingAllowedAt(CallState& s, const platform::DateTime& now) {
   const int day = (now.DayOfWeek >= 0 && now.DayOfWeek <= 6) ? now.DayOfWeek : 0;
   const std::uint8_t mode = GetPagingStatus(s);
   const std::string hhmm = PadLeft(IntToStr(now.Hour), 2, '0') + ":" + PadLeft(IntToStr(now.Minute), 2, '0');
@@ -82,6 +82,6 @@ bool PagingAllowedAt(DoorState& s, const platform::DateTime& now) {
                           GetPString(s.Config.Bytes, config::PageEnd(day)), hhmm);
 }
 
-bool PagingAllowed(DoorState& s) { return PagingAllowedAt(s, s.Clock->Now()); }
+bool PagingAllowed(CallState& s) { return PagingAllowedAt(s, s.Clock->Now()); }
 
 }  // namespace quiv

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kit/core/door_state.h"
+#include "kit/bbsfiles/call_slices.h"
 #include "platform/clock.h"
 
 namespace quiv {
@@ -15,10 +15,10 @@ inline constexpr std::uint8_t kPagingOff = 2;
 inline constexpr std::uint8_t kPagingOn = 3;
 
 // 1 when the file cannot be opened or its first line is not a number; else its low 8 bits.
-std::uint8_t GetPagingStatus(DoorState& s);
-void SetPagingStatus(DoorState& s, std::uint8_t mode);
-bool PagingAllowed(DoorState& s);
-bool PagingAllowedAt(DoorState& s, const platform::DateTime& now);
+std::uint8_t GetPagingStatus(CallState& s);
+void SetPagingStatus(CallState& s, std::uint8_t mode);
+bool PagingAllowed(CallState& s);
+bool PagingAllowedAt(CallState& s, const platform::DateTime& now);
 
 // The first line of PageStat.RA as a mode: low 8 bits of a decimal number, 1 otherwise.
 std::uint8_t ParsePagingMode(std::string_view line);

@@ -7,7 +7,7 @@
 
 namespace quiv {
 
-SavedRegion SaveRegion(DoorState& s, std::uint8_t left, std::uint8_t top, std::uint8_t width,
+SavedRegion SaveRegion(TermState& s, std::uint8_t left, std::uint8_t top, std::uint8_t width,
                        std::uint8_t height) {
   RegionHeader h;
   h.Left = left;
@@ -27,7 +27,7 @@ SavedRegion SaveRegion(DoorState& s, std::uint8_t left, std::uint8_t top, std::u
   }
 }
 
-void RestoreRegion(DoorState& s, SavedRegion block) {
+void RestoreRegion(TermState& s, SavedRegion block) {
   if (!block) return;
   const RegionHeader h = ReadRegionHeader(block->Bytes);
   s.Screen.GotoXY(h.CursorColumn, h.CursorRow);

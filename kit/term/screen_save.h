@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "kit/core/door_state.h"
+#include "kit/term/term_slices.h"
 
 namespace quiv {
 // A saved rectangle of the local screen.
@@ -17,9 +17,9 @@ struct SavedRegionBlock {
 // What SaveRegion gives and RestoreRegion takes back.
 using SavedRegion = std::unique_ptr<SavedRegionBlock>;
 // A heap that cannot supply the block ends the program with run-time error 203.
-SavedRegion SaveRegion(DoorState& s, std::uint8_t left, std::uint8_t top, std::uint8_t width,
+SavedRegion SaveRegion(TermState& s, std::uint8_t left, std::uint8_t top, std::uint8_t width,
                        std::uint8_t height);
 // Restores cells, cursor and colour (CurrentAttr and RemoteAttr both become the caller's
 // colour at the save); after the whole 80x25 screen, redraws the saved status page.
-void RestoreRegion(DoorState& s, SavedRegion block);
+void RestoreRegion(TermState& s, SavedRegion block);
 }  // namespace quiv

@@ -8,18 +8,18 @@
 #include <string>
 #include <string_view>
 
-#include "kit/core/door_state.h"
+#include "kit/text/text_slices.h"
 #include "kit/text/backtick_filter.h"
 
 namespace quiv {
 
-BacktickSlice BacktickSliceOf(DoorState& s);
+BacktickSlice BacktickSliceOf(TextState& s);
 
 // nullopt: ch is not taken (hand it to the macro stage).
-std::optional<std::string> BacktickStage(DoorState& s, std::uint8_t ch, TextSink& sink);
+std::optional<std::string> BacktickStage(TextState& s, std::uint8_t ch, TextSink& sink);
 
 // A prompt fetched by a macro, its codes carried out: a colour code would otherwise reach the
 // caller as text.
-std::string RunBacktickCodes(DoorState& s, std::string_view text, TextSink& sink);
+std::string RunBacktickCodes(TextState& s, std::string_view text, TextSink& sink);
 
 }  // namespace quiv

@@ -16,13 +16,13 @@ platform::DosFile OpenShared(const std::string& path) {
   return platform::DosFile::Open(path, platform::Access::Read, platform::Share::DenyWrite);
 }
 
-std::string MessageBaseDir(const DoorState& s) {
+std::string MessageBaseDir(const CallState& s) {
   return AddBackslash(GetPString(s.Config.Span(), config::MsgBasePath));
 }
 
 }  // namespace
 
-std::optional<MsgInfoTotals> ReadMessageTotals(DoorState& s) {
+std::optional<MsgInfoTotals> ReadMessageTotals(CallState& s) {
   platform::DosFile file = OpenShared(MessageBaseDir(s) + "MSGINFO.BBS");
   if (!file.IsOpen()) return std::nullopt;
   MsgInfoImage img;
@@ -35,7 +35,7 @@ std::optional<MsgInfoTotals> ReadMessageTotals(DoorState& s) {
                        GetWord(img.Span(), msginfo::TotalMsgs)};
 }
 
-std::optional<long> ReadUserCount(DoorState& s) {
+std::optional<long> ReadUserCount(CallState& s) {
   platform::DosFile file = OpenShared(MessageBaseDir(s) + "USERS.BBS");
   if (!file.IsOpen()) return std::nullopt;
   const long size = file.Size();
@@ -43,7 +43,7 @@ std::optional<long> ReadUserCount(DoorState& s) {
   return UsersRecordCount(size);
 }
 
-std::string ReadGroupName(DoorState& s, GroupKind kind, std::uint16_t group) {
+std::string ReadGroupName(CallState& s, GroupKind kind, std::uint16_t group) {
   const std::string name = kind == GroupKind::File ? "FGROUPS.RA" : "MGROUPS.RA";
   platform::DosFile file = OpenShared(s.DropDir + name);
   if (!file.IsOpen()) file = OpenShared(s.SystemDir + name);

@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <optional>
 
-#include "kit/core/door_state.h"
+#include "kit/bbsfiles/call_slices.h"
 #include "kit/text/text_sink.h"
 
 namespace quiv {
 
 // nullopt when MSGINFO.BBS cannot be opened or holds less than its first record.
-std::optional<MsgInfoTotals> ReadMessageTotals(DoorState& s);
+std::optional<MsgInfoTotals> ReadMessageTotals(CallState& s);
 // nullopt when USERS.BBS cannot be opened.
-std::optional<long> ReadUserCount(DoorState& s);
+std::optional<long> ReadUserCount(CallState& s);
 // The group's name; empty when no groups file opens or it has no record for the group.
-std::string ReadGroupName(DoorState& s, GroupKind kind, std::uint16_t group);
+std::string ReadGroupName(CallState& s, GroupKind kind, std::uint16_t group);
 
 }  // namespace quiv

@@ -1,3 +1,4 @@
+#include "kit/core/door_state.h"
 #include "kit/input/multitasker.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+#include "kit/core/door_state.h"
 #include "kit/term/screen_save.h"
 
 #include <gtest/gtest.h>

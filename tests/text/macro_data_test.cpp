@@ -1,3 +1,4 @@
+#include "kit/core/door_state.h"
 #include "kit/text/macro_data.h"
 
 #include <gtest/gtest.h>
