@@ -30,7 +30,6 @@ sys.path.insert(0, str(ROOT / "bench"))
 import door_display  # noqa: E402
 
 BUILD = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build").resolve()
-TICK = os.sysconf("SC_CLK_TCK")
 
 
 def micro_benchmarks():
@@ -59,12 +58,6 @@ def sample_node(node):
 def proc_status(pid, key):
     with open(f"/proc/{pid}/status") as f:
         return next(int(line.split()[1]) for line in f if line.startswith(key + ":"))
-
-
-def cpu_ticks(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime + stime
 
 
 def wakeups(pid):
@@ -106,12 +99,17 @@ def door_call(tmp, door_cpu, rounds=5):
         caller.wait_until(lambda c: b"Press Enter" in c.received, 60)
         until_line_read(caller)
         pid = door.proc.pid
-        seconds = float(os.environ.get("BENCH_IDLE_SECONDS", "10"))
-        t0, c0, w0 = time.monotonic(), cpu_ticks(pid), wakeups(pid)
-        caller.pump(seconds)  # nothing arrives while the door waits
-        elapsed = time.monotonic() - t0
-        idle_cpu = (cpu_ticks(pid) - c0) / TICK / elapsed * 100
-        idle_wakeups = (wakeups(pid) - w0) / elapsed
+        # The idle window in rounds, each its own CPU share (scheduler time, to the
+        # nanosecond) and wake-up rate; the medians are the figures.
+        seconds = float(os.environ.get("BENCH_IDLE_SECONDS", "10")) / rounds
+        shares, rates = [], []
+        for _ in range(rounds):
+            t0, c0, w0 = time.monotonic(), door_display.cpu_ns(pid), wakeups(pid)
+            caller.pump(seconds)  # nothing arrives while the door waits
+            elapsed = time.monotonic() - t0
+            shares.append((door_display.cpu_ns(pid) - c0) / 1e9 / elapsed * 100)
+            rates.append((wakeups(pid) - w0) / elapsed)
+        idle_cpu, idle_wakeups = statistics.median(shares), statistics.median(rates)
 
         sock = caller.sock
         sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
@@ -257,7 +255,7 @@ def main():
     row("first byte of the display call: listen: (from connect), DOOR32.SYS (from start)", "door",
         f"{display['door listen']['first']:.2f} / {display['door DOOR32.SYS']['first']:.2f} ms",
         f"{nodelay['first']:.2f} ms", "send loop, from connect", "", "-")
-    row("idle wait for a key: CPU", "door", f"{idle_cpu:.3f} %", "1 core", "", "< 0.5 %",
+    row("idle wait for a key: CPU", "door", f"{idle_cpu:.4f} %", "1 core", "", "< 0.5 %",
         "yes" if idle_cpu < 0.5 else "NO")
     row("idle wait for a key: wake-ups", "door", f"{idle_wakeups:.1f} /s", "", "", "<= ~20 /s",
         "yes" if idle_wakeups <= 20 else "NO")
