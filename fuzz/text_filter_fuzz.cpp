@@ -15,7 +15,7 @@
 #include "kit/text/display_file.h"
 #include "kit/text/encoder_sink.h"
 #include "kit/text/filter.h"
-#include "kit/text/macro_expander.h"
+#include "kit/text/macro_stage.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "kit/text/display_file.h"
 #include "kit/text/encoder_sink.h"
 #include "kit/text/macro_data.h"
-#include "kit/text/macro_expander.h"
+#include "kit/text/macro_stage.h"
 #include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
 #include "platform/clock.h"

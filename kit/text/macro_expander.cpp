@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "kit/bbsfiles/language_layout.h"
-#include "kit/text/backtick_stage.h"
+#include "kit/text/backtick_filter.h"
 #include "kit/util/strings.h"
 
 namespace quiv {
@@ -114,11 +114,13 @@ std::string FieldText(std::span<const std::uint8_t> img, const Field& f) {
 // A prompt as a macro's value. Coloured prompts start with a backtick colour code; this
 // stage's result is not filtered again, so the code is carried out here rather than sent
 // to the caller as text.
-std::string PromptText(DoorState& s, std::uint16_t number, TextSink& sink) {
-  return RunBacktickCodes(s, sink.Prompt(number), sink);
+std::string PromptText(const MacroSlice& s, std::uint16_t number, TextSink& sink) {
+  const std::string prompt = sink.Prompt(number);
+  if (!s.BacktickCodesOn) return prompt;
+  return RunBacktickCodes(s.Backticks, prompt, sink);
 }
 
-std::string OnOff(DoorState& s, bool on, TextSink& sink) {
+std::string OnOff(const MacroSlice& s, bool on, TextSink& sink) {
   return PromptText(s, on ? kPromptOn : kPromptOff, sink);
 }
 
@@ -132,7 +134,7 @@ std::string Ratio(std::int32_t downloads, std::int32_t uploads) {
       std::clamp<std::int64_t>(q, 0, std::numeric_limits<std::int32_t>::max())));
 }
 
-std::string WeekdayName(DoorState& s, TextSink& sink) {
+std::string WeekdayName(const MacroSlice& s, TextSink& sink) {
   return PromptText(s, static_cast<std::uint16_t>(kPromptSunday + sink.DayOfWeek()), sink);
 }
 
@@ -145,7 +147,7 @@ std::string Rest(const std::string& buffer) { return buffer.substr(1); }
 
 }  // namespace
 
-std::string CallerMacro(DoorState& s, char ch, TextSink& sink) {
+std::string CallerMacro(const MacroSlice& s, char ch, TextSink& sink) {
   const auto img = s.ExitInfo.Span();
   if (const auto* m = FindMacro(kCallerFields, ch)) return FieldText(img, *m->Source);
   if (const auto* m = FindMacro(kCallerBits, ch)) return OnOff(s, (GetByte(img, *m->Source) >> m->Bit) & 1, sink);
@@ -189,7 +191,7 @@ std::string CallerMacro(DoorState& s, char ch, TextSink& sink) {
   }
 }
 
-std::string SystemMacro(DoorState& s, char ch, TextSink& sink) {
+std::string SystemMacro(const MacroSlice& s, char ch, TextSink& sink) {
   const auto img = s.ExitInfo.Span();
   if (const auto* m = FindMacro(kSystemFields, ch)) return FieldText(img, *m->Source);
   switch (ch) {
@@ -242,12 +244,12 @@ std::string SystemMacro(DoorState& s, char ch, TextSink& sink) {
   }
 }
 
-bool MacroStageIdle(const DoorState& s) {
+bool MacroStageIdle(const MacroSlice& s) {
   return !s.CtrlFPending && !s.CtrlKPending && s.FileNameBuffer.empty() && s.CommandBuffer.empty() &&
          s.ColourBuffer.empty() && s.PromptBuffer.empty();
 }
 
-std::string MacroStage(DoorState& s, std::uint8_t byte, TextSink& sink) {
+std::string MacroStage(const MacroSlice& s, std::uint8_t byte, TextSink& sink) {
   const char ch = static_cast<char>(byte);
   if (!s.TextMacrosOn) return std::string(1, ch);
 

@@ -1,13 +1,17 @@
 // The RemoteAccess macro stage of FilterChar: ^F (caller data) and ^K (system data) pairs
 // become their values, ^A ^G ^W ^X ^Z act, and the argument macros (^K! file, ^X command,
-// ^K[ colour, ^K] prompt) collect their text in DoorState's buffers across writes. What
-// comes back is written unchanged: it is not filtered again.
+// ^K[ colour, ^K] prompt) collect their text in the filter's buffers across writes. What
+// comes back is written unchanged: it is not filtered again. Pure, on its MacroSlice (in
+// quiv_core); the stage over the door's state is kit/text/macro_stage.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "kit/core/door_state.h"
+#include "kit/bbsfiles/config_layout.h"
+#include "kit/bbsfiles/exit_info_layout.h"
+#include "kit/bbsfiles/language_layout.h"
+#include "kit/text/backtick_filter.h"
 #include "kit/text/text_sink.h"
 
 namespace quiv {
@@ -17,7 +21,35 @@ inline constexpr std::size_t kCommandBufferSize = 81;
 inline constexpr std::size_t kColourBufferSize = 3;
 inline constexpr std::size_t kPromptBufferSize = 4;
 
-std::string MacroStage(DoorState& s, std::uint8_t ch, TextSink& sink);
+// The state the stage works on, named as in the door's state.
+struct MacroSlice {
+  // The filter's macro buffers and switches.
+  bool& TextMacrosOn;
+  bool& CtrlFPending;
+  bool& CtrlKPending;
+  std::string& FileNameBuffer;
+  std::string& CommandBuffer;
+  std::string& ColourBuffer;
+  std::string& PromptBuffer;
+  const std::string& MacroDisplayKeys;
+  const bool& MacroDisplayPaging;
+  // A prompt's backtick codes are carried out while these are on.
+  const bool& BacktickCodesOn;
+  BacktickSlice Backticks;
+  // ^K[ sets the local colour.
+  std::uint8_t& CurrentAttr;
+  // A display file inside a display inherits its paging.
+  const bool& DisplayActive;
+  const std::uint8_t& DisplayPaging;
+  // The call.
+  ExitInfoImage& ExitInfo;
+  ConfigImage& Config;
+  LanguageRecImage& LanguageRec;
+  const bool& LocalMode;
+  const std::uint8_t& NodeNumber;
+};
+
+std::string MacroStage(const MacroSlice& s, std::uint8_t ch, TextSink& sink);
 
 // The control characters that act in the stage (^A ^F ^G ^K ^W ^X ^Z); every other byte
 // is its own text while no pair or argument buffer is open.
@@ -27,10 +59,10 @@ constexpr bool IsMacroControl(std::uint8_t ch) {
   return ch < 32 && (kActing >> ch & 1u) != 0;
 }
 // No ^F or ^K pair half read and no argument buffer collecting.
-bool MacroStageIdle(const DoorState& s);
+bool MacroStageIdle(const MacroSlice& s);
 
 // The value of ^F ch and ^K ch (ch already upper-cased); empty for letters without a macro.
-std::string CallerMacro(DoorState& s, char ch, TextSink& sink);
-std::string SystemMacro(DoorState& s, char ch, TextSink& sink);
+std::string CallerMacro(const MacroSlice& s, char ch, TextSink& sink);
+std::string SystemMacro(const MacroSlice& s, char ch, TextSink& sink);
 
 }  // namespace quiv

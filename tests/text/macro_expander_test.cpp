@@ -4,6 +4,7 @@
 
 #include "kit/bbsfiles/language_layout.h"
 #include "kit/bbsfiles/sample_caller.h"
+#include "kit/text/macro_stage.h"
 #include "recording_sink.h"
 
 namespace quiv {
