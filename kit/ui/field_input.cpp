@@ -5,6 +5,7 @@
 
 #include "kit/res/language.h"
 #include "kit/term/door_output.h"
+#include "kit/term/formatted_output.h"
 #include "kit/term/remote_encoder.h"
 
 namespace quiv {
@@ -59,14 +60,8 @@ class FieldPainter {
     }
     column_ = column;
   }
-  // The cells are the caller's characters, never codes: the filter stages stay out of it.
-  void Raw(std::string_view text) {
-    const bool codes = std::exchange(s_.BacktickCodesOn, false);
-    const bool macros = std::exchange(s_.TextMacrosOn, false);
-    Write(s_, text);
-    s_.BacktickCodesOn = codes;
-    s_.TextMacrosOn = macros;
-  }
+  // The cells are the caller's characters, never codes.
+  void Raw(std::string_view text) { WriteLiteral(s_, text); }
 
   DoorState& s_;
   int x0_, y0_;

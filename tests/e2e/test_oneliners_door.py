@@ -48,7 +48,7 @@ class HeldLock:
 def test_two_nodes_add_lines_at_once_to_one_wall(oneliners_door, quivtool, tmp_path):
     wall = tmp_path / "WALL.DAT"
     old = [record(f"Line number {n}", "Old Timer", "01-02-03") for n in range(1, 16)]
-    old.insert(7, record("`F12:no colour`S: here", "Joker", "12-31-99"))
+    old.insert(7, record("`C:`F12:no colour`S: here", "Joker", "12-31-99"))
     wall.write_bytes(b"".join(old))  # 16 lines: the first is no longer shown
     today = time.strftime("%m-%d-%y")
 
@@ -64,7 +64,7 @@ def test_two_nodes_add_lines_at_once_to_one_wall(oneliners_door, quivtool, tmp_p
             shown = [c.row(n) for n in range(3, 18)]
             assert shown[0].startswith("Old Timer       01-02-03 Line number 2"), c.text()
             assert "Line number 1 " not in c.text() + " "
-            assert shown[6] == "Joker           12-31-99 `F12:no colour`S: here"
+            assert shown[6] == "Joker           12-31-99 `C:`F12:no colour`S: here"
             assert shown[14] == "Old Timer       01-02-03 Line number 15"
             assert c.row(1).strip() == "The One-Liners Wall"
 
@@ -94,7 +94,7 @@ def test_two_nodes_add_lines_at_once_to_one_wall(oneliners_door, quivtool, tmp_p
         ann.send(b"d")
         assert ann.wait_for_text("Lines of the day"), ann.text()
         ann.send(KEYS["esc"])
-        assert ann.wait_until(lambda c: "Hi there from Bob" in c.text() and "Hello wall!" in c.text()), ann.text()
+        assert ann.wait_until(lambda c: "Lines of the day" not in c.text() and "uit:" in c.text()), ann.text()
         rows = [ann.row(n) for n in range(3, 18)]
         assert rows[0] == "Old Timer       01-02-03 Line number 4"  # 18 lines: 4 on
         assert sorted(rows[13:15]) == sorted([f"Ann Writer      {today} Hello wall!",
@@ -112,7 +112,7 @@ def test_two_nodes_add_lines_at_once_to_one_wall(oneliners_door, quivtool, tmp_p
         bob.send(b"99\r")
         assert bob.wait_for_text("Press Enter"), bob.text()
         assert bob.row(1).strip() == "The wall on 12-31-99"
-        assert bob.row(3) == "Joker           12-31-99 `F12:no colour`S: here"
+        assert bob.row(3) == "Joker           12-31-99 `C:`F12:no colour`S: here"
         assert "Line number" not in bob.text()
         bob.send(b"\r")
         assert bob.wait_for_text("uit:"), bob.text()

@@ -56,6 +56,13 @@ TEST_F(FormattedOutputTest, WriteLiteralShowsCodesAsText) {
   EXPECT_EQ(Line(1).substr(0, 9), "`F12:red?");
   EXPECT_TRUE(s.BacktickCodesOn);
   EXPECT_TRUE(s.TextMacrosOn);
+  // Not centred either, at the start or where a channel piece would start.
+  s.Screen.GotoXY(1, 2);
+  WriteLiteral(s, "`C:left");
+  EXPECT_EQ(Line(2), "`C:left");
+  s.Screen.GotoXY(1, 3);
+  WriteLiteral(s, std::string(128, '-') + "`c:x");
+  EXPECT_EQ(Line(4), std::string(48, '-') + "`c:x");
   sent.clear();
   WriteLnF(s, "{}", "`F12:x");
   EXPECT_EQ(sent, "\x1b[1;31mx\r\n");

@@ -118,6 +118,18 @@ TEST_F(FieldInputTest, EscCancelsAndShowsTheDefaultAgain) {
   EXPECT_EQ(Line(1), "Nemo");
 }
 
+TEST_F(FieldInputTest, TheFieldsCellsAreNeverCodes) {
+  Terminal(true, false);
+  s.Screen.GotoXY(1, 1);
+  FieldSpec f;
+  f.MaxLength = 12;
+  f.Default = "`C:`F12:\x06T";  // not centred, no colour; ^F is no character a field takes
+  s.RemoteKeys = "\r";
+  EXPECT_EQ(EditField(s, f), "`C:`F12:T");
+  EXPECT_EQ(Line(1), "`C:`F12:T");
+  EXPECT_EQ(s.Screen.AttrAt(1, 1), 0x1F);
+}
+
 TEST_F(FieldInputTest, FieldThatDoesNotFitStartsOnTheNextLine) {
   Terminal(true, false);
   s.Screen.GotoXY(70, 3);
