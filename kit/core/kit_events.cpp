@@ -5,6 +5,7 @@
 #include "kit/core/door_state.h"
 #include "kit/res/door_log.h"
 #include "kit/sysop/node_messages.h"
+#include "kit/sysop/run_command.h"
 #include "kit/sysop/status_bar.h"
 #include "kit/term/door_output.h"
 
@@ -28,6 +29,7 @@ class Events final : public DoorEvents {
   }
   void LogLine(DoorEdges& s, std::string_view line) override { WriteLog(Whole(s), line); }
   void Failure(DoorEdges& s, std::string_view line) override { ReportFailure(Whole(s), line); }
+  void CommandRequested(DoorEdges& s, std::string_view commandLine) override { RunCommand(Whole(s), commandLine); }
 };
 }  // namespace
 

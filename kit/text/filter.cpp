@@ -8,7 +8,6 @@
 #include "kit/input/key_input.h"
 #include "kit/res/formatting.h"
 #include "kit/res/language.h"
-#include "kit/sysop/run_command.h"
 #include "kit/term/remote_encoder.h"
 #include "kit/term/screen_save.h"
 #include "kit/text/backtick_stage.h"
@@ -53,7 +52,7 @@ class DoorTextSink final : public EncoderSink {
   void RunMacroCommand(std::string_view command) override {
     SavedRegion saved = SaveRegion(s_, 1, 1, 80, 25);
     s_.Screen.ClrScr();
-    RunCommand(s_, command);
+    s_.Events->CommandRequested(s_, command);
     RestoreRegion(s_, std::move(saved));
   }
 

@@ -30,6 +30,8 @@ class DoorEvents {
   // A line for the door log (WriteLog), and a failure the sysop must hear of (ReportFailure).
   virtual void LogLine(DoorEdges& s, std::string_view line) = 0;
   virtual void Failure(DoorEdges& s, std::string_view line) = 0;
+  // A text macro (^X) asks for an external command: the sysop part runs it (RunCommand).
+  virtual void CommandRequested(DoorEdges& s, std::string_view commandLine) = 0;
 };
 
 }  // namespace quiv

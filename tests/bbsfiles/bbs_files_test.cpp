@@ -18,6 +18,7 @@
 #include "kit/core/door_state.h"
 #include "kit/util/program_end.h"
 #include "platform/dos_file.h"
+#include "support/recording_events.h"
 #include "test_records.h"
 
 namespace quiv {
@@ -189,6 +190,25 @@ TEST_F(BbsFiles, UnwritableExitInfoEndsWithTheThreeLines) {
   EXPECT_EQ(Ends([&] { WriteExitInfo(s); }), 0);
   EXPECT_EQ(Screen(), "Error while opening: " + s.ExitInfoPath + " (Write)\nPlease check this out and run again.\n");
   EXPECT_EQ(s.Screen.Bells(), 3u);
+}
+
+// The BBS files are below the output and the log: what they have to say goes through the
+// door's events, and nothing reaches the screens on its own.
+TEST_F(BbsFiles, ItsNoticesAndFailuresGoThroughTheDoorsEvents) {
+  testing::RecordingEvents events;
+  s.Events = &events;
+  Put(drop_ / "EXITINFO.BBS", Pattern(ExitInfoSize));
+  ReadExitInfo(s);
+  fs::remove(drop_ / "EXITINFO.BBS");
+  fs::create_directory(drop_ / "EXITINFO.BBS");
+  EXPECT_EQ(Ends([&] { WriteExitInfo(s); }), 0);
+  ASSERT_EQ(events.Told.size(), 4u);
+  EXPECT_EQ(events.Told[0], "line Error while opening: " + s.ExitInfoPath + " (Write)");
+  EXPECT_EQ(events.Told[1], "line Please check this out and run again.");
+  EXPECT_EQ(events.Told[2], "text \a\a\a");
+  EXPECT_EQ(events.Told[3].rfind("failure EXITINFO.BBS not written back: " + s.ExitInfoPath + ": ", 0), 0u)
+      << events.Told[3];
+  EXPECT_EQ(Screen(), "");
 }
 
 // Another node holding the file is a sharing violation at once, never a wait.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "clock_fixture.h"
+#include "support/recording_events.h"
 #include "kit/res/language.h"
 #include "kit/sysop/status_bar.h"
 #include "kit/util/strings.h"
@@ -106,17 +107,7 @@ TEST_F(WatchdogTest, CountsDownWithWarningsAndEndsAtZero) {
 
 // What the watchdog tells the status bar goes through the door's events, and nothing else of
 // the bar is drawn by the watchdog itself.
-class RecordingEvents final : public DoorEvents {
- public:
-  void LiveFieldsChanged(DoorEdges&, std::uint32_t now) override { Told.push_back("live " + std::to_string(now)); }
-  void StatusPageChanged(DoorEdges&, int page) override { Told.push_back("page " + std::to_string(page)); }
-  void StatusPageChosen(DoorEdges&, std::uint8_t page) override { Told.push_back("chosen " + std::to_string(page)); }
-  void ScreenCleared(DoorEdges&) override { Told.push_back("cleared"); }
-  void Notice(DoorEdges&, std::string_view text, bool) override { Told.push_back("notice " + std::string(text)); }
-  void LogLine(DoorEdges&, std::string_view line) override { Told.push_back("log " + std::string(line)); }
-  void Failure(DoorEdges&, std::string_view line) override { Told.push_back("failure " + std::string(line)); }
-  std::vector<std::string> Told;
-};
+using testing::RecordingEvents;
 
 TEST_F(WatchdogTest, TellsTheStatusBarThroughTheDoorsEvents) {
   RecordingEvents events;
