@@ -23,9 +23,9 @@ void SetWordField(DoorState& s, const Field& f, int v) {
 }
 }  // namespace
 
-std::uint32_t ReadBiosTicks(const DoorState& s) { return s.Clock->Ticks(); }
+std::uint32_t ReadBiosTicks(const InputState& s) { return s.Clock->Ticks(); }
 
-void CountTicks(DoorState& s, std::uint32_t now) {
+void CountTicks(InputState& s, std::uint32_t now) {
   const auto last = static_cast<std::int32_t>(s.LastBiosTicks);
   // A step backwards (midnight) is not counted, and the first reading only starts the count.
   if (static_cast<std::int32_t>(now) > last && last > 0) {
@@ -36,7 +36,7 @@ void CountTicks(DoorState& s, std::uint32_t now) {
   s.LastBiosTicks = now;
 }
 
-void CountTicks(DoorState& s) { CountTicks(s, ReadBiosTicks(s)); }
+void CountTicks(InputState& s) { CountTicks(s, ReadBiosTicks(s)); }
 
 void Watchdog(DoorState& s, std::uint32_t now) {
   // The exit handler's own output polls input; the call is ending already, and the record

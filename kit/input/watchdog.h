@@ -15,10 +15,10 @@ inline constexpr std::uint16_t TicksPerMinute = 1092;
 inline constexpr std::uint16_t kTimeLimitWrapped = 60000;
 
 // The BIOS tick count of the door's clock.
-std::uint32_t ReadBiosTicks(const DoorState& s);
+std::uint32_t ReadBiosTicks(const InputState& s);
 
-void CountTicks(DoorState& s, std::uint32_t now);
-void CountTicks(DoorState& s);
+void CountTicks(InputState& s, std::uint32_t now);
+void CountTicks(InputState& s);
 // One pass; may end the program (carrier lost, time used up).
 void Watchdog(DoorState& s, std::uint32_t now);
 void Watchdog(DoorState& s);

@@ -5,7 +5,7 @@
 
 namespace quiv {
 
-void OpenMonitor(DoorState& s) {
+void OpenMonitor(SysopState& s) {
   if (s.MonitorConsole || !s.Console) return;
   auto server = platform::MonitorFromEnvironment(s.NodeNumber, s.Poller);
   if (!server) return;
@@ -18,7 +18,7 @@ void OpenMonitor(DoorState& s) {
   s.Console = s.MonitorConsole.get();
 }
 
-void CloseMonitor(DoorState& s) {
+void CloseMonitor(SysopState& s) {
   if (!s.MonitorConsole) return;
   RefreshConsole(s, true);
   s.Console = &static_cast<platform::MonitoredConsole&>(*s.MonitorConsole).Inner();

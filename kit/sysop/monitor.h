@@ -4,10 +4,10 @@
 // frames and credentials are platform::MonitorServer's.
 #pragma once
 
-#include "kit/core/door_state.h"
+#include "kit/sysop/status_slice.h"
 
 namespace quiv {
-void OpenMonitor(DoorState& s);
+void OpenMonitor(SysopState& s);
 // Sends the last picture and removes the socket. Safe without a monitor, and twice.
-void CloseMonitor(DoorState& s);
+void CloseMonitor(SysopState& s);
 }  // namespace quiv

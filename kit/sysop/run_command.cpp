@@ -22,7 +22,7 @@ void ChangeDirectoryOrFail(std::string_view dir) {
 
 }  // namespace
 
-StarCodeValues CallerStarCodes(const DoorState& s) {
+StarCodeValues CallerStarCodes(const SysopState& s) {
   const auto& x = s.ExitInfo.Bytes;
   StarCodeValues v;
   v.BaudRate = GetWord(x, exitinfo::BaudRate);
@@ -36,7 +36,7 @@ StarCodeValues CallerStarCodes(const DoorState& s) {
   return v;
 }
 
-void RunCommand(DoorState& s, std::string_view commandLine) {
+void RunCommand(SysopState& s, std::string_view commandLine) {
   const StarExpansion line = ExpandStarCodes(commandLine, CallerStarCodes(s));
   const bool wasFrozen = s.ClockFrozen;
   s.ClockFrozen = true;

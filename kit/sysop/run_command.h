@@ -5,15 +5,15 @@
 
 #include <string_view>
 
-#include "kit/core/door_state.h"
+#include "kit/sysop/status_slice.h"
 #include "kit/sysop/star_codes.h"
 
 namespace quiv {
 
 // Expands the star codes of commandLine, runs the program and restores the door's state.
-void RunCommand(DoorState& s, std::string_view commandLine);
+void RunCommand(SysopState& s, std::string_view commandLine);
 
 // The star-code values of the call as it stands.
-StarCodeValues CallerStarCodes(const DoorState& s);
+StarCodeValues CallerStarCodes(const SysopState& s);
 
 }  // namespace quiv

@@ -13,45 +13,45 @@ namespace {
 constexpr int kBarOff = 10;
 constexpr int kTextRows = 23;
 
-bool WantChat(const DoorState& s) { return GetByte(s.ExitInfo.Bytes, exitinfo::WantChat) != 0; }
+bool WantChat(const SysopState& s) { return GetByte(s.ExitInfo.Bytes, exitinfo::WantChat) != 0; }
 
 // Puts CurrentAttr back however the draw ends.
 class AttrKeeper {
  public:
-  explicit AttrKeeper(DoorState& s) : s_(s), attr_(s.CurrentAttr) {}
+  explicit AttrKeeper(SysopState& s) : s_(s), attr_(s.CurrentAttr) {}
   ~AttrKeeper() { s_.CurrentAttr = attr_; }
   AttrKeeper(const AttrKeeper&) = delete;
   AttrKeeper& operator=(const AttrKeeper&) = delete;
 
  private:
-  DoorState& s_;
+  SysopState& s_;
   std::uint8_t attr_;
 };
 
 // Columns and rows below are 1-based, as on the status bar; WriteAt counts from 0.
-void DrawAt(DoorState& s, int column, int row, std::string_view text) {
+void DrawAt(SysopState& s, int column, int row, std::string_view text) {
   WriteAt(s, column - 1, row - 1, text);
 }
 }  // namespace
 
-std::uint8_t StatusColour(const DoorState& s) {
+std::uint8_t StatusColour(const SysopState& s) {
   return static_cast<std::uint8_t>(GetByte(s.Config.Bytes, config::StatusFore) +
                                    16 * GetByte(s.Config.Bytes, config::StatusBack));
 }
 
-std::uint8_t ChatColour(const DoorState& s) {
+std::uint8_t ChatColour(const SysopState& s) {
   return static_cast<std::uint8_t>((GetByte(s.Config.Bytes, config::ChatFore) +
                                     16 * GetByte(s.Config.Bytes, config::ChatBack)) |
                                    0x80);
 }
 
-void ShowStatusPage(DoorState& s, std::uint8_t page) { ShowStatusPageAt(s, page, s.Clock->Now()); }
+void ShowStatusPage(SysopState& s, std::uint8_t page) { ShowStatusPageAt(s, page, s.Clock->Now()); }
 
-void RedrawStatusPage(DoorState& s, int page) {
+void RedrawStatusPage(SysopState& s, int page) {
   ShowStatusPage(s, static_cast<std::uint8_t>(std::min(page + 10, 255)));
 }
 
-void ShowStatusPageAt(DoorState& s, std::uint8_t page, const platform::DateTime& now) {
+void ShowStatusPageAt(SysopState& s, std::uint8_t page, const platform::DateTime& now) {
   if (page == StatusPage(s)) return;
   int p = page;
   if (p > 10) p -= 10;
@@ -83,7 +83,7 @@ void ShowStatusPageAt(DoorState& s, std::uint8_t page, const platform::DateTime&
   SetStatusPage(s, static_cast<std::uint8_t>(p));
 }
 
-std::uint8_t CallerAge(DoorState& s) {
+std::uint8_t CallerAge(SysopState& s) {
   return CallerAgeOn(GetPString(s.ExitInfo.Bytes, exitinfo::BirthDate), s.Clock->Now());
 }
 
@@ -103,7 +103,7 @@ std::uint8_t CallerAgeOn(std::string_view birthDate, const platform::DateTime& t
   return static_cast<std::uint8_t>(age < 0 ? 0 : (age > 255 ? 255 : age));
 }
 
-void DrawLiveFields(DoorState& s, std::uint32_t now) {
+void DrawLiveFields(SysopState& s, std::uint32_t now) {
   const std::uint8_t page = StatusPage(s);
   const std::uint16_t timeLimit = GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit);
   const bool wantChat = WantChat(s);

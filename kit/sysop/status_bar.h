@@ -6,25 +6,25 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kit/core/door_state.h"
+#include "kit/sysop/status_slice.h"
 #include "platform/clock.h"
 
 namespace quiv {
 // 1-10: show that page unless it is shown; 11-20: page - 10, redrawn; others: nothing.
-void ShowStatusPage(DoorState& s, std::uint8_t page);
+void ShowStatusPage(SysopState& s, std::uint8_t page);
 // The same with the moment of the draw given (the page-4 clock, paging hours, the age).
-void ShowStatusPageAt(DoorState& s, std::uint8_t page, const platform::DateTime& now);
+void ShowStatusPageAt(SysopState& s, std::uint8_t page, const platform::DateTime& now);
 // Page `page` (1-10) forced: ShowStatusPage(page + 10). A page number above 245 from the BBS
 // must not wrap round to a page that is drawn, so it draws nothing.
-void RedrawStatusPage(DoorState& s, int page);
+void RedrawStatusPage(SysopState& s, int page);
 // The fields that change during a call (page 1: time left and the chat wish; page 4: the
 // clock, once a minute), drawn where they changed; `now` in BIOS ticks.
-void DrawLiveFields(DoorState& s, std::uint32_t now);
+void DrawLiveFields(SysopState& s, std::uint32_t now);
 
-std::uint8_t CallerAge(DoorState& s);
+std::uint8_t CallerAge(SysopState& s);
 // Whole years from a "MM-DD-YY" birth date to today; 0 for a date that does not read.
 std::uint8_t CallerAgeOn(std::string_view birthDate, const platform::DateTime& today);
 
-std::uint8_t StatusColour(const DoorState& s);
-std::uint8_t ChatColour(const DoorState& s);
+std::uint8_t StatusColour(const SysopState& s);
+std::uint8_t ChatColour(const SysopState& s);
 }  // namespace quiv

@@ -47,7 +47,7 @@ std::string Centred(const std::string& text) {
   return Replicate(' ', 40 - static_cast<int>(text.size() / 2)) + text;
 }
 
-StatusLines Page1(DoorState& s, const platform::DateTime& now) {
+StatusLines Page1(SysopState& s, const platform::DateTime& now) {
   const auto& x = s.ExitInfo.Bytes;
   std::string a = GetPString(x, exitinfo::UserName) + " of " + GetPString(x, exitinfo::Location) +
                   " at " + Num(GetWord(x, exitinfo::BaudRate));
@@ -74,7 +74,7 @@ StatusLines Page1(DoorState& s, const platform::DateTime& now) {
   return {a, b};
 }
 
-StatusLines Page2(DoorState& s, const platform::DateTime& now) {
+StatusLines Page2(SysopState& s, const platform::DateTime& now) {
   const auto& x = s.ExitInfo.Bytes;
   std::string a = Cut(Fill("Voice#: " + GetPString(x, exitinfo::VoicePhone), 22), 29) +
                   "Last Call    : " + GetPString(x, exitinfo::LastTime) + " on " +
@@ -87,7 +87,7 @@ StatusLines Page2(DoorState& s, const platform::DateTime& now) {
   return {a, b};
 }
 
-StatusLines Page3(DoorState& s) {
+StatusLines Page3(SysopState& s) {
   const auto& x = s.ExitInfo.Bytes;
   std::string a = Fill("UpLoads: " + Num(GetLongInt(x, exitinfo::UploadsK)) + "k, " +
                            Num(GetLongInt(x, exitinfo::Uploads)) + " files",
@@ -101,7 +101,7 @@ StatusLines Page3(DoorState& s) {
   return {a, b};
 }
 
-StatusLines Page4(DoorState& s, const platform::DateTime& now) {
+StatusLines Page4(SysopState& s, const platform::DateTime& now) {
   const auto& x = s.ExitInfo.Bytes;
   const std::string hhmm = PadLeft(Num(now.Hour), 2, '0') + ":" + PadLeft(Num(now.Minute), 2, '0');
   std::string a = Fill("Last Caller: " + GetPString(x, exitinfo::LastCaller) +
@@ -117,7 +117,7 @@ StatusLines Page4(DoorState& s, const platform::DateTime& now) {
   return {a, b};
 }
 
-StatusLines Page5(DoorState& s) {
+StatusLines Page5(SysopState& s) {
   const auto& x = s.ExitInfo.Bytes;
   const std::string language = GetPString(s.LanguageRec.Bytes, language::Name);
   std::string a = Fill("Msgs posted    : " + Num(GetWord(x, exitinfo::MsgsPosted)), 29) +
@@ -129,7 +129,7 @@ StatusLines Page5(DoorState& s) {
   return {a, b};
 }
 
-StatusLines Page7(DoorState& s) {
+StatusLines Page7(SysopState& s) {
   const auto& x = s.ExitInfo.Bytes;
   StatusLines l{kNoEmsi.Text(), {}};
   if (!GetBool(x, exitinfo::EmsiSession)) return l;
@@ -149,7 +149,7 @@ StatusLines Page7(DoorState& s) {
 
 }  // namespace
 
-StatusLines BuildStatusLines(DoorState& s, int page, const platform::DateTime& now) {
+StatusLines BuildStatusLines(SysopState& s, int page, const platform::DateTime& now) {
   StatusLines l;
   switch (page) {
     case 1: l = Page1(s, now); break;

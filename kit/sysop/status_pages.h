@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/core/door_state.h"
+#include "kit/sysop/status_slice.h"
 #include "platform/clock.h"
 
 namespace quiv {
@@ -16,6 +16,6 @@ struct StatusLines {
 };
 
 // Page 1 to 10; page 1 reads PageStat.RA for the paging mark.
-StatusLines BuildStatusLines(DoorState& s, int page, const platform::DateTime& now);
+StatusLines BuildStatusLines(SysopState& s, int page, const platform::DateTime& now);
 
 }  // namespace quiv
