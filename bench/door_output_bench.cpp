@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "bench/drained_pty.h"
+#include "kit/core/door_state.h"
 #include "kit/term/door_output.h"
 #include "platform/console.h"
 

@@ -1,6 +1,7 @@
 #include "kit/core/door_state.h"
 
 #include "kit/core/kit_events.h"
+#include "kit/core/kit_stages.h"
 #include "kit/term/door_output.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
@@ -9,6 +10,7 @@
 namespace quiv {
 DoorState::DoorState() {
   Events = &KitEvents();
+  Stages = &KitStages();
   Input = LocalInputChannel();
   Output = LocalOutputChannel();
 }

@@ -267,4 +267,16 @@ bool DefaultInactivity(DoorState& s, std::uint16_t minutesIdle) {
   return false;
 }
 
+void CheckAbortKey(DoorState& s) {
+  const std::uint8_t key = GetKey(s);
+  if (key == 0) {
+    GetKey(s);  // an extended key is dropped whole
+    return;
+  }
+  if (s.AbortKeys.find(static_cast<char>(key)) == std::string::npos) return;
+  s.AbortKeys.insert(s.AbortKeys.begin(), '\0');
+  std::string& side = s.LastKeyLocal ? s.LocalKeys : s.RemoteKeys;
+  side.insert(side.begin(), static_cast<char>(key));
+}
+
 }  // namespace quiv

@@ -39,4 +39,8 @@ std::uint32_t PauseTicks(std::uint16_t milliseconds);
 // The default InactivityHook: a warning at 3 idle minutes, the end at 4.
 bool DefaultInactivity(DoorState& s, std::uint16_t minutesIdle);
 
+// A key waiting while a display with abort keys runs (the output looks between
+// characters): one of them marks the abort and is put back for the display routine to
+// read; any other key is lost.
+void CheckAbortKey(DoorState& s);
 }  // namespace quiv

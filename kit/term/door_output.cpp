@@ -5,27 +5,23 @@
 
 #include "kit/comm/fossil.h"
 #include "kit/util/idle.h"
-#include "kit/input/key_input.h"
 #include "kit/term/avatar_collector.h"
 #include "kit/term/local_interpreters.h"
 #include "kit/term/remote_encoder.h"
-#include "kit/text/filter.h"
 #include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
 
 namespace quiv {
 namespace {
 
-constexpr char kCtrlF = 0x06;
-constexpr char kCtrlK = 0x0B;
 constexpr std::uint8_t kBackspace = 0x08;
 constexpr std::uint8_t kEnter = 0x0D;
 constexpr std::size_t kLineMax = TextChannel::kBufferSize - 2;  // room for CR LF
 
-int NoOp(DoorState&, TextChannel&) { return 0; }
+int NoOp(TermState&, TextChannel&) { return 0; }
 
 // The local console's own channel: the piece goes to the local screen only.
-int LocalWrite(DoorState& s, TextChannel& c) {
+int LocalWrite(TermState& s, TextChannel& c) {
   const std::string piece(c.Buffer.data(), c.BufPos);
   c.BufPos = 0;
   s.Screen.TextAttr = s.CurrentAttr;
@@ -36,7 +32,7 @@ int LocalWrite(DoorState& s, TextChannel& c) {
 
 // Before door open a line is read the same way; its echo reaches the local screen only,
 // because standard output is still the local console.
-int LocalRead(DoorState& s, TextChannel& c) {
+int LocalRead(TermState& s, TextChannel& c) {
   DoorReadLine(s, c);
   return 0;
 }
@@ -47,62 +43,21 @@ bool IsBacktickCodeChar(char ch) {
          u == 'L' || u == 'S' || u == 'X' || u == 'Y';
 }
 
-// Each control/next pair is replaced by the text it stands for, put in front of the text.
-// It is only measured here: a pair passed through the filter would act twice (hang up, wait,
-// or open an argument buffer that then swallows the real output). Only what stood in the
-// text is searched, never what was put in front: a value that holds the control character
-// again cannot make the search go round forever.
-std::string ReplaceMacroPairs(DoorState& s, std::string text, char control) {
-  std::string front;
-  for (std::size_t i; (i = text.find(control)) != std::string::npos;) {
-    std::string result;
-    if (i + 1 < text.size()) {
-      result = MacroPairText(s, static_cast<std::uint8_t>(control), static_cast<std::uint8_t>(text[i + 1]));
-      text.erase(i, 2);
-    } else {
-      text.erase(i, 1);
-    }
-    front = result + front;
-  }
-  return front + text;
-}
-
 // The visible width of a piece that starts with the centring code; the cursor goes to
 // the column that centres it in the current row.
-void CentrePiece(DoorState& s, std::string_view piece) {
+void CentrePiece(TermState& s, std::string_view piece) {
   std::string t(piece.substr(0, kMaxString));
   for (std::size_t i; (i = t.find('`')) != std::string::npos;) {
     t.erase(i, 1);
     while (i < t.size() && IsBacktickCodeChar(t[i])) t.erase(i, 1);
     if (i < t.size() && t[i] == ':') t.erase(i, 1);
   }
-  // With the macros off the filter hands ^F and ^K back unchanged; the pairs are then the
-  // two characters they show as, and replacing them would never end.
-  if (s.TextMacrosOn) {
-    t = ReplaceMacroPairs(s, t, kCtrlF);
-    t = ReplaceMacroPairs(s, t, kCtrlK);
-  }
+  t = s.Stages->ReplaceMacroPairs(s, t);
   if (const auto lf = t.find('\n'); lf != std::string::npos) t.resize(lf);
   if (const auto cr = t.find('\r'); cr != std::string::npos) t.resize(cr);
   const int column = t.size() > 80 ? 1 : 41 - static_cast<int>(t.size()) / 2;
   MoveCursor(s, static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(CursorRow(s)));
 }
-
-// A key waiting while a display with abort keys runs: one of them marks the abort and is
-// put back for the display routine to read; any other key is lost.
-void CheckAbortKey(DoorState& s) {
-  const std::uint8_t key = GetKey(s);
-  if (key == 0) {
-    GetKey(s);  // an extended key is dropped whole
-    return;
-  }
-  if (s.AbortKeys.find(static_cast<char>(key)) == std::string::npos) return;
-  s.AbortKeys.insert(s.AbortKeys.begin(), '\0');
-  std::string& side = s.LastKeyLocal ? s.LocalKeys : s.RemoteKeys;
-  side.insert(side.begin(), static_cast<char>(key));
-}
-
-bool DisplayAborted(const DoorState& s) { return !s.AbortKeys.empty() && s.AbortKeys[0] == '\0'; }
 
 TextChannel MakeChannel(TextChannel::Mode mode, TextChannel::Proc open, TextChannel::Proc inOut,
                         TextChannel::Proc flush) {
@@ -115,7 +70,7 @@ TextChannel MakeChannel(TextChannel::Mode mode, TextChannel::Proc open, TextChan
   return c;
 }
 
-TextChannel DoorChannel(DoorState& s, TextChannel::Mode mode) {
+TextChannel DoorChannel(TermState& s, TextChannel::Mode mode) {
   TextChannel c = MakeChannel(mode, DoorOpenChannel, DoorTransfer, DoorTransfer);
   c.Open(s, c);
   return c;
@@ -124,7 +79,7 @@ TextChannel DoorChannel(DoorState& s, TextChannel::Mode mode) {
 }  // namespace
 
 namespace detail {
-void Append(DoorState& s, std::string_view text) {
+void Append(TermState& s, std::string_view text) {
   while (!text.empty()) {
     // Looked up each time round: the channel procedure may have swapped the channels.
     TextChannel& c = s.Output;
@@ -135,7 +90,7 @@ void Append(DoorState& s, std::string_view text) {
     if (c.BufPos == TextChannel::kBufferSize) c.InOut(s, c);
   }
 }
-void EndStatement(DoorState& s) { s.Output.Flush(s, s.Output); }
+void EndStatement(TermState& s) { s.Output.Flush(s, s.Output); }
 }  // namespace detail
 
 TextChannel LocalOutputChannel() {
@@ -143,22 +98,22 @@ TextChannel LocalOutputChannel() {
 }
 TextChannel LocalInputChannel() { return MakeChannel(TextChannel::Mode::Input, NoOp, LocalRead, NoOp); }
 
-int DoorOpenChannel(DoorState&, TextChannel& c) {
+int DoorOpenChannel(TermState&, TextChannel& c) {
   if (c.ChannelMode == TextChannel::Mode::Input) c.Flush = NoOp;
   return 0;
 }
 
-int DoorTransfer(DoorState& s, TextChannel& c) {
+int DoorTransfer(TermState& s, TextChannel& c) {
   if (c.ChannelMode == TextChannel::Mode::Input)
     DoorReadLine(s, c);
   else
     DoorWrite(s, c);
-  KeyAvailable(s);
+  s.Stages->KeyAvailable(s);
   CheckTerminateRequest(s);
   return 0;
 }
 
-void DoorWrite(DoorState& s, TextChannel& c) {
+void DoorWrite(TermState& s, TextChannel& c) {
   // Private copy first: what handlers reached through KeyAvailable write meanwhile goes
   // through the channel as pieces of its own.
   std::array<char, TextChannel::kBufferSize> copy;
@@ -170,15 +125,15 @@ void DoorWrite(DoorState& s, TextChannel& c) {
     CentrePiece(s, piece);
   std::string out;
   for (std::size_t at = 0; at < piece.size();) {
-    if (DisplayAborted(s)) break;  // nothing after the abort is shown
-    if (!s.AbortKeys.empty() && KeyAvailable(s)) CheckAbortKey(s);
+    if (s.Stages->DisplayAborted(s)) break;  // nothing after the abort is shown
+    if (s.Stages->AbortKeysSet(s) && s.Stages->KeyAvailable(s)) s.Stages->CheckAbortKey(s);
     // Plain text passes AVATAR capture and the filter unchanged: the whole run goes to both
     // screens at once. Only the codes and controls take the road one character at a time.
     // An abort key just taken still lets the character in hand out, and no more.
-    const std::string_view rest = piece.substr(at, DisplayAborted(s) ? 1 : std::string_view::npos);
+    const std::string_view rest = piece.substr(at, s.Stages->DisplayAborted(s) ? 1 : std::string_view::npos);
     std::size_t run = AvatarPlainRun(s.Avatar.AvatarBuffer,
                                      {reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size()});
-    if (run > 0) run = FilterPlainRun(s, rest.substr(0, run));
+    if (run > 0) run = s.Stages->FilterPlainRun(s, rest.substr(0, run));
     if (run > 0) {
       SendRemoteString(s, rest.substr(0, run));
       AnsiLocalText(s, rest.substr(0, run));
@@ -187,7 +142,7 @@ void DoorWrite(DoorState& s, TextChannel& c) {
     }
     out.clear();
     for (char a : AvatarCollect(s, static_cast<std::uint8_t>(piece[at++])))
-      out += FilterChar(s, static_cast<std::uint8_t>(a));
+      out += s.Stages->FilterChar(s, static_cast<std::uint8_t>(a));
     if (out.empty()) continue;
     SendRemoteString(s, out);
     AnsiLocalText(s, out);
@@ -195,10 +150,10 @@ void DoorWrite(DoorState& s, TextChannel& c) {
   RefreshConsole(s);
 }
 
-void DoorReadLine(DoorState& s, TextChannel& c) {
+void DoorReadLine(TermState& s, TextChannel& c) {
   std::size_t count = 0;
   for (;;) {
-    const std::uint8_t key = GetEditKey(s).Char;
+    const std::uint8_t key = s.Stages->LineKey(s);
     if (key == 0) continue;  // extended keys have no place in a line
     if (key == kEnter) {
       WriteLn(s);
@@ -227,7 +182,7 @@ void DoorReadLine(DoorState& s, TextChannel& c) {
   c.BufPos = 0;
 }
 
-std::string ReadLn(DoorState& s) {
+std::string ReadLn(TermState& s) {
   TextChannel& in = s.Input;
   if (in.BufPos >= in.BufEnd) in.InOut(s, in);
   std::string line;
@@ -238,7 +193,7 @@ std::string ReadLn(DoorState& s) {
   return line;
 }
 
-void InstallDoorOutput(DoorState& s) {
+void InstallDoorOutput(TermState& s) {
   if (s.OutputInstalled) return;  // a second install would save the door's own channels
   s.SavedInput = s.Input;
   s.LocalConsole = s.Output;
@@ -247,14 +202,14 @@ void InstallDoorOutput(DoorState& s) {
   s.OutputInstalled = true;
 }
 
-void RestoreStandardChannels(DoorState& s) {
+void RestoreStandardChannels(TermState& s) {
   if (!s.OutputInstalled) return;
   s.Input = s.SavedInput;
   s.Output = s.LocalConsole;
   s.OutputInstalled = false;
 }
 
-void FlushOutput(DoorState& s) {
+void FlushOutput(TermState& s) {
   if (s.Output.BufPos > 0) s.Output.InOut(s, s.Output);
 }
 

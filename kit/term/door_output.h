@@ -15,54 +15,54 @@
 #include <string>
 #include <string_view>
 
-#include "kit/core/door_state.h"
+#include "kit/term/term_slices.h"
 
 namespace quiv {
 
 namespace detail {
-void Append(DoorState& s, std::string_view text);
-void EndStatement(DoorState& s);
-inline void AppendArg(DoorState& s, std::string_view text) { Append(s, text); }
-inline void AppendArg(DoorState& s, const std::string& text) { Append(s, text); }
-inline void AppendArg(DoorState& s, const char* text) { Append(s, text); }
-inline void AppendArg(DoorState& s, char ch) { Append(s, std::string_view(&ch, 1)); }
+void Append(TermState& s, std::string_view text);
+void EndStatement(TermState& s);
+inline void AppendArg(TermState& s, std::string_view text) { Append(s, text); }
+inline void AppendArg(TermState& s, const std::string& text) { Append(s, text); }
+inline void AppendArg(TermState& s, const char* text) { Append(s, text); }
+inline void AppendArg(TermState& s, char ch) { Append(s, std::string_view(&ch, 1)); }
 template <std::integral T>
   requires(!std::same_as<T, char> && !std::same_as<T, bool>)
-void AppendArg(DoorState& s, T number) {
+void AppendArg(TermState& s, T number) {
   Append(s, std::to_string(number));
 }
 }  // namespace detail
 
 // One write statement (above): the arguments in order, to both screens.
 template <class... Args>
-void Write(DoorState& s, const Args&... args) {
+void Write(TermState& s, const Args&... args) {
   (detail::AppendArg(s, args), ...);
   detail::EndStatement(s);
 }
 // Write with a line end (CR LF) after the arguments.
 template <class... Args>
-void WriteLn(DoorState& s, const Args&... args) {
+void WriteLn(TermState& s, const Args&... args) {
   (detail::AppendArg(s, args), ...);
   detail::Append(s, "\r\n");
   detail::EndStatement(s);
 }
 // Reads one line from standard input (the line end is not part of it).
-std::string ReadLn(DoorState& s);
+std::string ReadLn(TermState& s);
 
 // Makes the door's channels the standard ones (door open calls it).
-void InstallDoorOutput(DoorState& s);
+void InstallDoorOutput(TermState& s);
 // Puts the standard channels back to SavedInput and LocalConsole (exit handler).
-void RestoreStandardChannels(DoorState& s);
+void RestoreStandardChannels(TermState& s);
 // Hands any text still pending in standard output to its channel at once.
-void FlushOutput(DoorState& s);
+void FlushOutput(TermState& s);
 
 // The channel procedures, for the record and for tests.
-int DoorOpenChannel(DoorState& s, TextChannel& c);
-int DoorTransfer(DoorState& s, TextChannel& c);
+int DoorOpenChannel(TermState& s, TextChannel& c);
+int DoorTransfer(TermState& s, TextChannel& c);
 // Outputs the channel's pending piece on the road of a character.
-void DoorWrite(DoorState& s, TextChannel& c);
+void DoorWrite(TermState& s, TextChannel& c);
 // Reads one edited line (at most 126 characters) into the channel's buffer, CR LF after it.
-void DoorReadLine(DoorState& s, TextChannel& c);
+void DoorReadLine(TermState& s, TextChannel& c);
 // The standard channels as they are before door open.
 TextChannel LocalOutputChannel();
 TextChannel LocalInputChannel();

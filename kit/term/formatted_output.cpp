@@ -1,15 +1,13 @@
 #include "kit/term/formatted_output.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "kit/term/text_channel.h"
 
 namespace quiv {
 
-void WriteLiteral(DoorState& s, std::string_view text) {
-  const bool codes = std::exchange(s.BacktickCodesOn, false);
-  const bool macros = std::exchange(s.TextMacrosOn, false);
+void WriteLiteral(TermState& s, std::string_view text) {
+  const FilterSwitches was = s.Stages->SwitchFilter(s, {false, false});
   // The output channel centres a piece that starts "`C:" whatever the codes, and a write
   // goes out in pieces of a channel buffer: each write here is one piece, and a backtick
   // that would start one goes on its own.
@@ -18,8 +16,7 @@ void WriteLiteral(DoorState& s, std::string_view text) {
     Write(s, text.substr(0, n));
     text.remove_prefix(n);
   }
-  s.BacktickCodesOn = codes;
-  s.TextMacrosOn = macros;
+  s.Stages->SwitchFilter(s, was);
 }
 
 }  // namespace quiv

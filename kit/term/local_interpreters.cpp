@@ -1,4 +1,4 @@
-// The kit's side of the two interpreters: their state lives in DoorState, codes go to the
+// The kit's side of the two interpreters: their state lives in TermState, codes go to the
 // caller through the port layer and pattern repeats through the output channel.
 #include "kit/term/local_interpreters.h"
 
@@ -11,17 +11,17 @@ namespace {
 
 class DoorAvatarSink final : public AvatarSink {
  public:
-  explicit DoorAvatarSink(DoorState& s) : s_(s) {}
+  explicit DoorAvatarSink(TermState& s) : s_(s) {}
   void SendRemote(std::string_view bytes) override { SendRemoteString(s_, bytes); }
   void WriteOutput(std::string_view text) override { Write(s_, text); }
 
  private:
-  DoorState& s_;
+  TermState& s_;
 };
 
 }  // namespace
 
-std::string AvatarCollect(DoorState& s, std::uint8_t ch) {
+std::string AvatarCollect(TermState& s, std::uint8_t ch) {
   // The common case first: no code under way and ch starts none.
   if (s.Avatar.AvatarBuffer.empty() && !StartsAvatarCode(ch))
     return std::string(1, static_cast<char>(ch));
@@ -30,11 +30,11 @@ std::string AvatarCollect(DoorState& s, std::uint8_t ch) {
   return AvatarInterpret(ctx, ch);
 }
 
-void AnsiLocalChar(DoorState& s, std::uint8_t ch) {
+void AnsiLocalChar(TermState& s, std::uint8_t ch) {
   AnsiInterpreter(s.Ansi, s.Screen, s.CurrentAttr, s.RemoteAttr, s.InsertMode).Feed(ch);
 }
 
-void AnsiLocalText(DoorState& s, std::string_view text) {
+void AnsiLocalText(TermState& s, std::string_view text) {
   AnsiInterpreter(s.Ansi, s.Screen, s.CurrentAttr, s.RemoteAttr, s.InsertMode)
       .Feed({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }

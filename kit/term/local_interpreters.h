@@ -7,14 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "kit/core/door_state.h"
+#include "kit/term/term_slices.h"
 
 namespace quiv {
 // The text that continues on the output road for ch (ch itself, nothing, or the bytes of
 // something that was no code).
-std::string AvatarCollect(DoorState& s, std::uint8_t ch);
+std::string AvatarCollect(TermState& s, std::uint8_t ch);
 // Shows or interprets one character on the local screen.
-void AnsiLocalChar(DoorState& s, std::uint8_t ch);
+void AnsiLocalChar(TermState& s, std::uint8_t ch);
 // The same for each character of text in turn, with runs of plain text written at once.
-void AnsiLocalText(DoorState& s, std::string_view text);
+void AnsiLocalText(TermState& s, std::string_view text);
 }  // namespace quiv

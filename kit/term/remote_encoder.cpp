@@ -11,9 +11,9 @@ namespace quiv {
 
 namespace {
 
-TerminalKind Kind(const DoorState& s) { return TerminalKindOf(s.AnsiOn, s.AvatarOn); }
+TerminalKind Kind(const TermState& s) { return TerminalKindOf(s.AnsiOn, s.AvatarOn); }
 
-void ColourTail(DoorState& s) {
+void ColourTail(TermState& s) {
   s.Screen.TextAttr = s.CurrentAttr;
   if (s.DoorOpen && (s.AnsiOn || s.AvatarOn)) SendAttribute(s);
 }
@@ -21,7 +21,7 @@ void ColourTail(DoorState& s) {
 // Moves a plain-text caller's cursor with line breaks, spaces and backspaces, which both
 // screens follow. Each loop also stops when a write does not move the local cursor (a window
 // smaller than the target), so it can never run for ever.
-void PlainMove(DoorState& s, int column, int row) {
+void PlainMove(TermState& s, int column, int row) {
   for (int y = s.Screen.WhereY(); y < row; ) {
     WriteLn(s);
     const int now = s.Screen.WhereY();
@@ -44,7 +44,7 @@ void PlainMove(DoorState& s, int column, int row) {
 
 }  // namespace
 
-void SendAttribute(DoorState& s) {
+void SendAttribute(TermState& s) {
   if (s.RemoteAttr == s.CurrentAttr) return;
   const TerminalKind kind = Kind(s);
   if (kind == TerminalKind::Plain) return;  // nothing sent, RemoteAttr stays
@@ -53,28 +53,28 @@ void SendAttribute(DoorState& s) {
   s.RemoteAttr = s.CurrentAttr;
 }
 
-void SetTextColour(DoorState& s, std::uint8_t colour) {
+void SetTextColour(TermState& s, std::uint8_t colour) {
   const std::uint8_t fg = colour >= 16 ? static_cast<std::uint8_t>((colour & 0x0F) | 0x80) : colour;
   s.CurrentAttr = static_cast<std::uint8_t>((s.CurrentAttr & 0x70) | fg);
   ColourTail(s);
 }
 
-void SetTextBackground(DoorState& s, std::uint8_t colour) {
+void SetTextBackground(TermState& s, std::uint8_t colour) {
   s.CurrentAttr = static_cast<std::uint8_t>((s.CurrentAttr & 0x8F) | ((colour & 7) << 4));
   ColourTail(s);
 }
 
-void SetLowVideo(DoorState& s) {
+void SetLowVideo(TermState& s) {
   s.CurrentAttr &= 0xF7;
   ColourTail(s);
 }
 
-void SetHighVideo(DoorState& s) {
+void SetHighVideo(TermState& s) {
   s.CurrentAttr |= 0x08;
   ColourTail(s);
 }
 
-void MoveCursor(DoorState& s, std::uint8_t column, std::uint8_t row) {
+void MoveCursor(TermState& s, std::uint8_t column, std::uint8_t row) {
   if (!s.DoorOpen) {
     s.Screen.GotoXY(column, row);
     return;
@@ -96,7 +96,7 @@ void MoveCursor(DoorState& s, std::uint8_t column, std::uint8_t row) {
   s.Screen.GotoXY(c, r);
 }
 
-void ClearEol(DoorState& s) {
+void ClearEol(TermState& s) {
   s.Screen.TextAttr = s.CurrentAttr;
   s.Screen.ClrEol();
   if (!s.DoorOpen) return;
@@ -120,7 +120,7 @@ void ClearEol(DoorState& s) {
   }
 }
 
-void ClearScreen(DoorState& s) {
+void ClearScreen(TermState& s) {
   s.Screen.TextAttr = s.CurrentAttr;
   if (!s.DoorOpen) {
     s.Screen.ClrScr();
@@ -142,7 +142,7 @@ void ClearScreen(DoorState& s) {
   s.Events->ScreenCleared(s);
 }
 
-void RepeatChar(DoorState& s, std::uint8_t ch, std::uint8_t count) {
+void RepeatChar(TermState& s, std::uint8_t ch, std::uint8_t count) {
   if (s.AvatarOn && count > 2) {
     const char code[3] = {'\x19', static_cast<char>(ch), static_cast<char>(count)};
     Write(s, std::string_view(code, 3));

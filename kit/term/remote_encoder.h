@@ -4,26 +4,26 @@
 
 #include <cstdint>
 
-#include "kit/core/door_state.h"
+#include "kit/term/term_slices.h"
 
 namespace quiv {
 // Sends the caller the code from RemoteAttr to CurrentAttr, if they differ.
-void SendAttribute(DoorState& s);
+void SendAttribute(TermState& s);
 // Sets the foreground colour 0-15 (16 and more: that colour minus 16, blinking).
-void SetTextColour(DoorState& s, std::uint8_t colour);
+void SetTextColour(TermState& s, std::uint8_t colour);
 // Sets the background colour 0-7.
-void SetTextBackground(DoorState& s, std::uint8_t colour);
+void SetTextBackground(TermState& s, std::uint8_t colour);
 // Clears the bright bit of the foreground.
-void SetLowVideo(DoorState& s);
+void SetLowVideo(TermState& s);
 // Sets the bright bit of the foreground.
-void SetHighVideo(DoorState& s);
+void SetHighVideo(TermState& s);
 // Moves both cursors to (column, row), 1-based; a plain caller's with line ends, spaces and
 // backspaces (it cannot go up or left of its line start).
-void MoveCursor(DoorState& s, std::uint8_t column, std::uint8_t row);
+void MoveCursor(TermState& s, std::uint8_t column, std::uint8_t row);
 // Clears from the cursor to the end of its line in the current colour.
-void ClearEol(DoorState& s);
+void ClearEol(TermState& s);
 // Clears both screens and homes the cursor; the colour becomes cyan (03h).
-void ClearScreen(DoorState& s);
+void ClearScreen(TermState& s);
 // Writes ch count times, as one AVATAR repeat code when the caller has AVATAR.
-void RepeatChar(DoorState& s, std::uint8_t ch, std::uint8_t count);
+void RepeatChar(TermState& s, std::uint8_t ch, std::uint8_t count);
 }  // namespace quiv

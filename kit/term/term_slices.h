@@ -7,6 +7,7 @@
 #include "kit/comm/link_slice.h"
 #include "kit/term/ansi_interpreter.h"
 #include "kit/term/avatar_interpreter.h"
+#include "kit/term/output_stages.h"
 #include "kit/term/text_channel.h"
 
 namespace quiv {
@@ -28,6 +29,9 @@ struct OutputSlice {
   TextChannel SavedInput;
   TextChannel LocalConsole;
   bool OutputInstalled = false;  // set by InstallDoorOutput, cleared by the restore
+  // The output's stages above this layer (kit/term/output_stages.h); the kit's own from the
+  // start (DoorState sets it), never null.
+  OutputStages* Stages = nullptr;
   std::string ShellEnterText;
   std::string ShellLeaveText;
 };

@@ -1,6 +1,6 @@
 // TextChannel: one direction of a text channel as the run-time keeps it: mode, a buffer of
 // 128 characters with its count and read position, an empty name and the four procedures
-// (open, transfer, flush, close). Standard input and output are two of these in DoorState;
+// (open, transfer, flush, close). Standard input and output are two of these in OutputSlice;
 // installing the output channel swaps their procedures, so saving and restoring a channel
 // is copying the record.
 #pragma once
@@ -11,11 +11,11 @@
 
 namespace quiv {
 
-struct DoorState;
+struct TermState;
 
 struct TextChannel {
   enum class Mode : std::uint8_t { Closed, Input, Output };
-  using Proc = int (*)(DoorState&, TextChannel&);  // 0 = success
+  using Proc = int (*)(TermState&, TextChannel&);  // 0 = success
   static constexpr std::size_t kBufferSize = 128;
 
   std::uint16_t Handle = 0xFFFF;  // no file stands behind it

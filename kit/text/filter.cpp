@@ -120,4 +120,34 @@ std::string FilterChar(DoorState& s, std::uint8_t ch) {
   return FilterCharWith(s, ch, sink);
 }
 
+namespace {
+// Each control/next pair is replaced by the text it stands for, put in front of the text.
+// It is only measured here: a pair passed through the filter would act twice (hang up, wait,
+// or open an argument buffer that then swallows the real output). Only what stood in the
+// text is searched, never what was put in front: a value that holds the control character
+// again cannot make the search go round forever.
+std::string ReplacePairs(DoorState& s, std::string text, char control) {
+  std::string front;
+  for (std::size_t i; (i = text.find(control)) != std::string::npos;) {
+    std::string result;
+    if (i + 1 < text.size()) {
+      result = MacroPairText(s, static_cast<std::uint8_t>(control), static_cast<std::uint8_t>(text[i + 1]));
+      text.erase(i, 2);
+    } else {
+      text.erase(i, 1);
+    }
+    front = result + front;
+  }
+  return front + text;
+}
+}  // namespace
+
+std::string ReplaceMacroPairs(DoorState& s, std::string text) {
+  // With the macros off the filter hands ^F and ^K back unchanged; the pairs are then the
+  // two characters they show as, and replacing them would never end.
+  if (!s.TextMacrosOn) return text;
+  text = ReplacePairs(s, std::move(text), 0x06);  // ^F
+  return ReplacePairs(s, std::move(text), 0x0B);  // ^K
+}
+
 }  // namespace quiv

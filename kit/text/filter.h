@@ -21,4 +21,7 @@ std::size_t FilterPlainRun(const DoorState& s, std::string_view text);
 // so that the real output afterwards is not disturbed. Empty for the acting ^K macros.
 std::string MacroPairText(DoorState& s, std::uint8_t control, std::uint8_t next);
 std::string MacroPairTextWith(DoorState& s, std::uint8_t control, std::uint8_t next, TextSink& sink);
+// The text with each ^F/^K pair replaced by what it stands for (unchanged with the macros
+// off): what a piece to be centred shows.
+std::string ReplaceMacroPairs(DoorState& s, std::string text);
 }  // namespace quiv

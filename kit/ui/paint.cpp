@@ -10,7 +10,7 @@ namespace quiv {
 
 namespace {
 
-void SetColour(DoorState& s, std::uint8_t attr) {
+void SetColour(TextState& s, std::uint8_t attr) {
   s.CurrentAttr = attr;
   s.Screen.TextAttr = attr;
   SendAttribute(s);
@@ -18,9 +18,9 @@ void SetColour(DoorState& s, std::uint8_t attr) {
 
 }  // namespace
 
-bool CanPaint(const DoorState& s) { return s.AnsiOn || s.AvatarOn; }
+bool CanPaint(const TextState& s) { return s.AnsiOn || s.AvatarOn; }
 
-void PaintBlock(DoorState& s, const CellBlock& block) {
+void PaintBlock(TextState& s, const CellBlock& block) {
   if (!CanPaint(s)) return;
   const TerminalKind kind = TerminalKindOf(s.AnsiOn, s.AvatarOn);
   const int lastColumn = CellScreen::kColumns - 1;
@@ -51,12 +51,12 @@ void PaintBlock(DoorState& s, const CellBlock& block) {
   s.TextMacrosOn = macros;
 }
 
-void DrawBox(DoorState& s, int left, int top, int width, int height, const BoxLook& look,
+void DrawBox(TextState& s, int left, int top, int width, int height, const BoxLook& look,
              std::string_view title) {
   PaintBlock(s, BoxBlock(left, top, width, height, look, title));
 }
 
-ScreenWindow::ScreenWindow(DoorState& s, int left, int top, int width, int height,
+ScreenWindow::ScreenWindow(TextState& s, int left, int top, int width, int height,
                            const BoxLook& look, std::string_view title)
     : s_(s),
       under_(CopyBlock(s.Screen, left, top, width, height)),

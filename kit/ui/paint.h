@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kit/term/remote_encoder.h"  // DoorState and the encoders the painter uses
+#include "kit/term/remote_encoder.h"  // the encoders the painter uses
+#include "kit/text/text_slices.h"
 #include "kit/ui/box_layout.h"
 #include "kit/ui/cell_block.h"
 
@@ -13,7 +14,7 @@ namespace quiv {
 
 /// True when the caller's terminal can have text placed anywhere (ANSI or AVATAR); a plain
 /// caller gets no painted blocks, and the menus fall back to lines for it.
-bool CanPaint(const DoorState& s);
+bool CanPaint(const TextState& s);
 
 /// Brings both screens to the block. Only the cells that differ are sent, each run reached
 /// with the shortest cursor move and colour code (paint_plan.h). Column 80 and the rows
@@ -21,11 +22,11 @@ bool CanPaint(const DoorState& s);
 /// cursor is left after the last cell written and the colour is that cell's. Backtick codes
 /// and text macros in the cells are not acted on. A plain caller is sent nothing and the
 /// local screen is left as the caller sees it.
-void PaintBlock(DoorState& s, const CellBlock& block);
+void PaintBlock(TextState& s, const CellBlock& block);
 
 /// Draws a frame of single or double lines with an optional centred title (box_layout.h),
 /// its inside filled with spaces in look.Fill. Corners are absolute and 1-based.
-void DrawBox(DoorState& s, int left, int top, int width, int height, const BoxLook& look = {},
+void DrawBox(TextState& s, int left, int top, int width, int height, const BoxLook& look = {},
              std::string_view title = {});
 
 /// A framed box drawn at once; Close (or the destructor, unless the door is ending) puts back the cells it covered on
@@ -33,7 +34,7 @@ void DrawBox(DoorState& s, int left, int top, int width, int height, const BoxLo
 class ScreenWindow {
  public:
   /// Keeps what the rectangle (absolute, 1-based) covers, and draws the box (DrawBox) on it.
-  ScreenWindow(DoorState& s, int left, int top, int width, int height, const BoxLook& look = {},
+  ScreenWindow(TextState& s, int left, int top, int width, int height, const BoxLook& look = {},
                std::string_view title = {});
   ~ScreenWindow();
   ScreenWindow(const ScreenWindow&) = delete;
@@ -46,7 +47,7 @@ class ScreenWindow {
   int InsideTop() const { return under_.Top + 1; }
 
  private:
-  DoorState& s_;
+  TextState& s_;
   CellBlock under_;
   int cursorX_, cursorY_;
   std::uint8_t attr_;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/core/door_state.h"
 #include "platform/console.h"
 #include "support/fake_clock.h"
 
@@ -35,7 +36,7 @@ class DoorOutputTest : public ::testing::Test {
     return r;
   }
   // Records every piece the standard output channel hands on.
-  static int Record(DoorState&, TextChannel& c) {
+  static int Record(TermState&, TextChannel& c) {
     if (c.BufPos > 0) Pieces().emplace_back(c.Buffer.data(), c.BufPos);
     c.BufPos = 0;
     return 0;

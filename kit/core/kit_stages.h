@@ -1,0 +1,9 @@
+// The kit's own OutputStages: the input poll, the abort keys and the filter the output's
+// road runs through. Every DoorState starts with it.
+#pragma once
+
+#include "kit/term/output_stages.h"
+
+namespace quiv {
+OutputStages& KitStages();
+}  // namespace quiv
