@@ -1,16 +1,16 @@
 // EncoderSink: the colour and cursor half of TextSink carried out by the remote encoders on
-// a DoorState (the local screen changes in step). The real filter sink and the fuzz sink
+// a TermState (the local screen changes in step). The real filter sink and the fuzz sink
 // build on it and supply the rest.
 #pragma once
 
-#include "kit/core/door_state.h"
+#include "kit/term/term_slices.h"
 #include "kit/text/text_sink.h"
 
 namespace quiv {
 
 class EncoderSink : public TextSink {
  public:
-  explicit EncoderSink(DoorState& s) : s_(s) {}
+  explicit EncoderSink(TermState& s) : s_(s) {}
 
   void SendAttribute() override;
   void SetTextColour(std::uint8_t colour) override;
@@ -25,7 +25,7 @@ class EncoderSink : public TextSink {
   int CursorRow() override;
 
  protected:
-  DoorState& s_;
+  TermState& s_;
 };
 
 }  // namespace quiv

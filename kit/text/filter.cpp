@@ -40,36 +40,38 @@ constexpr std::array<StopTable, 4> kStopTables = MakeStopTables();
 
 class DoorTextSink final : public EncoderSink {
  public:
-  explicit DoorTextSink(DoorState& s) : EncoderSink(s) {}
+  explicit DoorTextSink(DoorState& s) : EncoderSink(s), door_(s) {}
 
-  void WaitForEnter() override { WaitForKeyIn(s_, "\r"); }
-  void RingBell() override { SendRemoteChar(s_, 0x07); }
-  void PauseOneSecond() override { Pause(s_, 1000); }
-  void HangUp() override { SetDtr(s_, false); }
+  void WaitForEnter() override { WaitForKeyIn(door_, "\r"); }
+  void RingBell() override { SendRemoteChar(door_, 0x07); }
+  void PauseOneSecond() override { Pause(door_, 1000); }
+  void HangUp() override { SetDtr(door_, false); }
   void ShowFile(std::string_view name, std::string_view abortKeys, std::uint8_t paging) override {
-    DisplayFile(s_, name, abortKeys, paging);
+    DisplayFile(door_, name, abortKeys, paging);
   }
   void RunMacroCommand(std::string_view command) override {
-    SavedRegion saved = SaveRegion(s_, 1, 1, 80, 25);
-    s_.Screen.ClrScr();
-    s_.Events->CommandRequested(s_, command);
-    RestoreRegion(s_, std::move(saved));
+    SavedRegion saved = SaveRegion(door_, 1, 1, 80, 25);
+    door_.Screen.ClrScr();
+    door_.Events->CommandRequested(door_, command);
+    RestoreRegion(door_, std::move(saved));
   }
 
-  std::string Prompt(std::uint16_t number) override { return GetPrompt(s_, number); }
+  std::string Prompt(std::uint16_t number) override { return GetPrompt(door_, number); }
   std::string FormatDate(std::string_view date, std::uint8_t layout) override {
-    return quiv::FormatDate(s_, date, layout);
+    return quiv::FormatDate(door_, date, layout);
   }
   std::string FlagString(std::uint8_t flags) override { return quiv::FlagString(flags); }
-  std::string TimeNow() override { return TimeString(s_, false, false); }
-  std::string DateNow() override { return DateString(s_); }
-  int DayOfWeek() override { return s_.Clock->Now().DayOfWeek; }
-  std::optional<MsgInfoTotals> MessageTotals() override { return ReadMessageTotals(s_); }
-  std::optional<long> UserCount() override { return ReadUserCount(s_); }
+  std::string TimeNow() override { return TimeString(door_, false, false); }
+  std::string DateNow() override { return DateString(door_); }
+  int DayOfWeek() override { return door_.Clock->Now().DayOfWeek; }
+  std::optional<MsgInfoTotals> MessageTotals() override { return ReadMessageTotals(door_); }
+  std::optional<long> UserCount() override { return ReadUserCount(door_); }
   std::string GroupName(GroupKind kind, std::uint16_t group) override {
-    return ReadGroupName(s_, kind, group);
+    return ReadGroupName(door_, kind, group);
   }
 
+ private:
+  DoorState& door_;
 };
 
 }  // namespace
