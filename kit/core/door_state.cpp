@@ -11,6 +11,7 @@ namespace quiv {
 DoorState::DoorState() {
   Events = &KitEvents();
   Stages = &KitStages();
+  Hooks = &KitHooks();
   Input = LocalInputChannel();
   Output = LocalOutputChannel();
 }

@@ -16,6 +16,18 @@ using HotKeyHandler = void (*)(DoorState&);
 using TimeWarningProc = void (*)(DoorState&, std::uint16_t minutesLeft);
 using InactivityProc = bool (*)(DoorState&, std::uint16_t minutesIdle);
 
+// The door's own procedures above take the whole state, which this layer does not know:
+// the input calls them through KeyHooks, which the top layer implements over the whole
+// (kit/core/kit_stages.h).
+struct InputState;
+class KeyHooks {
+ public:
+  virtual ~KeyHooks() = default;
+  virtual void HotKey(InputState& s, HotKeyHandler handler) = 0;
+  virtual void TimeWarning(InputState& s, TimeWarningProc hook, std::uint16_t minutesLeft) = 0;
+  virtual bool Inactivity(InputState& s, InactivityProc hook, std::uint16_t minutesIdle) = 0;
+};
+
 inline constexpr int kKeyHookCount = 151;
 
 struct KeySlice {
@@ -27,6 +39,7 @@ struct KeySlice {
   std::array<HotKeyHandler, kKeyHookCount> KeyHookTable{};
   TimeWarningProc TimeWarningHook = nullptr;
   InactivityProc InactivityHook = nullptr;
+  KeyHooks* Hooks = nullptr;  // the kit's own from the start (DoorState sets it), never null
   bool RemoteScanPending = false;
   KeyDecoder RemoteDecoder;           // a caller's sequence held between polls
   std::int64_t RemoteDecoderMs = 0;   // when the held ESC was last timed

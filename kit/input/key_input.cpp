@@ -36,7 +36,7 @@ std::uint32_t TicksSince(std::uint32_t& last, std::uint32_t now) {
 // Runs a hot-key handler with hot keys off and no abort keys, and puts both back after it.
 class HandlerScope {
  public:
-  explicit HandlerScope(DoorState& s) : s_(s), abortKeys_(std::move(s.AbortKeys)) {
+  explicit HandlerScope(InputState& s) : s_(s), abortKeys_(std::move(s.AbortKeys)) {
     s_.HotKeysEnabled = false;
     s_.AbortKeys.clear();
   }
@@ -48,11 +48,11 @@ class HandlerScope {
   HandlerScope& operator=(const HandlerScope&) = delete;
 
  private:
-  DoorState& s_;
+  InputState& s_;
   std::string abortKeys_;
 };
 
-void TakeLocalKey(DoorState& s) {
+void TakeLocalKey(InputState& s) {
   if (!s.Console || s.LocalKeys.size() >= kKeyBufferLimit || !s.Console->KeyWaiting()) return;
   const auto key = s.Console->ReadKey();
   if (!key) return;
@@ -66,7 +66,7 @@ void TakeLocalKey(DoorState& s) {
     const HotKeyHandler handler = scan < kKeyHookCount ? s.KeyHookTable[scan] : nullptr;
     if (handler && s.HotKeysEnabled) {
       HandlerScope scope(s);
-      handler(s);
+      s.Hooks->HotKey(s, handler);
     } else if (scan != kF8 && scan != kF9) {
       s.LocalKeys.push_back('\0');
       s.LocalKeys.push_back(static_cast<char>(scan));
@@ -75,19 +75,19 @@ void TakeLocalKey(DoorState& s) {
   if (statusKey) s.Events->StatusPageChosen(s, static_cast<std::uint8_t>(scan - 0x3A + 10));
 }
 
-std::int64_t ReadMs(const DoorState& s) {
+std::int64_t ReadMs(const InputState& s) {
   return s.Clock->NowMs();
 }
 
-bool HoldsEsc(const DoorState& s) { return s.RemoteDecoder.Current() == KeyDecoder::State::Esc; }
+bool HoldsEsc(const InputState& s) { return s.RemoteDecoder.Current() == KeyDecoder::State::Esc; }
 
-void FeedRemote(DoorState& s, std::uint8_t b) {
+void FeedRemote(InputState& s, std::uint8_t b) {
   s.RemoteDecoder.Feed(b, s.RemoteKeys);
   if (HoldsEsc(s)) s.RemoteDecoderMs = ReadMs(s);
 }
 
 // A held ESC is told how long it has waited; after 100 ms without a byte it is a key.
-void TimeHeldEsc(DoorState& s) {
+void TimeHeldEsc(InputState& s) {
   const std::int64_t now = ReadMs(s);
   const std::int64_t passed =
       std::clamp<std::int64_t>(now - s.RemoteDecoderMs, 0, KeyDecoder::kLoneEscMs);
@@ -97,7 +97,7 @@ void TimeHeldEsc(DoorState& s) {
 
 // At most one byte, or the rest of a sequence that is already here. A sequence still short
 // of bytes stays in the decoder, so a caller can never hold the poll up.
-void TakeRemoteKey(DoorState& s) {
+void TakeRemoteKey(InputState& s) {
   if (s.LocalMode) return;
   // Asked even with a full buffer: this is what services the link, so a hang-up is seen
   // while the caller's keys wait unread.
@@ -120,12 +120,12 @@ void TakeRemoteKey(DoorState& s) {
   }
 }
 
-void CheckInactivity(DoorState& s) {
+void CheckInactivity(InputState& s) {
   if (static_cast<std::uint16_t>(s.InactivityTicks - s.InactivityMark) <= TicksPerMinute) return;
   s.InactivityMark = s.InactivityTicks;
   // A cleared hook means no inactivity limit.
   if (!s.InactivityHook) return;
-  if (s.InactivityHook(s, static_cast<std::uint16_t>(s.InactivityTicks / TicksPerMinute))) {
+  if (s.Hooks->Inactivity(s, s.InactivityHook, static_cast<std::uint16_t>(s.InactivityTicks / TicksPerMinute))) {
     WriteLog(s, "Keyboard inactivity timeout. User disconnected.");
     SetDtr(s, false);
     EndProgram(0);
@@ -134,14 +134,14 @@ void CheckInactivity(DoorState& s) {
 
 // Before door open, and once the exit handler has begun (its output still polls input, and
 // nothing may end the program a second time there), input is the plain local keyboard.
-bool Serviced(const DoorState& s) { return s.DoorOpen && !s.ExitHandlerRan; }
+bool Serviced(const InputState& s) { return s.DoorOpen && !s.ExitHandlerRan; }
 
-bool PlainKeyWaiting(DoorState& s) {
+bool PlainKeyWaiting(InputState& s) {
   return s.LocalScanPending >= 0 || (s.Console && s.Console->KeyWaiting());
 }
 
 // The plain local keyboard: 0 and scan code as two reads.
-std::uint8_t ReadPlainKey(DoorState& s) {
+std::uint8_t ReadPlainKey(InputState& s) {
   if (s.LocalScanPending >= 0) {
     const auto scan = static_cast<std::uint8_t>(s.LocalScanPending);
     s.LocalScanPending = -1;
@@ -161,7 +161,7 @@ std::uint8_t ReadPlainKey(DoorState& s) {
 // One slice of a wait: the time slice given away. While a full buffer leaves its side
 // unread, that side's descriptor may stay readable and the poll would return at once; a
 // plain delay keeps that from spinning.
-void IdleSlice(DoorState& s) {
+void IdleSlice(InputState& s) {
   if (s.LocalKeys.size() >= kKeyBufferLimit || s.RemoteKeys.size() >= kKeyBufferLimit) {
     RefreshConsole(s, true);
     s.Poller.Delay(platform::kTickMs);
@@ -174,7 +174,7 @@ void IdleSlice(DoorState& s) {
 
 }  // namespace
 
-bool KeyAvailable(DoorState& s) {
+bool KeyAvailable(InputState& s) {
   if (!Serviced(s)) return PlainKeyWaiting(s);
   Watchdog(s);
   TakeLocalKey(s);
@@ -190,7 +190,7 @@ bool KeyAvailable(DoorState& s) {
   return available;
 }
 
-std::uint8_t GetKey(DoorState& s) {
+std::uint8_t GetKey(InputState& s) {
   if (!Serviced(s)) return ReadPlainKey(s);
   while (!KeyAvailable(s)) IdleSlice(s);
   if ((s.RemoteScanPending && !s.RemoteKeys.empty()) || s.LocalKeys.empty()) {
@@ -207,7 +207,7 @@ std::uint8_t GetKey(DoorState& s) {
   return key;
 }
 
-EditKey GetEditKey(DoorState& s) {
+EditKey GetEditKey(InputState& s) {
   constexpr std::uint8_t kBackspace = 0x08;
   constexpr std::uint8_t kDelScan = 0x53;
   const std::uint8_t key = GetKey(s);
@@ -218,7 +218,7 @@ EditKey GetEditKey(DoorState& s) {
   return {0, scan};
 }
 
-void FlushKeys(DoorState& s) {
+void FlushKeys(InputState& s) {
   for (;;) {
     while (KeyAvailable(s)) GetKey(s);
     // A caller's ESC still being timed would become a key just after the flush; its 100 ms
@@ -228,7 +228,7 @@ void FlushKeys(DoorState& s) {
   }
 }
 
-std::uint8_t WaitForKeyIn(DoorState& s, std::string_view set) {
+std::uint8_t WaitForKeyIn(InputState& s, std::string_view set) {
   for (;;) {
     const std::uint8_t key = GetKey(s);
     if (key == 0) GetKey(s);  // the scan code is discarded
@@ -241,7 +241,7 @@ std::uint32_t PauseTicks(std::uint16_t milliseconds) {
   return (static_cast<std::uint32_t>(milliseconds) + 27) / kMsPerTick;
 }
 
-void Pause(DoorState& s, std::uint16_t milliseconds) {
+void Pause(InputState& s, std::uint16_t milliseconds) {
   if (!Serviced(s)) {
     PlainDelay(s, milliseconds);
     return;
@@ -256,7 +256,7 @@ void Pause(DoorState& s, std::uint16_t milliseconds) {
   }
 }
 
-bool DefaultInactivity(DoorState& s, std::uint16_t minutesIdle) {
+bool WarnInactivity(InputState& s, std::uint16_t minutesIdle) {
   if (minutesIdle == 3) {
     WriteLn(s, GetPrompt(s, 67) + "\a");
   } else if (minutesIdle == 4) {
@@ -267,7 +267,7 @@ bool DefaultInactivity(DoorState& s, std::uint16_t minutesIdle) {
   return false;
 }
 
-void CheckAbortKey(DoorState& s) {
+void CheckAbortKey(InputState& s) {
   const std::uint8_t key = GetKey(s);
   if (key == 0) {
     GetKey(s);  // an extended key is dropped whole

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "kit/core/door_state.h"
+#include "kit/input/input_slices.h"
 
 namespace quiv {
 
@@ -15,10 +15,10 @@ namespace quiv {
 inline constexpr std::size_t kKeyBufferLimit = 250;
 
 // One poll (above); true when a key from either keyboard is waiting. Never waits.
-bool KeyAvailable(DoorState& s);
+bool KeyAvailable(InputState& s);
 // Waits (idling, never spinning) for a key and takes it: local keys first, but the scan code
 // behind a caller's 0 always follows that 0.
-std::uint8_t GetKey(DoorState& s);
+std::uint8_t GetKey(InputState& s);
 // A key for an edit field: as GetKey, but an extended key comes whole (Char 0 and its Scan),
 // and the caller's Del is the Backspace (08h) it was typed as: most telnet clients and
 // terminals send 7Fh for Backspace, which the key stream gives as Del.
@@ -27,20 +27,22 @@ struct EditKey {
   std::uint8_t Scan = 0;  // an extended key's scan code, else 0
 };
 // Waits for a key as GetKey does and gives it as an EditKey (above).
-EditKey GetEditKey(DoorState& s);
+EditKey GetEditKey(InputState& s);
 // Drops every key waiting on both keyboards (a caller's ESC still being timed included).
-void FlushKeys(DoorState& s);
+void FlushKeys(InputState& s);
 // Reads keys until one is in set (exact); an extended key counts as its 0.
-std::uint8_t WaitForKeyIn(DoorState& s, std::string_view set);
+std::uint8_t WaitForKeyIn(InputState& s, std::string_view set);
 // Waits about that long in 55 ms ticks while servicing input.
-void Pause(DoorState& s, std::uint16_t milliseconds);
+void Pause(InputState& s, std::uint16_t milliseconds);
 // Pause's length in ticks: the nearest whole number of 55 ms ticks.
 std::uint32_t PauseTicks(std::uint16_t milliseconds);
-// The default InactivityHook: a warning at 3 idle minutes, the end at 4.
+// The default InactivityHook: a warning at 3 idle minutes, the end at 4 (true). A hook
+// takes the whole state; the kit's stages define it over WarnInactivity.
 bool DefaultInactivity(DoorState& s, std::uint16_t minutesIdle);
+bool WarnInactivity(InputState& s, std::uint16_t minutesIdle);
 
 // A key waiting while a display with abort keys runs (the output looks between
 // characters): one of them marks the abort and is put back for the display routine to
 // read; any other key is lost.
-void CheckAbortKey(DoorState& s);
+void CheckAbortKey(InputState& s);
 }  // namespace quiv

@@ -17,8 +17,8 @@
 namespace quiv {
 namespace {
 
-std::uint16_t Word(const DoorState& s, const Field& f) { return GetWord(s.ExitInfo.Bytes, f); }
-void SetWordField(DoorState& s, const Field& f, int v) {
+std::uint16_t Word(const InputState& s, const Field& f) { return GetWord(s.ExitInfo.Bytes, f); }
+void SetWordField(InputState& s, const Field& f, int v) {
   SetWord(s.ExitInfo.Bytes, f, static_cast<std::uint16_t>(v));
 }
 }  // namespace
@@ -38,7 +38,7 @@ void CountTicks(InputState& s, std::uint32_t now) {
 
 void CountTicks(InputState& s) { CountTicks(s, ReadBiosTicks(s)); }
 
-void Watchdog(DoorState& s, std::uint32_t now) {
+void Watchdog(InputState& s, std::uint32_t now) {
   // The exit handler's own output polls input; the call is ending already, and the record
   // it writes back must not change under it.
   if (s.ExitHandlerRan) return;
@@ -66,7 +66,7 @@ void Watchdog(DoorState& s, std::uint32_t now) {
     const std::uint16_t left = Word(s, exitinfo::TimeLimit);
     s.TimeUp = left == 0 || left > kTimeLimitWrapped;
     // A cleared hook only skips the warning; the call still ends when the time is up.
-    if (s.TimeWarningHook) s.TimeWarningHook(s, left);
+    if (s.TimeWarningHook) s.Hooks->TimeWarning(s, s.TimeWarningHook, left);
     // A page number from the BBS above 245 must not wrap round to a page that is drawn.
     s.Events->StatusPageChanged(s, StatusPage(s));
     // Read again: a hook may have given time back.
@@ -77,9 +77,9 @@ void Watchdog(DoorState& s, std::uint32_t now) {
   s.Events->LiveFieldsChanged(s, now);
 }
 
-void Watchdog(DoorState& s) { Watchdog(s, ReadBiosTicks(s)); }
+void Watchdog(InputState& s) { Watchdog(s, ReadBiosTicks(s)); }
 
-void AdjustTimeLeft(DoorState& s, std::int16_t minutes) {
+void AdjustTimeLeft(InputState& s, std::int16_t minutes) {
   int n = minutes;
   while (n != 0) {
     const int step = n < 0 ? -1 : 1;
@@ -90,7 +90,7 @@ void AdjustTimeLeft(DoorState& s, std::int16_t minutes) {
   }
 }
 
-void DefaultTimeWarning(DoorState& s, std::uint16_t minutesLeft) {
+void WarnTimeLeft(InputState& s, std::uint16_t minutesLeft) {
   if (minutesLeft >= 1 && minutesLeft <= 3) {
     WriteLn(s, GetPrompt(s, 65) + " " + IntToStr(minutesLeft) + " " + GetPrompt(s, 40) + "!\a");
   } else if (minutesLeft == 0) {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "kit/core/door_state.h"
+#include "kit/input/input_slices.h"
 
 namespace quiv {
 
@@ -20,11 +20,13 @@ std::uint32_t ReadBiosTicks(const InputState& s);
 void CountTicks(InputState& s, std::uint32_t now);
 void CountTicks(InputState& s);
 // One pass; may end the program (carrier lost, time used up).
-void Watchdog(DoorState& s, std::uint32_t now);
-void Watchdog(DoorState& s);
+void Watchdog(InputState& s, std::uint32_t now);
+void Watchdog(InputState& s);
 // Changes TimeLimit by minutes, one at a time, with a watchdog pass after each.
-void AdjustTimeLeft(DoorState& s, std::int16_t minutes);
-// The default TimeWarningHook: a warning at 3, 2 and 1 minutes, the end notice at 0.
+void AdjustTimeLeft(InputState& s, std::int16_t minutes);
+// The default TimeWarningHook: a warning at 3, 2 and 1 minutes, the end notice at 0. A hook
+// takes the whole state; the kit's stages define it over WarnTimeLeft.
 void DefaultTimeWarning(DoorState& s, std::uint16_t minutesLeft);
+void WarnTimeLeft(InputState& s, std::uint16_t minutesLeft);
 
 }  // namespace quiv

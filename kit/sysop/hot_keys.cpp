@@ -102,6 +102,8 @@ void InstallSysopHotKeys(DoorState& s) {
 
 void QuitKey(DoorState&) { EndProgram(0); }
 
+void ChatKey(DoorState& s) { SysopChat(s); }
+
 void HangUpKey(DoorState& s) {
   if (s.LocalMode) EndProgram(0);
   SetDtr(s, false);  // the next watchdog pass finds the carrier gone and ends the call

@@ -40,7 +40,7 @@ constexpr std::string_view kSysopName = "Sysop";
 // a caller reading a long answer is not idle).
 class ChatScope {
  public:
-  explicit ChatScope(DoorState& s)
+  explicit ChatScope(SysopState& s)
       : s_(s),
         hotKeys_(s.HotKeysEnabled),
         backticks_(s.BacktickCodesOn),
@@ -76,7 +76,7 @@ class ChatScope {
   }
 
  private:
-  DoorState& s_;
+  SysopState& s_;
   bool hotKeys_, backticks_, macros_, frozen_;
   InactivityProc inactivity_;
   std::string abortKeys_;
@@ -85,22 +85,22 @@ class ChatScope {
 // Only the hot keys off, for the page: Alt-C is then the answer, not a chat of its own.
 class HotKeysOff {
  public:
-  explicit HotKeysOff(DoorState& s) : s_(s), was_(s.HotKeysEnabled) { s.HotKeysEnabled = false; }
+  explicit HotKeysOff(SysopState& s) : s_(s), was_(s.HotKeysEnabled) { s.HotKeysEnabled = false; }
   ~HotKeysOff() { s_.HotKeysEnabled = was_; }
   HotKeysOff(const HotKeysOff&) = delete;
   HotKeysOff& operator=(const HotKeysOff&) = delete;
 
  private:
-  DoorState& s_;
+  SysopState& s_;
   bool was_;
 };
 
-std::string CallerName(const DoorState& s) {
+std::string CallerName(const SysopState& s) {
   std::string name = Trim(GetPString(s.ExitInfo.Bytes, exitinfo::UserName));
   return name.empty() ? "Caller" : name;
 }
 
-void Carry(DoorState& s, const std::vector<ChatEdit>& edits) {
+void Carry(SysopState& s, const std::vector<ChatEdit>& edits) {
   for (const ChatEdit& e : edits) {
     switch (e.What) {
       case ChatEdit::Kind::ClearScreen:
@@ -124,14 +124,14 @@ void Carry(DoorState& s, const std::vector<ChatEdit>& edits) {
   }
 }
 
-void LogLines(DoorState& s, const std::string& caller, const std::vector<ChatLine>& lines) {
+void LogLines(SysopState& s, const std::string& caller, const std::vector<ChatLine>& lines) {
   for (const ChatLine& line : lines)
     WriteLog(s, (line.Side == ChatSide::Caller ? caller : std::string(kSysopName)) + ": " + line.Text);
 }
 
 // No sysop can type another key: no console, or a headless one (no monitor attached) with
 // nothing left to read.
-bool NoSysop(DoorState& s) {
+bool NoSysop(SysopState& s) {
   return s.LocalKeys.empty() && (!s.Console || (s.Console->IsHeadless() && !s.Console->KeyWaiting()));
 }
 
@@ -141,7 +141,7 @@ struct SideKey {
   ChatSide Side;
   std::uint8_t Key;
 };
-std::optional<SideKey> NextChatKey(DoorState& s) {
+std::optional<SideKey> NextChatKey(SysopState& s) {
   while (!KeyAvailable(s)) {
     if (NoSysop(s)) return std::nullopt;  // a monitor gone, say: nobody is left to end it
     ReleaseTimeSlice(s);
@@ -153,7 +153,7 @@ std::optional<SideKey> NextChatKey(DoorState& s) {
 }
 
 template <class Layout>
-void RunChat(DoorState& s, Layout& layout, const std::string& caller) {
+void RunChat(SysopState& s, Layout& layout, const std::string& caller) {
   while (const std::optional<SideKey> k = NextChatKey(s)) {
     Carry(s, layout.Feed(k->Side, k->Key));
     LogLines(s, caller, layout.TakeFinishedLines());
@@ -162,11 +162,11 @@ void RunChat(DoorState& s, Layout& layout, const std::string& caller) {
 }
 
 // The text rows the door's screen has: the status bar takes two while it is shown.
-int TextRows(const DoorState& s) { return StatusPage(s) < 10 ? 23 : 25; }
+int TextRows(const SysopState& s) { return StatusPage(s) < 10 ? 23 : 25; }
 
 }  // namespace
 
-void SysopChat(DoorState& s) {
+void SysopChat(SysopState& s) {
   if (!s.DoorOpen || NoSysop(s)) return;
   ChatScope scope(s);
   SetBool(s.ExitInfo.Bytes, exitinfo::WantChat, false);
@@ -208,9 +208,8 @@ void SysopChat(DoorState& s) {
   s.InactivityMark = 0;
 }
 
-void ChatKey(DoorState& s) { SysopChat(s); }
 
-bool PageSysop(DoorState& s) {
+bool PageSysop(SysopState& s) {
   if (!s.DoorOpen) return false;
   auto& x = s.ExitInfo.Bytes;
   SetWord(x, exitinfo::NumberPages, static_cast<std::uint16_t>(GetWord(x, exitinfo::NumberPages) + 1));

@@ -5,14 +5,14 @@
 // Every line said is written to the door log.
 #pragma once
 
-namespace quiv {
+#include "kit/sysop/status_slice.h"
 
-struct DoorState;
+namespace quiv {
 
 // Runs a chat until the sysop ends it; clears the caller's page request (WantChat). Does
 // nothing before the door is open or without a sysop to chat (a headless node with no
 // monitor attached); ends when the last monitor of a headless node goes.
-void SysopChat(DoorState& s);
+void SysopChat(SysopState& s);
 
 // Pages the sysop for the caller and counts the page (NumberPages). Outside the paging hours
 // of CONFIG.RA, with paging switched off on the sysop's side, or on a headless node with no
@@ -21,12 +21,12 @@ void SysopChat(DoorState& s);
 // kPageSeconds, the caller seeing a dot a second: Alt-C there answers with a chat; Esc there,
 // Esc from the caller or no answer leave the caller a line saying so and the page standing
 // in WantChat for the status bar. True when the sysop answered (the chat is over by then).
-bool PageSysop(DoorState& s);
+bool PageSysop(SysopState& s);
 
 // How long a page rings on the sysop's console before it counts as not answered.
 inline constexpr int kPageSeconds = 10;
 
-// Alt-C's handler in the sysop's hot-key table.
+// Alt-C's handler in the sysop's hot-key table (with the other handlers, in hot_keys.cpp).
 void ChatKey(DoorState& s);
 
 }  // namespace quiv

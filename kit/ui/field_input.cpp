@@ -21,7 +21,7 @@ char UpperOf(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 3
 // caller's by a short step for fewer bytes than a cursor code.
 class FieldPainter {
  public:
-  FieldPainter(DoorState& s, std::size_t width)
+  FieldPainter(TextState& s, std::size_t width)
       : s_(s), x0_(s.Screen.WhereX()), y0_(s.Screen.WhereY()), cells_(width, ' ') {}
 
   void Apply(const std::vector<FieldEdit>& edits) {
@@ -63,7 +63,7 @@ class FieldPainter {
   // The cells are the caller's characters, never codes.
   void Raw(std::string_view text) { WriteLiteral(s_, text); }
 
-  DoorState& s_;
+  TextState& s_;
   int x0_, y0_;
   std::string cells_;
   std::size_t column_ = 0;
@@ -71,7 +71,7 @@ class FieldPainter {
 
 }  // namespace
 
-std::optional<std::string> EditField(DoorState& s, FieldSpec spec) {
+std::optional<std::string> EditField(TextState& s, FieldSpec spec) {
   if (spec.Mask.empty()) spec.MaxLength = std::min(spec.MaxLength, kWidestField);
   if (spec.Mask.size() > kWidestField) spec.Mask.resize(kWidestField);
   const std::size_t width = spec.Mask.empty() ? spec.MaxLength : spec.Mask.size();
@@ -96,7 +96,7 @@ std::optional<std::string> EditField(DoorState& s, FieldSpec spec) {
   return editor.Text();
 }
 
-char GetAnswer(DoorState& s, std::string_view keys, char onEnter) {
+char GetAnswer(TextState& s, std::string_view keys, char onEnter) {
   for (;;) {
     const EditKey key = GetEditKey(s);
     if (key.Char == 0) continue;
@@ -107,7 +107,7 @@ char GetAnswer(DoorState& s, std::string_view keys, char onEnter) {
   }
 }
 
-bool AskYesNo(DoorState& s, std::string_view question, bool yesOnEnter) {
+bool AskYesNo(TextState& s, std::string_view question, bool yesOnEnter) {
   // Prompts 1 and 2 are the key and the word: "Y Yes", "N No".
   const std::string yes = GetPlainPrompt(s, 1);
   const std::string no = GetPlainPrompt(s, 2);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "kit/input/key_input.h"
+#include "kit/text/text_slices.h"
 #include "kit/ui/edit_field.h"
 
 namespace quiv {
@@ -18,14 +19,14 @@ namespace quiv {
 // after the field's text and the colour is what it was. The sysop's Del key deletes the
 // character under the cursor; a caller's Del, 7Fh and 08h all take the one left of it
 // (terminals send 7Fh for Backspace).
-std::optional<std::string> EditField(DoorState& s, FieldSpec spec);
+std::optional<std::string> EditField(TextState& s, FieldSpec spec);
 
 // Waits for one key of `keys` (letters without regard to case) and returns it as `keys`
 // spells it; Enter gives `onEnter` when that is one of them. Other keys are ignored.
-char GetAnswer(DoorState& s, std::string_view keys, char onEnter = 0);
+char GetAnswer(TextState& s, std::string_view keys, char onEnter = 0);
 
 // Writes the question and the hint "(Y/n)? " or "(y/N)? ", takes Y, N or Enter (the default),
 // writes the answer's word and a line end. The keys and words are language prompts 1 and 2.
-bool AskYesNo(DoorState& s, std::string_view question, bool yesOnEnter = true);
+bool AskYesNo(TextState& s, std::string_view question, bool yesOnEnter = true);
 
 }  // namespace quiv

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/input/key_input.h"  // DoorState and the key stream the menus read
+#include "kit/input/key_input.h"  // the key stream the menus read
 #include "kit/ui/menu_layout.h"
 
 namespace quiv {

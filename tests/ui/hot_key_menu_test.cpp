@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "kit/core/door_state.h"
 #include "kit/term/door_output.h"
 #include "platform/fossil_driver.h"
 #include "kit/ui/menus.h"
