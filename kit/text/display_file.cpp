@@ -33,13 +33,13 @@ constexpr int kDrainPollMs = 5;
 // Counts displays in progress, nested ones included, on every way out.
 class DepthGuard {
  public:
-  explicit DepthGuard(DoorState& s) : s_(s) { ++s_.DisplayDepth; }
+  explicit DepthGuard(TextState& s) : s_(s) { ++s_.DisplayDepth; }
   ~DepthGuard() { --s_.DisplayDepth; }
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
 
  private:
-  DoorState& s_;
+  TextState& s_;
 };
 
 bool HasPathPart(std::string_view name) { return name.find_first_of("\\/.") != std::string_view::npos; }
@@ -52,7 +52,7 @@ std::unique_ptr<DisplaySource> Try(DisplayHost& host, const std::string& dir, st
 // The variant for this caller from the four directories. In the first one a .RIP (RIP
 // caller) or .ASC (plain caller) file takes the place of one found before it, but only when
 // it exists: a failed try never loses the file already found.
-std::unique_ptr<DisplaySource> OpenVariant(DoorState& s, DisplayHost& host, std::string_view name) {
+std::unique_ptr<DisplaySource> OpenVariant(TextState& s, DisplayHost& host, std::string_view name) {
   if (HasPathPart(name)) return host.Open(std::string(name));
   const std::array<std::string, 4> dirs{
       AddBackslash(GetPString(s.LanguageRec.Span(), language::TextPath)),
@@ -93,7 +93,7 @@ std::string MorePrompt(DisplayHost& host) {
 enum class MoreAnswer : std::uint8_t { Continue, Stop, NonStop };
 
 // Shows the more prompt, reads an answer and erases the prompt again.
-MoreAnswer RunMorePrompt(DoorState& s, DisplayHost& host, const std::string& prompt) {
+MoreAnswer RunMorePrompt(TextState& s, DisplayHost& host, const std::string& prompt) {
   const std::uint8_t saved = s.CurrentAttr;
   host.Write("`A7:");
   host.Write(std::string_view(prompt).substr(kMorePromptTextStart));
@@ -135,12 +135,12 @@ long MemoryDisplaySource::Read(std::span<std::uint8_t> out) {
   return static_cast<long>(n);
 }
 
-void SetAbortKeysWith(DoorState& s, DisplayHost& host, std::string_view keys) {
+void SetAbortKeysWith(TextState& s, DisplayHost& host, std::string_view keys) {
   s.AbortKeys = Cut255(std::string(keys));
   if (!s.LocalMode) host.WaitOutputDrained();
 }
 
-bool AbortKeyPressedWith(DoorState& s, DisplayHost& host) {
+bool AbortKeyPressedWith(TextState& s, DisplayHost& host) {
   if (s.AbortKeys.empty()) return host.KeyAvailable();
   if (s.AbortKeys[0] == '\0') return true;
   if (!host.KeyAvailable()) return false;
@@ -156,7 +156,7 @@ bool AbortKeyPressedWith(DoorState& s, DisplayHost& host) {
   return true;
 }
 
-std::uint8_t WaitAbortKeyWith(DoorState& s, DisplayHost& host) {
+std::uint8_t WaitAbortKeyWith(TextState& s, DisplayHost& host) {
   while (!AbortKeyPressedWith(s, host)) host.Idle(kKeyWaitMs);
   const std::uint8_t key = host.GetKey();
   if (!s.LocalMode) host.PurgeRemoteOutput();
@@ -164,7 +164,7 @@ std::uint8_t WaitAbortKeyWith(DoorState& s, DisplayHost& host) {
   return key;
 }
 
-std::uint8_t DisplayFileWith(DoorState& s, DisplayHost& host, std::string_view name,
+std::uint8_t DisplayFileWith(TextState& s, DisplayHost& host, std::string_view name,
                              std::string_view abortKeys, std::uint8_t paging) {
   // A display file that shows itself (directly or in a ring) stops nesting here.
   if (s.DisplayDepth >= kMaxDisplayDepth) return kDisplayNotFound;

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/core/door_state.h"
+#include "kit/text/text_slices.h"
 
 namespace quiv {
 
@@ -25,18 +25,18 @@ inline constexpr std::uint8_t kMaxDisplayDepth = 8;
 // the four directories) through the output channel. A key of abortKeys (exact) pressed while
 // it goes out stops it, the rest unsent, and is returned; else one of the results above.
 // paging non-zero: a more prompt after each screen.
-std::uint8_t DisplayFile(DoorState& s, std::string_view name, std::string_view abortKeys,
+std::uint8_t DisplayFile(TextState& s, std::string_view name, std::string_view abortKeys,
                          std::uint8_t paging);
 // DisplayFile for a menu: not paged, and no key typed while it goes out or waits to drain is
 // dropped: a key pressed just as the end of the file reaches the caller stays to be read.
-std::uint8_t DisplayMenuFile(DoorState& s, std::string_view name, std::string_view keys);
+std::uint8_t DisplayMenuFile(TextState& s, std::string_view name, std::string_view keys);
 // Sets the keys that stop the text being written (at most 255; empty: none), once the
 // caller has received what went before.
-void SetAbortKeys(DoorState& s, std::string_view keys);
+void SetAbortKeys(TextState& s, std::string_view keys);
 // True when an abort key was pressed (it stays to be read); without abort keys, any key.
-bool AbortKeyPressed(DoorState& s);
+bool AbortKeyPressed(TextState& s);
 // Waits for an abort key, takes it, drops the output not yet sent and clears the keys.
-std::uint8_t WaitAbortKey(DoorState& s);
+std::uint8_t WaitAbortKey(TextState& s);
 
 // An open display file: reads up to out.size() bytes, 0 at the end, -1 on a read error.
 class DisplaySource {
@@ -74,10 +74,10 @@ class DisplayHost {
   virtual std::string Prompt(std::uint16_t number) = 0;
 };
 
-std::uint8_t DisplayFileWith(DoorState& s, DisplayHost& host, std::string_view name,
+std::uint8_t DisplayFileWith(TextState& s, DisplayHost& host, std::string_view name,
                              std::string_view abortKeys, std::uint8_t paging);
-void SetAbortKeysWith(DoorState& s, DisplayHost& host, std::string_view keys);
-bool AbortKeyPressedWith(DoorState& s, DisplayHost& host);
-std::uint8_t WaitAbortKeyWith(DoorState& s, DisplayHost& host);
+void SetAbortKeysWith(TextState& s, DisplayHost& host, std::string_view keys);
+bool AbortKeyPressedWith(TextState& s, DisplayHost& host);
+std::uint8_t WaitAbortKeyWith(TextState& s, DisplayHost& host);
 
 }  // namespace quiv

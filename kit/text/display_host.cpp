@@ -54,7 +54,7 @@ class DosDisplaySource final : public DisplaySource {
 
 class DoorDisplayHost final : public DisplayHost {
  public:
-  explicit DoorDisplayHost(DoorState& s, bool keepKeys = false) : s_(s), keepKeys_(keepKeys) {}
+  explicit DoorDisplayHost(TextState& s, bool keepKeys = false) : s_(s), keepKeys_(keepKeys) {}
 
   std::unique_ptr<DisplaySource> Open(const std::string& dosPath) override {
     auto file = platform::DosFile::Open(dosPath, platform::Access::Read, platform::Share::DenyWrite);
@@ -74,34 +74,34 @@ class DoorDisplayHost final : public DisplayHost {
   std::string Prompt(std::uint16_t number) override { return GetPrompt(s_, number); }
 
  private:
-  DoorState& s_;
+  TextState& s_;
   bool keepKeys_;
 };
 
 }  // namespace
 
-std::uint8_t DisplayMenuFile(DoorState& s, std::string_view name, std::string_view keys) {
+std::uint8_t DisplayMenuFile(TextState& s, std::string_view name, std::string_view keys) {
   DoorDisplayHost host(s, true);
   return DisplayFileWith(s, host, name, keys, 0);
 }
 
-std::uint8_t DisplayFile(DoorState& s, std::string_view name, std::string_view abortKeys,
+std::uint8_t DisplayFile(TextState& s, std::string_view name, std::string_view abortKeys,
                          std::uint8_t paging) {
   DoorDisplayHost host(s);
   return DisplayFileWith(s, host, name, abortKeys, paging);
 }
 
-void SetAbortKeys(DoorState& s, std::string_view keys) {
+void SetAbortKeys(TextState& s, std::string_view keys) {
   DoorDisplayHost host(s);
   SetAbortKeysWith(s, host, keys);
 }
 
-bool AbortKeyPressed(DoorState& s) {
+bool AbortKeyPressed(TextState& s) {
   DoorDisplayHost host(s);
   return AbortKeyPressedWith(s, host);
 }
 
-std::uint8_t WaitAbortKey(DoorState& s) {
+std::uint8_t WaitAbortKey(TextState& s) {
   DoorDisplayHost host(s);
   return WaitAbortKeyWith(s, host);
 }

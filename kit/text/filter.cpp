@@ -40,7 +40,7 @@ constexpr std::array<StopTable, 4> kStopTables = MakeStopTables();
 
 class DoorTextSink final : public EncoderSink {
  public:
-  explicit DoorTextSink(DoorState& s) : EncoderSink(s), door_(s) {}
+  explicit DoorTextSink(TextState& s) : EncoderSink(s), door_(s) {}
 
   void WaitForEnter() override { WaitForKeyIn(door_, "\r"); }
   void RingBell() override { SendRemoteChar(door_, 0x07); }
@@ -71,7 +71,7 @@ class DoorTextSink final : public EncoderSink {
   }
 
  private:
-  DoorState& door_;
+  TextState& door_;
 };
 
 }  // namespace
@@ -88,12 +88,12 @@ void EncoderSink::RepeatChar(std::uint8_t ch, std::uint8_t count) { quiv::Repeat
 int EncoderSink::CursorColumn() { return quiv::CursorColumn(s_); }
 int EncoderSink::CursorRow() { return quiv::CursorRow(s_); }
 
-std::string FilterCharWith(DoorState& s, std::uint8_t ch, TextSink& sink) {
+std::string FilterCharWith(TextState& s, std::uint8_t ch, TextSink& sink) {
   if (auto text = BacktickStage(s, ch, sink)) return *text;
   return MacroStage(s, ch, sink);
 }
 
-std::string MacroPairTextWith(DoorState& s, std::uint8_t control, std::uint8_t next, TextSink& sink) {
+std::string MacroPairTextWith(TextState& s, std::uint8_t control, std::uint8_t next, TextSink& sink) {
   const char key = UpCaseChar(static_cast<char>(next));
   if (control == kCtrlF) return CallerMacro(s, key, sink);
   if (control != kCtrlK) return {};
@@ -102,12 +102,12 @@ std::string MacroPairTextWith(DoorState& s, std::uint8_t control, std::uint8_t n
   return SystemMacro(s, key, sink);
 }
 
-std::string MacroPairText(DoorState& s, std::uint8_t control, std::uint8_t next) {
+std::string MacroPairText(TextState& s, std::uint8_t control, std::uint8_t next) {
   DoorTextSink sink(s);
   return MacroPairTextWith(s, control, next, sink);
 }
 
-std::size_t FilterPlainRun(const DoorState& s, std::string_view text) {
+std::size_t FilterPlainRun(const TextState& s, std::string_view text) {
   const bool backticks = s.BacktickCodesOn;
   const bool macros = s.TextMacrosOn;
   if ((backticks && !s.CodeBuffer.empty()) || (macros && !MacroStageIdle(s))) return 0;
@@ -117,7 +117,7 @@ std::size_t FilterPlainRun(const DoorState& s, std::string_view text) {
   return n;
 }
 
-std::string FilterChar(DoorState& s, std::uint8_t ch) {
+std::string FilterChar(TextState& s, std::uint8_t ch) {
   DoorTextSink sink(s);
   return FilterCharWith(s, ch, sink);
 }
@@ -128,7 +128,7 @@ namespace {
 // or open an argument buffer that then swallows the real output). Only what stood in the
 // text is searched, never what was put in front: a value that holds the control character
 // again cannot make the search go round forever.
-std::string ReplacePairs(DoorState& s, std::string text, char control) {
+std::string ReplacePairs(TextState& s, std::string text, char control) {
   std::string front;
   for (std::size_t i; (i = text.find(control)) != std::string::npos;) {
     std::string result;
@@ -144,7 +144,7 @@ std::string ReplacePairs(DoorState& s, std::string text, char control) {
 }
 }  // namespace
 
-std::string ReplaceMacroPairs(DoorState& s, std::string text) {
+std::string ReplaceMacroPairs(TextState& s, std::string text) {
   // With the macros off the filter hands ^F and ^K back unchanged; the pairs are then the
   // two characters they show as, and replacing them would never end.
   if (!s.TextMacrosOn) return text;

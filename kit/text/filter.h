@@ -6,22 +6,22 @@
 #include <string>
 #include <string_view>
 
-#include "kit/core/door_state.h"
+#include "kit/text/text_slices.h"
 #include "kit/text/text_sink.h"
 
 namespace quiv {
-std::string FilterChar(DoorState& s, std::uint8_t ch);
+std::string FilterChar(TextState& s, std::uint8_t ch);
 // The same chain with its effects and outside data through the given sink.
-std::string FilterCharWith(DoorState& s, std::uint8_t ch, TextSink& sink);
+std::string FilterCharWith(TextState& s, std::uint8_t ch, TextSink& sink);
 // How many leading characters of text FilterChar would hand back unchanged, one for one,
 // with no effect: those can skip it. Stops before the first that either stage takes.
-std::size_t FilterPlainRun(const DoorState& s, std::string_view text);
+std::size_t FilterPlainRun(const TextState& s, std::string_view text);
 // The text a ^F or ^K pair stands for, for measuring a write before it goes out: nothing
 // acts (no hang-up, no wait, no argument buffer opens) and the filter's state is untouched,
 // so that the real output afterwards is not disturbed. Empty for the acting ^K macros.
-std::string MacroPairText(DoorState& s, std::uint8_t control, std::uint8_t next);
-std::string MacroPairTextWith(DoorState& s, std::uint8_t control, std::uint8_t next, TextSink& sink);
+std::string MacroPairText(TextState& s, std::uint8_t control, std::uint8_t next);
+std::string MacroPairTextWith(TextState& s, std::uint8_t control, std::uint8_t next, TextSink& sink);
 // The text with each ^F/^K pair replaced by what it stands for (unchanged with the macros
 // off): what a piece to be centred shows.
-std::string ReplaceMacroPairs(DoorState& s, std::string text);
+std::string ReplaceMacroPairs(TextState& s, std::string text);
 }  // namespace quiv

@@ -24,7 +24,7 @@ std::vector<char> HotKeys(const std::vector<MenuItem>& items) {
 }
 
 // A plain caller's menu: one line per item, then one key.
-int LineMenu(DoorState& s, const std::vector<MenuItem>& items, std::string_view title, int selected) {
+int LineMenu(TextState& s, const std::vector<MenuItem>& items, std::string_view title, int selected) {
   if (!title.empty()) WriteLn(s, std::string(title));
   for (const MenuItem& item : items) {
     const char key = MenuHotKey(item);
@@ -49,7 +49,7 @@ int LineMenu(DoorState& s, const std::vector<MenuItem>& items, std::string_view 
 
 }  // namespace
 
-int PopupMenu(DoorState& s, const std::vector<MenuItem>& items, std::string_view title,
+int PopupMenu(TextState& s, const std::vector<MenuItem>& items, std::string_view title,
               const PopupOptions& options) {
   if (items.empty()) return -1;
   if (!CanPaint(s)) return LineMenu(s, items, title, options.Selected);
@@ -83,7 +83,7 @@ int PopupMenu(DoorState& s, const std::vector<MenuItem>& items, std::string_view
   return result;
 }
 
-std::uint8_t HotKeyMenu(DoorState& s, std::string_view name, std::string_view keys) {
+std::uint8_t HotKeyMenu(TextState& s, std::string_view name, std::string_view keys) {
   std::string set;
   for (char c : keys) {
     set += c;

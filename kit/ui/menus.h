@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/input/key_input.h"  // the key stream the menus read
+#include "kit/text/text_slices.h"
 #include "kit/ui/menu_layout.h"
 
 namespace quiv {
@@ -27,13 +28,13 @@ struct PopupOptions {
 /// The box stays inside the text window, column 80 left free; items past its height scroll.
 /// A plain caller gets the items as lines ("[K] text") and a hot letter, Enter (the first
 /// selected item) or Esc answers. No items: -1 at once.
-int PopupMenu(DoorState& s, const std::vector<MenuItem>& items, std::string_view title = {},
+int PopupMenu(TextState& s, const std::vector<MenuItem>& items, std::string_view title = {},
               const PopupOptions& options = {});
 
 /// Shows the display file name (found as DisplayFile finds it, not paged) and returns the
 /// first key of keys the caller or sysop presses, in upper case; letters count in either
 /// case. A key pressed while the file is still going out is taken at once: the rest of the
 /// file is not sent. Returns 0 when no such display file exists (nothing is waited for).
-std::uint8_t HotKeyMenu(DoorState& s, std::string_view name, std::string_view keys);
+std::uint8_t HotKeyMenu(TextState& s, std::string_view name, std::string_view keys);
 
 }  // namespace quiv

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "kit/bbsfiles/language_layout.h"
+#include "kit/core/door_state.h"
 #include "kit/text/page_counter.h"
 #include "kit/util/strings.h"
 

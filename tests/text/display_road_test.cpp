@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "kit/core/door_state.h"
 #include "kit/term/door_output.h"
 #include "kit/text/display_file.h"
 #include "kit/text/filter.h"
