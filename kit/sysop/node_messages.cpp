@@ -18,13 +18,13 @@ constexpr char kWaitForEnter = '\x01';  // ^A
 
 }  // namespace
 
-std::string NodeMessagePath(const DoorState& s) {
+std::string NodeMessagePath(const SysopState& s) {
   const std::string sem = GetPString(s.Config.Bytes, config::SemPath);
   const std::string dir = sem.empty() ? s.SystemDir : AddBackslash(sem);
   return dir + "NODE" + IntToStr(s.NodeNumber) + ".RA";
 }
 
-void ShowNodeMessages(DoorState& s) {
+void ShowNodeMessages(SysopState& s) {
   if (GetByte(s.Config.Bytes, config::MultiLine) == 0) return;
   const std::string path = NodeMessagePath(s);
   platform::DosFile f = platform::DosFile::Open(path, platform::Access::Read, platform::Share::Compat);

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "kit/core/door_state.h"
+#include "kit/sysop/status_slice.h"
 
 namespace quiv {
 
 // Where this node's message file would be: the CONFIG.RA semaphore path or SystemDir.
-std::string NodeMessagePath(const DoorState& s);
-void ShowNodeMessages(DoorState& s);
+std::string NodeMessagePath(const SysopState& s);
+void ShowNodeMessages(SysopState& s);
 
 }  // namespace quiv
