@@ -40,7 +40,7 @@ constexpr int kLineNoiseLength = 51;
 // never deliver another key (headless, or tests out of keys) answers Escape, and so does a
 // hang-up or a request to end: the prompt gives way and the next watchdog pass ends the
 // call in order, instead of the door waiting for a key that cannot come.
-std::uint8_t ReadLocalKeyDirect(DoorState& s) {
+std::uint8_t ReadLocalKeyDirect(SysopState& s) {
   for (;;) {
     if (!s.Console) return kEscape;
     if (auto k = s.Console->ReadKey()) return k->Char;  // an extended key reads as 0
@@ -52,64 +52,23 @@ std::uint8_t ReadLocalKeyDirect(DoorState& s) {
 
 std::string Blank80() { return std::string(80, ' '); }
 
-template <int N>
-void FunctionKey(DoorState& s) {
-  FunctionKeyCommand(s, N);
-}
-
-struct HotKey {
-  std::uint8_t Scan;
-  HotKeyHandler Handler;
-};
-constexpr std::array kHotKeys{
-    HotKey{0x10, QuitKey},           // Alt-Q
-    HotKey{0x18, PagingOptionsKey},  // Alt-O
-    HotKey{0x1F, SecurityKey},       // Alt-S
-    HotKey{0x22, LineNoiseKey},      // Alt-G
-    HotKey{0x23, HangUpKey},         // Alt-H
-    HotKey{0x24, ShellKey},          // Alt-J
-    HotKey{0x26, LockOutKey},        // Alt-L
-    HotKey{0x2E, ChatKey},           // Alt-C
-    HotKey{0x31, SysopNextKey},      // Alt-N
-    HotKey{0x48, MoreTimeKey},       // cursor up
-    HotKey{0x50, LessTimeKey},       // cursor down
-    HotKey{0x68, FunctionKey<1>},    // Alt-F1 .. Alt-F10
-    HotKey{0x69, FunctionKey<2>},
-    HotKey{0x6A, FunctionKey<3>},
-    HotKey{0x6B, FunctionKey<4>},
-    HotKey{0x6C, FunctionKey<5>},
-    HotKey{0x6D, FunctionKey<6>},
-    HotKey{0x6E, FunctionKey<7>},
-    HotKey{0x6F, FunctionKey<8>},
-    HotKey{0x70, FunctionKey<9>},
-    HotKey{0x71, FunctionKey<10>},
-};
-static_assert(std::ranges::is_sorted(kHotKeys, {}, &HotKey::Scan));
-static_assert(std::ranges::all_of(kHotKeys, [](const HotKey& k) { return k.Scan < kKeyHookCount; }));
-
 constexpr std::string_view kNoiseExcluded{"\x01\x06\x0B\x0C\x11\x13\x16\x17\x19\x1A\x60", 11};
 
-std::minstd_rand& NoiseSource(DoorState& s) {
+std::minstd_rand& NoiseSource(SysopState& s) {
   static std::minstd_rand random(s.Clock->Ticks() | 1u);
   return random;
 }
 
 }  // namespace
 
-void InstallSysopHotKeys(DoorState& s) {
-  for (const HotKey& k : kHotKeys) s.KeyHookTable[k.Scan] = k.Handler;
-}
+void QuitKey(SysopState&) { EndProgram(0); }
 
-void QuitKey(DoorState&) { EndProgram(0); }
-
-void ChatKey(DoorState& s) { SysopChat(s); }
-
-void HangUpKey(DoorState& s) {
+void HangUpKey(SysopState& s) {
   if (s.LocalMode) EndProgram(0);
   SetDtr(s, false);  // the next watchdog pass finds the carrier gone and ends the call
 }
 
-void LockOutKey(DoorState& s) {
+void LockOutKey(SysopState& s) {
   SetWord(s.ExitInfo.Bytes, exitinfo::Security, 0);
   if (!s.LocalMode) PurgeRemoteOutput(s);
   SetAbortKeys(s, "");
@@ -126,7 +85,7 @@ void LockOutKey(DoorState& s) {
   EndProgram(0);
 }
 
-void SecurityKey(DoorState& s) {
+void SecurityKey(SysopState& s) {
   const std::uint8_t savedAttr = s.CurrentAttr;
   s.CurrentAttr = StatusColour(s);
   std::uint32_t value = GetWord(s.ExitInfo.Bytes, exitinfo::Security);
@@ -152,7 +111,7 @@ void SecurityKey(DoorState& s) {
   s.CurrentAttr = savedAttr;
 }
 
-void PagingOptionsKey(DoorState& s) {
+void PagingOptionsKey(SysopState& s) {
   // The PC speaker is never left on here; nothing to silence.
   const std::uint8_t savedAttr = s.CurrentAttr;
   s.CurrentAttr = StatusColour(s);
@@ -169,17 +128,17 @@ void PagingOptionsKey(DoorState& s) {
   RedrawStatusPage(s, StatusPage(s));
 }
 
-void SysopNextKey(DoorState& s) {
+void SysopNextKey(SysopState& s) {
   SetBool(s.ExitInfo.Bytes, exitinfo::SysopNext, !GetBool(s.ExitInfo.Bytes, exitinfo::SysopNext));
   ShowStatusPage(s, 11);
 }
 
-void MoreTimeKey(DoorState& s) {
+void MoreTimeKey(SysopState& s) {
   AdjustTimeLeft(s, 1);
   ShowStatusPage(s, 1);
 }
 
-void LessTimeKey(DoorState& s) {
+void LessTimeKey(SysopState& s) {
   s.MinuteTicks = TicksPerMinute;  // the next pass counts a whole minute, as real time would
   ShowStatusPage(s, 1);
   Watchdog(s);
@@ -198,11 +157,11 @@ std::string MakeLineNoise(std::minstd_rand& random) {
   return out;
 }
 
-void LineNoiseKey(DoorState& s) {
+void LineNoiseKey(SysopState& s) {
   for (char c : MakeLineNoise(NoiseSource(s))) Write(s, c);
 }
 
-void ShellKey(DoorState& s) {
+void ShellKey(SysopState& s) {
   Write(s, s.ShellEnterText);
   SavedRegion saved = SaveRegion(s, 1, 1, 80, 25);
   ShowStatusPage(s, 10);
@@ -212,7 +171,7 @@ void ShellKey(DoorState& s) {
   Write(s, s.ShellLeaveText);
 }
 
-void FunctionKeyCommand(DoorState& s, int n) {
+void FunctionKeyCommand(SysopState& s, int n) {
   if (n < 1 || n > 10) return;
   const std::string entry = Trim(GetPString(s.Config.Bytes, config::FunctionKey(n)));
   if (entry.empty() || entry[0] == '?') return;

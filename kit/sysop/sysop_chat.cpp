@@ -209,6 +209,8 @@ void SysopChat(SysopState& s) {
 }
 
 
+void ChatKey(SysopState& s) { SysopChat(s); }
+
 bool PageSysop(SysopState& s) {
   if (!s.DoorOpen) return false;
   auto& x = s.ExitInfo.Bytes;

@@ -26,7 +26,7 @@ bool PageSysop(SysopState& s);
 // How long a page rings on the sysop's console before it counts as not answered.
 inline constexpr int kPageSeconds = 10;
 
-// Alt-C's handler in the sysop's hot-key table (with the other handlers, in hot_keys.cpp).
-void ChatKey(DoorState& s);
+// Alt-C's handler in the sysop's hot-key table.
+void ChatKey(SysopState& s);
 
 }  // namespace quiv

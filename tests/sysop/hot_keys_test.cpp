@@ -13,6 +13,7 @@
 
 #include "kit/bbsfiles/limits_layout.h"
 #include "kit/comm/fossil.h"
+#include "kit/core/door_state.h"
 #include "kit/sysop/status_bar.h"
 #include "kit/term/door_output.h"
 #include "kit/util/program_end.h"
@@ -64,7 +65,7 @@ class HotKeysTest : public ::testing::Test {
     s.FossilFactory = [this](std::uint16_t) { return std::make_unique<PortLog>(&portLog); };
     OpenDoorPort(s);
   }
-  int EndCode(void (*handler)(DoorState&)) {
+  int EndCode(void (*handler)(SysopState&)) {
     try {
       handler(s);
     } catch (const ProgramEnd& e) {
