@@ -39,6 +39,8 @@ std::uint32_t PauseTicks(std::uint16_t milliseconds);
 // The default InactivityHook: a warning at 3 idle minutes, the end at 4 (true). A hook
 // takes the whole state; the kit's stages define it over WarnInactivity.
 bool DefaultInactivity(DoorState& s, std::uint16_t minutesIdle);
+// The default inactivity rule on the input's own state: the 3-minute warning, and at 4 idle
+// minutes the last notice, drained, and true (the call ends).
 bool WarnInactivity(InputState& s, std::uint16_t minutesIdle);
 
 // A key waiting while a display with abort keys runs (the output looks between
