@@ -27,6 +27,7 @@ void AdjustTimeLeft(InputState& s, std::int16_t minutes);
 // The default TimeWarningHook: a warning at 3, 2 and 1 minutes, the end notice at 0. A hook
 // takes the whole state; the kit's stages define it over WarnTimeLeft.
 void DefaultTimeWarning(DoorState& s, std::uint16_t minutesLeft);
+// What DefaultTimeWarning does, on this layer's state.
 void WarnTimeLeft(InputState& s, std::uint16_t minutesLeft);
 
 }  // namespace quiv
