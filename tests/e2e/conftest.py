@@ -44,6 +44,12 @@ Helpers:
         .cooked()               True when the terminal is back in cooked mode (ICANON, ECHO)
         .raw_output             every byte the door wrote to the terminal
 
+    run_on_sysop_terminal(program, cwd, env, during=None, timeout=20) -> (code, SysopConsole)
+        Runs the program with the sysop's pty as its own standard input, output and error (as
+        when a sysop starts it from a shell), HOME=cwd, until it ends; during(console, proc), if
+        given, runs first. .given_back() on the console then splits what it wrote at the last
+        time the door gave the terminal back: (while drawing, after).
+
     MonitorWatcher(path, door=None, timeout=20)  (for QUIV_MONITOR=path, once the door is open)
         Attaches to the door's monitor socket in the monitor's own protocol and keeps the
         sysop's screen from it, like SysopConsole: .send(data) (KEYS sequences become PC
@@ -245,6 +251,11 @@ class SysopConsole(_Screen):
         self.raw_output = b""
         self._gone = False
 
+    def given_back(self):
+        """What the door wrote here (while drawing, after it last gave the terminal back)."""
+        at = self.raw_output.rindex(b"\x1b[?1049l")
+        return self.raw_output[:at], self.raw_output[at:]
+
     def pump(self, timeout=0.0):
         """Reads what is there (waiting up to timeout for the first bytes); True if any came."""
         if self._gone:
@@ -345,6 +356,26 @@ class Door:
 
 def start_door(binary, cwd, env=None, args=(), console=True):
     return Door(binary, cwd, env, args, console)
+
+
+def run_on_sysop_terminal(program, cwd, env, during=None, timeout=20):
+    sysop = SysopConsole()
+    full = {"PATH": "/usr/bin:/bin", "TERM": "xterm", "HOME": str(cwd), **env}
+    proc = subprocess.Popen([program], cwd=cwd, env=full, stdin=sysop.slave, stdout=sysop.slave,
+                            stderr=sysop.slave, start_new_session=True)
+    try:
+        if during:
+            during(sysop, proc)
+        deadline = time.monotonic() + timeout
+        while proc.poll() is None and time.monotonic() < deadline:
+            sysop.pump(0.05)
+        code = proc.wait(timeout=5)
+        sysop.pump(0.2)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+        sysop.close()
+    return code, sysop
 
 
 def _connect(family, address, door, timeout):

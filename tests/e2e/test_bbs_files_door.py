@@ -161,28 +161,15 @@ def test_a_link_that_cannot_be_opened_is_said_on_the_sysops_terminal_once_it_is_
                                                                                             tmp_path):
     """Run in the sysop's own terminal, the door draws there: a line said while it draws would
     be wiped with the door's screen."""
-    import time
-    from conftest import SysopConsole
+    from conftest import run_on_sysop_terminal
     node = tmp_path / "node"
     env = {**sample_node(quivtool, node, "--remote"), "QUIV_COM1": "listen:127.0.0.1:99999"}
-    sysop = SysopConsole()
-    full = {"PATH": "/usr/bin:/bin", "TERM": "xterm", "HOME": str(node), **env}
-    proc = subprocess.Popen([velto], cwd=node, env=full, stdin=sysop.slave, stdout=sysop.slave,
-                            stderr=sysop.slave, start_new_session=True)
-    try:
-        deadline = time.monotonic() + 20
-        while proc.poll() is None and time.monotonic() < deadline:
-            sysop.pump(0.05)
-        assert proc.wait(timeout=5) == 0
-        sysop.pump(0.2)
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-        sysop.close()
+    code, sysop = run_on_sysop_terminal(velto, node, env)
+    assert code == 0
     said = b'velto: QUIV_COM1=listen:127.0.0.1:99999: port "99999" is not a number from 0 to 65535'
-    given_back = sysop.raw_output.rindex(b"\x1b[?1049l")
-    assert sysop.raw_output[given_back:].count(said) == 1, sysop.raw_output[given_back:]
-    assert b"99999: port" not in sysop.raw_output[:given_back]
+    drawing, after = sysop.given_back()
+    assert after.count(said) == 1, after
+    assert b"99999: port" not in drawing
 
 
 @pytest.mark.parametrize("com", [1, 2])

@@ -148,27 +148,19 @@ def test_the_sysop_reads_every_language_warning_while_the_door_waits(velto, node
 
 def test_a_lost_log_on_the_sysops_terminal_is_said_once_the_screen_is_given_back(velto, node):
     """Said while the door draws there, the notice would be wiped by the next drawing."""
-    from conftest import SysopConsole
+    from conftest import run_on_sysop_terminal
     path, env = node
     (path / "system" / "ENGLISH.RAL").unlink()
     lost = path / "missing" / "q.log"
-    sysop = SysopConsole()
-    full = {"PATH": "/usr/bin:/bin", "TERM": "xterm", "HOME": str(path), "QUIV_LOG": str(lost), **env}
-    proc = subprocess.Popen([velto], cwd=path, env=full, stdin=sysop.slave, stdout=sysop.slave,
-                            stderr=sysop.slave, start_new_session=True)
-    try:
+
+    def until_the_warning_then_end(sysop, proc):
         assert sysop.wait_for_text("WARNING: Unable to open any .RAL file", 20), sysop.text()
         proc.send_signal(signal.SIGTERM)
-        deadline = time.monotonic() + 20
-        while proc.poll() is None and time.monotonic() < deadline:
-            sysop.pump(0.05)
-        assert proc.wait(timeout=5) == 0
-        sysop.pump(0.2)
-    finally:
-        if proc.poll() is None:
-            proc.kill()
-        sysop.close()
+
+    code, sysop = run_on_sysop_terminal(velto, path, {"QUIV_LOG": str(lost), **env},
+                                        during=until_the_warning_then_end)
+    assert code == 0
     notice = f"velto: the log {lost} cannot be opened (no such directory); QUIV_LOG names one the door may write"
-    given_back = sysop.raw_output.rindex(b"\x1b[?1049l")
-    assert sysop.raw_output[given_back:].decode().count(notice) == 1, sysop.raw_output[given_back:]
-    assert notice.encode() not in sysop.raw_output[:given_back]
+    drawing, after = sysop.given_back()
+    assert after.decode().count(notice) == 1, after
+    assert notice.encode() not in drawing
