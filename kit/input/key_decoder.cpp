@@ -2,10 +2,10 @@
 
 #include <array>
 
+#include "kit/util/key_codes.h"
+
 namespace quiv {
 namespace {
-
-constexpr std::uint8_t kEsc = 0x1B;
 
 struct KeyMap {
   std::uint8_t In;

@@ -10,6 +10,7 @@
 #include "kit/res/language.h"
 #include "kit/term/door_output.h"
 #include "kit/util/program_end.h"
+#include "kit/util/key_codes.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/poller.h"
@@ -208,7 +209,6 @@ std::uint8_t GetKey(InputState& s) {
 }
 
 EditKey GetEditKey(InputState& s) {
-  constexpr std::uint8_t kBackspace = 0x08;
   constexpr std::uint8_t kDelScan = 0x53;
   const std::uint8_t key = GetKey(s);
   if (key != 0) return {key, 0};

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "kit/util/key_codes.h"
+
 namespace quiv {
 namespace {
 
-constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::uint8_t kEnter = 0x0D;
 constexpr char kLine = '\xC4';  // CP437 single horizontal line
 constexpr std::size_t kNameWidth = 30;
 

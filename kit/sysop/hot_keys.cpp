@@ -22,6 +22,7 @@
 #include "kit/util/program_end.h"
 #include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
+#include "kit/util/key_codes.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/poller.h"
@@ -30,9 +31,6 @@
 namespace quiv {
 namespace {
 
-constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::uint8_t kEnter = 0x0D;
-constexpr std::uint8_t kEscape = 0x1B;
 constexpr int kLineNoiseLength = 51;
 
 // A key straight from the local keyboard, servicing nothing else (no watchdog, no caller
@@ -42,10 +40,10 @@ constexpr int kLineNoiseLength = 51;
 // call in order, instead of the door waiting for a key that cannot come.
 std::uint8_t ReadLocalKeyDirect(SysopState& s) {
   for (;;) {
-    if (!s.Console) return kEscape;
+    if (!s.Console) return kEsc;
     if (auto k = s.Console->ReadKey()) return k->Char;  // an extended key reads as 0
-    if (s.Console->IsHeadless()) return kEscape;
-    if (platform::TerminateRequested() || platform::HangupSignalled()) return kEscape;
+    if (s.Console->IsHeadless()) return kEsc;
+    if (platform::TerminateRequested() || platform::HangupSignalled()) return kEsc;
     IdleWait(s, platform::kTickMs);
   }
 }
@@ -96,7 +94,7 @@ void SecurityKey(SysopState& s) {
     WriteAt(s, 0, 23, PadRightSpaces("Enter new security: " + IntToStr(static_cast<std::int32_t>(value)) + "_", 80));
     do {
       key = ReadLocalKeyDirect(s);
-    } while (key != kBackspace && key != kEnter && key != kEscape && (key < '0' || key > '9'));
+    } while (key != kBackspace && key != kEnter && key != kEsc && (key < '0' || key > '9'));
     if (first && key != kBackspace && key != kEnter) value = 0;
     if (key == kBackspace) {
       value /= 10;
@@ -105,7 +103,7 @@ void SecurityKey(SysopState& s) {
       if (next <= 65535) value = next;
     }
     first = false;
-  } while (key != kEnter && key != kEscape);
+  } while (key != kEnter && key != kEsc);
   if (key == kEnter) ApplySecurityLimits(s, static_cast<std::uint16_t>(value));
   RedrawStatusPage(s, StatusPage(s));
   s.CurrentAttr = savedAttr;
@@ -122,8 +120,8 @@ void PagingOptionsKey(SysopState& s) {
   char key = 0;
   do {
     key = UpCaseChar(static_cast<char>(ReadLocalKeyDirect(s)));
-  } while (key != static_cast<char>(kEscape) && kModes.find(key) == std::string_view::npos);
-  if (key != static_cast<char>(kEscape))
+  } while (key != static_cast<char>(kEsc) && kModes.find(key) == std::string_view::npos);
+  if (key != static_cast<char>(kEsc))
     SetPagingStatus(s, static_cast<std::uint8_t>(kModes.find(key) + 1));
   RedrawStatusPage(s, StatusPage(s));
 }

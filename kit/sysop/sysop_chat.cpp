@@ -21,12 +21,12 @@
 #include "kit/term/screen_save.h"
 #include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
+#include "kit/util/key_codes.h"
 #include "platform/console.h"
 
 namespace quiv {
 namespace {
 
-constexpr std::uint8_t kEscape = 0x1B;
 constexpr std::uint8_t kAltC = 0x2E;
 constexpr std::uint32_t kTicksPerSecond = 18;
 constexpr std::uint16_t kBreakInPrompt = 69;
@@ -148,7 +148,7 @@ std::optional<SideKey> NextChatKey(SysopState& s) {
   }
   const EditKey k = GetEditKey(s);
   const bool local = s.LastKeyLocal;
-  if (local && (k.Char == kEscape || (k.Char == 0 && k.Scan == kAltC))) return std::nullopt;
+  if (local && (k.Char == kEsc || (k.Char == 0 && k.Scan == kAltC))) return std::nullopt;
   return SideKey{local ? ChatSide::Sysop : ChatSide::Caller, k.Char};
 }
 
@@ -240,7 +240,7 @@ bool PageSysop(SysopState& s) {
         if (KeyAvailable(s)) {
           const EditKey k = GetEditKey(s);
           if (s.LastKeyLocal && k.Char == 0 && k.Scan == kAltC) answered = true;
-          else if (k.Char == kEscape) givenUp = true;  // Esc from either side ends the page
+          else if (k.Char == kEsc) givenUp = true;  // Esc from either side ends the page
           continue;
         }
         const std::uint32_t now = ReadBiosTicks(s);

@@ -1,12 +1,11 @@
 #include "kit/term/ansi_interpreter.h"
 
 #include "kit/term/remote_codes.h"
+#include "kit/util/key_codes.h"
 
 namespace quiv {
 
 namespace {
-
-constexpr std::uint8_t kEsc = 0x1B;
 
 // The foreground and background setters of the colour routines, on the local attribute.
 constexpr std::uint8_t WithForeground(std::uint8_t attr, std::uint8_t colour) {

@@ -10,12 +10,11 @@
 #include "kit/term/remote_encoder.h"
 #include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
+#include "kit/util/key_codes.h"
 
 namespace quiv {
 namespace {
 
-constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::uint8_t kEnter = 0x0D;
 constexpr std::size_t kLineMax = TextChannel::kBufferSize - 2;  // room for CR LF
 
 int NoOp(TermState&, TextChannel&) { return 0; }

@@ -2,13 +2,10 @@
 
 #include <utility>
 
+#include "kit/util/key_codes.h"
+
 namespace quiv {
 namespace {
-
-constexpr std::uint8_t kBackspace = 0x08;
-constexpr std::uint8_t kEnter = 0x0D;
-constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::uint8_t kDel = 0x7F;
 
 bool IsSlot(char m) { return m == '#' || m == 'A' || m == '?'; }
 bool IsDigit(std::uint8_t ch) { return ch >= '0' && ch <= '9'; }
