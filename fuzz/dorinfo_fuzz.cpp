@@ -1,5 +1,5 @@
 // DORINFO1.DEF of any bytes: the port does not depend on how the bytes arrive, and no kept
-// line grows past 80 characters.
+// line grows past kDropLineLimit characters.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   split.Feed(bytes.subspan(cut));
   if (whole.ComPort() != split.ComPort()) std::abort();
   for (int n = 1; n <= 4; ++n)
-    if (whole.Line(n).size() > kDorInfoLineLength || whole.Line(n) != split.Line(n)) std::abort();
+    if (whole.Line(n).size() > kDropLineLimit || whole.Line(n) != split.Line(n)) std::abort();
   return 0;
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "kit/sysop/paging.h"
-#include "kit/sysop/text_lines.h"
+#include "kit/util/dos_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

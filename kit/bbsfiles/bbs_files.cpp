@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <span>
 
+#include "base/quoted_bytes.h"
 #include "kit/bbsfiles/dor_info.h"
 #include "kit/bbsfiles/exit_info_codec.h"
 #include "kit/bbsfiles/limits_choice.h"
@@ -171,10 +172,8 @@ void ReadDorInfoAndUserOn(CallState& s) {
     dorInfo.Close();
     const std::optional<std::uint8_t> port = reader.ComPort();
     if (port) s.ComPortNumber = *port;
-    std::string value = reader.Line(4);
-    for (char& c : value)
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';  // the line goes to a log
-    const std::string line4 = shown + " line 4 \"" + value + "\"";
+    // Escaped: the line goes to the log and standard error, and a tab or a stray mark must show.
+    const std::string line4 = shown + " line 4 " + QuoteBytes(reader.Line(4));
     if (reader.LinesRead() < 4)
       s.ComPortProblem = shown + ": no line 4 (the COM port)";
     else if (!port)

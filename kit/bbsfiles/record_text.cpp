@@ -63,11 +63,13 @@ std::optional<std::string> UnquoteText(std::string_view text, std::string& error
     const char e = text[++i];
     if (e == '\\' || e == '"') {
       out.push_back(e);
+    } else if (e == 't' || e == 'r' || e == 'n') {
+      out.push_back(e == 't' ? '\t' : e == 'r' ? '\r' : '\n');
     } else if (e == 'x' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
       out.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
       i += 2;
     } else {
-      error = "unknown escape \\" + std::string(1, e) + " (use \\\\, \\\" or \\xNN)";
+      error = "unknown escape \\" + std::string(1, e) + " (use \\\\, \\\", \\t, \\r, \\n or \\xNN)";
       return std::nullopt;
     }
   }
@@ -75,22 +77,6 @@ std::optional<std::string> UnquoteText(std::string_view text, std::string& error
 }
 
 }  // namespace
-
-std::string QuoteBytes(std::string_view bytes) {
-  std::string out = "\"";
-  for (char ch : bytes) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += ch;
-    } else if (c < 0x20 || c >= 0x7F) {
-      out += "\\x" + HexPair(c);
-    } else {
-      out += ch;
-    }
-  }
-  return out + "\"";
-}
 
 std::string FormatFieldValue(std::span<const std::uint8_t> record, const Field& f) {
   switch (f.Type) {

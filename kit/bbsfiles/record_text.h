@@ -1,6 +1,7 @@
 // Fields as text, both ways: what quivtool dump prints and what quivtool make accepts.
-// Numbers are decimal (or 0x hex on input), strings are quoted with \\, \" and \xNN escapes
-// so that every byte shows and the printed form reads back to the same bytes.
+// Numbers are decimal (or 0x hex on input), strings are quoted as QuoteBytes does
+// (base/quoted_bytes.h) so that every byte shows and the printed form reads back to the same
+// bytes.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/quoted_bytes.h"
 #include "kit/bbsfiles/record_image.h"
 
 namespace quiv {
@@ -34,8 +36,5 @@ std::optional<FieldTextFault> SetFieldsFromText(std::span<std::uint8_t> record, 
                                                 std::span<const FieldText> values);
 // One "Name = value" line per field.
 std::string FormatRecord(std::span<const std::uint8_t> record, std::span<const Field> layout);
-
-// The quoting of FormatFieldValue on its own, for texts outside records.
-std::string QuoteBytes(std::string_view bytes);
 
 }  // namespace quiv

@@ -5,13 +5,13 @@
 
 #include "base/ascii_case.h"
 #include "base/parse_int.h"
+#include "base/quoted_bytes.h"
+#include "kit/bbsfiles/dor_info.h"
+#include "kit/util/dos_text.h"
 
 namespace quiv {
 namespace {
 
-constexpr std::uint8_t kCr = 0x0D;
-constexpr std::uint8_t kLf = 0x0A;
-constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr std::size_t kNameLength = 35;  // string[35] of UserName and Handle
 
 struct KindName {
@@ -44,22 +44,28 @@ std::optional<long> ParseLong(std::string_view t) {
 // no-ops, so a reader lists its lines straight through and checks once.
 class LineReader {
  public:
-  explicit LineReader(const DropLines& lines) : lines_(lines) {
-    if (lines.LongLine != 0)
-      Fail(lines.LongLine, "longer than " + std::to_string(kDropLineLimit) + " characters");
-  }
+  explicit LineReader(const DosTextReader& lines) : lines_(lines) {}
 
   bool Ok() const { return !failed_; }
   const DropFileError& Error() const { return error_; }
-  bool Has(int line) const { return static_cast<std::size_t>(line) <= lines_.Lines.size(); }
+  bool Has(int line) const { return static_cast<std::size_t>(line) <= lines_.Count(); }
 
+  // The line as a value: whole, or an error (a value is never cut).
   std::string_view Text(int line, std::string_view what) {
+    const std::string_view t = Start(line, what);
+    if (!failed_ && lines_.Cut(static_cast<std::size_t>(line)))
+      Fail(line, "longer than " + std::to_string(kDropLineLimit) + " characters");
+    return failed_ ? std::string_view() : t;
+  }
+
+  // The line's first kDropLineLimit characters, for a reader that needs only its start.
+  std::string_view Start(int line, std::string_view what) {
     if (failed_) return {};
     if (!Has(line)) {
       Fail(line, "missing (" + std::string(what) + ")");
       return {};
     }
-    return TrimView(lines_.Lines[static_cast<std::size_t>(line - 1)]);
+    return TrimView(lines_.Line(static_cast<std::size_t>(line)));
   }
 
   long Number(int line, std::string_view what, long low, long high) {
@@ -67,7 +73,7 @@ class LineReader {
     if (failed_) return 0;
     const std::optional<long> v = ParseLong(t);
     if (!v) {
-      Fail(line, std::string(what) + " is not a number: \"" + std::string(t) + "\"");
+      Fail(line, std::string(what) + " is not a number: " + QuoteBytes(t));
       return 0;
     }
     if (*v < low || *v > high) {
@@ -90,7 +96,7 @@ class LineReader {
   void CheckPrintable(int line, std::string_view what, std::string_view t) {
     for (char ch : t)
       if (static_cast<std::uint8_t>(ch) < 0x20 || ch == 0x7F) {
-        Fail(line, std::string(what) + " holds a control character");
+        Fail(line, std::string(what) + " holds a control character: " + QuoteBytes(t));
         return;
       }
   }
@@ -103,27 +109,17 @@ class LineReader {
   }
 
  private:
-  const DropLines& lines_;
+  const DosTextReader& lines_;
   bool failed_ = false;
   DropFileError error_;
 };
 
-// "COM1", "COM1:", "com2" -> 1, 2; "COM0" is local.
-std::optional<int> ComPortOf(std::string_view t) {
-  t = TrimView(t);
-  if (!StartsWithIgnoringCase(t, "COM")) return std::nullopt;
-  t.remove_prefix(3);
-  if (!t.empty() && t.back() == ':') t.remove_suffix(1);
-  const std::optional<long> n = ParseLong(t);
-  if (!n || *n < 0 || *n > 255 || t.empty() || t.front() < '0' || t.front() > '9') return std::nullopt;
-  return static_cast<int>(*n);
-}
-
+// DOOR.SYS line 1 and DORINFO<n>.DEF line 4, read as RemoteAccess's DORINFO1.DEF is.
 int ComPortLine(LineReader& r, int line) {
-  const std::string_view t = r.Text(line, "COM port");
+  const std::string_view t = r.Start(line, "COM port");
   if (!r.Ok()) return 0;
-  const std::optional<int> port = ComPortOf(t);
-  if (!port) r.Fail(line, "COM port is not COMn: \"" + std::string(t) + "\"");
+  const std::optional<std::uint8_t> port = ComPortOfLine(t);
+  if (!port) r.Fail(line, "COM port is not COMn: " + QuoteBytes(t));
   return port.value_or(0);
 }
 
@@ -182,7 +178,7 @@ void ReadDoorSys(LineReader& r, HostCall& c) {
   else if (EqualsIgnoringCase(graphics, "NG") || EqualsIgnoringCase(graphics, "7E"))
     c.Terminal = HostTerminal::Ascii;
   else
-    r.Fail(20, "graphics mode is not GR, NG, 7E or RIP: \"" + std::string(graphics) + "\"");
+    r.Fail(20, "graphics mode is not GR, NG, 7E or RIP: " + QuoteBytes(graphics));
   if (r.Has(21)) c.ScreenLength = static_cast<std::uint16_t>(r.Number(21, "page length", 0, 255));
   if (r.Has(26)) c.UserRecord = UserRecordOf(r.Number(26, "user record number", -1, kMaxLong));
   if (r.Has(36)) c.Alias = r.Name(36, "alias");
@@ -197,10 +193,10 @@ void ReadDorInfo(LineReader& r, HostCall& c) {
   // "38400 BAUD,N,8,1": the speed is the first word.
   const std::string_view settings = r.Text(5, "baud rate");
   if (r.Ok()) {
-    const std::string_view first = settings.substr(0, settings.find(' '));
+    const std::string_view first = settings.substr(0, settings.find_first_of(" \t"));
     const std::optional<long> baud = ParseLong(first);
     if (!baud || *baud < 0)
-      r.Fail(5, "baud rate is not a number: \"" + std::string(settings) + "\"");
+      r.Fail(5, "baud rate is not a number: " + QuoteBytes(settings));
     else
       c.Baud = static_cast<std::uint32_t>(std::min<long>(*baud, 0x7FFFFFFF));
   }
@@ -244,38 +240,9 @@ std::string_view DropFileKindName(DropFileKind kind) {
   return {};
 }
 
-DropLines SplitDropLines(std::span<const std::uint8_t> bytes) {
-  DropLines out;
-  std::string line;
-  bool open = false;  // characters seen since the last line end
-  bool afterCr = false;
-  for (std::uint8_t b : bytes) {
-    if (b == kLf && afterCr) {  // the LF of a CR LF pair
-      afterCr = false;
-      continue;
-    }
-    afterCr = false;
-    if (b == kCtrlZ) break;
-    if (b == kCr || b == kLf) {
-      afterCr = b == kCr;
-      out.Lines.push_back(std::move(line));
-      line.clear();
-      open = false;
-      continue;
-    }
-    open = true;
-    if (line.size() < kDropLineLimit) {
-      line.push_back(static_cast<char>(b));
-    } else if (out.LongLine == 0) {
-      out.LongLine = static_cast<int>(out.Lines.size()) + 1;
-    }
-  }
-  if (open) out.Lines.push_back(std::move(line));  // a last line without its line end
-  return out;
-}
-
 DropFileResult ReadDropFile(DropFileKind kind, std::span<const std::uint8_t> bytes) {
-  const DropLines lines = SplitDropLines(bytes);
+  DosTextReader lines(kDropLineLimit);
+  lines.Feed(bytes);
   LineReader r(lines);
   HostCall call;
   call.Kind = kind;

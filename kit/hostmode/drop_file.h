@@ -1,6 +1,8 @@
 // The drop files of today's Linux BBS hosts, read as the hosts write them: DOOR32.SYS,
-// the 52-line DOOR.SYS and DORINFO<n>.DEF. A pure reader over the file's bytes: lines end
-// in CR LF, LF or a lone CR, ^Z ends the text. What the kit needs of the call comes back
+// the 52-line DOOR.SYS and DORINFO<n>.DEF. A pure reader over the file's bytes, as DOS text
+// lines (kit/util/dos_text.h: a leading UTF-8 byte-order mark skipped); a COM port line is
+// read as RemoteAccess's DORINFO1.DEF is (kit/bbsfiles/dor_info.h). Values in messages are
+// quoted with every invisible byte escaped. What the kit needs of the call comes back
 // as a HostCall; a file that cannot give it comes back as the line at fault and why.
 // Filling ExitInfo and choosing the caller link are host_call.h's.
 #pragma once
@@ -51,17 +53,6 @@ struct DropFileResult {
   DropFileError Error;  // set when Call is empty
 };
 
-// Longest line kept; a longer one is an error, never cut.
-inline constexpr std::size_t kDropLineLimit = 255;
-
 DropFileResult ReadDropFile(DropFileKind kind, std::span<const std::uint8_t> bytes);
-
-// The lines of a DOS text file as drop files are written; nullopt + error for a line over
-// kDropLineLimit. Exposed for the tests and fuzz target.
-struct DropLines {
-  std::vector<std::string> Lines;
-  int LongLine = 0;  // first line over the limit, 0 = none
-};
-DropLines SplitDropLines(std::span<const std::uint8_t> bytes);
 
 }  // namespace quiv

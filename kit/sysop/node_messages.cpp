@@ -3,7 +3,7 @@
 #include <array>
 
 #include "kit/input/key_input.h"
-#include "kit/sysop/text_lines.h"
+#include "kit/util/dos_text.h"
 #include "kit/term/door_output.h"
 #include "kit/term/remote_encoder.h"
 #include "kit/util/program_end.h"

@@ -396,7 +396,11 @@ TEST_F(BbsFiles, APortDorInfoDoesNotNameIsExplained) {
       {"COM0", "BBS\r\nSYS\r\nOP\r\nCOM0\r\n", 0, path + " line 4 \"COM0\": no COM port"},
       {"COM-1", "BBS\r\nSYS\r\nOP\r\nCOM-1\r\n", 0, path + " line 4 \"COM-1\": not a COM port (COM1 to COM255)"},
       {"COM256", "BBS\r\nSYS\r\nOP\r\nCOM256\r\n", 0, path + " line 4 \"COM256\": not a COM port (COM1 to COM255)"},
-      {"garbage", "BBS\r\nSYS\r\nOP\r\n\x1B[2J\r\n", 0, path + " line 4 \"?[2J\": not a COM port (COM1 to COM255)"},
+      {"COM1, a tab and the speed", "BBS\r\nSYS\r\nOP\r\nCOM1\t38400 BAUD,N,8,1\r\n", 1, ""},
+      {"COM1 and 500 characters", "BBS\r\nSYS\r\nOP\r\nCOM1" + std::string(496, 'x') + "\r\n", 1, ""},
+      {"after a byte-order mark", "\xEF\xBB\xBF" "BBS\r\nSYS\r\nOP\r\nCOM3\r\n", 3, ""},
+      {"garbage, shown escaped", "BBS\r\nSYS\r\nOP\r\n\x1B[2J\t\xEF\xBB\xBF\r\n", 0,
+       path + " line 4 \"\\x1B[2J\\t\\xEF\\xBB\\xBF\": not a COM port (COM1 to COM255)"},
       {"too short", "BBS\r\nSYS\r\n", 0, path + ": no line 4 (the COM port)"},
   };
   for (const Row& row : rows) {

@@ -21,7 +21,7 @@ std::span<const std::uint8_t> Bytes(std::string_view s) {
 }
 
 TEST(DorInfo, PortFromTheFourthLine) {
-  const std::string longLine(200, 'x');
+  const std::string longLine(300, 'x');
   struct Row {
     std::string_view Name;
     std::string Text;
@@ -48,7 +48,16 @@ TEST(DorInfo, PortFromTheFourthLine) {
       {"a letter", "BBS\r\nSYS\r\nOP\r\nCOMA\r\n", std::nullopt},
       {"a sign", "BBS\r\nSYS\r\nOP\r\nCOM-1\r\n", std::nullopt},
       {"past a byte", "BBS\r\nSYS\r\nOP\r\nCOM256\r\n", std::nullopt},
-      {"a speed after the port", "BBS\r\nSYS\r\nOP\r\nCOM1 38400\r\n", std::nullopt},
+      {"COM and a blank before the digit", "BBS\r\nSYS\r\nOP\r\nCOM 1\r\n", std::nullopt},
+      {"many digits past a byte", "BBS\r\nSYS\r\nOP\r\nCOM00000000000000000001000\r\n", std::nullopt},
+      // What follows the digits is no part of the port.
+      {"a speed after the port", "BBS\r\nSYS\r\nOP\r\nCOM1 38400\r\n", 1},
+      {"a tab and the speed after it", "BBS\r\nSYS\r\nOP\r\nCOM1\t38400 BAUD,N,8,1\r\n", 1},
+      {"500 characters after COM1", "BBS\r\nSYS\r\nOP\r\nCOM1" + std::string(496, 'x') + "\r\n", 1},
+      {"leading zeros", "BBS\r\nSYS\r\nOP\r\nCOM007\r\n", 7},
+      {"a tab before COM", "BBS\r\nSYS\r\nOP\r\n\tCOM2\r\n", 2},
+      {"after a UTF-8 byte-order mark", "\xEF\xBB\xBF" "BBS\r\nSYS\r\nOP\r\nCOM3\r\n", 3},
+      {"a mark is no line of its own", "\xEF\xBB\xBF\r\nSYS\r\nOP\r\nCOM4\r\n", 4},
       {"another word", "BBS\r\nSYS\r\nOP\r\nLPT1\r\n", std::nullopt},
   };
   for (const Row& row : rows) {
@@ -63,11 +72,11 @@ TEST(DorInfo, PortFromTheFourthLine) {
   }
 }
 
-TEST(DorInfo, KeepsLinesTo80AndStopsAfterFour) {
+TEST(DorInfo, KeepsLinesTo255AndStopsAfterFour) {
   DorInfoReader reader;
-  reader.Feed(Bytes(std::string(100, 'a') + "\r\nb\r\nc\r\nCOM1\r\n"));
+  reader.Feed(Bytes(std::string(300, 'a') + "\r\nb\r\nc\r\nCOM1\r\n"));
   EXPECT_TRUE(reader.Done());
-  EXPECT_EQ(reader.Line(1), std::string(80, 'a'));
+  EXPECT_EQ(reader.Line(1), std::string(kDropLineLimit, 'a'));
   EXPECT_EQ(reader.Line(4), "COM1");
   reader.Feed(Bytes("COM9"));  // past line 4: not read
   EXPECT_EQ(reader.Line(4), "COM1");

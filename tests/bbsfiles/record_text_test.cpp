@@ -141,6 +141,15 @@ TEST(RecordText, ShowsOddBytesPlainly) {
   EXPECT_EQ(FormatFieldValue(rec, exitinfo::LastTime), "\"12345\"  (length byte 200 beyond the field's 5)");
   SetPString(rec, exitinfo::UserName, std::string("Jos\x82 \"Q\"\\", 9));
   EXPECT_EQ(FormatFieldValue(rec, exitinfo::UserName), "\"Jos\\x82 \\\"Q\\\"\\\\\"");
+  // Invisible bytes show for what they are, and the dump reads back to the same bytes.
+  const std::string invisible("\xEF\xBB\xBF" "a\tb\r\n\x01\x7F", 10);
+  SetPString(rec, exitinfo::UserName, invisible);
+  const std::string shown = FormatFieldValue(rec, exitinfo::UserName);
+  EXPECT_EQ(shown, "\"\\xEF\\xBB\\xBFa\\tb\\r\\n\\x01\\x7F\"");
+  std::vector<std::uint8_t> back(ExitInfoSize, 0);
+  const FieldText again[] = {{"UserName", shown}};
+  EXPECT_FALSE(SetFieldsFromText(back, ExitInfoLayout, again));
+  EXPECT_EQ(GetPString(back, exitinfo::UserName), invisible);
   SetWord(rec, exitinfo::Security, 65535);
   SetInteger(rec, exitinfo::Elapsed, -1);
   EXPECT_EQ(FormatFieldValue(rec, exitinfo::Security), "65535");

@@ -130,7 +130,8 @@ BAD_PORTS = {  # id: (environment, DORINFO1.DEF line 4 or None, the line on stan
     "DORINFO1.DEF missing": ({}, "missing", "velto: {node}/DorInfo1.Def: cannot be opened (file not found)"),
     "COM0 with a baud rate": ({}, b"COM0", 'velto: {node}/DORINFO1.DEF line 4 "COM0": no COM port'),
     "COM-1": ({}, b"COM-1", 'velto: {node}/DORINFO1.DEF line 4 "COM-1": not a COM port (COM1 to COM255)'),
-    "garbage": ({}, b"\x1b[31mhello", 'velto: {node}/DORINFO1.DEF line 4 "?[31mhello": not a COM port (COM1 to COM255)'),
+    "garbage, shown escaped": ({}, b"\x1b[31m\thello",
+                               r'velto: {node}/DORINFO1.DEF line 4 "\x1B[31m\thello": not a COM port (COM1 to COM255)'),
     "COM99 is port 99": ({}, b"COM99", "velto: QUIV_COM99 (not set: serial:/dev/ttyS98): No such file or directory"),
 }
 
@@ -172,11 +173,20 @@ def test_a_link_that_cannot_be_opened_is_said_on_the_sysops_terminal_once_it_is_
     assert b"99999: port" not in drawing
 
 
-@pytest.mark.parametrize("com", [1, 2])
-def test_remote_node_opens_the_port_dorinfo_names(velto, quivtool, tmp_path, com):
+@pytest.mark.parametrize("com, line4", [
+    (1, None), (2, None),
+    (1, b"COM1\t38400 BAUD,N,8,1"),  # what follows the digits is no part of the port
+    (1, b"COM1" + b"x" * 496),
+], ids=["COM1", "COM2", "COM1 tab speed", "COM1 and 496 more"])
+def test_remote_node_opens_the_port_dorinfo_names(velto, quivtool, tmp_path, com, line4):
     import socket
     node = tmp_path / "node"
     env = sample_node(quivtool, node, "--remote", "--com", str(com))
+    if line4 is not None:
+        dorinfo = node / "DORINFO1.DEF"
+        lines = dorinfo.read_bytes().split(b"\r\n")
+        lines[3] = line4
+        dorinfo.write_bytes(b"\r\n".join(lines))
     env[f"QUIV_COM{com}"] = LISTEN
     full = {"PATH": "/usr/bin:/bin", "QUIV_CONSOLE": "none", "HOME": str(node), "QUIV_LISTEN_TIMEOUT": "20", **env}
     door = subprocess.Popen([velto], cwd=node, env=full, stdin=subprocess.DEVNULL,

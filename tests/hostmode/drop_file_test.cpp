@@ -102,6 +102,17 @@ TEST(DropFile, SamplesAsHostsWriteThem) {
        HostComm::Serial, -1, 2, 38400, "Jane Caller", "Janey", "Springfield", 50, 60, HostTerminal::Ansi, 3},
       {"DORINFO1.DEF", DropFileKind::DorInfoDef, Join(kDorInfo), HostComm::Serial, -1, 2, 19200,
        "JANE CALLER", "", "Springfield", 50, 60, HostTerminal::Ansi, 1},
+      {"DOOR32.SYS after a UTF-8 byte-order mark", DropFileKind::Door32Sys, "\xEF\xBB\xBF" + Join(kDoor32),
+       HostComm::Socket, 5, 0, 38400, "Jane Caller", "Janey", "", 50, 60, HostTerminal::Ansi, 3},
+      {"DOOR.SYS after a byte-order mark, COM1 and the speed", DropFileKind::DoorSys,
+       "\xEF\xBB\xBF" + Join(With(DoorSys52(), 1, "COM1: 38400")), HostComm::Serial, -1, 1, 38400, "Jane Caller",
+       "Janey", "Springfield", 50, 60, HostTerminal::Ansi, 3},
+      {"DORINFO1.DEF after a byte-order mark, the speed after a tab", DropFileKind::DorInfoDef,
+       "\xEF\xBB\xBF" + Join(With(With(kDorInfo, 4, "COM1\t38400 BAUD,N,8,1"), 5, "19200\tBAUD,N,8,1")),
+       HostComm::Serial, -1, 1, 19200, "JANE CALLER", "", "Springfield", 50, 60, HostTerminal::Ansi, 1},
+      {"DORINFO1.DEF line 4 of 500 characters after COM3", DropFileKind::DorInfoDef,
+       Join(With(kDorInfo, 4, "COM3" + std::string(496, 'x'))), HostComm::Serial, -1, 3, 19200, "JANE CALLER", "",
+       "Springfield", 50, 60, HostTerminal::Ansi, 1},
       {"DORINFO1.DEF 12 lines, COM0, plain, no last name", DropFileKind::DorInfoDef,
        Join(With(With(With(FirstLines(kDorInfo, 12), 4, "COM0"), 10, "0"), 8, "")), HostComm::Local, -1, 0,
        19200, "JANE", "", "Springfield", 50, 60, HostTerminal::Ascii, 1},
@@ -160,7 +171,13 @@ TEST(DropFile, BadFilesNameTheLine) {
       {"name of 36 characters", DropFileKind::Door32Sys, Join(With(kDoor32, 6, std::string(36, 'n'))), 6,
        "real name is longer than 35 characters"},
       {"escape in the alias", DropFileKind::Door32Sys, Join(With(kDoor32, 7, "Jan\x1B[2Je")), 7,
-       "alias holds a control character"},
+       "alias holds a control character: \"Jan\\x1B[2Je\""},
+      {"a byte-order mark past the start is shown escaped", DropFileKind::Door32Sys,
+       Join(With(kDoor32, 2, "\xEF\xBB\xBF" "5")), 2, "comm handle is not a number: \"\\xEF\\xBB\\xBF5\""},
+      {"a mark after line 1's start, escaped", DropFileKind::Door32Sys, Join(With(kDoor32, 1, "2\xEF\xBB\xBF")), 1,
+       "comm type is not a number: \"2\\xEF\\xBB\\xBF\""},
+      {"a tab inside a number, escaped", DropFileKind::Door32Sys, Join(With(kDoor32, 8, "5\t0")), 8,
+       "security level is not a number: \"5\\t0\""},
       {"no name at all", DropFileKind::Door32Sys, Join(With(With(kDoor32, 6, ""), 7, " ")), 6,
        "no caller name (line 6 nor 7)"},
       {"emulation 5", DropFileKind::Door32Sys, Join(With(kDoor32, 10, "5")), 10, "emulation 5 is not in 0 to 4"},
@@ -170,12 +187,16 @@ TEST(DropFile, BadFilesNameTheLine) {
        "longer than 255 characters"},
       {"DOOR.SYS port not COMn", DropFileKind::DoorSys, Join(With(DoorSys52(), 1, "telnet")), 1,
        "COM port is not COMn: \"telnet\""},
+      {"DOOR.SYS COM and a blank before the digit", DropFileKind::DoorSys, Join(With(DoorSys52(), 1, "COM 1")), 1,
+       "COM port is not COMn: \"COM 1\""},
+      {"DORINFO COM256", DropFileKind::DorInfoDef, Join(With(kDorInfo, 4, "COM256")), 4,
+       "COM port is not COMn: \"COM256\""},
       {"DOOR.SYS graphics unknown", DropFileKind::DoorSys, Join(With(DoorSys52(), 20, "XX")), 20,
        "graphics mode is not GR, NG, 7E or RIP: \"XX\""},
       {"DOOR.SYS 19 lines", DropFileKind::DoorSys, Join(FirstLines(DoorSys52(), 19)), 20,
        "missing (graphics mode)"},
       {"DOOR.SYS page length garbage", DropFileKind::DoorSys, Join(With(DoorSys52(), 21, "\xFF\xFE")), 21,
-       "page length is not a number: \"\xFF\xFE\""},
+       "page length is not a number: \"\\xFF\\xFE\""},
       {"DORINFO baud garbage", DropFileKind::DorInfoDef, Join(With(kDorInfo, 5, "FAST")), 5,
        "baud rate is not a number: \"FAST\""},
       {"DORINFO graphics 7", DropFileKind::DorInfoDef, Join(With(kDorInfo, 10, "7")), 10,
@@ -190,28 +211,6 @@ TEST(DropFile, BadFilesNameTheLine) {
     ASSERT_FALSE(r.Call);
     EXPECT_EQ(r.Error.Line, row.Line);
     EXPECT_EQ(r.Error.Message, row.Message);
-  }
-}
-
-TEST(DropFile, LineEndsOfEveryKindSplitAlike) {
-  struct Row {
-    std::string_view Name;
-    std::string_view Text;
-    std::vector<std::string> Want;
-  };
-  const Row rows[] = {
-      {"CR LF", "a\r\nb\r\n", {"a", "b"}},
-      {"LF", "a\nb\n", {"a", "b"}},
-      {"lone CR", "a\rb\r", {"a", "b"}},
-      {"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
-      {"empty lines kept", "a\r\n\r\nb", {"a", "", "b"}},
-      {"^Z ends the text", "a\r\nb\x1A\r\nc", {"a", "b"}},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.Name);
-    const DropLines l = SplitDropLines(std::span(reinterpret_cast<const std::uint8_t*>(row.Text.data()), row.Text.size()));
-    EXPECT_EQ(l.Lines, row.Want);
-    EXPECT_EQ(l.LongLine, 0);
   }
 }
 
