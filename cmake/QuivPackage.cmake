@@ -1,18 +1,42 @@
-# The kit as a package for door authors, install component dev: the static libraries with
-# their headers (include/quiv/base/..., kit/..., platform/...), quivConfig.cmake with
-# its version file for find_package(quiv CONFIG), and quiv.pc for pkg-config.
-#   quiv::quiv      the kit (links quiv::core and quiv::platform)
-#   quiv::core      the pure cores: bytes in, results out
-#   quiv::platform  the operating-system layer
-# The same names exist in a build that takes in a checkout with add_subdirectory().
+# The kit as a package for door authors, install component dev: the public headers
+# (include/quiv/..., a door includes <quiv/quiv.h>) and the static libraries that hold the
+# kit, quivConfig.cmake with its version file for find_package(quiv CONFIG), and quiv.pc for
+# pkg-config. Both put <prefix>/include on the include path, nothing below it: the kit's own
+# headers (base/, kit/, platform/) stay in the checkout.
+#   quiv::quiv      the kit: <quiv/...> and the libraries
+# The same name exists in a build that takes in a checkout with add_subdirectory(), with
+# only include/ on its include path too.
 include(CMakePackageConfigHelpers)
+
+# include/quiv/version.h is the version a door sees; it follows project(VERSION).
+file(STRINGS ${PROJECT_SOURCE_DIR}/include/quiv/version.h quiv_version_lines
+  REGEX "^#define QUIV_VERSION")
+set(quiv_version_patch "${PROJECT_VERSION_PATCH}")
+if(quiv_version_patch STREQUAL "")
+  set(quiv_version_patch 0)
+endif()
+set(quiv_version_expected
+  "#define QUIV_VERSION_MAJOR ${PROJECT_VERSION_MAJOR}"
+  "#define QUIV_VERSION_MINOR ${PROJECT_VERSION_MINOR}"
+  "#define QUIV_VERSION_PATCH ${quiv_version_patch}"
+  "#define QUIV_VERSION \"${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${quiv_version_patch}\"")
+if(NOT quiv_version_lines STREQUAL quiv_version_expected)
+  list(JOIN quiv_version_expected "\n  " quiv_version_expected)
+  message(FATAL_ERROR "include/quiv/version.h does not match project(VERSION ${PROJECT_VERSION}); "
+    "it should define, in this order:\n  ${quiv_version_expected}")
+endif()
 
 set_target_properties(quiv_core PROPERTIES EXPORT_NAME core)
 set_target_properties(quiv_platform PROPERTIES EXPORT_NAME platform)
 set_target_properties(quiv PROPERTIES EXPORT_NAME quiv)
-add_library(quiv::quiv ALIAS quiv)
-add_library(quiv::core ALIAS quiv_core)
-add_library(quiv::platform ALIAS quiv_platform)
+# In a checkout, quiv::quiv is the kit as a door author sees it: the libraries linked, and
+# only the public headers to include. The kit's own programs and tests link quiv, which
+# names the inside too.
+add_library(quiv_public INTERFACE)
+target_include_directories(quiv_public INTERFACE $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>)
+target_compile_features(quiv_public INTERFACE cxx_std_20)
+target_link_libraries(quiv_public INTERFACE $<LINK_ONLY:quiv>)
+add_library(quiv::quiv ALIAS quiv_public)
 
 option(QUIV_INSTALL "Install the kit's libraries, headers and package files" ${PROJECT_IS_TOP_LEVEL})
 if(NOT QUIV_INSTALL)
@@ -22,10 +46,8 @@ endif()
 set(quiv_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/quiv)
 install(TARGETS quiv quiv_core quiv_platform EXPORT quivTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
-foreach(dir base kit platform)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quiv/${dir}
-    COMPONENT dev FILES_MATCHING PATTERN "*.h")
-endforeach()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/quiv DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  COMPONENT dev FILES_MATCHING PATTERN "*.h")
 install(EXPORT quivTargets NAMESPACE quiv:: DESTINATION ${quiv_cmake_dir} COMPONENT dev)
 
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/quivConfig.cmake.in

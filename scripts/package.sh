@@ -17,8 +17,9 @@ out=$build/packages
 # prefix is /usr at configure time so the libraries get Debian's multiarch directory.
 # It builds everything the packages install (tests and benchmarks are off), so a new
 # installed program is never missing from them.
+# The kit's reference is built too (QUIV_DOCS): libquiv-dev holds its HTML.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-  -DQUIV_TESTS=OFF -DQUIV_BENCH=OFF >/dev/null
+  -DQUIV_TESTS=OFF -DQUIV_BENCH=OFF -DQUIV_DOCS=ON >/dev/null
 log=$build/package.log
 if ! { cmake --build "$build" -j "$(nproc)" &&
        rm -rf "$out" && (cd "$build" && cpack --config CPackConfig.cmake -B packages); } >"$log" 2>&1; then
@@ -69,11 +70,24 @@ for program in "$root/usr/lib/velto/velto" "$root/usr/bin/quivtool" "$root/usr/l
 done
 [[ "$depends" == *libtelnet2* ]] || { echo "velto does not depend on libtelnet2" >&2; exit 1; }
 
-# The kit's package builds the README's example door on its own headers and libraries, as
-# its quiv.pc names them.
+# The kit's package: the public headers only (usr/include/quiv/, nothing of the kit's inside),
+# the libraries, the package files and the reference's HTML; and the README's example door
+# builds on it with what its quiv.pc names and nothing else.
 dpkg-deb -x "$dev" "$root/dev"
-pc=$(dirname "$(find "$root/dev" -name quiv.pc)")
-# shellcheck disable=SC2046
-g++ -std=c++20 examples/door_project/my_door.cpp -o "$root/hello_door" $(PKG_CONFIG_PATH="$pc" pkg-config --cflags --libs quiv)
-"$root/hello_door" --version >/dev/null
+strays=$(dpkg-deb -c "$dev" | awk '$1 !~ /^d/ {sub(/^\.\//, "", $6); print $6}' |
+         grep -Ev '^usr/(include/quiv/.+\.h|lib/([^/]+/)?(libquiv[a-z_]*\.a|cmake/quiv/[^/]+\.cmake|pkgconfig/quiv\.pc)|share/doc/libquiv-dev/.+)$' || true)
+[[ -z "$strays" ]] || { echo "libquiv-dev holds files a door author has no use for:" >&2; echo "$strays" >&2; exit 1; }
+/usr/bin/python3 tests/e2e/installed_kit.py headers "$root/dev/usr/include" ||
+  { echo "libquiv-dev's headers are not the public layer alone" >&2; exit 1; }
+[[ -f "$root/dev/usr/share/doc/libquiv-dev/html/index.html" ]] ||
+  { echo "libquiv-dev lacks its reference, /usr/share/doc/libquiv-dev/html" >&2; exit 1; }
+if grep -qx door_project scripts/examples_pending.txt; then
+  echo "examples/door_project is still on the kit's own headers: not built on libquiv-dev"
+else
+  pc=$(dirname "$(find "$root/dev" -name quiv.pc)")
+  # shellcheck disable=SC2046
+  g++ -std=c++20 examples/door_project/my_door.cpp -o "$root/hello_door" \
+    $(PKG_CONFIG_PATH="$pc" pkg-config --cflags --libs quiv)
+  "$root/hello_door" --version >/dev/null
+fi
 echo "packages checked"

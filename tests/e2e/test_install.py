@@ -1,14 +1,18 @@
 """`cmake --install` under a prefix given at install time: the door, its display files and the
 link in bin/ all land under that prefix, and the door started through the link finds its
-display files beside its program."""
+display files beside its program. The dev component (libquiv-dev) holds the public headers
+only, under include/quiv/, with quiv.pc and the CMake package naming <prefix>/include, and a
+door built on it with nothing else runs."""
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 
 import pytest
 
-from conftest import LISTEN, TelnetCaller, sample_node, start_door
+import installed_kit
+from conftest import LISTEN, ROOT, TelnetCaller, sample_node, start_door
 
 
 def build_dir(velto):
@@ -63,3 +67,49 @@ def test_installed_door_runs_through_its_link_under_the_prefix(velto, quivtool, 
         caller.send(b"q")
         assert door.wait(30) == 0, door.stderr()
     assert (node / "ONELINER.DAT").stat().st_size == 116
+
+
+def built_with_docs(build):
+    return "QUIV_DOCS:BOOL=ON" in (build / "CMakeCache.txt").read_text()
+
+
+def test_dev_component_holds_the_public_headers_the_libraries_and_the_reference(velto, tmp_path):
+    if not shutil.which("cmake"):
+        pytest.skip("cmake not installed")
+    build = build_dir(velto)
+    prefix = tmp_path / "quiv"
+    installed_kit.install_dev(build, prefix)
+    files = sorted(p.relative_to(prefix).as_posix() for p in prefix.rglob("*") if not p.is_dir())
+    kinds = {"header": r"include/quiv/.+\.h", "library": r"lib/(?:[^/]+/)?libquiv\w*\.a",
+             "cmake": r"lib/(?:[^/]+/)?cmake/quiv/quiv\w*(?:-\w+)?\.cmake",
+             "pkg-config": r"lib/(?:[^/]+/)?pkgconfig/quiv\.pc", "reference": r"share/doc/libquiv-dev/html/.+"}
+    by_kind = {kind: [f for f in files if re.fullmatch(pattern, f)] for kind, pattern in kinds.items()}
+    assert sorted(set(files) - {f for found in by_kind.values() for f in found}) == []
+    assert "include/quiv/version.h" in by_kind["header"]
+    assert installed_kit.header_faults(prefix / "include") == []
+    assert len(by_kind["library"]) >= 1 and len(by_kind["pkg-config"]) == 1
+    if built_with_docs(build):
+        assert "share/doc/libquiv-dev/html/index.html" in by_kind["reference"]
+        # The reference covers every installed header, and no path of the build machine.
+        html = (prefix / "share/doc/libquiv-dev/html/files.html").read_text()
+        assert [h for h in by_kind["header"] if pathlib.PurePath(h).name not in html] == []
+        assert [f for f in by_kind["reference"] if str(ROOT) in (prefix / f).read_text(errors="replace")] == []
+
+    # Both package files put <prefix>/include on the include path, nothing below it.
+    cflags, _ = installed_kit.pc_flags(prefix)
+    assert [os.path.normpath(f) for f in cflags if f.startswith("-I")] == [f"-I{prefix}/include"]
+    targets = next(prefix.rglob("cmake/quiv/quivTargets.cmake")).read_text()
+    assert set(re.findall(r'INTERFACE_INCLUDE_DIRECTORIES "([^"]*)"', targets)) == {"${_IMPORT_PREFIX}/include"}
+
+
+def test_a_door_built_on_the_installed_kit_alone_runs(velto, quivtool, tmp_path):
+    """The README's door, copied out of the checkout and compiled with quiv.pc's flags only."""
+    name = "door_project"
+    if name in installed_kit.pending():
+        pytest.skip(f"{name} is still on the kit's own headers (scripts/examples_pending.txt)")
+    prefix = tmp_path / "quiv"
+    installed_kit.install_dev(build_dir(velto), prefix)
+    out = tmp_path / "door"
+    r = subprocess.run(installed_kit.build_command(name, prefix, out), cwd=out, capture_output=True, timeout=300)
+    assert r.returncode == 0, r.stderr.decode(errors="replace")
+    installed_kit.run_example(name, out / name, quivtool, tmp_path / "node")

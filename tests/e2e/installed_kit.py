@@ -1,0 +1,157 @@
+"""The kit as a door author gets it: the dev component installed under a prefix (or libquiv-dev
+unpacked), and the example doors built on it from copies outside the checkout, with only what
+quiv.pc gives on the compiler's command line, then run once each with a telnet caller.
+
+    install_dev(build, prefix)        cmake --install of the dev component
+    header_faults(include_dir)        what is wrong with the installed headers, as lines
+    pc_flags(prefix)                  quiv.pc's --cflags and --libs, as argument lists
+    EXAMPLES, pending()               the example doors, and those not yet on <quiv/...>
+    build_example(name, prefix, out)  a copy of the example built in out -> its program
+    run_example(name, program, quivtool, node)   one call end to end
+
+`python3 installed_kit.py headers DIR` prints header_faults(DIR) and fails if there are any
+(scripts/package.sh runs it on libquiv-dev's content).
+"""
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+PENDING = ROOT / "scripts" / "examples_pending.txt"
+
+
+def install_dev(build, prefix):
+    r = subprocess.run(["cmake", "--install", str(build), "--prefix", str(prefix), "--component", "dev"],
+                       capture_output=True, timeout=120)
+    assert r.returncode == 0, r.stderr.decode(errors="replace")
+
+
+# A public header names only the standard library (<string>, <cstdint>: no path) and other
+# public headers (<quiv/...>).
+_INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]*)[>"]', re.M)
+
+
+def header_faults(include_dir):
+    include_dir = pathlib.Path(include_dir)
+    faults = []
+    for path in sorted(include_dir.rglob("*")):
+        rel = path.relative_to(include_dir).as_posix()
+        if path.is_dir():
+            if path.name in ("kit", "platform", "base"):
+                faults.append(f"{rel}/: the kit's inside, installed")
+            continue
+        if not rel.startswith("quiv/"):
+            faults.append(f"{rel}: outside include/quiv/")
+        if path.suffix != ".h":
+            faults.append(f"{rel}: not a header")
+            continue
+        for quote, name in _INCLUDE.findall(path.read_text(errors="replace")):
+            if quote == '"' or ("/" in name and not name.startswith("quiv/")):
+                faults.append(f"{rel}: includes {quote}{name}{'>' if quote == '<' else quote}")
+            elif name.startswith("quiv/") and not (include_dir / name).is_file():
+                faults.append(f"{rel}: includes <{name}>, which is not installed")
+    if not any(include_dir.rglob("*.h")):
+        faults.append("no public header installed")
+    return faults
+
+
+def _pc_dir(prefix):
+    found = sorted(pathlib.Path(prefix).rglob("pkgconfig/quiv.pc"))
+    assert found, f"no quiv.pc under {prefix}"
+    return found[0].parent
+
+
+def pc_flags(prefix):
+    """(cflags, libs) as quiv.pc gives them for the kit under prefix."""
+    env = {**os.environ, "PKG_CONFIG_PATH": str(_pc_dir(prefix))}
+    out = []
+    for what in ("--cflags", "--libs"):
+        r = subprocess.run(["pkg-config", what, "quiv"], capture_output=True, env=env, timeout=30)
+        assert r.returncode == 0, r.stderr.decode(errors="replace")
+        out.append(r.stdout.decode().split())
+    return tuple(out)
+
+
+# Each example: where it is (a file, or a folder whose .cpp files are the program and whose other
+# files go beside it, as the kit finds display files beside its program), and one call through
+# it: (what the caller waits for: a text on its screen or a test of the screen, what it types
+# then), ..., ending with the door's end.
+EXAMPLES = {
+    "hello_door": ("examples/hello_door.cpp",
+                   [("What is your favourite colour?", b"blue\r"), ("blue it is.", None)]),
+    "oneliners": ("examples/oneliners",
+                  [("Nobody has written here yet.", b"a"), ("Your line:", b"From the package\r"),
+                   (lambda c: "From the package" in c.row(3) and "uit:" in c.text(), b"q")]),
+    "guess": ("examples/guess", [("G U E S S   T H E   N U M B E R", b"q")]),
+    "door_project": ("examples/door_project/my_door.cpp", [("Hello!", b"\r")]),
+}
+
+
+def pending():
+    """Examples still on the kit's own headers: listed in scripts/examples_pending.txt."""
+    return {line.strip() for line in PENDING.read_text().splitlines()
+            if line.strip() and not line.startswith("#")}
+
+
+GUIDE = "writing-a-door"  # the door of docs/writing-a-door.md, built by scripts/package_check.sh
+
+
+def internal_includes(name):
+    """The example's includes of the kit's own headers (kit/, platform/, base/)."""
+    where = ROOT / ("docs/writing-a-door.md" if name == GUIDE else EXAMPLES[name][0])
+    files = [where] if where.is_file() else sorted(p for p in where.iterdir() if p.suffix in (".cpp", ".h"))
+    found = []
+    for f in files:
+        for quote, header in _INCLUDE.findall(f.read_text(errors="replace")):
+            if header.split("/")[0] in ("kit", "platform", "base"):
+                found.append(f"{f.relative_to(ROOT)}: {header}")
+    return found
+
+
+def build_command(name, prefix, out):
+    """Copies the example into out and returns the compile command of its program, out/name:
+    the sources, quiv.pc's flags and nothing else (no path into the checkout)."""
+    where = ROOT / EXAMPLES[name][0]
+    out = pathlib.Path(out)
+    out.mkdir(parents=True, exist_ok=True)
+    sources = []
+    for f in ([where] if where.is_file() else sorted(where.iterdir())):
+        if f.is_file() and f.name != "CMakeLists.txt":
+            shutil.copy(f, out / f.name)
+            if f.suffix == ".cpp":
+                sources.append(f.name)
+    cflags, libs = pc_flags(prefix)
+    return ["c++", "-std=c++20", "-Wall", "-Wextra", "-Werror", *cflags, *sources, "-o", name, *libs]
+
+
+def run_example(name, program, quivtool, node):
+    """One call through the example: a remote ANSI caller on a sample node types the steps of
+    EXAMPLES; the door must end by itself with 0 and write the caller's record back."""
+    from conftest import LISTEN, TelnetCaller, sample_node, start_door
+
+    env = sample_node(quivtool, node, "--remote", "--ansi")
+    env["QUIV_COM1"] = LISTEN
+    record = pathlib.Path(node) / "EXITINFO.BBS"
+    os.utime(record, (1e9, 1e9))
+    with start_door(str(program), node, env, console=False) as door:
+        caller = TelnetCaller(door)
+        for seen, keys in EXAMPLES[name][1]:
+            shown = caller.wait_for_text(seen, timeout=30) if isinstance(seen, str) else \
+                caller.wait_until(seen, timeout=30)
+            assert shown, f"{name}: waiting for {seen!r}\n" + caller.text()
+            if keys is not None:
+                caller.send(keys)
+        assert door.wait(30) == 0, door.stderr()
+    assert record.stat().st_mtime > 1e9, f"{name}: the caller's record was not written back"
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3 or sys.argv[1] != "headers":
+        sys.exit("usage: installed_kit.py headers INCLUDE_DIR")
+    problems = header_faults(sys.argv[2])
+    for p in problems:
+        print(p, file=sys.stderr)
+    sys.exit(1 if problems else 0)
