@@ -85,6 +85,7 @@ class Door {
 
   /// @name Writing
   /// @{
+
   /// Writes text as it is, to the caller and the sysop's screen.
   void Write(std::string_view text);
   /// Writes text as it is, then a line end.
@@ -118,6 +119,7 @@ class Door {
 
   /// @name Colours and the cursor
   /// @{
+
   /// The foreground colour of what is written next (the background stays).
   void SetColour(Colour fore);
   /// The background colour of what is written next (Black to LightGrey).
@@ -137,6 +139,7 @@ class Door {
 
   /// @name Keys
   /// @{
+
   /// Waits for a key from the caller or the sysop and takes it. Waits idle: the call is
   /// looked after meanwhile (carrier, time limit, inactivity, the sysop's keys).
   Key GetKey();
@@ -161,6 +164,7 @@ class Door {
 
   /// @name Display files and menus
   /// @{
+
   /// Shows display file name: a path, or a name whose variant for the caller's terminal
   /// (.ANS, .AVT, .ASC) is looked for beside the program and the BBS's text directories. A
   /// key of abortKeys stops it; paged, a more prompt follows each screen.
@@ -185,6 +189,7 @@ class Door {
 
   /// @name The sysop, the log
   /// @{
+
   /// Pages the sysop within the BBS's paging hours; true when the sysop answered (the chat
   /// has then taken place).
   bool PageSysop();
@@ -196,6 +201,7 @@ class Door {
 
   /// @name The caller, the call, the door's files
   /// @{
+
   /// The caller by name; changes made through it are written back at the end.
   quiv::Caller& Caller();
   /// The call by name.
