@@ -2,8 +2,8 @@
 # Two install components, one package each:
 #   door  -> velto        the door, its display files, quivtool, the man pages, the game and
 #                         one-liners wall examples
-#   dev   -> libquiv-dev  the kit's static libraries, headers, CMake and pkg-config files
-#                         (cmake/QuivPackage.cmake)
+#   dev   -> libquiv-dev  the kit's public headers, static libraries, CMake and pkg-config
+#                         files (cmake/QuivPackage.cmake), its reference (cmake/Docs.cmake)
 
 # --- component door
 # The door and its display files share one directory: the door finds them beside its own
@@ -62,9 +62,5 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # A door links the kit's static libraries and the telnet library under them; the kit's CMake
 # package and quiv.pc find libtelnet through pkg-config.
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libtelnet-dev, pkgconf | pkg-config")
-if(QUIV_USES_FMT)
-  # WriteF's header formats with {fmt} where the compiler has no std::format.
-  string(APPEND CPACK_DEBIAN_DEV_PACKAGE_DEPENDS ", libfmt-dev")
-endif()
-set(CPACK_COMPONENT_DEV_DESCRIPTION "door kit QUIV: static libraries and headers\nThe kit under velto, for writing doors: drop and configuration files, ANSI and\nAVATAR output mirrored on the sysop's screen, status bar, hot keys, watchdog.\nfind_package(quiv CONFIG) gives quiv::quiv; pkg-config --libs quiv works too.")
+set(CPACK_COMPONENT_DEV_DESCRIPTION "door kit QUIV: public headers, static libraries and reference\nThe kit under velto, for writing doors: a door includes <quiv/quiv.h> and gets\nthe caller by name, ANSI and AVATAR output mirrored on the sysop's screen, hot-key\nmenus, windows and edit fields, files shared by every node, the status bar and\nthe watchdog. find_package(quiv CONFIG) gives quiv::quiv; pkg-config --libs quiv\nworks too. The reference is in /usr/share/doc/libquiv-dev/html.")
 include(CPack)

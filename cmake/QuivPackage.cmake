@@ -61,11 +61,6 @@ install(FILES ${PROJECT_BINARY_DIR}/quivConfig.cmake ${PROJECT_BINARY_DIR}/quivC
 # finds its prefix from where it lies, so an install to another --prefix or DESTDIR holds.
 file(RELATIVE_PATH quiv_pc_to_prefix /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p)
 string(REGEX REPLACE "/$" "" quiv_pc_to_prefix ${quiv_pc_to_prefix})
-# {fmt}'s headers are in the compiler's own include path; only its header-only switch is added.
-set(QUIV_PC_FMT_CFLAGS "")
-if(QUIV_USES_FMT)
-  set(QUIV_PC_FMT_CFLAGS " -DFMT_HEADER_ONLY=1")
-endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/quiv.pc.in ${PROJECT_BINARY_DIR}/quiv.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/quiv.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
   COMPONENT dev)
