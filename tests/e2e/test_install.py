@@ -73,19 +73,25 @@ def built_with_docs(build):
     return "QUIV_DOCS:BOOL=ON" in (build / "CMakeCache.txt").read_text()
 
 
-def test_dev_component_holds_the_public_headers_the_libraries_and_the_reference(velto, tmp_path):
+@pytest.fixture(scope="module")
+def dev_prefix(tmp_path_factory):
+    """The dev component (what libquiv-dev holds) installed under a prefix of its own."""
     if not shutil.which("cmake"):
         pytest.skip("cmake not installed")
-    build = build_dir(velto)
-    prefix = tmp_path / "quiv"
-    installed_kit.install_dev(build, prefix)
+    prefix = tmp_path_factory.mktemp("quiv")
+    installed_kit.install_dev(build_dir(os.environ.get("VELTO") or ROOT / "build" / "velto"), prefix)
+    return prefix
+
+
+def test_dev_component_holds_the_public_headers_the_libraries_and_the_reference(velto, dev_prefix):
+    build, prefix = build_dir(velto), dev_prefix
     files = sorted(p.relative_to(prefix).as_posix() for p in prefix.rglob("*") if not p.is_dir())
     kinds = {"header": r"include/quiv/.+\.h", "library": r"lib/(?:[^/]+/)?libquiv\w*\.a",
              "cmake": r"lib/(?:[^/]+/)?cmake/quiv/quiv\w*(?:-\w+)?\.cmake",
              "pkg-config": r"lib/(?:[^/]+/)?pkgconfig/quiv\.pc", "reference": r"share/doc/libquiv-dev/html/.+"}
     by_kind = {kind: [f for f in files if re.fullmatch(pattern, f)] for kind, pattern in kinds.items()}
     assert sorted(set(files) - {f for found in by_kind.values() for f in found}) == []
-    assert "include/quiv/version.h" in by_kind["header"]
+    assert {"include/quiv/quiv.h", "include/quiv/version.h"} <= set(by_kind["header"])
     assert installed_kit.header_faults(prefix / "include") == []
     assert len(by_kind["library"]) >= 1 and len(by_kind["pkg-config"]) == 1
     if built_with_docs(build):
@@ -102,14 +108,31 @@ def test_dev_component_holds_the_public_headers_the_libraries_and_the_reference(
     assert set(re.findall(r'INTERFACE_INCLUDE_DIRECTORIES "([^"]*)"', targets)) == {"${_IMPORT_PREFIX}/include"}
 
 
-def test_a_door_built_on_the_installed_kit_alone_runs(velto, quivtool, tmp_path):
+def test_every_installed_header_compiles_alone_with_either_compiler(dev_prefix, tmp_path):
+    """A door may include any public header first, with g++ or clang++ and strict warnings."""
+    compilers = [c for c in ("g++", "clang++") if shutil.which(c)]
+    headers = sorted(p.relative_to(dev_prefix / "include").as_posix()
+                     for p in (dev_prefix / "include" / "quiv").rglob("*.h"))
+    runs = {}
+    for header in headers:
+        source = tmp_path / (header.replace("/", "_") + ".cpp")
+        source.write_text(f"#include <{header}>\n")
+        for cxx in compilers:
+            runs[header, cxx] = subprocess.Popen(
+                [cxx, "-std=c++20", "-Wall", "-Wextra", "-Wpedantic", "-Werror", "-fsyntax-only",
+                 f"-I{dev_prefix}/include", str(source)], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    said = {key: proc.communicate(timeout=120)[0].decode(errors="replace") for key, proc in runs.items()}
+    assert {f"{header} ({cxx})": said[header, cxx] for (header, cxx), proc in runs.items() if proc.returncode} == {}
+    assert len(runs) >= len(headers) >= 2
+
+
+def test_a_door_built_on_the_installed_kit_alone_runs(dev_prefix, quivtool, tmp_path):
     """The README's door, copied out of the checkout and compiled with quiv.pc's flags only."""
     name = "door_project"
     if name in installed_kit.pending():
         pytest.skip(f"{name} is still on the kit's own headers (scripts/examples_pending.txt)")
-    prefix = tmp_path / "quiv"
-    installed_kit.install_dev(build_dir(velto), prefix)
     out = tmp_path / "door"
-    r = subprocess.run(installed_kit.build_command(name, prefix, out), cwd=out, capture_output=True, timeout=300)
+    r = subprocess.run(installed_kit.build_command(name, dev_prefix, out), cwd=out, capture_output=True,
+                       timeout=300)
     assert r.returncode == 0, r.stderr.decode(errors="replace")
     installed_kit.run_example(name, out / name, quivtool, tmp_path / "node")
