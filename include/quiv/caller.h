@@ -26,7 +26,7 @@ enum class TerminalType : std::uint8_t {
 };
 
 /// Where the call came from: RemoteAccess's files or a host's drop file.
-enum class DropFileKind : std::uint8_t {
+enum class DropFileType : std::uint8_t {
   ExitInfo,   ///< RemoteAccess: EXITINFO.BBS and DORINFO1.DEF, written back at the end
   Door32Sys,  ///< a host's DOOR32.SYS (nothing is written back)
   DoorSys,    ///< a host's DOOR.SYS (nothing is written back)
@@ -71,7 +71,8 @@ class Caller {
   /// The minutes the caller has left, counted down live by the kit's watchdog; the call ends
   /// when they run out.
   int MinutesLeft() const;
-  /// Adds minutes to the time left (negative: takes them); at least one minute stays.
+  /// Changes the time left by minutes (negative: takes them), one minute at a time as the
+  /// sysop's keys do, the watchdog looking after each: taking the last minute ends the call.
   void AddMinutes(int minutes);
   /// The minutes the caller has used today, the door's included so far.
   int MinutesUsed() const;
@@ -169,7 +170,7 @@ class Call {
   /// The connect speed in bits per second; 0 for a local call.
   long Baud() const;
   /// Where the call came from.
-  DropFileKind DropFile() const;
+  DropFileType DropFile() const;
   /// The name of the previous caller of the BBS.
   std::string LastCaller() const;
   /// Calls the BBS has had.

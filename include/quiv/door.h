@@ -158,7 +158,7 @@ class Door {
   bool AskYesNo(std::string_view question, bool yesOnEnter = true);
   /// Waits about that long, the call looked after meanwhile; keys stay to be read.
   void Pause(int milliseconds);
-  /// Writes prompt (as it is) and waits for Enter; the prompt line is cleared after.
+  /// Writes prompt (as it is) and waits for Enter from either keyboard; other keys are ignored.
   void WaitForEnter(std::string_view prompt = "Press Enter to go on ");
   /// @}
 

@@ -170,6 +170,8 @@ void ReadDorInfoAndUserOn(CallState& s) {
       reader.Feed(std::span(chunk).first(static_cast<std::size_t>(n)));
     }
     dorInfo.Close();
+    s.BbsName = Trim(reader.Line(1));
+    s.SysopName = Trim(Trim(reader.Line(2)) + " " + Trim(reader.Line(3)));
     const std::optional<std::uint8_t> port = reader.ComPort();
     if (port) s.ComPortNumber = *port;
     // Escaped: the line goes to the log and standard error, and a tab or a stray mark must show.

@@ -32,6 +32,10 @@ struct CallMode {
   // Why ComPortNumber is 0 after DORINFO1.DEF, for the message of a remote call that has
   // no port: the file's path, and the line and value read or why none was.
   std::string ComPortProblem;
+  // DORINFO1.DEF's lines 1 (the BBS) and 2 and 3 (the sysop's first and last name); empty
+  // when the file is not there.
+  std::string BbsName;
+  std::string SysopName;
 };
 
 struct CallRecords {

@@ -42,8 +42,8 @@ bool IsBacktickCodeChar(char ch) {
          u == 'L' || u == 'S' || u == 'X' || u == 'Y';
 }
 
-// The visible width of a piece that starts with the centring code; the cursor goes to
-// the column that centres it in the current row.
+}  // namespace
+
 void CentrePiece(TermState& s, std::string_view piece) {
   std::string t(piece.substr(0, kMaxString));
   for (std::size_t i; (i = t.find('`')) != std::string::npos;) {
@@ -57,6 +57,8 @@ void CentrePiece(TermState& s, std::string_view piece) {
   const int column = t.size() > 80 ? 1 : 41 - static_cast<int>(t.size()) / 2;
   MoveCursor(s, static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(CursorRow(s)));
 }
+
+namespace {
 
 TextChannel MakeChannel(TextChannel::Mode mode, TextChannel::Proc open, TextChannel::Proc inOut,
                         TextChannel::Proc flush) {

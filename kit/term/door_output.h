@@ -46,6 +46,11 @@ void WriteLn(TermState& s, const Args&... args) {
   detail::Append(s, "\r\n");
   detail::EndStatement(s);
 }
+// The centring code's move: the cursor goes to the column that centres the visible width
+// of piece (backtick codes left out, text macros as they expand, up to a line end) in the
+// current row. The channel does it for a piece that starts "`C:"; a write made of several
+// pieces measures them together here first.
+void CentrePiece(TermState& s, std::string_view piece);
 // Reads one line from standard input (the line end is not part of it).
 std::string ReadLn(TermState& s);
 

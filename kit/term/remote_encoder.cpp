@@ -59,6 +59,11 @@ void SetTextColour(TermState& s, std::uint8_t colour) {
   ColourTail(s);
 }
 
+void SetTextAttr(TermState& s, std::uint8_t attr) {
+  s.CurrentAttr = attr;
+  ColourTail(s);
+}
+
 void SetTextBackground(TermState& s, std::uint8_t colour) {
   s.CurrentAttr = static_cast<std::uint8_t>((s.CurrentAttr & 0x8F) | ((colour & 7) << 4));
   ColourTail(s);

@@ -11,6 +11,8 @@ namespace quiv {
 void SendAttribute(TermState& s);
 // Sets the foreground colour 0-15 (16 and more: that colour minus 16, blinking).
 void SetTextColour(TermState& s, std::uint8_t colour);
+// Sets the whole attribute (foreground, background, blink) at once.
+void SetTextAttr(TermState& s, std::uint8_t attr);
 // Sets the background colour 0-7.
 void SetTextBackground(TermState& s, std::uint8_t colour);
 // Clears the bright bit of the foreground.

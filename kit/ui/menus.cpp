@@ -4,6 +4,7 @@
 
 #include "kit/input/key_input.h"
 #include "kit/term/door_output.h"
+#include "kit/term/formatted_output.h"
 #include "kit/term/remote_encoder.h"
 #include "kit/text/display_file.h"
 #include "kit/ui/cell_block.h"
@@ -25,10 +26,12 @@ std::vector<char> HotKeys(const std::vector<MenuItem>& items) {
 
 // A plain caller's menu: one line per item, then one key.
 int LineMenu(TextState& s, const std::vector<MenuItem>& items, std::string_view title, int selected) {
-  if (!title.empty()) WriteLn(s, std::string(title));
+  // Title and items are the door's data (a caller's question among them): written as they
+  // are, as the painted menu shows them.
+  if (!title.empty()) WriteLiteral(s, std::string(title) + "\r\n");
   for (const MenuItem& item : items) {
     const char key = MenuHotKey(item);
-    WriteLn(s, "  [", key == 0 ? ' ' : key, "] ", item.Text);
+    WriteLiteral(s, std::string("  [") + (key == 0 ? ' ' : key) + "] " + item.Text + "\r\n");
   }
   Write(s, "> ");
   MenuCursor cursor(HotKeys(items), static_cast<int>(items.size()), selected);
@@ -41,7 +44,7 @@ int LineMenu(TextState& s, const std::vector<MenuItem>& items, std::string_view 
       return -1;
     }
     if (step == MenuStep::Chosen) {
-      WriteLn(s, items[static_cast<std::size_t>(cursor.Selected())].Text);
+      WriteLiteral(s, items[static_cast<std::size_t>(cursor.Selected())].Text + "\r\n");
       return cursor.Selected();
     }
   }

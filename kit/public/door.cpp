@@ -1,0 +1,230 @@
+// quiv::Door over the kit: each call hands the door's state to the kit's own routine. Only
+// the writes with arguments (WritePieces) and the waits of shared files do more.
+#include <quiv/door.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#include "kit/core/door_main.h"
+#include "kit/core/open_door.h"
+#include "kit/input/key_input.h"
+#include "kit/public/door_session.h"
+#include "kit/res/door_log.h"
+#include "kit/sysop/sysop_chat.h"
+#include "kit/term/door_output.h"
+#include "kit/term/formatted_output.h"
+#include "kit/term/remote_encoder.h"
+#include "kit/text/display_file.h"
+#include "kit/ui/field_input.h"
+#include "kit/ui/menus.h"
+#include "kit/ui/paint.h"
+#include "kit/util/program_end.h"
+#include "kit/util/screen_helpers.h"
+
+namespace quiv {
+namespace {
+
+// DoorMain takes a plain function; the body it runs is the one Run was given.
+const Door::Body* runBody = nullptr;
+
+void RunBody(DoorState& s) {
+  detail::DoorSession session{s};
+  Door door(session);
+  (*runBody)(door);
+}
+
+std::uint8_t ByteOf(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+
+BoxLines LinesOf(Lines l) { return l == Lines::Double ? BoxLines::Double : BoxLines::Single; }
+
+BoxLook LookOf(const BoxStyle& style) {
+  return {LinesOf(style.Frame), style.FrameColour.Byte(), style.TitleColour.Byte(), style.FillColour.Byte()};
+}
+
+bool StartsCentred(std::string_view text) {
+  return text.size() >= 3 && text[0] == '`' && (text[1] == 'C' || text[1] == 'c') && text[2] == ':';
+}
+
+}  // namespace
+
+struct Window::Impl {
+  Impl(TextState& s, int left, int top, int width, int height, const BoxLook& look, std::string_view title)
+      : Box(s, left, top, width, height, look, title) {}
+  ScreenWindow Box;
+};
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+Window::Window(Window&&) noexcept = default;
+Window& Window::operator=(Window&& other) noexcept {
+  if (this != &other) {
+    Close();
+    impl_ = std::move(other.impl_);
+  }
+  return *this;
+}
+void Window::Close() {
+  if (impl_) impl_->Box.Close();
+}
+int Window::InsideLeft() const { return impl_ ? impl_->Box.InsideLeft() : 1; }
+int Window::InsideTop() const { return impl_ ? impl_->Box.InsideTop() : 1; }
+
+int Door::Run(int argc, char** argv, Body body) {
+  runBody = &body;
+  const int code = DoorMain(RunBody, argc, argv);
+  runBody = nullptr;
+  return code;
+}
+
+Door::Door(detail::DoorSession& session) : s_(&session), caller_(session), call_(session) {}
+
+void Door::Open() { OpenDoor(s_->State); }
+void Door::Exit(int code) { EndProgram(code); }
+
+void Door::Write(std::string_view text) { WriteLiteral(s_->State, text); }
+void Door::WriteLine(std::string_view text) { WriteLiteral(s_->State, std::string(text) + "\r\n"); }
+void Door::WriteCodes(std::string_view text) { quiv::Write(s_->State, text); }
+void Door::WriteCodesLine(std::string_view text) { quiv::WriteLn(s_->State, text); }
+
+// Each run goes out as one write: the format's own through the filter, an argument's
+// with it switched off. A centred format is measured whole first, each argument counted
+// by its characters (stand-ins that hold no code), and its centring code then left out,
+// which does nothing else.
+void Door::WritePieces(const std::vector<FormatPiece>& pieces, bool lineEnd) {
+  DoorState& s = s_->State;
+  std::size_t first = 0;
+  std::string firstText = pieces.empty() ? std::string() : pieces[0].Text;
+  if (!pieces.empty() && pieces[0].Codes && StartsCentred(firstText) && pieces.size() > 1) {
+    std::string measure;
+    for (const FormatPiece& p : pieces) {
+      if (p.Codes) {
+        measure += p.Text;
+        continue;
+      }
+      for (char c : p.Text) measure += c == '\r' || c == '\n' ? c : 'x';
+    }
+    CentrePiece(s, measure);
+    firstText.erase(0, 3);
+  }
+  for (std::size_t i = first; i < pieces.size(); ++i) {
+    std::string text = i == 0 ? firstText : pieces[i].Text;
+    if (lineEnd && i + 1 == pieces.size()) text += "\r\n";
+    if (pieces[i].Codes)
+      quiv::Write(s, text);
+    else
+      WriteLiteral(s, text);
+  }
+  if (lineEnd && pieces.empty()) quiv::WriteLn(s);
+}
+
+void Door::Repeat(char ch, int count) {
+  for (int left = std::max(count, 0); left > 0; left -= 255)
+    RepeatChar(s_->State, static_cast<std::uint8_t>(ch), ByteOf(std::min(left, 255)));
+}
+void Door::ClearScreen() { quiv::ClearScreen(s_->State); }
+void Door::ClearToEndOfLine() { ClearEol(s_->State); }
+
+void Door::SetColour(Colour fore) { SetTextColour(s_->State, static_cast<std::uint8_t>(fore)); }
+void Door::SetBackground(Colour back) { SetTextBackground(s_->State, static_cast<std::uint8_t>(back)); }
+void Door::SetAttr(Attr attr) { SetTextAttr(s_->State, attr.Byte()); }
+Attr Door::CurrentAttr() const { return Attr::FromByte(s_->State.CurrentAttr); }
+void Door::MoveCursor(int column, int row) { quiv::MoveCursor(s_->State, ByteOf(column), ByteOf(row)); }
+int Door::CursorColumn() const { return quiv::CursorColumn(s_->State); }
+int Door::CursorRow() const { return quiv::CursorRow(s_->State); }
+
+Key Door::GetKey() {
+  Key key;
+  key.Char = quiv::GetKey(s_->State);
+  if (key.Char == 0) key.Scan = quiv::GetKey(s_->State);
+  return key;
+}
+bool Door::KeyWaiting() { return KeyAvailable(s_->State); }
+void Door::FlushKeys() { quiv::FlushKeys(s_->State); }
+char Door::GetAnswer(std::string_view keys, char onEnter) { return quiv::GetAnswer(s_->State, keys, onEnter); }
+
+std::optional<std::string> Door::EditField(const FieldOptions& field) {
+  FieldSpec spec;
+  spec.MaxLength = field.MaxLength;
+  spec.Allowed = field.Allowed;
+  spec.Mask = field.Mask;
+  spec.Default = field.Default;
+  spec.UpperCase = field.UpperCase;
+  spec.MustFill = field.MustFill;
+  spec.Fill = field.Fill;
+  spec.Attr = field.FieldColour.Byte();
+  return quiv::EditField(s_->State, spec);
+}
+
+std::string Door::ReadLine() { return ReadLn(s_->State); }
+bool Door::AskYesNo(std::string_view question, bool yesOnEnter) {
+  return quiv::AskYesNo(s_->State, question, yesOnEnter);
+}
+void Door::Pause(int milliseconds) {
+  quiv::Pause(s_->State, static_cast<std::uint16_t>(std::clamp(milliseconds, 0, 65535)));
+}
+void Door::WaitForEnter(std::string_view prompt) {
+  Write(prompt);
+  quiv::GetAnswer(s_->State, "\r");
+}
+
+DisplayResult Door::DisplayFile(std::string_view name, std::string_view abortKeys, bool paged) {
+  const std::uint8_t r = quiv::DisplayFile(s_->State, name, abortKeys, paged ? 1 : 0);
+  if (!abortKeys.empty() && r > kDisplayStopped && abortKeys.find(static_cast<char>(r)) != std::string_view::npos)
+    return {DisplayEnd::Aborted, static_cast<char>(r)};
+  if (r == kDisplayNotFound) return {DisplayEnd::NotFound, 0};
+  if (r == kDisplayStopped) return {DisplayEnd::Stopped, 0};
+  return {DisplayEnd::Shown, 0};
+}
+
+char Door::HotKeyMenu(std::string_view name, std::string_view keys) {
+  return static_cast<char>(quiv::HotKeyMenu(s_->State, name, keys));
+}
+
+int Door::PopupMenu(const std::vector<MenuEntry>& entries, std::string_view title, const MenuOptions& options) {
+  std::vector<MenuItem> items;
+  items.reserve(entries.size());
+  for (const MenuEntry& e : entries) items.push_back({e.Text, e.Hot});
+  PopupOptions popup;
+  popup.Column = options.Column;
+  popup.Row = options.Row;
+  popup.Selected = options.Selected;
+  popup.Look = {LinesOf(options.Frame),      options.FrameColour.Byte(), options.TitleColour.Byte(),
+                options.TextColour.Byte(),   options.HotColour.Byte(),   options.LitColour.Byte(),
+                options.LitHotColour.Byte()};
+  return quiv::PopupMenu(s_->State, items, title, popup);
+}
+
+void Door::DrawBox(int left, int top, int width, int height, const BoxStyle& style, std::string_view title) {
+  quiv::DrawBox(s_->State, left, top, width, height, LookOf(style), title);
+}
+
+Window Door::OpenWindow(int left, int top, int width, int height, const BoxStyle& style, std::string_view title) {
+  return Window(std::make_unique<Window::Impl>(s_->State, left, top, width, height, LookOf(style), title));
+}
+
+bool Door::CanPaint() const { return quiv::CanPaint(s_->State); }
+
+bool Door::PageSysop() { return quiv::PageSysop(s_->State); }
+void Door::Chat() { SysopChat(s_->State); }
+void Door::Log(std::string_view line) { WriteLog(s_->State, line); }
+
+quiv::Caller& Door::Caller() { return caller_; }
+const quiv::Call& Door::Call() const { return call_; }
+
+std::string Door::HomeDir() const { return s_->State.HomeDir; }
+
+std::string Door::DataDir() const {
+  const char* named = std::getenv("QUIV_DATA");
+  if (!named || !*named) return HomeDir();
+  std::string dir = named;
+  if (dir.back() != '/') dir += '/';
+  return dir;
+}
+
+LocalTime Door::Now() const {
+  const platform::DateTime t = s_->State.Clock->Now();
+  return {t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Hundredths};
+}
+
+}  // namespace quiv
