@@ -1,5 +1,6 @@
 // velto: the door program. The kit does the work; presentation.cpp is the door's own job.
-#include "door/presentation.h"
-#include "kit/core/door_main.h"
+#include <quiv/quiv.h>
 
-int main(int argc, char** argv) { return quiv::DoorMain(velto::Presentation, argc, argv); }
+#include "door/presentation.h"
+
+int main(int argc, char** argv) { return quiv::Door::Run(argc, argv, velto::Presentation); }

@@ -3,14 +3,6 @@
 #include <random>
 #include <string>
 
-#include "kit/core/open_door.h"
-#include "kit/input/key_input.h"
-#include "kit/term/door_output.h"
-#include "kit/term/remote_encoder.h"
-#include "kit/text/display_file.h"
-#include "kit/util/program_end.h"
-#include "platform/clock.h"
-
 namespace velto {
 
 namespace {
@@ -22,54 +14,58 @@ static_assert(kCredit.size() == 13);
 // The backspace steps the cursor one column left, so the block lands left of the move.
 constexpr std::string_view kBlock = "\x08\xDB";
 
-void Show(quiv::DoorState& s, const char* name) {
-  quiv::DisplayFile(s, s.HomeDir + name, "", 0);  // a missing file shows nothing
+void Show(quiv::Door& door, const char* name) {
+  door.DisplayFile(door.HomeDir() + name);  // a missing file shows nothing
+}
+
+// The seed: the time of day in PC timer ticks.
+unsigned Seed(const quiv::LocalTime& t) {
+  const unsigned long long centis = ((t.Hour * 60ULL + t.Minute) * 60 + t.Second) * 100 + t.Hundredths;
+  return static_cast<unsigned>(centis * 1193180 / 65536 / 100);
 }
 
 }  // namespace
 
-void Presentation(quiv::DoorState& s) {
-  const auto now = s.Clock->Now();
-  std::minstd_rand random(static_cast<unsigned>(
-      quiv::platform::TicksFromTimeOfDay(now.Hour, now.Minute, now.Second, now.Hundredths)));
+void Presentation(quiv::Door& door) {
+  std::minstd_rand random(Seed(door.Now()));
   std::uniform_int_distribution<int> wait(0, 49);
 
-  quiv::OpenDoor(s);
-  Show(s, "velto.chk");
+  door.Open();
+  Show(door, "velto.chk");
 
-  quiv::SetTextColour(s, 15);
+  door.SetColour(quiv::Colour::White);
   int column = 15;
   const int row = 7;
-  quiv::Pause(s, 100);
-  quiv::MoveCursor(s, 14, row);
-  quiv::Write(s, kBlock);
+  door.Pause(100);
+  door.MoveCursor(14, row);
+  door.Write(kBlock);
   for (int step = 1; step <= 51; ++step) {
-    quiv::MoveCursor(s, static_cast<std::uint8_t>(column - 1), row - 1);
-    quiv::Write(s, kBlock);
-    quiv::Pause(s, 50);
-    quiv::MoveCursor(s, static_cast<std::uint8_t>(column), row);
-    quiv::Pause(s, static_cast<std::uint16_t>(wait(random)));
-    quiv::Write(s, kBlock);
+    door.MoveCursor(column - 1, row - 1);
+    door.Write(kBlock);
+    door.Pause(50);
+    door.MoveCursor(column, row);
+    door.Pause(wait(random));
+    door.Write(kBlock);
     ++column;
     if (step == 51) {
-      quiv::MoveCursor(s, 65, row - 1);
-      quiv::Write(s, kBlock);
+      door.MoveCursor(65, row - 1);
+      door.Write(kBlock);
     }
   }
-  quiv::Pause(s, 200);
+  door.Pause(200);
 
-  Show(s, "velto.t2b");
-  quiv::ReadLn(s);  // waits for Enter from either side; the text is dropped
-  Show(s, "velto.sav");
+  Show(door, "velto.t2b");
+  door.ReadLine();  // waits for Enter from either side; the text is dropped
+  Show(door, "velto.sav");
 
   for (std::uint8_t colour = 1; colour <= 14; ++colour) {
-    quiv::MoveCursor(s, 33, 12);
-    quiv::SetTextColour(s, colour);
-    quiv::Write(s, kCredit);
-    quiv::Pause(s, 100);
+    door.MoveCursor(33, 12);
+    door.SetColour(static_cast<quiv::Colour>(colour));
+    door.Write(kCredit);
+    door.Pause(100);
   }
-  quiv::MoveCursor(s, 1, 25);
-  quiv::EndProgram(0);
+  door.MoveCursor(1, 25);
+  door.Exit(0);
 }
 
 }  // namespace velto

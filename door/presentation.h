@@ -1,8 +1,8 @@
 // The door's own job: three display files, the block bar, the wait for Enter, the credit.
 #pragma once
 
-#include "kit/core/door_state.h"
+#include <quiv/quiv.h>
 
 namespace velto {
-void Presentation(quiv::DoorState& s);
+void Presentation(quiv::Door& door);
 }  // namespace velto

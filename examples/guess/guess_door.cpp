@@ -4,28 +4,20 @@
 // answers and a yes/no question. Every key is read
 // through the kit, so the sysop's hot keys (chat among them) work at any prompt.
 //
-// The hall of fame is GUESS.SCO in the directory the door runs in, or the file $GUESS_SCORES
-// names (a DOS path, as the BBS's own: nodes that name one file share one hall), one
-// "points<TAB>name" line per entry, best first, read and changed under the DOS sharing locks.
+// The hall of fame is GUESS.SCO in the door's data directory, which every node shares
+// (QUIV_DATA, else beside the program), or the file $GUESS_SCORES names (a DOS path, as the
+// BBS's own), one "points<TAB>name" line per entry, best first, read and changed under the
+// sharing locks and replaced whole in one step.
+#include <quiv/quiv.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <optional>
 #include <random>
-#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "base/parse_int.h"
-#include "kit/bbsfiles/exit_info_layout.h"
-#include "kit/core/door_main.h"
-#include "kit/core/open_door.h"
-#include "kit/term/door_output.h"
-#include "kit/term/remote_encoder.h"
-#include "kit/ui/field_input.h"
-#include "kit/ui/menus.h"
-#include "kit/ui/paint.h"
-#include "platform/dos_file.h"
 
 namespace {
 
@@ -42,30 +34,16 @@ struct Entry {
   std::string Name;
 };
 
-namespace pf = quiv::platform;
-
-std::string HallPath() {
+std::string HallPath(const quiv::Door& door) {
   const char* named = std::getenv("GUESS_SCORES");
-  return named && *named ? named : "GUESS.SCO";
+  return named && *named ? named : door.DataDir() + "GUESS.SCO";
 }
 
-// The hall under a lock: DenyWrite to read it, DenyAll to change it. While another node holds
-// it this waits, a tick at a time with the keys serviced, up to ten seconds.
-pf::DosFile OpenHall(quiv::DoorState& s, pf::Access access, pf::Share share) {
-  constexpr std::uint16_t kTick = 55;
-  for (int waited = 0;; waited += kTick) {
-    pf::DosFile f = pf::DosFile::Open(HallPath(), access, share);
-    if (f.IsOpen() || f.Error() != pf::kDosSharingViolation || waited >= 10000) return f;
-    quiv::Pause(s, kTick);
-  }
-}
-
-std::string ReadAll(pf::DosFile& f) {
-  const long size = f.Size();
-  std::string bytes(static_cast<std::size_t>(std::max(size, 0L)), '\0');
-  const long got = f.Read({reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()});
-  bytes.resize(static_cast<std::size_t>(std::max(got, 0L)));
-  return bytes;
+std::optional<int> ParseNumber(std::string_view text) {
+  int v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
 }
 
 std::vector<Entry> ParseHall(const std::string& text) {
@@ -74,140 +52,137 @@ std::vector<Entry> ParseHall(const std::string& text) {
   for (std::string line; std::getline(in, line);) {
     const auto tab = line.find('\t');
     if (tab == std::string::npos) continue;
-    const auto points = quiv::ParseInt<int>(std::string_view(line).substr(0, tab));
+    const auto points = ParseNumber(std::string_view(line).substr(0, tab));
     if (points) hall.push_back({*points, line.substr(tab + 1)});
   }
   return hall;
 }
 
-std::vector<Entry> ReadHall(quiv::DoorState& s) {
-  pf::DosFile f = OpenHall(s, pf::Access::Read, pf::Share::DenyWrite);
-  return f.IsOpen() ? ParseHall(ReadAll(f)) : std::vector<Entry>{};
+std::vector<Entry> ReadHall(quiv::Door& door) {
+  quiv::SharedFile f = door.OpenShared(HallPath(door), quiv::ShareMode::Read);
+  const std::optional<std::string> text = f.IsOpen() ? f.ReadAll() : std::nullopt;
+  return text ? ParseHall(*text) : std::vector<Entry>{};
 }
 
 // Enters a score; its place in the hall (1-based), or 0 when it is not among the best. The
-// file is read, changed and written under one lock, so two nodes that score at once both
-// find their entry in it.
-int EnterScore(quiv::DoorState& s, int points, const std::string& name) {
-  pf::DosFile::OpenAppend(HallPath()).Close();  // made when missing, never truncated
-  pf::DosFile f = OpenHall(s, pf::Access::ReadWrite, pf::Share::DenyAll);
-  if (!f.IsOpen()) {
-    quiv::WriteLn(s, "`F12:The hall of fame: ", pf::DosErrorText(f.Error()), "`F7:");
+// file is read, changed and replaced under one lock, so two nodes that score at once both
+// find their entry in it, and a crash leaves the old hall or the new one, never a mix.
+int EnterScore(quiv::Door& door, int points, const std::string& name) {
+  quiv::SharedFile f = door.OpenShared(HallPath(door), quiv::ShareMode::Write);
+  const std::optional<std::string> text = f.IsOpen() ? f.ReadAll() : std::nullopt;
+  if (!text) {
+    door.WriteLineF("`F12:The hall of fame: {}`F7:", f.Error());
     return 0;
   }
-  std::vector<Entry> hall = ParseHall(ReadAll(f));
+  std::vector<Entry> hall = ParseHall(*text);
   const auto at = std::find_if(hall.begin(), hall.end(), [&](const Entry& e) { return e.Points < points; });
   const int place = static_cast<int>(at - hall.begin()) + 1;
   if (place > static_cast<int>(kHallSize)) return 0;
   hall.insert(at, {points, name});
   if (hall.size() > kHallSize) hall.resize(kHallSize);
-  std::string text;
-  for (const Entry& e : hall) text += std::to_string(e.Points) + '\t' + e.Name + '\n';
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  if (!f.Seek(0) || f.Write(bytes) != static_cast<long>(bytes.size()) || !f.Truncate(static_cast<long>(text.size())))
-    quiv::WriteLn(s, "`F12:The hall of fame could not be written: ", pf::DosErrorText(f.Error()), "`F7:");
+  std::string out;
+  for (const Entry& e : hall) out += std::to_string(e.Points) + '\t' + e.Name + '\n';
+  if (!f.ReplaceAll(out)) door.WriteLineF("`F12:The hall of fame could not be written: {}`F7:", f.Error());
   return place;
 }
 
-void ShowHall(quiv::DoorState& s) {
-  const std::vector<Entry> hall = ReadHall(s);
+void ShowHall(quiv::Door& door) {
+  const std::vector<Entry> hall = ReadHall(door);
   const int height = static_cast<int>(std::max<std::size_t>(hall.size(), 1)) + 4;
-  quiv::ScreenWindow window(s, 20, 4, 40, height, {quiv::BoxLines::Double, 0x1F, 0x1E, 0x17},
-                            "Hall of fame");
-  quiv::SetTextColour(s, 15);
-  quiv::SetTextBackground(s, 1);
+  const quiv::BoxStyle look{quiv::Lines::Double, {quiv::Colour::White, quiv::Colour::Blue},
+                            {quiv::Colour::Yellow, quiv::Colour::Blue}, {quiv::Colour::LightGrey, quiv::Colour::Blue}};
+  quiv::Window window = door.OpenWindow(20, 4, 40, height, look, "Hall of fame");
+  door.SetAttr({quiv::Colour::White, quiv::Colour::Blue});
   int row = window.InsideTop() + 1;
   if (hall.empty()) {
-    quiv::MoveCursor(s, static_cast<std::uint8_t>(window.InsideLeft() + 2), static_cast<std::uint8_t>(row));
-    quiv::Write(s, "Nobody yet: be the first!");
+    door.MoveCursor(window.InsideLeft() + 2, row);
+    door.Write("Nobody yet: be the first!");
   }
   for (std::size_t i = 0; i < hall.size(); ++i, ++row) {
-    quiv::MoveCursor(s, static_cast<std::uint8_t>(window.InsideLeft() + 2), static_cast<std::uint8_t>(row));
-    std::string name = hall[i].Name.substr(0, 24);
-    name.resize(24, ' ');
-    quiv::Write(s, i < 9 ? " " : "", static_cast<int>(i + 1), ". ", name, " ", hall[i].Points);
+    door.MoveCursor(window.InsideLeft() + 2, row);
+    // The name another node saved is data: written as it is, 24 characters wide.
+    door.WriteF("{:>2}. {:<24.24} {}", i + 1, hall[i].Name, hall[i].Points);
   }
-  quiv::MoveCursor(s, static_cast<std::uint8_t>(window.InsideLeft() + 2),
-                   static_cast<std::uint8_t>(window.InsideTop() + height - 3));
-  quiv::Write(s, "Press any key");
-  quiv::GetEditKey(s);
+  door.MoveCursor(window.InsideLeft() + 2, window.InsideTop() + height - 3);
+  door.Write("Press any key");
+  door.GetKey();
 }  // the window closes: the menu under it is back
 
 // One round; false when the caller left the pop-up menu with Esc (nothing was played).
-bool Play(quiv::DoorState& s, const std::string& name, std::mt19937& random) {
-  std::vector<quiv::MenuItem> items;
+bool Play(quiv::Door& door, const std::string& name, std::mt19937& random) {
+  std::vector<quiv::MenuEntry> items;
   for (const Level& l : kLevels) items.push_back({std::string(l.Name) + "  1 to " + std::to_string(l.Highest)});
-  quiv::PopupOptions options;
+  quiv::MenuOptions options;
   options.Selected = 1;  // Normal lit first
-  const int choice = quiv::PopupMenu(s, items, "How hard?", options);
+  const int choice = door.PopupMenu(items, "How hard?", options);
   if (choice < 0) return false;
   const Level& level = kLevels[choice];
   const int secret = std::uniform_int_distribution<int>(1, level.Highest)(random);
-  quiv::ClearScreen(s);
-  quiv::WriteLn(s, "`F14:", level.Name, "`F7: - I am thinking of a number from 1 to ", level.Highest,
-                ". You have ", level.Tries, " tries.");
+  door.ClearScreen();
+  door.WriteLineF("`F14:{}`F7: - I am thinking of a number from 1 to {}. You have {} tries.", level.Name,
+                  level.Highest, level.Tries);
   for (int tries = 1; tries <= level.Tries; ++tries) {
-    quiv::Write(s, "`F11:Guess ", tries, ": ");
-    quiv::FieldSpec field;
+    door.WriteF("`F11:Guess {}: ", tries);
+    quiv::FieldOptions field;
     field.MaxLength = std::to_string(level.Highest).size();
-    field.Allowed = "0123456789";
-    const std::optional<std::string> typed = quiv::EditField(s, field);
-    quiv::WriteLn(s);
+    field.Allowed = quiv::FieldOptions::Digits;
+    const std::optional<std::string> typed = door.EditField(field);
+    door.WriteLine();
     if (!typed) {  // Esc
-      quiv::WriteLn(s, "`F12:Given up. `F7:The number was ", secret, ".");
+      door.WriteLineF("`F12:Given up. `F7:The number was {}.", secret);
       return true;
     }
-    const auto guess = quiv::ParseInt<int>(*typed);
+    const std::optional<int> guess = ParseNumber(*typed);
     if (!guess || *guess < 1 || *guess > level.Highest) {
-      quiv::WriteLn(s, "`F12:A number from 1 to ", level.Highest, ", please.");
+      door.WriteLineF("`F12:A number from 1 to {}, please.", level.Highest);
       --tries;
       continue;
     }
     if (*guess != secret) {
-      quiv::WriteLn(s, *guess < secret ? "`F10:Too low." : "`F10:Too high.");
+      door.WriteCodesLine(*guess < secret ? "`F10:Too low." : "`F10:Too high.");
       continue;
     }
     const int points = (level.Tries - tries + 1) * level.Points;
-    quiv::WriteLn(s, "`F14:Right! `F7:", tries, tries == 1 ? " try" : " tries", ", ", points, " points.");
-    if (const int place = EnterScore(s, points, name); place > 0)
-      quiv::WriteLn(s, "`F13:You are number ", place, " in the hall of fame!");
+    door.WriteLineF("`F14:Right! `F7:{} {}, {} points.", tries, tries == 1 ? "try" : "tries", points);
+    if (const int place = EnterScore(door, points, name); place > 0)
+      door.WriteLineF("`F13:You are number {} in the hall of fame!", place);
     return true;
   }
-  quiv::WriteLn(s, "`F12:Out of tries. `F7:The number was ", secret, ".");
+  door.WriteLineF("`F12:Out of tries. `F7:The number was {}.", secret);
   return true;
 }
 
 // The main menu, GUESS.ANS or GUESS.ASC beside the program: a key is taken while it is
 // still being drawn. Without the file the menu is one line.
-char MainMenu(quiv::DoorState& s) {
-  quiv::ClearScreen(s);
-  const char key = static_cast<char>(quiv::HotKeyMenu(s, "GUESS", "PHQ"));
+char MainMenu(quiv::Door& door) {
+  door.ClearScreen();
+  const char key = door.HotKeyMenu("GUESS", "PHQ");
   if (key != 0) return key;
-  quiv::Write(s, "`F14:[P]`F7:lay  `F14:[H]`F7:all of fame  `F14:[Q]`F7:uit? ");
-  return quiv::GetAnswer(s, "PHQ");
+  door.WriteCodes("`F14:[P]`F7:lay  `F14:[H]`F7:all of fame  `F14:[Q]`F7:uit? ");
+  return door.GetAnswer("PHQ");
 }
 
-void Door(quiv::DoorState& s) {
-  quiv::OpenDoor(s);
-  const std::string name = quiv::GetPString(s.ExitInfo.Bytes, quiv::exitinfo::UserName);
+void Game(quiv::Door& door) {
+  door.Open();
+  const std::string name = door.Caller().Name();
   std::mt19937 random{std::random_device{}()};
-  for (char key = MainMenu(s); key != 'Q';) {
+  for (char key = MainMenu(door); key != 'Q';) {
     if (key == 'H') {
-      ShowHall(s);  // a window over the menu, which is back when it closes
-      key = quiv::GetAnswer(s, "PHQ");
+      ShowHall(door);  // a window over the menu, which is back when it closes
+      key = door.GetAnswer("PHQ");
       continue;
     }
-    if (!Play(s, name, random)) {  // Esc in the pop-up menu: the menu under it is back
-      key = quiv::GetAnswer(s, "PHQ");
+    if (!Play(door, name, random)) {  // Esc in the pop-up menu: the menu under it is back
+      key = door.GetAnswer("PHQ");
       continue;
     }
-    quiv::Write(s, "`F7:");
-    key = quiv::AskYesNo(s, "Another round") ? 'P' : MainMenu(s);
+    door.SetColour(quiv::Colour::LightGrey);
+    key = door.AskYesNo("Another round") ? 'P' : MainMenu(door);
   }
-  quiv::ClearScreen(s);
-  quiv::WriteLn(s, "`F7:Thanks for playing, ", name, ".");
+  door.ClearScreen();
+  door.WriteLineF("`F7:Thanks for playing, {}.", name);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return quiv::DoorMain(Door, argc, argv); }
+int main(int argc, char** argv) { return quiv::Door::Run(argc, argv, Game); }

@@ -1,26 +1,27 @@
 // The wall's record file: fixed 116-byte records, the oldest first, shared by every node.
 // Each record is three Pascal strings: the line (string[70]), its author (string[35]) and
-// the date it was written (string[8], MM-DD-YY). Every open holds a DOS sharing lock: a
-// reader denies writers, a writer denies everyone, so a reader never sees half a record and
-// two nodes adding at once both keep their line. A lock another node holds is waited for.
+// the date it was written (string[8], MM-DD-YY). A reader shares the file with other
+// readers, a writer has it alone (quiv::Door::OpenShared), so a reader never sees half a
+// record and two nodes adding at once both keep their line.
 #pragma once
 
-#include <array>
+#include <quiv/quiv.h>
+
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "kit/bbsfiles/record_image.h"
-#include "kit/core/door_state.h"
-
 namespace wall {
 
-inline constexpr std::size_t kRecordSize = 116;
 inline constexpr std::size_t kLineLength = 70;
-inline constexpr quiv::Field kText{"Text", 0, 71, quiv::FieldType::PString};
-inline constexpr quiv::Field kAuthor{"Author", 71, 36, quiv::FieldType::PString};
-inline constexpr quiv::Field kDate{"Date", 107, 9, quiv::FieldType::PString};
-static_assert(quiv::FieldsAreOrderedAndFit(std::array{kText, kAuthor, kDate}, kRecordSize));
+
+// One record as it is on disk.
+struct Record {
+  quiv::PString<kLineLength> Text;  // bytes 0-70
+  quiv::PString<35> Author;         // bytes 71-106
+  quiv::PString<8> Date;            // bytes 107-115
+};
+static_assert(sizeof(Record) == 116);
 
 struct Line {
   std::string Text, Author, Date;
@@ -32,10 +33,10 @@ struct ReadResult {
   std::vector<Line> Lines;
   std::string Error;  // empty: read
 };
-ReadResult ReadLast(quiv::DoorState& s, const std::string& path, std::size_t count);
+ReadResult ReadLast(quiv::Door& door, const std::string& path, long long count);
 
 // Adds a line after the last whole record (a torn record left by a crash is written over);
 // the file is made when missing. Empty when added, otherwise why not.
-std::string Append(quiv::DoorState& s, const std::string& path, const Line& line);
+std::string Append(quiv::Door& door, const std::string& path, const Line& line);
 
 }  // namespace wall

@@ -36,6 +36,7 @@ def play_round(caller, highest):
 def test_pop_up_by_arrows_and_letter_and_the_hall_of_fame(guess_door, quivtool, tmp_path):
     env = sample_node(quivtool, tmp_path, "--remote", "--ansi", "--name", "Ann Player")
     env["QUIV_COM1"] = LISTEN
+    env["QUIV_DATA"] = str(tmp_path)  # the hall of fame every node shares
     with start_door(guess_door, tmp_path, env) as door:
         caller = TelnetCaller(door)
         assert caller.wait_for_text("Your choice:", 30), caller.text()
@@ -95,6 +96,7 @@ def test_pop_up_by_arrows_and_letter_and_the_hall_of_fame(guess_door, quivtool, 
 def test_a_menu_key_is_taken_while_the_menu_is_still_going_out(guess_door, quivtool, tmp_path):
     env = sample_node(quivtool, tmp_path, "--remote", "--ansi")
     env["QUIV_COM1"] = LISTEN
+    env["QUIV_DATA"] = str(tmp_path)  # the hall of fame every node shares
     with start_door(guess_door, tmp_path, env) as door:
         caller = TelnetCaller(door)
         caller.send(b"q")  # typed before the menu is there
@@ -106,6 +108,7 @@ def test_a_menu_key_is_taken_while_the_menu_is_still_going_out(guess_door, quivt
 def test_a_plain_caller_gets_the_menu_as_lines(guess_door, quivtool, tmp_path):
     env = sample_node(quivtool, tmp_path, "--remote", "--plain")
     env["QUIV_COM1"] = LISTEN
+    env["QUIV_DATA"] = str(tmp_path)  # the hall of fame every node shares
     with start_door(guess_door, tmp_path, env) as door:
         caller = TelnetCaller(door)
         assert caller.wait_for_text("Your choice:", 30), caller.text()
@@ -120,6 +123,7 @@ def test_a_plain_caller_gets_the_menu_as_lines(guess_door, quivtool, tmp_path):
 def test_the_sysop_chats_in_the_middle_of_a_round_and_the_game_goes_on(guess_door, quivtool, tmp_path):
     env = sample_node(quivtool, tmp_path, "--remote", "--ansi", "--name", "Ann Player")
     env["QUIV_COM1"] = LISTEN
+    env["QUIV_DATA"] = str(tmp_path)  # the hall of fame every node shares
     with start_door(guess_door, tmp_path, env) as door:
         caller, sysop = TelnetCaller(door), door.console
         assert caller.wait_for_text("Your choice:", 30), caller.text()

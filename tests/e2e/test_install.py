@@ -56,7 +56,8 @@ def test_installed_door_runs_through_its_link_under_the_prefix(velto, quivtool, 
         caller.send(b"q")
         assert door.wait(30) == 0, door.stderr()
 
-    # The one-liners wall through its link: its record file made in the directory it runs in.
+    # The one-liners wall through its link: its record file made in the door's data directory,
+    # beside the program itself (not its link) when QUIV_DATA names none.
     wall = prefix / "bin" / "oneliners_door"
     assert os.readlink(wall) == "../lib/velto/oneliners_door"
     with start_door(str(wall), node, env, console=False) as door:
@@ -66,7 +67,8 @@ def test_installed_door_runs_through_its_link_under_the_prefix(velto, quivtool, 
         assert caller.wait_until(lambda c: "Installed" in c.row(3) and "uit:" in c.text()), caller.text()
         caller.send(b"q")
         assert door.wait(30) == 0, door.stderr()
-    assert (node / "ONELINER.DAT").stat().st_size == 116
+    assert (prefix / "lib" / "velto" / "ONELINER.DAT").stat().st_size == 116
+    assert not (node / "ONELINER.DAT").exists()
 
 
 def built_with_docs(build):

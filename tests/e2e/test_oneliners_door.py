@@ -128,7 +128,8 @@ def test_a_plain_caller_and_the_sysop_edit_a_line(oneliners_door, quivtool, tmp_
     the sysop's keyboard edits the same field (Home, Del under the cursor, End)."""
     wall = tmp_path / "ONELINER.DAT"
     env = node(quivtool, tmp_path, "Pat Plain", wall, "--plain")
-    del env["ONELINERS"]  # the wall in the directory the door runs in
+    del env["ONELINERS"]  # the wall in the door's data directory
+    env["QUIV_DATA"] = str(tmp_path)
     with start_door(oneliners_door, tmp_path, env) as door:
         caller = TelnetCaller(door)
         assert caller.wait_for_text("Nobody has written here yet.", 30), caller.text()
