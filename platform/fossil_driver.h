@@ -18,7 +18,7 @@ class Poller;
 inline constexpr std::uint16_t kStatusCarrier = 0x0080;     // DCD / connection open
 inline constexpr std::uint16_t kStatusInputReady = 0x0100;  // a received byte is waiting
 inline constexpr std::uint16_t kStatusOutputRoom = 0x2000;  // room in the transmit buffer
-inline constexpr std::uint16_t kStatusOutputEmpty = 0x4000; // our queue and the kernel's empty
+inline constexpr std::uint16_t kStatusOutputEmpty = 0x4000; // our queue empty, the kernel sent all
 inline constexpr std::uint16_t kFossilSignature = 0x1954;
 
 // Told what Init is about to wait for, so that the sysop's screen can say so meanwhile: a
@@ -42,6 +42,9 @@ class FossilDriver {
   // Carrier loss seen by a write shows here at once.
   virtual std::uint16_t Status() = 0;
   virtual std::uint16_t LastStatus() { return Status(); }
+  // The status once what is gathered has gone to the kernel and the kernel has been asked
+  // what it has not sent: an output that is empty shows so without a wait.
+  virtual std::uint16_t OutputStatus() { return Status(); }
   virtual void Transmit(std::uint8_t ch) = 0;        // 01h: waits only while the queue is full
   // Transmit for each byte in turn while carrier lasts; with carrier gone the rest is
   // dropped. Drivers with a queue take the whole run at once.
@@ -50,7 +53,8 @@ class FossilDriver {
   virtual void SetDtr(bool raise) = 0;               // 06h: lowering on a socket hangs up
   virtual void PurgeOutput() = 0;                    // 09h
   virtual void Break(bool on) = 0;                   // 1Ah
-  // Waits while carrier is present and output is pending, in poll(), never spinning.
+  // Waits while carrier is present and output is not yet sent (our queue, the kernel's
+  // unsent bytes), in poll(), never spinning; returns at once when there is none.
   virtual void WaitOutputDrained() = 0;
   // A fixed pause on this port (the break timing); fakes record it instead of sleeping.
   virtual void Pause(int) {}

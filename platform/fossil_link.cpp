@@ -18,7 +18,7 @@
 namespace quiv::platform {
 namespace {
 constexpr std::size_t kReadChunk = 4096;
-constexpr int kDrainCheckMs = 10;  // the kernel's queue has no event: look again this often
+constexpr int kDrainCheckMs = 10;  // a serial line's queue has no event: look again this often
 
 // The signal layer owns SIGHUP and keeps the flag HangupSignalled reads.
 void WatchHangupSignal() { InstallSignalHandlers(); }
@@ -59,6 +59,10 @@ FossilLink::FossilLink(LinkOpener opener, Poller& poller)
 
 FossilLink::~FossilLink() {
   Watch(false);
+  DisarmSentWake();
+  // Closing a connection of our own hangs up: what the caller has not acknowledged yet
+  // would go with a reset.
+  if (ends_.OwnsFds && ends_.Kind == LinkKind::Socket && core_ && core_->Carrier()) EndSending();
   if (opened_ && reading_) LeaveMode();
   if (ends_.OwnsFds) {
     if (ends_.InFd >= 0) close(ends_.InFd);
@@ -102,6 +106,7 @@ void FossilLink::Deinit() {
   while (Active() && core_->Pending() > 0) poller_.Wait(kTickMs);
   reading_ = false;
   Watch(false);
+  DisarmSentWake();
   LeaveMode();
 }
 
@@ -153,8 +158,35 @@ short FossilLink::PollEvents(int fd) {
     // Only the kernel's queue is left, which has no event; a hang-up still wakes us.
     if (ends_.Kind == LinkKind::Socket && core_->Kernel() > 0) events |= POLLRDHUP;
   }
-  if (fd == ends_.OutFd && core_->Pending() > 0) events |= POLLOUT;
+  if (fd == ends_.OutFd && (core_->Pending() > 0 || (core_->KernelUnsent() > 0 && ArmSentWake())))
+    events |= POLLOUT;
   return events;
+}
+
+int FossilLink::WaitLimitMs() {
+  // Only a socket tells us when the kernel has sent everything.
+  if (Active() && core_->Pending() == 0 && core_->KernelUnsent() > 0 && !sentWakeArmed_) return kDrainCheckMs;
+  return kTickMs;
+}
+
+bool FossilLink::ArmSentWake() {
+  if (sentWakeArmed_) return true;
+  if (ends_.Kind != LinkKind::Socket || sentWakeRefused_) return false;
+  socklen_t len = sizeof savedLowWater_;
+  const int one = 1;
+  if (getsockopt(ends_.OutFd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &savedLowWater_, &len) != 0 ||
+      setsockopt(ends_.OutFd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &one, sizeof one) != 0) {
+    sentWakeRefused_ = true;
+    return false;
+  }
+  sentWakeArmed_ = true;
+  return true;
+}
+
+void FossilLink::DisarmSentWake() {
+  if (!sentWakeArmed_) return;
+  setsockopt(ends_.OutFd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &savedLowWater_, sizeof savedLowWater_);
+  sentWakeArmed_ = false;
 }
 
 bool FossilLink::PollReady(int fd, short revents) {
@@ -202,6 +234,7 @@ void FossilLink::WriteOut(bool burstOver) {
   for (;;) {
     const std::span<const std::uint8_t> out = core_->TakeOutput(burstOver);
     if (out.empty()) return;
+    DisarmSentWake();
     ssize_t w;
     do {
       w = ends_.Kind == LinkKind::Socket ? send(ends_.OutFd, out.data(), out.size(), MSG_DONTWAIT | MSG_NOSIGNAL)
@@ -223,11 +256,40 @@ void FossilLink::WriteOut(bool burstOver) {
 
 void FossilLink::LookAtKernel() {
   if (!core_->Carrier() || core_->Pending() > 0 || core_->Kernel() == 0) return;
-  int n = 0;
-  const unsigned long req = ends_.Kind == LinkKind::Socket ? SIOCOUTQ : TIOCOUTQ;
-  // A pipe answers neither; what it holds is the reader's business.
-  if (ioctl(ends_.OutFd, req, &n) != 0 || n < 0) n = 0;
-  core_->KernelQueued(static_cast<std::size_t>(n), clock_.NowMs());
+  // A pipe answers none of these; what it holds is the reader's business. A socket that is
+  // not TCP (a socketpair from the host) has nothing unsent once it took the bytes.
+  const auto ask = [this](unsigned long req) {
+    int n = 0;
+    return ioctl(ends_.OutFd, req, &n) == 0 && n > 0 ? static_cast<std::size_t>(n) : std::size_t{0};
+  };
+  KernelQueue seen;
+  if (ends_.Kind == LinkKind::Socket) {
+    seen.Queued = ask(SIOCOUTQ);
+    seen.Unsent = seen.Queued > 0 ? ask(SIOCOUTQNSD) : 0;
+  } else {
+    seen.Queued = seen.Unsent = ask(TIOCOUTQ);  // a line's queue is what it has not sent
+  }
+  core_->KernelQueued(seen, clock_.NowMs());
+}
+
+void FossilLink::EndSending() {
+  WriteOut(true);
+  DisarmSentWake();
+  shutdown(ends_.OutFd, SHUT_WR);
+  WaitAcknowledged();
+}
+
+void FossilLink::WaitAcknowledged() {
+  // No event says "acknowledged": the caller closing its side wakes us, else a tick does.
+  const std::int64_t until = clock_.NowMs() + kHangupAckMs;
+  for (;;) {
+    int queued = 0;
+    if (ioctl(ends_.OutFd, SIOCOUTQ, &queued) != 0 || queued <= 0) return;
+    const std::int64_t left = until - clock_.NowMs();
+    if (left <= 0) return;
+    pollfd p{ends_.InFd, POLLRDHUP, 0};
+    if (clock_.Poll(&p, 1, static_cast<int>(std::min<std::int64_t>(left, kTickMs))) > 0) return;
+  }
 }
 
 void FossilLink::CheckLines() {
@@ -285,8 +347,12 @@ void FossilLink::SetDtr(bool raise) {
   if (!opened_) return;
   if (ends_.Lines) ends_.Lines->SetDtr(raise);
   if (raise || !core_->Carrier()) return;
-  // Hang up the connection for everyone who holds the socket (the BBS may hold a copy).
-  if (ends_.Kind == LinkKind::Socket) shutdown(ends_.InFd, SHUT_RDWR);
+  // Hang up the connection for everyone who holds the socket (the BBS may hold a copy):
+  // the end goes after what we sent, and once the caller's side has that, both ways close.
+  if (ends_.Kind == LinkKind::Socket) {
+    EndSending();
+    shutdown(ends_.InFd, SHUT_RDWR);
+  }
   // We never talk to a caller we hung up on, even where the line cannot show it (a
   // three-wire cable, a pty).
   LoseCarrier();
@@ -309,11 +375,15 @@ void FossilLink::Break(bool on) {
   }
 }
 
+std::uint16_t FossilLink::OutputStatus() {
+  if (opened_ && reading_) Pump(true);
+  return Status();
+}
+
 void FossilLink::WaitOutputDrained() {
-  // Every look writes what is gathered and asks the kernel first: a wait is only for what
-  // the caller has not taken yet, never a sleep after the last byte was taken.
-  for (Pump(true); Active() && !(core_->Bits() & kStatusOutputEmpty); Pump(true))
-    poller_.Wait(core_->Pending() > 0 ? kTickMs : kDrainCheckMs);
+  // Every look writes what is gathered and asks the kernel first: an empty queue returns
+  // at once, and a wait is only for bytes not yet sent, woken by the socket taking them.
+  for (Pump(true); Active() && !core_->Drained(); Pump(true)) poller_.Wait(kTickMs);
 }
 
 void FossilLink::Pause(int ms) { poller_.Delay(ms); }

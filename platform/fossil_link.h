@@ -61,6 +61,7 @@ class FossilLink final : public FossilDriver, private PollClient {
   static constexpr std::size_t kTransmitSize = LinkCore::kTransmitSize;
   static constexpr std::size_t kReceiveSize = LinkCore::kReceiveSize;
   static constexpr std::int64_t kStallMs = LinkCore::kStallMs;
+  static constexpr std::int64_t kHangupAckMs = 2000;
 
   FossilLink(LinkOpener opener, Poller& poller);
   ~FossilLink() override;
@@ -69,6 +70,7 @@ class FossilLink final : public FossilDriver, private PollClient {
   void Deinit() override;
   std::uint16_t Status() override;
   std::uint16_t LastStatus() override { return Status(); }
+  std::uint16_t OutputStatus() override;
   void Transmit(std::uint8_t ch) override;
   void TransmitString(std::span<const std::uint8_t> text) override;
   std::uint8_t Receive() override;
@@ -84,6 +86,7 @@ class FossilLink final : public FossilDriver, private PollClient {
   short PollEvents(int fd) override;
   bool PollReady(int fd, short revents) override;
   void BeforeWait() override;
+  int WaitLimitMs() override;
 
   // Reads what the caller sent (when there is room), writes while the kernel takes it and
   // checks the lines and the stall rule. burstOver: a wait follows, so nothing is held back.
@@ -91,6 +94,18 @@ class FossilLink final : public FossilDriver, private PollClient {
   void ReadIn();
   void WriteOut(bool burstOver);
   void LookAtKernel();
+  // While the kernel holds unsent bytes and our queue is empty, a socket reports POLLOUT
+  // only once it has sent them all (TCP_NOTSENT_LOWAT of 1), so that a drain wakes on the
+  // socket. Put back before we write again, and whenever we let go of the socket: with it a
+  // write would take no more than one segment ahead of the wire.
+  bool ArmSentWake();
+  void DisarmSentWake();
+  // The hang-up of a socket: what is queued is written, the end is sent after it, and then
+  // the one wait that is for the caller's acknowledgement: until its side has everything
+  // we sent (or says it is gone), at most kHangupAckMs. Output sent but not acknowledged
+  // is lost if the connection is closed or reset before it arrives.
+  void EndSending();
+  void WaitAcknowledged();
   void CheckLines();
   void LoseCarrier();
   bool Active() const { return opened_ && reading_ && core_ && core_->Carrier(); }
@@ -111,6 +126,9 @@ class FossilLink final : public FossilDriver, private PollClient {
   bool reading_ = false;
   bool watched_ = false;
   bool midBurst_ = false;  // waiting for room inside a burst: a held CR stays held
+  bool sentWakeArmed_ = false;
+  bool sentWakeRefused_ = false;  // not TCP: the option does not exist
+  int savedLowWater_ = 0;
 
   // The descriptors' own settings, put back whenever we let go of them.
   struct SavedMode {

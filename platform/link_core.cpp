@@ -129,6 +129,7 @@ void LinkCore::Wrote(std::size_t n, bool blocked, std::int64_t now) {
   n = std::min(n, wire_.size() - wireHead_);
   wireHead_ += n;
   kernel_ += n;
+  kernelUnsent_ += n;
   if (n > 0) stallMark_ = now;
   blocked_ = blocked && wireHead_ < wire_.size();
   if (FrontWorthDropping(wireHead_, wire_.size(), kTransmitSize)) {
@@ -139,10 +140,12 @@ void LinkCore::Wrote(std::size_t n, bool blocked, std::int64_t now) {
   }
 }
 
-void LinkCore::KernelQueued(std::size_t n, std::int64_t now) {
+void LinkCore::KernelQueued(KernelQueue seen, std::int64_t now) {
+  const std::size_t n = std::max(seen.Queued, seen.Unsent);
   // Once our own queue is empty, the kernel's shows progress by what the caller takes.
   if (n < kernel_ || (n == 0 && Pending() == 0)) stallMark_ = now;
   kernel_ = n;
+  kernelUnsent_ = seen.Unsent;
 }
 
 void LinkCore::CarrierLost() {
@@ -150,7 +153,7 @@ void LinkCore::CarrierLost() {
   staged_.clear();
   wire_.clear();
   wireHead_ = wireSafe_ = 0;
-  kernel_ = 0;
+  kernel_ = kernelUnsent_ = 0;
   blocked_ = false;
 }
 
@@ -169,7 +172,7 @@ std::uint16_t LinkCore::Bits() const {
   if (InputReady()) bits |= kStatusInputReady;
   const std::size_t pending = Pending();
   if (pending < kTransmitSize) bits |= kStatusOutputRoom;
-  if (pending == 0 && kernel_ == 0) bits |= kStatusOutputEmpty;
+  if (pending == 0 && kernelUnsent_ == 0) bits |= kStatusOutputEmpty;
   return bits;
 }
 

@@ -17,6 +17,13 @@
 
 namespace quiv::platform {
 
+// The kernel's send queue as the edge last saw it: bytes it has not sent yet, and bytes it
+// holds in all (sent but not yet acknowledged by the caller's side, plus the unsent).
+struct KernelQueue {
+  std::size_t Unsent = 0;
+  std::size_t Queued = 0;
+};
+
 class LinkCore final : private TelnetSink {
  public:
   static constexpr std::size_t kTransmitSize = 16384;
@@ -63,9 +70,11 @@ class LinkCore final : private TelnetSink {
   std::span<const std::uint8_t> TakeOutput(bool burstOver);
   // The kernel took n of them; blocked: it took no more.
   void Wrote(std::size_t n, bool blocked, std::int64_t now);
-  // The kernel's own send queue as last seen (0 where it cannot be asked).
-  void KernelQueued(std::size_t n, std::int64_t now);
+  // The kernel's own send queue as last seen (0 where it cannot be asked). The output is
+  // drained once the kernel has sent everything; the stall rule watches what it holds.
+  void KernelQueued(KernelQueue seen, std::int64_t now);
   std::size_t Kernel() const { return kernel_; }
+  std::size_t KernelUnsent() const { return kernelUnsent_; }
   void CarrierLost();
   // Checks the stall rule; carrier goes when output waits and has not moved for kStallMs.
   void Tick(std::int64_t now);
@@ -75,6 +84,9 @@ class LinkCore final : private TelnetSink {
   bool Carrier() const { return carrier_; }
   // Bytes queued or encoded and not yet taken by the kernel (a held CR counts).
   std::size_t Pending() const;
+  // Nothing left to send: our queue empty and the kernel has sent all it took. Whether the
+  // caller has acknowledged it is the hang-up's concern, not a drain's.
+  bool Drained() const { return Pending() == 0 && kernelUnsent_ == 0; }
   bool Blocked() const { return blocked_; }
 
  private:
@@ -88,6 +100,7 @@ class LinkCore final : private TelnetSink {
   bool carrier_ = true;
   bool blocked_ = false;         // the last write left bytes the kernel would not take
   std::size_t kernel_ = 0;       // the kernel's send queue: seen, plus what we wrote since
+  std::size_t kernelUnsent_ = 0; // of which not yet sent: seen, plus what we wrote since
   std::int64_t firstByteMs_ = 0; // when the oldest unsent byte was queued
   std::int64_t stallMark_ = 0;   // when the output last moved, or was empty
 

@@ -50,6 +50,7 @@ bool Poller::Wait(int timeoutMs) {
   for (const Entry& e : entries_) {
     const short events = e.Client ? e.Client->PollEvents(e.Fd) : short{POLLIN};
     if (events != 0) fds_.push_back(pollfd{e.Fd, events, 0});
+    if (e.Client) timeoutMs = std::min(timeoutMs, e.Client->WaitLimitMs());
   }
   const int n = clock_->Poll(fds_.data(), fds_.size(), timeoutMs);
   if (n <= 0) return false;

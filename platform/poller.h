@@ -23,6 +23,9 @@ class PollClient {
   virtual bool PollReady(int fd, short revents) = 0;
   // Before the wait sleeps: what was gathered goes out now.
   virtual void BeforeWait() {}
+  // The longest this wait may sleep: a client whose progress no event shows (a serial
+  // line's own queue draining) looks again sooner than a tick.
+  virtual int WaitLimitMs() { return kTickMs; }
 };
 
 // A plain readable descriptor's owner: must read or unwatch it (a descriptor that stays

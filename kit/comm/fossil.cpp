@@ -82,6 +82,11 @@ std::uint16_t FossilStatus(LinkState& s) {
   return d ? d->Status() : 0;
 }
 
+std::uint16_t FossilOutputStatus(LinkState& s) {
+  auto* d = Driver(s);
+  return d ? d->OutputStatus() : 0;
+}
+
 void SendRemoteChar(LinkState& s, std::uint8_t ch) {
   auto* d = Driver(s);
   // The carrier test runs before every character, from the status the driver last saw; a

@@ -13,6 +13,9 @@ void SetFossilPort(LinkState& s, std::uint16_t port);
 void InitFossil(LinkState& s);
 void DeinitFossil(LinkState& s);
 std::uint16_t FossilStatus(LinkState& s);
+// The status once the gathered output is with the kernel and the kernel has been asked:
+// a drained output shows so without a wait.
+std::uint16_t FossilOutputStatus(LinkState& s);
 void SendRemoteChar(LinkState& s, std::uint8_t ch);
 void SendRemoteString(LinkState& s, std::string_view text);
 std::uint8_t ReceiveRemoteChar(LinkState& s);

@@ -22,13 +22,9 @@ constexpr std::uint16_t kCarrierAndEmpty = 0x4080;
 constexpr std::uint16_t kCarrierOnly = 0x0080;
 constexpr int kDiskReadError = 100;
 constexpr char kEnter = '\x0D';
-// A key wakes the wait at once; the output running empty does not, so the drain is looked
-// at more often than once a tick (a display would otherwise end up to a tick late): soon
-// after the last byte went out, when a fast link has most likely taken it all, then less
-// often while a slow one works through its queue.
+// A key wakes the wait at once, and so does the link when the output it holds has gone: a
+// wait is a whole tick that something else ends.
 constexpr int kKeyWaitMs = 55;
-constexpr int kFirstDrainPollMs = 1;
-constexpr int kDrainPollMs = 5;
 
 // Counts displays in progress, nested ones included, on every way out.
 class DepthGuard {
@@ -234,16 +230,15 @@ std::uint8_t DisplayFileWith(TextState& s, DisplayHost& host, std::string_view n
   // abort key; so the drain and its abort test only watch a set still armed.
   const bool armed = watchAbort && !s.AbortKeys.empty();
   // Without abort keys, what came while the text was still going out is type-ahead and goes
-  // as it comes; what the look that finds it gone brings stays. That can be the caller's
-  // answer: a telnet caller's stack acknowledges our last bytes with the next key, and only
-  // that acknowledgement empties the queue.
+  // as it comes; what the look that finds it gone brings stays: that can be the caller's
+  // answer to the end of the text. The first look writes what is gathered and finds an
+  // output that has gone at once: no wait after the last byte.
   const bool asItComes = !watchAbort;
   if (asItComes) host.FlushKeys();
-  for (int poll = kFirstDrainPollMs; (host.FossilStatus() & kCarrierAndEmpty) == kCarrierOnly;
-       poll = std::min(poll * 2, kDrainPollMs)) {
+  while ((host.FossilStatus() & kCarrierAndEmpty) == kCarrierOnly) {
     if (armed && AbortKeyPressedWith(s, host)) break;
     if (asItComes) host.FlushKeys();
-    host.Idle(poll);
+    host.Idle(kKeyWaitMs);
   }
   if (armed && AbortKeyPressedWith(s, host)) result = WaitAbortKeyWith(s, host);
   SetAbortKeysWith(s, host, {});

@@ -66,10 +66,13 @@ class DisplayHost {
   virtual bool KeyAvailable() = 0;
   virtual std::uint8_t GetKey() = 0;
   virtual void FlushKeys() = 0;
+  // The port's status with what was written handed to the kernel first: an output that
+  // has gone shows empty at once.
   virtual std::uint16_t FossilStatus() = 0;
   virtual void WaitOutputDrained() = 0;
   virtual void PurgeRemoteOutput() = 0;
-  // Waits up to ms milliseconds (at most a tick), returning early when input arrives.
+  // Waits up to ms milliseconds (at most a tick), returning early when input arrives or
+  // the output moves.
   virtual void Idle(int ms) = 0;
   virtual std::string Prompt(std::uint16_t number) = 0;
 };

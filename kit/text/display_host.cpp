@@ -67,7 +67,7 @@ class DoorDisplayHost final : public DisplayHost {
   void FlushKeys() override {
     if (!keepKeys_) quiv::FlushKeys(s_);
   }
-  std::uint16_t FossilStatus() override { return quiv::FossilStatus(s_); }
+  std::uint16_t FossilStatus() override { return quiv::FossilOutputStatus(s_); }
   void WaitOutputDrained() override { quiv::WaitOutputDrained(s_); }
   void PurgeRemoteOutput() override { quiv::PurgeRemoteOutput(s_); }
   void Idle(int ms) override { IdleWait(s_, ms); }

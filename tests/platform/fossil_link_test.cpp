@@ -2,7 +2,9 @@
 #include "platform/poller.h"
 #include "support/fake_clock.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -67,6 +69,36 @@ struct SocketLink : ::testing::Test {
         poller);
     ASSERT_EQ(link->Init(), kFossilSignature);
   }
+  // A TCP connection on loopback; callerBuffer: the caller's receive buffer (0: the
+  // system's), sendBuffer: ours.
+  void OpenTcp(int callerBuffer = 0, int sendBuffer = 0) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len), 0);
+    caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (callerBuffer) setsockopt(caller, SOL_SOCKET, SO_RCVBUF, &callerBuffer, sizeof callerBuffer);
+    ASSERT_EQ(connect(caller, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ours = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    close(listener);
+    ASSERT_GE(ours, 0);
+    if (sendBuffer) setsockopt(ours, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+    const int fd = ours;
+    link = std::make_unique<FossilLink>(
+        [fd](WaitNotice*) {
+          LinkEnds e;
+          e.Kind = LinkKind::Socket;
+          e.InFd = e.OutFd = fd;
+          e.OwnsFds = true;
+          return std::optional<LinkEnds>(std::move(e));
+        },
+        poller);
+    ASSERT_EQ(link->Init(), kFossilSignature);
+  }
   void Send(const std::string& text) {
     for (char c : text) link->Transmit(static_cast<std::uint8_t>(c));
   }
@@ -120,36 +152,106 @@ TEST_F(SocketLink, ListenerNegotiatesAtOnceAndBreakKeepsOrder) {
   EXPECT_EQ(Drain(caller), S({'a', 'b', IAC, BRK, 'c'}));
 }
 
-TEST_F(SocketLink, OutputEmptyOnlyWhenTheCallerHasEverything) {
-  Open();
-  EXPECT_TRUE(link->Status() & kStatusOutputEmpty);
-  Send("hello");
-  Wait();
-  EXPECT_FALSE(link->LastStatus() & kStatusOutputEmpty);
-  // The kernel holds it after the first write; the wait lasts until the caller has read.
-  std::string got;
-  time.OnPoll = [&] {
-    if (time.Polls > 3) got += Drain(caller);
+// Drained means sent: the kernel holds nothing it has not put on the wire. Whether the
+// caller has read or acknowledged it is no reason to wait, so a drain after the last write
+// returns without a single wait.
+TEST_F(SocketLink, AnEmptyQueueDrainsWithoutAWait) {
+  struct Row {
+    const char* Name;
+    bool Tcp;
   };
+  for (const Row row : {Row{"a socketpair from the host", false}, Row{"TCP, the caller reads later", true}}) {
+    SCOPED_TRACE(row.Name);
+    row.Tcp ? OpenTcp() : Open();
+    EXPECT_TRUE(link->Status() & kStatusOutputEmpty);
+    Send("hello");
+    EXPECT_FALSE(link->Status() & kStatusOutputEmpty) << "gathered, not yet written";
+    time.Polls = 0;
+    link->WaitOutputDrained();
+    EXPECT_EQ(time.Polls, 0);
+    EXPECT_TRUE(link->Status() & kStatusOutputEmpty);
+    EXPECT_TRUE(link->Status() & kStatusCarrier);
+    EXPECT_EQ(Drain(caller), "hello");
+    link.reset();
+    close(caller);
+    caller = -1;
+  }
+}
+
+// Bytes the kernel took but cannot send yet (the caller's window is full): the drain waits,
+// and its waits are on the socket (POLLOUT, which the kernel gives once it has sent them
+// all), a whole tick long, never a short timer that runs out.
+TEST_F(SocketLink, ADrainOfUnsentBytesWakesOnTheSocket) {
+  OpenTcp(4096, 1 << 20);
+  const std::string sent(60000, 'u');
+  Send(sent);
+  Wait();
+  ASSERT_FALSE(link->Status() & kStatusOutputEmpty) << "the caller's window holds only a few KiB";
+  std::string got;
+  time.Record = true;
+  time.OnPoll = [&] { got += Drain(caller, 4096); };
   link->WaitOutputDrained();
-  EXPECT_EQ(got, "hello");
-  EXPECT_GT(time.Polls, 3);
-  EXPECT_TRUE(link->Status() & kStatusCarrier);
+  time.OnPoll = nullptr;
   EXPECT_TRUE(link->Status() & kStatusOutputEmpty);
+  ASSERT_FALSE(time.Waits.empty());
+  for (const auto& w : time.Waits) {
+    EXPECT_EQ(w.TimeoutMs, kTickMs);
+    const auto on = std::find_if(w.Fds.begin(), w.Fds.end(), [&](const pollfd& p) { return p.fd == ours; });
+    ASSERT_NE(on, w.Fds.end());
+    EXPECT_TRUE(on->events & POLLOUT);
+  }
+  got += Drain(caller);
+  ExpectSameBytes(got, sent);
+  // Sent: the socket writes as before (the wake-up option is put back).
+  Send("next");
+  Wait();
+  EXPECT_EQ(Drain(caller), "next");
+}
+
+// Hanging up is the one wait for the caller's acknowledgement: the end goes after the text,
+// and the wait is bounded.
+TEST_F(SocketLink, AHangUpWaitsBoundedForTheAcknowledgement) {
+  struct Row {
+    const char* Name;
+    bool Reads;
+  };
+  for (const Row row : {Row{"the caller reads", true}, Row{"the caller takes nothing", false}}) {
+    SCOPED_TRACE(row.Name);
+    time.Ms = 0;
+    OpenTcp(4096, 1 << 20);
+    const std::string sent(row.Reads ? 20000 : 60000, 'h');
+    Send(sent);
+    Wait();
+    std::string got;
+    if (row.Reads) time.OnPoll = [&] { got += Drain(caller); };
+    link->SetDtr(false);
+    time.OnPoll = nullptr;
+    EXPECT_FALSE(link->Status() & kStatusCarrier);
+    if (row.Reads) {
+      EXPECT_LT(time.Ms, FossilLink::kHangupAckMs);
+      got += Drain(caller);
+      ExpectSameBytes(got, sent);
+      char b;
+      EXPECT_EQ(recv(caller, &b, 1, 0), 0) << "and then the end";
+    } else {
+      EXPECT_GE(time.Ms, FossilLink::kHangupAckMs);
+      EXPECT_LT(time.Ms, FossilLink::kHangupAckMs + kTickMs + 1);
+    }
+    link.reset();
+    close(caller);
+    caller = -1;
+  }
 }
 
 // The drains of the door (the end of a display, a key wait, an external program) cost
-// the time the caller takes to read, not a tick after the last byte went.
-TEST_F(SocketLink, ADrainWaitsOnlyWhileTheCallerHasNotTakenEverything) {
+// nothing once the kernel has the bytes, not a tick after the last byte went.
+TEST_F(SocketLink, ADrainAndAReleaseWriteWhatIsHeldWithoutAWait) {
   Open(true);
-  std::string got;
-  time.OnPoll = [&] { got += Drain(caller); };
   Send("line\r");
   link->WaitOutputDrained();
-  EXPECT_EQ(got, std::string("line\r\0", 6));
-  EXPECT_LT(time.Ms, kTickMs);
+  EXPECT_EQ(Drain(caller), std::string("line\r\0", 6));  // the held CR went too
+  EXPECT_EQ(time.Ms, 0);
   Send("before a program");
-  time.Ms = 0;
   link->Deinit();
   EXPECT_EQ(Drain(caller), "before a program");
   EXPECT_EQ(time.Ms, 0);
@@ -359,7 +461,7 @@ TEST_F(SocketLink, TheKeyThatFindsTheOutputGoneSeesItGone) {
   Open();
   Send("shown");
   Wait();
-  EXPECT_FALSE(link->Status() & kStatusOutputEmpty);  // just written
+  EXPECT_TRUE(link->Status() & kStatusOutputEmpty);  // written: the kernel has it all
   EXPECT_EQ(Drain(caller), "shown");
   Put(caller, "\r");
   EXPECT_TRUE(Wait());

@@ -93,15 +93,16 @@ TEST(LinkCore, GatheredOutputIsDueAtAFewKiBOrTwoMilliseconds) {
 TEST(LinkCore, TheStallRule) {
   struct Row {
     const char* Name;
-    std::vector<std::pair<std::int64_t, std::size_t>> Kernel;  // (ms, kernel queue seen)
+    std::vector<std::pair<std::int64_t, KernelQueue>> Kernel;  // (ms, kernel queue seen)
     std::int64_t Until;
     bool Carrier;
   };
   const Row rows[] = {
-      {"the caller takes nothing", {{1000, 100}}, LinkCore::kStallMs, false},
-      {"just short of the limit", {{1000, 100}}, LinkCore::kStallMs - 1, true},
-      {"the caller took some at 20 s", {{20000, 60}}, 20000 + LinkCore::kStallMs - 1, true},
-      {"the caller took everything", {{5000, 0}}, 100000, true},
+      {"the caller takes nothing", {{1000, {100, 100}}}, LinkCore::kStallMs, false},
+      {"sent, never acknowledged", {{1000, {0, 100}}}, LinkCore::kStallMs, false},
+      {"just short of the limit", {{1000, {100, 100}}}, LinkCore::kStallMs - 1, true},
+      {"the caller took some at 20 s", {{20000, {0, 60}}}, 20000 + LinkCore::kStallMs - 1, true},
+      {"the caller took everything", {{5000, {0, 0}}}, 100000, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -132,8 +133,15 @@ TEST(LinkCore, StatusBits) {
   EXPECT_EQ(core.Queue(Bytes("more"), 0), 0u);
   core.TakeOutput(true);
   core.Wrote(LinkCore::kTransmitSize, false, 0);
-  EXPECT_EQ(core.Bits(), kStatusCarrier | kStatusOutputRoom) << "written, but the kernel holds it";
-  core.KernelQueued(0, 0);
+  EXPECT_EQ(core.Bits(), kStatusCarrier | kStatusOutputRoom) << "written, not yet looked at";
+  core.KernelQueued({.Unsent = 10, .Queued = 4000}, 0);
+  EXPECT_EQ(core.Bits(), kStatusCarrier | kStatusOutputRoom) << "the kernel has not sent it all";
+  EXPECT_FALSE(core.Drained());
+  core.KernelQueued({.Unsent = 0, .Queued = 4000}, 0);
+  EXPECT_EQ(core.Bits(), idle) << "sent: drained, though the caller has not acknowledged it";
+  EXPECT_TRUE(core.Drained());
+  EXPECT_EQ(core.Kernel(), 4000u) << "the stall rule still watches it";
+  core.KernelQueued({}, 0);
   EXPECT_EQ(core.Bits(), idle);
   core.Queue(Bytes("x"), 0);
   core.CarrierLost();

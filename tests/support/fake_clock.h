@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform/clock.h"
 
@@ -25,6 +26,13 @@ class FakeClock final : public platform::Clock {
   platform::DateTime Date{2026, 3, 14, 6, 12, 30, 45, 0};
   int Polls = 0;
   std::function<void()> OnPoll;
+  // What each wait watched and how long it would have slept, while Record is set.
+  struct Seen {
+    std::vector<pollfd> Fds;
+    int TimeoutMs;
+  };
+  bool Record = false;
+  std::vector<Seen> Waits;
 
   std::int64_t NowMs() override {
     const std::int64_t now = Ms;
@@ -41,6 +49,7 @@ class FakeClock final : public platform::Clock {
   platform::DateTime Now() override { return Date; }
   int Poll(pollfd* fds, std::size_t count, int timeoutMs) override {
     ++Polls;
+    if (Record) Waits.push_back({std::vector<pollfd>(fds, fds + count), timeoutMs});
     if (OnPoll) OnPoll();
     const int r = count > 0 ? ::poll(fds, static_cast<nfds_t>(count), 0) : 0;
     if (r == 0 && timeoutMs > 0) Ms += timeoutMs;

@@ -29,6 +29,7 @@ class FakeHost final : public DisplayHost {
   std::function<void()> OnIdle;
   std::vector<std::uint16_t> Statuses;  // FossilStatus answers in turn, then 0
   int Idles = 0;
+  std::vector<int> IdleMs;  // how long each idle wait would have slept at most
   std::vector<std::string> Log;
   std::map<std::uint16_t, std::string> Prompts{{68, "YN= Continue? [Yes/no/=]"}};
 
@@ -82,8 +83,9 @@ class FakeHost final : public DisplayHost {
   }
   void WaitOutputDrained() override { Log.push_back("drain"); }
   void PurgeRemoteOutput() override { Log.push_back("purge"); }
-  void Idle(int) override {
+  void Idle(int ms) override {
     ++Idles;
+    IdleMs.push_back(ms);
     if (OnIdle) OnIdle();
   }
   std::string Prompt(std::uint16_t n) override { return Prompts[n]; }
@@ -368,10 +370,29 @@ TEST_F(AbortKeys, WithoutAbortKeysAKeyComingWithTheEndOfTheOutputStays) {
   }
 }
 
+// The end of a display waits only while the link still holds output and carrier lasts;
+// an output already gone costs no wait at all, and a wait is a whole tick that the link or
+// a key ends, not a short timer.
 TEST_F(AbortKeys, WaitsForTheOutputToDrainWhileCarrierHolds) {
-  host.Statuses = {0x0080, 0x0080, 0x2080, 0x4080};
-  EXPECT_EQ(DisplayFileWith(s, host, "F", "sS", 0), kDisplayShown);
-  EXPECT_EQ(host.Idles, 3);
+  struct Row {
+    const char* Name;
+    std::vector<std::uint16_t> Statuses;
+    int Idles;
+  };
+  const Row rows[] = {
+      {"gone by the first look", {0x4080}, 0},
+      {"gone after three waits", {0x0080, 0x0080, 0x2080, 0x4080}, 3},
+      {"carrier lost while it drains", {0x0080, 0x0000}, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    host.Statuses = row.Statuses;
+    host.Idles = 0;
+    host.IdleMs.clear();
+    EXPECT_EQ(DisplayFileWith(s, host, "F", "sS", 0), kDisplayShown);
+    EXPECT_EQ(host.Idles, row.Idles);
+    for (int ms : host.IdleMs) EXPECT_EQ(ms, 55);
+  }
 }
 
 TEST_F(AbortKeys, KeyDuringTheDrainIsTheResult) {
