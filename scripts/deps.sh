@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libtelnet-dev libgtest-dev libgmock-dev
       libbenchmark-dev python3 python3-pytest python3-pyte python3-pexpect faketime
-      libvterm-dev dpkg-dev groff-base libfmt-dev doxygen)
+      libvterm-dev dpkg-dev groff-base libfmt-dev doxygen strace)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

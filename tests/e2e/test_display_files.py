@@ -3,12 +3,14 @@ macros, and a page break, shown to an ANSI and to a plain telnet caller (exact b
 the sysop's screen (cells). Driven through tests/e2e/textprobe.cpp on a sample node, with
 the clock fixed by faketime so that the time macro is known."""
 import os
+import re
 import shutil
+import socket
 import subprocess
 
 import pytest
 
-from conftest import LISTEN, TelnetCaller, _binary, start_door
+from conftest import LISTEN, TelnetCaller, _binary, sample_node, start_door
 
 DISPLAY = (b"`F14:Hello \x06A`F3:, it is \x0bI.\r\n"
            b"line 2\r\nline 3\r\nline 4\r\nline 5\r\nline 6\r\n")
@@ -126,3 +128,50 @@ def test_private_sequences_reach_the_caller_and_leave_the_sysops_screen_clean(te
         assert [door.console.row(n) for n in (2, 3)] == ["ABCD", "[result 0]"], door.console.text()
         caller.send(b"\r")
         assert door.wait() == 0
+
+
+# What door open sends a DOOR32.SYS caller before the first display: the colour and the
+# cleared screen.
+OPENED = b":\x08 \x08\x1b[0;36m\x1b[2J\x1b[H"
+SCREENS = (b"\x1b[1;33mfirst\x1b[0m screen\r\n", b"second\r\nscreen \xff\r\n")
+SHORT_TIMEOUT = re.compile(rb"poll\(.*, (\d+)\)\s+= 0 \(Timeout\)")
+
+
+@pytest.mark.skipif(shutil.which("strace") is None, reason="strace not installed")
+def test_small_files_in_a_row_end_without_an_idle_sleep(quivtool, tmp_path):
+    """A door showing small screens one after another (bench/show_files.cpp) on a socket a
+    host hands it: each display ends as soon as the kernel has sent its bytes. The trace of
+    its waits holds none that only ran out a short timer (a full tick waiting for a key is
+    no such sleep); the caller gets exactly the screens, FFh doubled by telnet."""
+    show_files = _binary("SHOWFILES", "show_files")
+    node = tmp_path / "node"
+    env = {k: v for k, v in sample_node(quivtool, node, "--remote", "--ansi").items() if k != "QUIV_COM1"}
+    paths = []
+    for n, screen in enumerate(SCREENS):
+        paths.append(tmp_path / f"SCREEN{n}.ANS")
+        paths[-1].write_bytes(screen)
+    with socket.socket() as listener:
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(1)
+        caller = socket.create_connection(listener.getsockname())
+        door_end, _ = listener.accept()
+    trace = tmp_path / "trace"
+    with caller, door_end:
+        (node / "DOOR32.SYS").write_bytes(b"".join(
+            f"{f}\r\n".encode() for f in (2, door_end.fileno(), 38400, "Test BBS", 7, "Jane Caller", "Janey",
+                                          50, 60, 1, 3)))
+        proc = subprocess.Popen(
+            ["strace", "-f", "-o", str(trace), "-e", "trace=poll,ppoll", show_files, "DOOR32.SYS"],
+            cwd=node, env={"PATH": "/usr/bin:/bin", "HOME": str(node), "QUIV_CONSOLE": "none", **env,
+                           "SHOW_FILES": " ".join(map(str, paths))},
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            pass_fds=(door_end.fileno(),))
+        door_end.close()
+        caller.settimeout(20)
+        got = b""
+        while data := caller.recv(65536):
+            got += data
+        assert proc.wait(20) == 0
+    assert got == OPENED + b"".join(SCREENS).replace(b"\xff", b"\xff\xff")
+    short = [m.group(0) for m in SHORT_TIMEOUT.finditer(trace.read_bytes()) if int(m.group(1)) < 55]
+    assert short == []
