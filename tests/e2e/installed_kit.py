@@ -87,6 +87,9 @@ EXAMPLES = {
                    (lambda c: "From the package" in c.row(3) and "uit:" in c.text(), b"q")]),
     "guess": ("examples/guess", [("G U E S S   T H E   N U M B E R", b"q")]),
     "door_project": ("examples/door_project/my_door.cpp", [("Hello!", b"\r")]),
+    "voting": ("examples/voting",
+               [("uit:", b"a"), ("Your question:", b"From the package?\r"), ("uit:", b"r"),
+                ("asked by", b"\r"), (lambda c: "Results" not in c.text() and "uit:" in c.text(), b"q")]),
 }
 
 

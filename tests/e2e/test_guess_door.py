@@ -182,3 +182,24 @@ def test_two_nodes_share_one_hall_of_fame(guess_door, quivtool, tmp_path):
     finally:
         for door in doors:
             door.close()
+
+
+def test_a_name_with_codes_in_the_hall_of_fame_is_shown_as_written(guess_door, quivtool, tmp_path):
+    """Another node saved a caller named with backtick codes: the window shows the name as it
+    is (cut to its column), nothing moves or turns red, and the window's frame stays whole."""
+    (tmp_path / "GUESS.SCO").write_text("90\tEvil`G1,1:`F12:X\n40\tAnn Player\n")
+    env = sample_node(quivtool, tmp_path, "--remote", "--ansi", "--name", "Bob Player")
+    env["QUIV_COM1"] = LISTEN
+    env["QUIV_DATA"] = str(tmp_path)
+    with start_door(guess_door, tmp_path, env) as door:
+        caller = TelnetCaller(door)
+        assert caller.wait_for_text("Your choice:", 30), caller.text()
+        caller.send(b"h")
+        assert caller.wait_for_text("Press any key"), caller.text()
+        assert caller.wait_for_text(" 1. Evil`G1,1:`F12:X         90"), caller.text()
+        assert " 2. Ann Player               40" in caller.text()
+        assert [caller.attr(col, 6).fg for col in range(27, 43)] == ["default"] * 16  # bright white on blue
+        caller.send(b"x")
+        caller.send(b"q")
+        assert caller.wait_for_text("Thanks for playing"), caller.text()
+        assert door.wait() == 0

@@ -172,3 +172,19 @@ def test_an_avatar_caller_gets_the_field_in_avatar_codes(oneliners_door, quivtoo
         assert wall.read_bytes() == record("avt", "Ava Tar", time.strftime("%m-%d-%y"))
         caller.send(b"q")
         assert door.wait(30) == 0, door.stderr()
+
+
+def test_an_author_named_with_codes_is_shown_as_written(oneliners_door, quivtool, tmp_path):
+    """A line another node saved under a name with backtick codes: the name column shows the
+    name's first 15 characters as they are, and the title row above is not written over."""
+    wall = tmp_path / "WALL.DAT"
+    wall.write_bytes(record("hello `F14:all", "Evil`G1,1:`F12:X", "01-02-03"))
+    env = node(quivtool, tmp_path, "Ann Reader", wall, "--ansi")
+    with start_door(oneliners_door, tmp_path, env) as door:
+        caller = TelnetCaller(door)
+        assert caller.wait_for_text("uit:", 30), caller.text()
+        assert caller.row(3) == "Evil`G1,1:`F12: 01-02-03 hello `F14:all", caller.text()
+        assert caller.row(1).strip() == "The One-Liners Wall"
+        assert door.console.wait_for_text("Evil`G1,1:`F12: 01-02-03"), door.console.text()
+        caller.send(b"q")
+        assert door.wait(30) == 0, door.stderr()
