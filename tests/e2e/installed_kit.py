@@ -89,7 +89,7 @@ EXAMPLES = {
     "door_project": ("examples/door_project/my_door.cpp", [("Hello!", b"\r")]),
     "voting": ("examples/voting",
                [("uit:", b"a"), ("Your question:", b"From the package?\r"), ("uit:", b"r"),
-                ("asked by", b"\r"), (lambda c: "Results" not in c.text() and "uit:" in c.text(), b"q")]),
+                ("asked by", b"\r"), (lambda c: "asked by" not in c.text() and "uit:" in c.text(), b"q")]),
 }
 
 
