@@ -307,6 +307,39 @@ bool DeleteFile(std::string_view dosPath) {
   const auto host = MapDosPath(dosPath);
   return host && ::unlink(host->c_str()) == 0;
 }
+std::string ShownPath(std::string_view dosPath) {
+  std::string host = MapDosPath(dosPath).value_or(std::string(dosPath));
+  if (!host.empty() && host.front() != '/') host = CurrentDirectory() + "/" + host;
+  return host;
+}
+
+std::string WriteRefusal(std::string_view dosPath, bool create) {
+  // The system's words, in the case the kit's messages use ("permission denied").
+  const auto reason = [](int error) {
+    std::string text = std::strerror(error);
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+  };
+  const auto host = MapDosPath(dosPath);
+  if (!host) return reason(ENAMETOOLONG);
+  struct stat st{};
+  if (::stat(host->c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return "a directory";
+    if (!S_ISREG(st.st_mode)) return ::access(host->c_str(), W_OK) == 0 ? std::string() : reason(errno);
+    // Opened for writing and closed again, as the write at the end will open it (root, a
+    // read-only mount): nothing is written, created, truncated or locked.
+    const int fd = ::open(host->c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return reason(errno);
+    ::close(fd);
+    return {};
+  }
+  if (errno != ENOENT || !create) return reason(errno);
+  const std::size_t slash = host->rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host->substr(0, slash);
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "no such directory";
+  return ::access(dir.c_str(), W_OK | X_OK) == 0 ? std::string() : reason(errno);
+}
+
 std::string CurrentDirectory() {
   // Grown until the whole path fits: a cut directory would name another place.
   std::vector<char> buf(256);

@@ -79,6 +79,15 @@ bool EntryExists(std::string_view dosPath);
 // directory", "a FIFO", "a socket", "a device"). A FIFO is never opened: that would wait.
 std::string NotARegularFile(std::string_view dosPath);
 bool DirectoryExists(std::string_view dosPath);
+// A path as messages show it: the host's path, absolute, each component that exists spelled
+// as it is on disk (DOS names are found without regard to case; the sysop looks for the file
+// by the name the message gives). What does not exist stays as given.
+std::string ShownPath(std::string_view dosPath);
+// Empty when the door's user may write the file: an existing one, or (create) a new one in its
+// directory; otherwise why not, as the system says it ("permission denied", "read-only file
+// system", "no such directory", "a directory"). An existing file is opened for writing and
+// closed again; nothing is written, created or locked.
+std::string WriteRefusal(std::string_view dosPath, bool create);
 bool DeleteFile(std::string_view dosPath);
 // The current directory as the system reports it, whole ('/' as the separator).
 std::string CurrentDirectory();

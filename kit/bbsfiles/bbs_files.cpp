@@ -116,7 +116,7 @@ void ReadExitInfo(CallState& s) {
   if (got < 0) {
     // A read error is no better than a file that will not open: the record is unknown.
     NoticeLine(s, std::string(1, kBullet) + " Error opening EXITINFO.BBS! (READ)");
-    s.Events->Failure(s, "Error opening EXITINFO.BBS! (READ) " + s.ExitInfoPath + ": " +
+    s.Events->Failure(s, "Error opening EXITINFO.BBS! (READ) " + platform::ShownPath(s.ExitInfoPath) + ": " +
                          platform::DosErrorText(f.Error()));
     EndProgram(0);
   }
@@ -140,10 +140,10 @@ bool TryWriteExitInfo(CallState& s) {
   if (!written) {
     // A failed write is reported like a failed open: the BBS must not take a half-written
     // record for the caller's state without the sysop knowing.
-    NoticeLine(s, "Error while opening: " + s.ExitInfoPath + " (Write)");
+    NoticeLine(s, "Error while opening: " + platform::ShownPath(s.ExitInfoPath) + " (Write)");
     NoticeLine(s, "Please check this out and run again.");
     NoticeText(s, "\a\a\a");
-    s.Events->Failure(s, "EXITINFO.BBS not written back: " + s.ExitInfoPath + ": " +
+    s.Events->Failure(s, "EXITINFO.BBS not written back: " + platform::ShownPath(s.ExitInfoPath) + ": " +
                          platform::DosErrorText(f.Error()));
   }
   return written;
@@ -159,7 +159,7 @@ void ReadDorInfoAndUserOn(CallState& s) {
   const std::string dorInfoPath = (MultiNode(s) ? s.DropDir : s.SystemDir) + "DorInfo1.Def";
   DosFile dorInfo = DosFile::Open(dorInfoPath, Access::Read, Share::Compat);
   // Silent here: only a remote call needs the port, and it says what was wrong (fossil.h).
-  const std::string shown = platform::MapDosPath(dorInfoPath).value_or(dorInfoPath);
+  const std::string shown = platform::ShownPath(dorInfoPath);
   s.ComPortProblem = shown + ": cannot be opened (" + platform::DosErrorText(dorInfo.Error()) + ")";
   if (dorInfo.IsOpen()) {
     DorInfoReader reader;

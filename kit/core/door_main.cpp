@@ -123,6 +123,7 @@ int DoorMain(void (*body)(DoorState&), int argc, char** argv) {
   }
 
   DoorState state;
+  state.ProgramName = name;
   // Host mode: a drop file named, or none of RemoteAccess's CONFIG.RA here but a host's.
   // RA set says this is a RemoteAccess node: without its CONFIG.RA the door halts as one
   // (a host's drop file beside it would take the call without writing its record back).
@@ -157,7 +158,8 @@ int DoorMain(void (*body)(DoorState&), int argc, char** argv) {
   console->Restore();
   // After the terminal is given back, so that the lines follow the last picture.
   if (!platform::IsCallersLink(STDERR_FILENO, state.Host ? state.Host->Backend : std::string()))
-    for (const std::string& line : state.FailureLines) std::fprintf(stderr, "%s: %s\n", name.c_str(), line.c_str());
+    for (; state.FailureLinesSaid < state.FailureLines.size(); ++state.FailureLinesSaid)
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), state.FailureLines[state.FailureLinesSaid].c_str());
   return code;
 }
 

@@ -9,6 +9,7 @@
 #include "kit/input/watchdog.h"
 #include "kit/res/door_log.h"
 #include "kit/res/language.h"
+#include "kit/res/start_checks.h"
 #include "kit/sysop/monitor.h"
 #include "kit/sysop/status_bar.h"
 #include "kit/term/door_output.h"
@@ -33,10 +34,7 @@ std::string DefaultLogDir(const DoorState& s) {
 // The image's log field holds 60 characters; the whole path is kept beside it so that a long
 // home directory never sends the log to a cut, different file.
 void PresetConfig(DoorState& s) {
-  const char* log = std::getenv("QUIV_LOG");
-  s.LogOverride = log ? log : "";
-  s.LogPath = DefaultLogDir(s) + "QUIV.LOG";
-  SetPString(s.Config.Bytes, config::LogFileName, s.LogPath);
+  PresetLog(s, DefaultLogDir(s));
   SetByte(s.Config.Bytes, config::StatusBack, kPresetStatusBack);
   SetByte(s.Config.Bytes, config::ChatFore, kPresetChatFore);
 }
@@ -74,6 +72,7 @@ void OpenDoor(DoorState& s) {
     ReadExitInfo(s);
     ReadDorInfoAndUserOn(s);
   }
+  CheckWriteBack(s);
   OpenMonitor(s);  // the node number is known from here on
   LoadLanguage(s);
   s.ShellEnterText = ShellText(s, 72);

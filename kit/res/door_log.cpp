@@ -1,5 +1,9 @@
 #include "kit/res/door_log.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <span>
 #include <utility>
 
@@ -7,7 +11,9 @@
 #include "kit/res/log_line.h"
 #include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
+#include "platform/console.h"
 #include "platform/dos_file.h"
+#include "platform/fossil_driver.h"
 
 namespace quiv {
 
@@ -37,11 +43,25 @@ std::string ReasonOf(int dosError) {
 
 // A lost log is said once on standard error, with the other failures the sysop must hear
 // of (after the terminal is given back, never on the caller's link).
-void TellLogTrouble(ResState& s, const std::string& path, int dosError) {
+void SayFailureLinesWhenHeadless(ResState& s);
+
+void TellLogTrouble(ResState& s, const std::string& path, const std::string& reason) {
   if (s.LogTroubleTold) return;
   s.LogTroubleTold = true;
-  s.FailureLines.push_back("the log " + path + " cannot be opened (" + ReasonOf(dosError) +
+  s.FailureLines.push_back("the log " + platform::ShownPath(path) + " cannot be opened (" + reason +
                            "); QUIV_LOG names one the door may write");
+  SayFailureLinesWhenHeadless(s);
+}
+
+// A headless node draws nothing on standard error, so its lines are said as they come; with
+// a sysop's terminal they wait until it is given back (they would be wiped with the door's
+// screen). Never on the caller's link.
+void SayFailureLinesWhenHeadless(ResState& s) {
+  if (s.ProgramName.empty() || (s.Console && !s.Console->IsHeadless())) return;
+  if (platform::IsCallersLink(STDERR_FILENO, s.Host ? s.Host->Backend : std::string())) return;
+  for (; s.FailureLinesSaid < s.FailureLines.size(); ++s.FailureLinesSaid)
+    std::fprintf(stderr, "%s: %s\n", s.ProgramName.c_str(), s.FailureLines[s.FailureLinesSaid].c_str());
+  std::fflush(stderr);
 }
 }  // namespace
 
@@ -62,7 +82,7 @@ void WriteLogAt(ResState& s, std::string_view message, std::string_view date, st
       LogLine(GetByte(s.Config.Bytes, config::LogStyle), date6, time, s.NodeNumber, message);
   // Appending only: an existing log that refuses to open for writing is never recreated.
   platform::DosFile file = platform::DosFile::OpenAppend(path);
-  if (!file.IsOpen()) TellLogTrouble(s, path, file.Error());
+  if (!file.IsOpen()) TellLogTrouble(s, path, ReasonOf(file.Error()));
   WriteBestEffort(std::move(file), line);
 }
 
@@ -71,9 +91,23 @@ void WriteLog(ResState& s, std::string_view message) {
   WriteLogAt(s, message, DateString(now), TimeString(now, true, false));
 }
 
+void CheckLogWritable(ResState& s) {
+  const std::string path = LogFilePath(s);
+  if (path.empty()) return;
+  if (const std::string why = platform::WriteRefusal(path, true); !why.empty()) TellLogTrouble(s, path, why);
+}
+
 void ReportFailure(ResState& s, std::string_view text) {
   WriteLog(s, text);
   s.FailureLines.emplace_back(text);
+  SayFailureLinesWhenHeadless(s);
+}
+
+void PresetLog(ResState& s, std::string_view defaultDir) {
+  const char* log = std::getenv("QUIV_LOG");
+  s.LogOverride = log ? log : "";
+  s.LogPath = std::string(defaultDir) + "QUIV.LOG";
+  SetPString(s.Config.Bytes, config::LogFileName, s.LogPath);
 }
 
 std::string ActivityFilePath(const ResState& s) {

@@ -17,9 +17,18 @@ void WriteLogAt(ResState& s, std::string_view message, std::string_view date, st
 // The log file WriteLog appends to, after upper-casing and node substitution.
 std::string LogFilePath(const ResState& s);
 
-// A failure that ends the door or loses part of the call: one log line, and the same line
-// for standard error at the end (a headless node has no screen to show it on).
+// A failure that ends the door or loses part of the call, or a fault found at start that the
+// call goes on with: one log line, and the same line for standard error (a headless node has
+// no screen to show it on): at once on a headless node, else once the terminal is given back.
 void ReportFailure(ResState& s, std::string_view text);
+
+// Looks at once whether the log can be written (created where missing); one line for standard
+// error when it cannot, the same that its first lost line would give, and only once.
+void CheckLogWritable(ResState& s);
+
+// The log before CONFIG.RA is read: QUIV_LOG when set, else QUIV.LOG in defaultDir (which
+// ends in a separator), kept whole beside Config's 60-character field.
+void PresetLog(ResState& s, std::string_view defaultDir);
 
 // Says what the caller is doing in the who-is-online activity file (and to a monitor).
 void SetActivity(ResState& s, std::string_view text);

@@ -39,6 +39,12 @@ inline constexpr int kErrorInvalidCall = 255;  // a caller broke a routine's rul
 // has been given back.
 struct EndState {
   std::vector<std::string> FailureLines;
+  // How many of FailureLines standard error has had already: a headless node's are said as
+  // they come (nothing is drawn there to wipe them), the rest once the terminal is back.
+  std::size_t FailureLinesSaid = 0;
+  // The name standard error's lines begin with ("velto"); empty: the lines are the program's
+  // to print (tests, probes).
+  std::string ProgramName;
   int RunTimeErrorCode = 0;
   std::uint16_t ErrorSegment = 0;
   std::uint16_t ErrorOffset = 0;

@@ -4,6 +4,7 @@ pty, bytes on the socket, the process ending), bounded by a timeout; nothing sle
 
 Fixtures (paths of the binaries; the test is skipped when one is not built):
     velto, quivtool, kitprobe   from $VELTO / $QUIVTOOL / $KITPROBE, else build/<name>
+    faultfs                     the file-fault shim for LD_PRELOAD, $FAULTFS or build/faultfs.so
     hello_door                  the README's example door, $HELLODOOR or build/examples/hello_door
 
 Helpers:
@@ -152,6 +153,12 @@ def kitprobe():
 @pytest.fixture
 def hello_door():
     return _binary("HELLODOOR", "examples/hello_door")
+
+
+@pytest.fixture
+def faultfs():
+    """The preloaded file-fault shim (tests/e2e/faultfs.cpp), $FAULTFS or build/faultfs.so."""
+    return _binary("FAULTFS", "faultfs.so")
 
 
 LISTEN = "listen:127.0.0.1:0"

@@ -6,7 +6,7 @@ import subprocess
 
 import pytest
 
-from conftest import LISTEN, read_listen_port, sample_node, start_door
+from conftest import LISTEN, listening_port, read_listen_port, sample_node, start_door
 
 
 def snapshot(root):
@@ -233,3 +233,57 @@ def test_write_back_at_the_end_changes_only_the_stamp(velto, quivtool, tmp_path)
     assert after[:1307] + after[1313:] == before[:1307] + before[1313:]
     assert (node / "system" / "USERON.BBS").read_bytes() == users
     assert not activity.exists()
+
+
+def call_nobody_makes(velto, node, env, **extra):
+    """A remote call whose caller never comes: the start goes as far as the link, which gives up
+    after a second (the call ends as a failed start, exit code 0)."""
+    return run_door(velto, node, {**env, "QUIV_COM1": LISTEN, "QUIV_LISTEN_TIMEOUT": "1", **extra})
+
+
+@pytest.mark.parametrize("case", ["EXITINFO.BBS read-only", "the log's directory read-only"])
+def test_what_cannot_be_written_back_is_said_before_the_call_goes_on(velto, quivtool, faultfs, tmp_path, case):
+    # Said first of all on a headless node's standard error (before the door waits for its
+    # caller), with the path as it is on disk, never upper-cased.
+    node = tmp_path / "node"
+    env = sample_node(quivtool, node, "--remote")
+    log = node / "system" / "RA.LOG"
+    log.write_bytes(b"+ the BBS's own line\r\n")
+    if case == "EXITINFO.BBS read-only":
+        fault = f"eacces:{node}/EXITINFO.BBS"
+        said = (f"EXITINFO.BBS cannot be written back: {node}/EXITINFO.BBS: permission denied;"
+                " the caller's record will not reach the BBS")
+    else:
+        fault = f"erofs:{node}/system"
+        said = f"the log {log} cannot be opened (read-only file system); QUIV_LOG names one the door may write"
+    record = (node / "EXITINFO.BBS").read_bytes()
+    r = call_nobody_makes(velto, node, env, LD_PRELOAD=faultfs, QUIV_FAULT=fault)
+    assert r.returncode == 0
+    lines = r.stderr.decode().splitlines()
+    assert lines[0] == f"velto: {said}", lines
+    assert listening_port(lines[1]), lines
+    assert sum(said in line for line in lines) == 1, lines
+    written = log.read_bytes()
+    if case == "EXITINFO.BBS read-only":
+        assert re.match(rb"\+ the BBS's own line\r\n" + LOG_LINE + re.escape(said.encode()) + rb"\r\n", written), written
+        assert (node / "EXITINFO.BBS").read_bytes() == record
+    else:
+        assert written == b"+ the BBS's own line\r\n"
+
+
+def test_ra_unset_on_a_remoteaccess_node_says_the_record_is_not_written_back(velto, quivtool, tmp_path):
+    # Without RA the node's DORINFO1.DEF is a host's drop file: the call works, and the sysop
+    # hears at once that EXITINFO.BBS stays as the BBS left it.
+    node = tmp_path / "node"
+    env = sample_node(quivtool, node, "--remote")
+    env.pop("RA")
+    record = (node / "EXITINFO.BBS").read_bytes()
+    r = call_nobody_makes(velto, node, env)
+    assert r.returncode == 0
+    said = (f"RA is not set: DORINFO1.DEF is taken as a host's drop file and EXITINFO.BBS in {node}"
+            " is not written back (set RA to the RemoteAccess system directory)")
+    lines = r.stderr.decode().splitlines()
+    assert lines[0] == f"velto: {said}", lines
+    assert listening_port(lines[1]), lines
+    assert re.match(LOG_LINE + re.escape(said.encode()) + rb"\r\n", (node / "QUIV.LOG").read_bytes())
+    assert (node / "EXITINFO.BBS").read_bytes() == record

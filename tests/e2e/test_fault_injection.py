@@ -168,15 +168,6 @@ def test_fault_sweep(velto, quivtool, tmp_path, fault):
 
 # --- The BBS's files failing under the door
 
-@pytest.fixture
-def faultfs():
-    from conftest import ROOT
-    path = os.environ.get("FAULTFS") or str(ROOT / "build" / "faultfs.so")
-    if not os.path.exists(path):
-        pytest.skip("faultfs not built")
-    return path
-
-
 WRITE_FAILED = ("Error while opening: ", " (Write)", "Please check this out and run again.")
 
 

@@ -74,6 +74,48 @@ TEST_F(DosFileTest, MapsSeparatorsDrivesAndCase) {
   }
 }
 
+// Messages name a file as the sysop finds it: on-disk spelling, never the upper-cased DOS name.
+TEST_F(DosFileTest, ShownPathsAreAbsoluteAndSpelledAsOnDisk) {
+  Put("Bbs/system/RA.LOG", "");
+  EXPECT_EQ(ShownPath(dir_ + "\\BBS\\SYSTEM\\RA.LOG"), dir_ + "/Bbs/system/RA.LOG");
+  EXPECT_EQ(ShownPath(dir_ + "/BBS/NEW/X.LOG"), dir_ + "/Bbs/NEW/X.LOG");  // what is missing, as given
+  const std::string here = CurrentDirectory();
+  ASSERT_TRUE(ChangeDirectory(dir_ + "/Bbs"));
+  EXPECT_EQ(ShownPath("SYSTEM\\ra.log"), dir_ + "/Bbs/system/RA.LOG");
+  ASSERT_TRUE(ChangeDirectory(here));
+}
+
+TEST_F(DosFileTest, WriteRefusalSaysWhyBeforeAnythingIsWritten) {
+  const std::string file = Put("node/EXITINFO.BBS", "record");
+  struct Row {
+    const char* Name;
+    std::string Path;
+    bool Create;
+    std::string Want;
+  };
+  const Row rows[] = {
+      {"an existing file, any case", dir_ + "/NODE/exitinfo.bbs", false, ""},
+      {"a new file in a directory", dir_ + "/node/RA.LOG", true, ""},
+      {"a missing file that is not made", dir_ + "/node/RA.LOG", false, "no such file or directory"},
+      {"a new file in no directory", dir_ + "/gone/RA.LOG", true, "no such directory"},
+      {"a directory", dir_ + "/node", true, "a directory"},
+      {"/dev/null", "/dev/null", false, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(WriteRefusal(row.Path, row.Create), row.Want);
+  }
+  EXPECT_EQ(Slurp(file), "record");
+  EXPECT_FALSE(fs::exists(dir_ + "/node/RA.LOG"));
+  if (::geteuid() != 0) {  // root writes anywhere
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    EXPECT_EQ(WriteRefusal(file, false), "permission denied");
+    ASSERT_EQ(::chmod((dir_ + "/node").c_str(), 0555), 0);
+    EXPECT_EQ(WriteRefusal(dir_ + "/node/RA.LOG", true), "permission denied");
+    ASSERT_EQ(::chmod((dir_ + "/node").c_str(), 0755), 0);
+  }
+}
+
 TEST_F(DosFileTest, OverlongPathsFailInsteadOfBeingCut) {
   const std::string p255 = "/" + std::string(254, 'a');
   EXPECT_EQ(MapDosPath(p255), std::optional<std::string>(p255));

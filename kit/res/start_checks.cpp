@@ -1,0 +1,47 @@
+#include "kit/res/start_checks.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "kit/res/door_log.h"
+#include "platform/dos_file.h"
+
+namespace quiv {
+
+namespace {
+// A shown path (absolute, '/') split into its directory and its name.
+struct PathParts {
+  std::string Directory;
+  std::string Name;
+};
+PathParts PartsOf(const std::string& shown) {
+  const std::size_t slash = shown.rfind('/');
+  if (slash == std::string::npos) return {".", shown};
+  return {slash == 0 ? "/" : shown.substr(0, slash), shown.substr(slash + 1)};
+}
+}  // namespace
+
+void CheckWriteBack(ResState& s) {
+  // First, so that a line below that the log cannot take is said on standard error once.
+  CheckLogWritable(s);
+  if (s.Host) {
+    // A RemoteAccess node started without RA looks like a host's: its DORINFO1.DEF is taken
+    // as the drop file, and the caller's record stays as the BBS left it.
+    const char* ra = std::getenv("RA");
+    const std::string exitInfo = s.DropDir + "EXITINFO.BBS";
+    if (!(ra && *ra) && platform::FileExists(exitInfo)) {
+      // Directory named once: the line must fit the log's 255 characters with a long path.
+      const PathParts record = PartsOf(platform::ShownPath(exitInfo));
+      ReportFailure(s, "RA is not set: " + PartsOf(platform::ShownPath(s.Host->DropFile)).Name +
+                           " is taken as a host's drop file and " + record.Name + " in " + record.Directory +
+                           " is not written back (set RA to the RemoteAccess system directory)");
+    }
+    return;
+  }
+  if (!s.ExitInfoLoaded) return;
+  if (const std::string why = platform::WriteRefusal(s.ExitInfoPath, false); !why.empty())
+    ReportFailure(s, "EXITINFO.BBS cannot be written back: " + platform::ShownPath(s.ExitInfoPath) + ": " + why +
+                         "; the caller's record will not reach the BBS");
+}
+
+}  // namespace quiv
