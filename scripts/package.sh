@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Debian packages in build-package/packages: velto (the door, its display files,
-# quivtool, the man pages) and libquiv-dev (the kit's static libraries and headers).
+# quivtool, the man pages) and libquiv-dev (the kit's public headers, static libraries and
+# reference).
 #   ./scripts/package.sh           build them
 #   ./scripts/package.sh --check   build them, then install velto into a scratch root with
 #                                  dpkg --root, run the installed door there, and check that
-#                                  its declared dependencies hold every library it loads
+#                                  its declared dependencies hold every library it loads;
+#                                  unpack libquiv-dev there, check what it holds, and build
+#                                  every example door on it alone and run each once
 # Install one with: apt install ./build-package/packages/velto_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -71,8 +74,7 @@ done
 [[ "$depends" == *libtelnet2* ]] || { echo "velto does not depend on libtelnet2" >&2; exit 1; }
 
 # The kit's package: the public headers only (usr/include/quiv/, nothing of the kit's inside),
-# the libraries, the package files and the reference's HTML; and the README's example door
-# builds on it with what its quiv.pc names and nothing else.
+# the libraries, the package files and the reference's HTML.
 dpkg-deb -x "$dev" "$root/dev"
 strays=$(dpkg-deb -c "$dev" | awk '$1 !~ /^d/ {sub(/^\.\//, "", $6); print $6}' |
          grep -Ev '^usr/(include/quiv/.+\.h|lib/([^/]+/)?(libquiv[a-z_]*\.a|cmake/quiv/[^/]+\.cmake|pkgconfig/quiv\.pc)|share/doc/libquiv-dev/.+)$' || true)
@@ -81,13 +83,10 @@ strays=$(dpkg-deb -c "$dev" | awk '$1 !~ /^d/ {sub(/^\.\//, "", $6); print $6}' 
   { echo "libquiv-dev's headers are not the public layer alone" >&2; exit 1; }
 [[ -f "$root/dev/usr/share/doc/libquiv-dev/html/index.html" ]] ||
   { echo "libquiv-dev lacks its reference, /usr/share/doc/libquiv-dev/html" >&2; exit 1; }
-if grep -qx door_project scripts/examples_pending.txt; then
-  echo "examples/door_project is still on the kit's own headers: not built on libquiv-dev"
-else
-  pc=$(dirname "$(find "$root/dev" -name quiv.pc)")
-  # shellcheck disable=SC2046
-  g++ -std=c++20 examples/door_project/my_door.cpp -o "$root/hello_door" \
-    $(PKG_CONFIG_PATH="$pc" pkg-config --cflags --libs quiv)
-  "$root/hello_door" --version >/dev/null
-fi
+# Every example door built on the unpacked package alone and run once, with the velto
+# package's quivtool making the node.
+QUIV_PREFIX=$root/dev/usr QUIVTOOL=$root/usr/bin/quivtool \
+  /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/e2e/installed_examples.py >"$root/examples.log" 2>&1 ||
+  { cat "$root/examples.log" >&2; echo "an example door does not build or run on libquiv-dev" >&2; exit 1; }
+tail -1 "$root/examples.log"
 echo "packages checked"
