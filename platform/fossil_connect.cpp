@@ -14,6 +14,7 @@
 
 #include "base/parse_int.h"
 #include "platform/clock.h"
+#include "platform/signals.h"
 
 namespace quiv::platform {
 namespace {
@@ -25,8 +26,9 @@ int ConnectSeconds() {
   return n && *n > 0 ? *n : kDefaultConnectSeconds;
 }
 
-// One address tried without blocking, waited for in poll(); the socket or -1 with errno.
-int TryAddress(const addrinfo& a, int timeoutMs) {
+// One address tried without blocking, waited for in poll() until the deadline or an ending
+// signal; the socket or -1 with errno.
+int TryAddress(const addrinfo& a, std::int64_t deadlineMs) {
   const int fd = socket(a.ai_family, a.ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a.ai_protocol);
   if (fd < 0) return -1;
   if (connect(fd, a.ai_addr, a.ai_addrlen) == 0) return fd;
@@ -37,10 +39,7 @@ int TryAddress(const addrinfo& a, int timeoutMs) {
     return -1;
   }
   pollfd w{fd, POLLOUT, 0};
-  int ready = 0;
-  do {
-    ready = poll(&w, 1, timeoutMs);
-  } while (ready < 0 && errno == EINTR);
+  const int ready = PollUntil(&w, 1, deadlineMs);
   int err = ready == 0 ? ETIMEDOUT : errno;
   if (ready > 0) {
     socklen_t len = sizeof err;
@@ -82,18 +81,18 @@ std::optional<LinkEnds> OpenConnect(std::string_view where, const std::function<
   const std::int64_t deadline = MonotonicMs() + std::int64_t{ConnectSeconds()} * 1000;
   int fd = -1;
   int err = ECONNREFUSED;
-  for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
-    const std::int64_t left = deadline - MonotonicMs();
-    if (left <= 0) {
+  for (addrinfo* a = found; a && fd < 0 && !EndSignalled(); a = a->ai_next) {
+    if (deadline - MonotonicMs() <= 0) {
       err = ETIMEDOUT;
       break;
     }
-    fd = TryAddress(*a, static_cast<int>(left));
+    fd = TryAddress(*a, deadline);
     if (fd < 0) err = errno;
   }
   freeaddrinfo(found);
   if (fd < 0) {
-    fail(std::strerror(err));
+    // Ended by a signal: nothing failed, the door ends as the signal asks.
+    if (!EndSignalled()) fail(std::strerror(err));
     return std::nullopt;
   }
   LinkEnds e;

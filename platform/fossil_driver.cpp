@@ -19,8 +19,10 @@
 #include <string_view>
 
 #include "base/parse_int.h"
+#include "platform/clock.h"
 #include "platform/fossil_connect.h"
 #include "platform/fossil_link.h"
+#include "platform/signals.h"
 
 extern char** environ;
 
@@ -111,10 +113,14 @@ std::optional<LinkEnds> OpenInherited(const PortName& p, std::string_view number
     Fail(p, "not a descriptor number");
     return std::nullopt;
   }
-  if (fcntl(*fd, F_GETFD) < 0) {
+  const int fdFlags = fcntl(*fd, F_GETFD);
+  if (fdFlags < 0) {
     FailErrno(p, errno);
     return std::nullopt;
   }
+  // Ours from here on, as if we had opened it: a program the door runs gets it only where
+  // it is handed over (our copy of the number only; the host's stays as it is).
+  if (*fd > STDERR_FILENO) fcntl(*fd, F_SETFD, fdFlags | FD_CLOEXEC);
   LinkEnds e;
   e.InFd = e.OutFd = *fd;
   if (IsSocket(*fd)) {
@@ -206,20 +212,21 @@ std::optional<LinkEnds> OpenListen(const PortName& p, std::string_view where, Wa
   // "QUIV_COM1=listen:127.0.0.1:0: listening on 127.0.0.1:40123".
   if (ParseNumber(service) == 0 && !bound.empty())
     std::fprintf(stderr, "%s=%s: listening on %s\n", p.Variable.c_str(), p.Value.c_str(), bound.c_str());
-  if (notice && !bound.empty()) notice->WaitingForCaller(bound, ListenSeconds());
+  const int seconds = ListenSeconds();
+  if (notice && !bound.empty()) notice->WaitingForCaller(bound, seconds);
   pollfd w{listener, POLLIN, 0};
-  int ready = 0;
-  do {
-    ready = poll(&w, 1, ListenSeconds() * 1000);
-  } while (ready < 0 && errno == EINTR);
+  // One deadline for the whole wait: a signal that does not end the call (a resize) must
+  // not start the time again.
+  const int ready = PollUntil(&w, 1, MonotonicMs() + std::int64_t{seconds} * 1000);
   if (ready <= 0) {
-    Fail(p, ready == 0 ? "no caller before QUIV_LISTEN_TIMEOUT" : std::strerror(errno));
+    // Ended by a signal: nothing failed, the door ends as the signal asks.
+    if (!EndSignalled()) Fail(p, ready == 0 ? "no caller before QUIV_LISTEN_TIMEOUT" : std::strerror(errno));
     close(listener);
     return std::nullopt;
   }
-  // Not close-on-exec: like a socket handed over by a BBS host, the call's descriptor is
-  // there for a program the door runs, and the variable tells it where (fd:N).
-  const int caller = accept(listener, nullptr, nullptr);
+  // Close-on-exec as every descriptor of ours: a program the door runs gets the call only
+  // where it is handed over (RunProgram), told where by the variable (fd:N).
+  const int caller = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
   err = errno;
   close(listener);  // one caller per door
   if (caller < 0) {

@@ -103,7 +103,7 @@ void FossilLink::Deinit() {
   // An external program may write to the same line next; what we queued goes first. It
   // is written before the first wait, which then only waits for room.
   Pump(true);
-  while (Active() && core_->Pending() > 0) poller_.Wait(kTickMs);
+  while (Active() && core_->Pending() > 0 && !EndSignalled()) poller_.Wait(kTickMs);
   reading_ = false;
   Watch(false);
   DisarmSentWake();
@@ -315,9 +315,10 @@ bool FossilLink::MakeRoom() {
   if (core_->Room() > 0) return true;
   Pump(false);
   midBurst_ = true;
-  while (Active() && core_->Room() == 0) poller_.Wait(kTickMs);
+  // The call is ending (a signal): the rest of the burst is not waited for.
+  while (Active() && core_->Room() == 0 && !EndSignalled()) poller_.Wait(kTickMs);
   midBurst_ = false;
-  return Active();
+  return Active() && core_->Room() > 0;
 }
 
 void FossilLink::Transmit(std::uint8_t ch) { TransmitString({&ch, 1}); }
@@ -337,7 +338,7 @@ void FossilLink::TransmitString(std::span<const std::uint8_t> text) {
 std::uint8_t FossilLink::Receive() {
   if (!opened_ || !core_) return 0;
   while (!core_->InputReady()) {
-    if (!Active()) return 0;
+    if (!Active() || EndSignalled()) return 0;
     poller_.Wait(kTickMs);
   }
   return core_->Take();

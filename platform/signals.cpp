@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/clock.h"
 
 namespace quiv::platform {
 namespace {
@@ -95,6 +98,39 @@ void InstallSignalHandlers() {
 
 bool TerminateRequested() { return gTerminate != 0; }
 bool HangupSignalled() { return gHangup != 0; }
+bool EndSignalled() { return gTerminate != 0 || gHangup != 0; }
+
+int PollUntil(pollfd* fds, nfds_t count, std::int64_t deadlineMs) {
+  // The ending signals are held between the look at their flags and the wait, and let in
+  // only inside ppoll: one that comes in between cannot be slept through.
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, sig);
+  sigset_t old;
+  ::sigprocmask(SIG_BLOCK, &ending, &old);
+  sigset_t during = old;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigdelset(&during, sig);
+  int n = 0;
+  for (;;) {
+    if (EndSignalled()) {
+      n = -1;
+      errno = EINTR;
+      break;
+    }
+    const std::int64_t left = deadlineMs - MonotonicMs();
+    if (left <= 0) {
+      n = 0;
+      break;
+    }
+    const timespec ts{static_cast<time_t>(left / 1000), static_cast<long>(left % 1000) * 1000000};
+    n = ::ppoll(fds, count, &ts, &during);
+    if (n >= 0 || errno != EINTR) break;
+  }
+  const int e = errno;
+  ::sigprocmask(SIG_SETMASK, &old, nullptr);
+  errno = e;
+  return n;
+}
 bool TakeResizeSignal() {
   if (!gResize) return false;
   gResize = 0;

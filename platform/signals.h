@@ -5,8 +5,10 @@
 // to its cooked modes before the process dies of it.
 #pragma once
 
+#include <poll.h>
 #include <termios.h>
 
+#include <cstdint>
 #include <string>
 
 namespace quiv::platform {
@@ -15,6 +17,12 @@ namespace quiv::platform {
 void InstallSignalHandlers();
 bool TerminateRequested();
 bool HangupSignalled();
+// SIGTERM, SIGINT or SIGHUP has come: the call is to end, and no wait goes on.
+bool EndSignalled();
+// poll() until deadlineMs (on MonotonicMs's clock) that SIGTERM, SIGINT or SIGHUP ends at
+// once, also one that came just before: then -1 with errno EINTR. Any other signal neither
+// shortens the wait nor starts its time again. 0 when the deadline passed.
+int PollUntil(pollfd* fds, nfds_t count, std::int64_t deadlineMs);
 // True once per SIGWINCH.
 bool TakeResizeSignal();
 // For tests: as if the signal had arrived (or had not).

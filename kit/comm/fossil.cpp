@@ -7,6 +7,7 @@
 #include "kit/util/program_end.h"
 #include "platform/caller_charset.h"
 #include "platform/fossil_driver.h"
+#include "platform/signals.h"
 
 namespace quiv {
 namespace {
@@ -70,6 +71,9 @@ void InitFossil(LinkState& s) {
   const bool opened = s.Fossil && s.Fossil->Init() == platform::kFossilSignature;
   if (s.Fossil) s.Fossil->SetWaitNotice(nullptr);
   if (opened) return;
+  // A signal ended the wait for the link: the call ends as that signal asks, without the
+  // driver's message, since nothing failed.
+  if (platform::EndSignalled()) EndProgram(0);
   FailedInit(s);
 }
 

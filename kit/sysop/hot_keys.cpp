@@ -164,7 +164,7 @@ void ShellKey(SysopState& s) {
   SavedRegion saved = SaveRegion(s, 1, 1, 80, 25);
   ShowStatusPage(s, 10);
   s.Screen.ClrScr();  // the local screen only; the caller's stays as it is
-  RunCommand(s, "*C");
+  RunCommand(s, "*C", CallerLinkTo::Nobody);
   RestoreRegion(s, std::move(saved));
   Write(s, s.ShellLeaveText);
 }

@@ -36,7 +36,7 @@ StarCodeValues CallerStarCodes(const SysopState& s) {
   return v;
 }
 
-void RunCommand(SysopState& s, std::string_view commandLine) {
+void RunCommand(SysopState& s, std::string_view commandLine, CallerLinkTo link) {
   const StarExpansion line = ExpandStarCodes(commandLine, CallerStarCodes(s));
   const bool wasFrozen = s.ClockFrozen;
   s.ClockFrozen = true;
@@ -59,12 +59,20 @@ void RunCommand(SysopState& s, std::string_view commandLine) {
   }
   platform::ProgramOptions options;
   options.TerminalFd = terminal ? s.Console->Descriptor() : -1;
-  // The call's connection stays open across a release, so the program can take it over.
-  if (s.Fossil && s.Port != 255 && !s.LocalMode) {
-    options.CallerPort = s.Port;
+  const bool remote = s.Fossil && s.Port != 255 && !s.LocalMode;
+  if (remote) options.CallerPort = s.Port;
+  if (link == CallerLinkTo::Nobody) {
+    // The sysop's shell: without the sysop's terminal it reads and writes nothing of the
+    // door's, whose standard channels may be the caller.
+    options.DetachStdio = true;
+  } else if (remote) {
+    // The call's connection stays open across a release, so the program can take it over.
     options.CallerFd = s.Fossil->Descriptor();
+    if (s.Host) options.CallerLink = s.Host->Backend;
   }
   // A program that cannot be started is not reported; the door goes on as if it had run.
+  // One that the door's end (a signal) cut short is taken back from as any other: the call
+  // then ends at the next safe point, with the screen and the record put back.
   if (!argv.empty()) platform::RunProgram(argv, options);
   if (terminal) s.Console->Resume();
 

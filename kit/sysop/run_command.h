@@ -10,8 +10,14 @@
 
 namespace quiv {
 
+// Whether the program gets the caller's link: the function-key commands and the ^X macro
+// do (the descriptor at its number, named in QUIV_COM<n> as fd:N or rawfd:N; with stdio and
+// no sysop's terminal, standard input and output); the sysop's shell never does.
+enum class CallerLinkTo { Program, Nobody };
+
 // Expands the star codes of commandLine, runs the program and restores the door's state.
-void RunCommand(SysopState& s, std::string_view commandLine);
+// A SIGTERM, SIGINT or SIGHUP meanwhile ends the program and then the call.
+void RunCommand(SysopState& s, std::string_view commandLine, CallerLinkTo link = CallerLinkTo::Program);
 
 // The star-code values of the call as it stands.
 StarCodeValues CallerStarCodes(const SysopState& s);

@@ -1,6 +1,7 @@
 """The sysop's side of a call on the real door: the status bar pages on F1-F10 and the hot
 keys, typed on the door's local console (a pty rendered by pyte)."""
 import shutil
+import signal
 import subprocess
 
 import pytest
@@ -113,21 +114,74 @@ kill -TERM $PPID
     assert exit_fields(quivtool, node)["TimeLimit"] in ("76", "77")
 
 
-def test_terminate_during_the_shell_ends_the_call_once_it_returns(velto, quivtool, local_node, tmp_path):
+def test_terminate_during_the_shell_ends_the_shell_and_the_call_at_once(velto, quivtool, local_node, tmp_path):
     node, env = local_node
-    script = shell_script(tmp_path / "shell.sh", """kill -TERM $PPID
-sleep 0.5
-kill -0 $PPID && echo door-still-there > after-term.txt
+    script = shell_script(tmp_path / "shell.sh", """echo $$ > shell.pid
+kill -TERM $PPID
+sleep 30
+echo survived > after-term.txt
 """)
     with start_door(velto, node, {**env, "COMSPEC": script}) as door:
         see_row(door, 25, "[F9]=Help")
         door.console.send(KEYS["f3"])
         see_row(door, 24, "UpLoads:")
         door.console.send(KEYS["alt-j"])
-        assert door.wait() == 0
+        assert door.wait(timeout=10) == 0, door.stderr()
         assert door.console.cooked(), "the sysop's terminal is left in cooked mode"
-    assert (node / "after-term.txt").read_text() == "door-still-there\n"
+    assert not process_alive(int((node / "shell.pid").read_text()))
+    assert not (node / "after-term.txt").exists()
     assert exit_fields(quivtool, node)["StatusLine"] == "3", "ended in order, record written back"
+
+
+def process_alive(pid, timeout=5):
+    """True when pid is still there after timeout (a process that goes meanwhile is gone)."""
+    import os
+    import time
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        try:
+            os.kill(pid, 0)
+        except ProcessLookupError:
+            return False
+        time.sleep(0.05)
+    return True
+
+
+def socket_lines(listing):
+    return [line for line in listing.splitlines() if "socket:" in line]
+
+
+@pytest.mark.parametrize("sig", [signal.SIGTERM, signal.SIGKILL])
+def test_the_shell_gets_no_callers_link_and_goes_with_the_door(velto, quivtool, tmp_path, sig):
+    """The sysop's shell holds no descriptor of the caller's connection, and is not told of
+    one: when the door is ended or killed meanwhile, the caller's connection closes and the
+    shell goes with the door."""
+    node = tmp_path / "node"
+    env = sample_node(quivtool, node, "--remote", "--minutes", "30")
+    script = shell_script(tmp_path / "shell.sh", """echo $$ > shell.pid
+ls -l /proc/$$/fd > fds.txt
+echo "[$QUIV_COM1]" > link.txt
+echo ready > ready.txt
+sleep 30
+""")
+    with start_door(velto, node, {**env, "QUIV_COM1": LISTEN, "COMSPEC": script}) as door:
+        caller = TelnetCaller(door)
+        try:
+            assert caller.wait_until(lambda c: "V  E  L  T  O" in c.text()), caller.text()
+            see_row(door, 25, "[F9]=Help")
+            door.console.send(KEYS["alt-j"])
+            ready = node / "ready.txt"
+            assert door.console.wait_until(lambda c: ready.exists()), door.stderr()
+            assert socket_lines((node / "fds.txt").read_text()) == [], (node / "fds.txt").read_text()
+            assert (node / "link.txt").read_text() == "[]\n"
+            door.signal(sig)
+            assert door.wait(timeout=10) == (0 if sig == signal.SIGTERM else -signal.SIGKILL)
+            assert caller.wait_until(lambda c: c.closed, timeout=10), "the caller is still connected"
+        finally:
+            caller.close()
+    assert not process_alive(int((node / "shell.pid").read_text())), "the shell outlived the door"
+    if sig == signal.SIGTERM:
+        assert exit_fields(quivtool, node)["TimeLimit"] == "30", "ended in order, record written back"
 
 
 def test_lock_out_paging_mode_and_sysop_next(velto, quivtool, local_node):
@@ -169,30 +223,32 @@ def test_hang_up_closes_the_callers_connection(velto, quivtool, tmp_path):
     assert b"Carrier lost." in b"".join(p.read_bytes() for p in logs)
 
 
-def test_a_program_from_the_shell_key_takes_over_the_callers_connection(velto, quivtool, tmp_path):
+def test_a_function_key_command_takes_over_the_callers_connection(velto, quivtool, tmp_path):
+    """A function-key command gets the caller's connection as the descriptor QUIV_COM1 names
+    (fd:N), and no other socket of the door's."""
     node = tmp_path / "node"
     env = sample_node(quivtool, node, "--remote", "--minutes", "30")
-    # The program ends the call itself: a key typed while the door is still inside the shell
-    # key's handler would reach the door as a plain key, not as a hot key.
-    script = shell_script(tmp_path / "shell.sh", """case "$QUIV_COM1" in
+    subprocess.run([quivtool, "set", node / "system" / "CONFIG.RA", "FunctionKey1=fkey.sh"], check=True)
+    shell_script(node / "fkey.sh", """ls -l /proc/$$/fd > fds.txt
+case "$QUIV_COM1" in
   fd:*) printf 'HELLO FROM THE PROGRAM\\r\\n' >&"${QUIV_COM1#fd:}" ;;
   *) echo "no link: $QUIV_COM1" > no-link.txt ;;
 esac
-kill -TERM $PPID
 """)
-    with start_door(velto, node, {**env, "QUIV_COM1": LISTEN,
-                                  "COMSPEC": script}) as door:
+    with start_door(velto, node, {**env, "QUIV_COM1": LISTEN, "COMSPEC": "/bin/sh"}) as door:
         caller = TelnetCaller(door)
         try:
             assert caller.wait_until(lambda c: "V  E  L  T  O" in c.text()), caller.text()
             see_row(door, 25, "[F9]=Help")
-            door.console.send(KEYS["alt-j"])
-            assert caller.wait_until(lambda c: b"HELLO FROM THE PROGRAM" in c.received), \
+            door.console.send(KEYS["alt-f1"])
+            assert caller.wait_until(lambda c: b"HELLO FROM THE PROGRAM\r\n" in c.received), \
                 (node / "no-link.txt").read_text() if (node / "no-link.txt").exists() else caller.text()
-            assert caller.wait_until(lambda c: "The sysop is back." in c.text()), caller.text()
+            see_row(door, 25, "[F9]=Help")
+            door.console.send(KEYS["alt-q"])
             assert door.wait() == 0
         finally:
             caller.close()
+    assert len(socket_lines((node / "fds.txt").read_text())) == 1, (node / "fds.txt").read_text()
 
 
 def test_each_star_code_is_one_argument_of_the_program(velto, quivtool, tmp_path):

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/signals.h"
+
 namespace quiv::platform {
 namespace {
 
@@ -93,33 +95,63 @@ TEST(RunProgram, TheCallersConnectionIsHandedOn) {
   ::close(sv[1]);
 }
 
-volatile sig_atomic_t gTermSeen = 0;
-volatile sig_atomic_t gIntSeen = 0;
-void OnTerm(int) { gTermSeen = gTermSeen + 1; }
-void OnInt(int) { gIntSeen = gIntSeen + 1; }
+// What a program sees of the door: a process group of its own, no descriptor the door did
+// not hand over, and /dev/null for standard channels when detached.
+TEST(RunProgram, TheProgramGetsItsOwnGroupAndOnlyWhatIsHandedOver) {
+  EXPECT_EQ(RunProgram({"/bin/sh", "-c", "set -- $(cat /proc/$$/stat); [ \"$5\" = \"$$\" ]"}).Status, 0)
+      << "the program leads a process group of its own";
 
-// SIGTERM while the program runs reaches the door after the program ended; SIGINT (the
-// sysop's Ctrl-C in the shell) is the program's alone.
-TEST(RunProgram, SignalsWhileTheProgramRuns) {
-  struct sigaction term {}, intr {}, oldTerm {}, oldInt {};
-  term.sa_handler = OnTerm;
-  intr.sa_handler = OnInt;
-  sigaction(SIGTERM, &term, &oldTerm);
-  sigaction(SIGINT, &intr, &oldInt);
-  gTermSeen = 0;
-  gIntSeen = 0;
+  int sv[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+  const char* old = std::getenv("QUIV_COM2");
+  const std::string saved = old ? old : "";
+  const std::string fd = std::to_string(sv[0]);
+  ::setenv("QUIV_COM2", ("fd:" + fd).c_str(), 1);
+  ProgramOptions withheld;
+  withheld.CallerPort = 1;
+  withheld.DetachStdio = true;
+  const std::string look = "[ -e /proc/$$/fd/" + fd + " ] && exit 3; [ -n \"$QUIV_COM2\" ] && exit 4; " +
+                           "[ \"$(readlink /proc/$$/fd/0)\" = /dev/null ] || exit 5; exit 0";
+  EXPECT_EQ(RunProgram({"/bin/sh", "-c", look}, withheld).Status, 0);
 
-  const ProgramResult r = RunProgram(
-      {"/bin/sh", "-c", "kill -TERM $PPID; kill -INT $PPID; kill -0 $PPID && exit 5"});
-  EXPECT_EQ(r.Status, 5) << "the door is still there when the program ends";
-  EXPECT_EQ(gTermSeen, 1) << "SIGTERM delivered once the program returned";
-  EXPECT_EQ(gIntSeen, 0);
+  if (old) ::setenv("QUIV_COM2", saved.c_str(), 1);
+  else ::unsetenv("QUIV_COM2");
+  ::close(sv[0]);
+  ::close(sv[1]);
+}
 
+// A SIGTERM, SIGINT or SIGHUP to the door ends the program's wait at once: the program is
+// hung up, or killed when it will not hang up; a program that ends by itself is waited for.
+TEST(RunProgram, AnEndingSignalEndsTheProgram) {
+  InstallSignalHandlers();
+  struct Row {
+    const char* Name;
+    std::string Script;
+    int Status;
+  };
+  const Row rows[] = {
+      {"SIGTERM, hung up", "kill -TERM $PPID; sleep 30; exit 5", 128 + SIGHUP},
+      {"SIGINT from outside", "kill -INT $PPID; sleep 30; exit 5", 128 + SIGHUP},
+      {"SIGHUP", "kill -HUP $PPID; sleep 30; exit 5", 128 + SIGHUP},
+      {"deaf to SIGHUP: killed", "trap '' HUP; kill -TERM $PPID; sleep 30; exit 5", 128 + SIGKILL},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    SetTerminateRequested(false);
+    SetHangupSignalled(false);
+    const ProgramResult r = RunProgram({"/bin/sh", "-c", row.Script});
+    EXPECT_TRUE(r.Started);
+    EXPECT_TRUE(r.Ended);
+    EXPECT_EQ(r.Status, row.Status);
+    EXPECT_TRUE(EndSignalled());
+  }
+  SetTerminateRequested(false);
+  SetHangupSignalled(false);
+  const ProgramResult quiet = RunProgram({"/bin/sh", "-c", "kill -WINCH $PPID; exit 6"});
+  EXPECT_FALSE(quiet.Ended);
+  EXPECT_EQ(quiet.Status, 6);
   // The program itself gets the default actions back.
   EXPECT_EQ(RunProgram({"/bin/sh", "-c", "kill -INT $$; exit 0"}).Status, 128 + SIGINT);
-
-  sigaction(SIGTERM, &oldTerm, nullptr);
-  sigaction(SIGINT, &oldInt, nullptr);
 }
 
 }  // namespace
