@@ -311,6 +311,7 @@ std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port, std::string b
 }
 
 bool IsOpenSocket(int fd) { return fd >= 0 && IsSocket(fd); }
+bool IsOpenTerminal(int fd) { return fd >= 0 && isatty(fd) == 1; }
 
 bool IsCallersLink(int fd, std::string_view hostBackend) {
   struct stat mine {};

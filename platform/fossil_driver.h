@@ -70,6 +70,8 @@ std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port, Poller& polle
 std::unique_ptr<FossilDriver> MakeFossilDriver(std::uint16_t port, std::string backend, Poller& poller);
 // True when fd is an open socket (an inherited caller connection).
 bool IsOpenSocket(int fd);
+// True when fd is an open terminal (a pty or serial line handed over).
+bool IsOpenTerminal(int fd);
 // True when fd is the same open file as a caller's link that a QUIV_COM<n> or the host's
 // backend names: standard input or output for stdio, descriptor N for fd:N and rawfd:N.
 // Lines meant for the sysop are not written where the caller would read them.

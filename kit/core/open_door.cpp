@@ -14,6 +14,8 @@
 #include "kit/sysop/status_bar.h"
 #include "kit/term/door_output.h"
 #include "kit/term/remote_encoder.h"
+#include "kit/util/program_end.h"
+#include "platform/console.h"
 
 namespace quiv {
 
@@ -37,6 +39,17 @@ void PresetConfig(DoorState& s) {
   PresetLog(s, DefaultLogDir(s));
   SetByte(s.Config.Bytes, config::StatusBack, kPresetStatusBack);
   SetByte(s.Config.Bytes, config::ChatFore, kPresetChatFore);
+}
+
+// In a local call the sysop is the caller. With no terminal and no monitor nobody could
+// type a key, and the door would wait out its inactivity limit for no one: a host that
+// meant a remote call gets told at once what to set.
+void RefuseUnanswerableCall(DoorState& s) {
+  if (!s.LocalMode || s.MonitorConsole || (s.Console && !s.Console->IsHeadless())) return;
+  const std::string what = s.Host ? s.Host->DropFile + ": a local call" : "EXITINFO.BBS: BaudRate 0, a local call";
+  ReportFailure(s, what + " with nobody to answer it: no sysop's terminal (QUIV_CONSOLE) and no QUIV_MONITOR;" +
+                       " for a remote caller set QUIV_COM1");
+  EndProgram(0);
 }
 
 std::string ShellText(DoorState& s, std::uint16_t prompt) {
@@ -78,6 +91,7 @@ void OpenDoor(DoorState& s) {
   s.ShellEnterText = ShellText(s, 72);
   s.ShellLeaveText = ShellText(s, 73);
   s.LocalMode = GetWord(s.ExitInfo.Bytes, exitinfo::BaudRate) == 0;
+  RefuseUnanswerableCall(s);
   OpenDoorPort(s);
   InstallDoorOutput(s);
   Watchdog(s);

@@ -16,12 +16,12 @@ std::string Where(const HostCall& c, int line) {
 int ComLine(const HostCall& c) { return c.Kind == DropFileKind::DorInfoDef ? 4 : 1; }
 }  // namespace
 
-void FillExitInfoFromHost(const HostCall& c, ExitInfoImage& img) {
+void FillExitInfoFromHost(const HostCall& c, ExitInfoImage& img, bool remote) {
   const auto x = img.Span();
 
   std::uint16_t baud = 0;
   // A remote call with speed 0 would be taken for a local one and get no output at all.
-  if (c.Comm != HostComm::Local)
+  if (remote)
     baud = c.Baud == 0 ? kHostDefaultBaud : static_cast<std::uint16_t>(std::min<std::uint32_t>(c.Baud, 0xFFFF));
   SetWord(x, exitinfo::BaudRate, baud);
 
@@ -49,9 +49,26 @@ void FillExitInfoFromHost(const HostCall& c, ExitInfoImage& img) {
 
 HostLink ChooseHostLink(const HostCall& c, const HostLinkFacts& facts) {
   HostLink link;
+  if (facts.ComOneSet) {
+    link.Remote = true;
+    if (c.Comm == HostComm::Local)
+      link.Note = Where(c, ComLine(c)) + ": a local call, but QUIV_COM1 is set: it is the caller's link";
+    return link;
+  }
   std::string named;  // what the file says about the link, for the messages
   switch (c.Comm) {
     case HostComm::Local:
+      // Comm type 0 with a live descriptor on line 2: how some hosts on Linux hand over
+      // every call. A descriptor that is not open in the door is a local call as written.
+      if (c.Kind == DropFileKind::Door32Sys && c.Handle >= 0 && (facts.HandleIsSocket || facts.HandleIsTerminal)) {
+        const std::string n = std::to_string(c.Handle);
+        link.Backend = (facts.HandleIsSocket ? "fd:" : "rawfd:") + n;
+        link.Remote = true;
+        link.Note = Where(c, 1) + ": comm type 0 (local), but line 2 is an open " +
+                    (facts.HandleIsSocket ? "socket" : "terminal") + " (descriptor " + n +
+                    "): the caller's link, " + (facts.HandleIsSocket ? "telnet (fd:" : "bytes as they are (rawfd:") +
+                    n + ")";
+      }
       return link;
     case HostComm::Serial:
       named = c.Kind == DropFileKind::Door32Sys ? Where(c, 1) + ": comm type 1 (serial)"
@@ -60,6 +77,7 @@ HostLink ChooseHostLink(const HostCall& c, const HostLinkFacts& facts) {
     case HostComm::Socket:
       if (c.Handle >= 0 && facts.HandleIsSocket) {
         link.Backend = "fd:" + std::to_string(c.Handle);
+        link.Remote = true;
         return link;
       }
       named = Where(c, 2) + ": comm handle " + std::to_string(c.Handle) + " is not an open socket";
@@ -67,6 +85,7 @@ HostLink ChooseHostLink(const HostCall& c, const HostLinkFacts& facts) {
   }
   if (facts.StdioCanBeLink) {
     link.Backend = "stdio";
+    link.Remote = true;
     // -1 is how pty hosts say it; a real number that is not open may be a socket lost on the way.
     if (c.Comm == HostComm::Socket && c.Handle >= 0)
       link.Note = named + "; the caller is taken on standard input and output";

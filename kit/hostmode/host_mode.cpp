@@ -69,26 +69,32 @@ std::optional<HostSetup> PrepareHostSetup(const std::string& path, std::string& 
   HostSetup setup;
   setup.DropFile = path;
   setup.Call = *read.Call;
-  if (!ComOneSet()) {
-    HostLinkFacts facts;
-    facts.HandleIsSocket = setup.Call.Handle >= 0 && setup.Call.Handle <= 0x7FFFFFFF &&
-                           platform::IsOpenSocket(static_cast<int>(setup.Call.Handle));
+  HostLinkFacts facts;
+  facts.ComOneSet = ComOneSet();
+  if (!facts.ComOneSet) {
+    const bool handle = setup.Call.Handle >= 0 && setup.Call.Handle <= 0x7FFFFFFF;
+    facts.HandleIsSocket = handle && platform::IsOpenSocket(static_cast<int>(setup.Call.Handle));
+    // A terminal on standard input, output or error may be the sysop's own: only one
+    // passed beside them is the caller's.
+    facts.HandleIsTerminal = handle && setup.Call.Handle > 2 && !facts.HandleIsSocket &&
+                             platform::IsOpenTerminal(static_cast<int>(setup.Call.Handle));
     facts.StdioCanBeLink = platform::StdioCanBeCallerLink();
-    const HostLink link = ChooseHostLink(setup.Call, facts);
-    if (!link.Error.empty()) {
-      // The link's reason names the file by its kind; the sysop wants the path.
-      error = path + link.Error.substr(DropFileKindName(*kind).size());
-      return std::nullopt;
-    }
-    setup.Backend = link.Backend;
-    if (!link.Note.empty()) setup.Notes.push_back(link.Note);
   }
+  const HostLink link = ChooseHostLink(setup.Call, facts);
+  if (!link.Error.empty()) {
+    // The link's reason names the file by its kind; the sysop wants the path.
+    error = path + link.Error.substr(DropFileKindName(*kind).size());
+    return std::nullopt;
+  }
+  setup.Backend = link.Backend;
+  setup.Remote = link.Remote;
+  if (!link.Note.empty()) setup.Notes.push_back(link.Note);
   return setup;
 }
 
 void TakeHostCall(HostState& s) {
   HostSetup& host = *s.Host;
-  FillExitInfoFromHost(host.Call, s.ExitInfo);
+  FillExitInfoFromHost(host.Call, s.ExitInfo, host.Remote);
   s.AnsiOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute) & 0x08) != 0;
   s.AvatarOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute2) & 0x02) != 0;
   s.ExitInfoLoaded = true;

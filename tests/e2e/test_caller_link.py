@@ -82,13 +82,14 @@ def test_exact_bytes_both_ways_then_drained_before_release(commprobe):
         c.send(bytes([IAC, 241, IAC, 250, 31, 0, 80, 0, 24, IAC, 240, IAC, DO, 31]) + b"z")
         reply = bytes([IAC, WONT, 31])
         assert c.until(b"got 7A\r\n") == reply + b"got 7A\r\n"
-        # The call's descriptor is named for programs the door runs, and they inherit it.
+        # The call's descriptor is named for programs the door runs, and is close-on-exec:
+        # a program gets it only where the door hands it over, never by inheriting it.
         m = re.fullmatch(rb"QUIV_COM1=fd:(\d+)\n", c.proc.stderr.readline())
         assert m
         fd = int(m.group(1))
         assert os.readlink(f"/proc/{c.proc.pid}/fd/{fd}").startswith("socket:")
         flags = next(line for line in open(f"/proc/{c.proc.pid}/fdinfo/{fd}") if line.startswith("flags:"))
-        assert int(flags.split()[1], 8) & os.O_CLOEXEC == 0
+        assert int(flags.split()[1], 8) & os.O_CLOEXEC == os.O_CLOEXEC
         c.send(b"q")
         # The caller stops reading: the probe has queued its block and must still be
         # waiting for it to drain, not gone.

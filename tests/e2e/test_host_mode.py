@@ -393,7 +393,8 @@ def test_with_config_ra_and_no_argument_the_remoteaccess_path_is_taken(velto, qu
     subprocess.run([quivtool, "set", exitinfo, "TimeOfCreation=--:--"], check=True)
     before = exitinfo.read_bytes()
     activity = node / "system" / "UserDoes.1"
-    proc = start(velto, node, [], env)
+    # A local call needs someone who could answer it: a monitor stands in for the sysop.
+    proc = start(velto, node, [], {**env, "QUIV_MONITOR": str(tmp_path / "node.sock")})
     try:
         deadline = time.monotonic() + 20
         while not activity.exists():
@@ -435,3 +436,77 @@ def test_first_byte_comes_at_once_without_language_files(velto, tmp_path):
             os.close(to_door_w)
     assert best < 0.05, f"first byte after {best * 1000:.1f} ms"
     print(f"first byte after {best * 1000:.1f} ms")
+
+
+def loopback_pair():
+    """The caller's end and the host's end of one telnet connection on loopback."""
+    with socket.socket() as listener:
+        listener.bind(("127.0.0.1", 0))
+        listener.listen(1)
+        caller_sock = socket.create_connection(listener.getsockname())
+        host_end, _ = listener.accept()
+    return caller_sock, host_end
+
+
+def test_comm_type_0_with_the_callers_socket_on_line_2_is_that_callers_link(velto, tmp_path):
+    """How some hosts on Linux write every call: comm type 0, the live socket on line 2. The
+    caller gets the presentation, the log says how the link was taken, and when the caller
+    hangs up the door ends (no door left behind on a dead socket)."""
+    import re
+    node = tmp_path / "node3"
+    node.mkdir()
+    caller_sock, host_end = loopback_pair()
+    fd = host_end.fileno()
+    (node / "door32.sys").write_bytes(door32(0, fd, baud=0))
+    proc = start(velto, tmp_path, [str(node / "door32.sys")], {}, pass_fds=(fd,))
+    host_end.close()
+    caller = SocketCaller(caller_sock)
+    try:
+        assert caller.wait_for_text("Press Enter", 30), caller.text() + stderr_of(tmp_path)
+        caller_sock.shutdown(socket.SHUT_RDWR)
+        caller_sock.close()
+        caller.closed = True
+        assert proc.wait(timeout=30) == 0
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+    assert stderr_of(tmp_path) == ""
+    note = (f"DOOR32.SYS line 1: comm type 0 (local), but line 2 is an open socket (descriptor {fd}): "
+            f"the caller's link, telnet (fd:{fd})").encode()
+    assert re.fullmatch(LOG_LINE + re.escape(note) + rb"\r\n" + LOG_LINE + rb"Carrier lost\.\r\n",
+                        (node / "QUIV.LOG").read_bytes()), (node / "QUIV.LOG").read_bytes()
+
+
+def test_quiv_com1_is_the_link_whatever_the_comm_type_says(velto, tmp_path):
+    from conftest import LISTEN, listening_port
+    node = tmp_path / "node3"
+    node.mkdir()
+    (node / "door32.sys").write_bytes(door32(0, -1, baud=0))
+    proc = start(velto, tmp_path, [str(node / "door32.sys")], {"QUIV_COM1": LISTEN})
+    deadline = time.monotonic() + 20
+    while not listening_port(stderr_of(tmp_path)):
+        assert proc.poll() is None and time.monotonic() < deadline, stderr_of(tmp_path)
+        time.sleep(0.02)
+    sock = socket.create_connection(("127.0.0.1", listening_port(stderr_of(tmp_path))), timeout=10)
+    finish_call(proc, SocketCaller(sock), node)
+    assert b"DOOR32.SYS line 1: a local call, but QUIV_COM1 is set: it is the caller's link\r\n" in \
+        (node / "QUIV.LOG").read_bytes()
+
+
+@pytest.mark.parametrize("handle", [-1, 77])
+def test_a_local_call_nobody_can_answer_is_refused_at_start(velto, tmp_path, handle):
+    """No sysop's terminal, no monitor, and line 2 no open socket: nobody could answer the
+    call, so the door says so in one line at once instead of waiting out the inactivity limit."""
+    import re
+    node = tmp_path / "node3"
+    node.mkdir()
+    (node / "door32.sys").write_bytes(door32(0, handle, baud=0))
+    proc = start(velto, tmp_path, [str(node / "door32.sys")], {})
+    assert proc.wait(timeout=10) == 0
+    line = (f"{node / 'door32.sys'}: a local call with nobody to answer it: no sysop's terminal "
+            "(QUIV_CONSOLE) and no QUIV_MONITOR; for a remote caller set QUIV_COM1")
+    assert stderr_of(tmp_path) == f"velto: {line}\n"
+    # The log keeps what of the line its 255 characters hold.
+    log = (node / "QUIV.LOG").read_bytes()
+    assert re.fullmatch(LOG_LINE + rb"(.*)\r\n", log) and line.encode().startswith(log[23:-2]), log

@@ -100,6 +100,19 @@ TEST(HostCall, ValuesTheRecordCannotHoldAreFitted) {
   }
 }
 
+// Comm type 0 whose line 2 is the caller's socket is a remote call: it must get a speed,
+// or door open would take it for a local one and send the caller nothing.
+TEST(HostCall, ALocalCommTypeWithALinkIsRemote) {
+  HostCall c = SocketCall();
+  c.Comm = HostComm::Local;
+  c.Baud = 0;
+  ExitInfoImage img;
+  FillExitInfoFromHost(c, img);
+  EXPECT_EQ(GetWord(img.Span(), exitinfo::BaudRate), 0);
+  FillExitInfoFromHost(c, img, true);
+  EXPECT_EQ(GetWord(img.Span(), exitinfo::BaudRate), kHostDefaultBaud);
+}
+
 TEST(HostCall, TerminalKindsSetTheBitsDoorOpenReads) {
   struct Row {
     HostTerminal Terminal;
@@ -127,6 +140,7 @@ TEST(HostCall, LinkChoice) {
     void (*Change)(HostCall&);
     HostLinkFacts Facts;
     std::string Backend, Note, Error;
+    bool Remote = true;
   };
   const std::string why = "DOOR32.SYS line 2: comm handle ";
   const std::string noStream = ", and standard input and output are not a pty, socket or pipe: set QUIV_COM1 (";
@@ -135,7 +149,26 @@ TEST(HostCall, LinkChoice) {
   const auto dorInfo = [](HostCall& c) { c.Kind = DropFileKind::DorInfoDef; c.Comm = HostComm::Serial; c.ComPort = 1; };
   const Row rows[] = {
       {"inherited socket", [](HostCall&) {}, {true, true}, "fd:5", "", ""},
-      {"local", [](HostCall& c) { c.Comm = HostComm::Local; }, {false, false}, "", "", ""},
+      {"local", [](HostCall& c) { c.Comm = HostComm::Local; }, {false, false}, "", "", "", false},
+      {"local on a pty", [](HostCall& c) { c.Comm = HostComm::Local; c.Handle = -1; }, {false, true}, "", "", "",
+       false},
+      // Comm type 0 with the caller's live socket on line 2, as some hosts write every call.
+      {"local with a socket on line 2", [](HostCall& c) { c.Comm = HostComm::Local; }, {true, false}, "fd:5",
+       "DOOR32.SYS line 1: comm type 0 (local), but line 2 is an open socket (descriptor 5): the caller's link, "
+       "telnet (fd:5)", ""},
+      {"local with a terminal on line 2", [](HostCall& c) { c.Comm = HostComm::Local; }, {false, false, true},
+       "rawfd:5",
+       "DOOR32.SYS line 1: comm type 0 (local), but line 2 is an open terminal (descriptor 5): the caller's link, "
+       "bytes as they are (rawfd:5)", ""},
+      {"local, line 2 not open", [](HostCall& c) { c.Comm = HostComm::Local; }, {false, true}, "", "", "", false},
+      {"DOOR.SYS COM0 keeps its word", [](HostCall& c) { c.Kind = DropFileKind::DoorSys; c.Comm = HostComm::Local; },
+       {true, true}, "", "", "", false},
+      // QUIV_COM1 is the link whatever the file says; nothing is derived.
+      {"QUIV_COM1 over a socket call", [](HostCall&) {}, {true, true, false, true}, "", "", ""},
+      {"QUIV_COM1 over a local call", [](HostCall& c) { c.Comm = HostComm::Local; }, {false, false, false, true}, "",
+       "DOOR32.SYS line 1: a local call, but QUIV_COM1 is set: it is the caller's link", ""},
+      {"QUIV_COM1 over a serial call, no stream", [](HostCall& c) { c.Comm = HostComm::Serial; },
+       {false, false, false, true}, "", "", ""},
       // Pty hosts write COMn or handle -1: standard input and output are the caller.
       {"handle -1 on a pty", [](HostCall& c) { c.Handle = -1; }, {false, true}, "stdio", "", ""},
       {"DOOR.SYS COM2 on a pty", doorSys, {false, true}, "stdio", "", ""},
@@ -145,13 +178,13 @@ TEST(HostCall, LinkChoice) {
        why + "5 is not an open socket; the caller is taken on standard input and output", ""},
       // Nothing to take the caller from: one line naming what to set.
       {"handle -1, no stream", [](HostCall& c) { c.Handle = -1; }, {false, false}, "", "",
-       why + "-1 is not an open socket" + noStream + "serial:/dev/ttyS0" + others},
+       why + "-1 is not an open socket" + noStream + "serial:/dev/ttyS0" + others, false},
       {"DOOR.SYS COM2, no stream", doorSys, {false, false}, "", "",
-       "DOOR.SYS line 1: COM2" + noStream + "serial:/dev/ttyS1" + others},
+       "DOOR.SYS line 1: COM2" + noStream + "serial:/dev/ttyS1" + others, false},
       {"DORINFO1.DEF COM1, no stream", dorInfo, {false, false}, "", "",
-       "DORINFO<n>.DEF line 4: COM1" + noStream + "serial:/dev/ttyS0" + others},
+       "DORINFO<n>.DEF line 4: COM1" + noStream + "serial:/dev/ttyS0" + others, false},
       {"DOOR32 serial, no stream", [](HostCall& c) { c.Comm = HostComm::Serial; }, {false, false}, "", "",
-       "DOOR32.SYS line 1: comm type 1 (serial)" + noStream + "serial:/dev/ttyS0" + others},
+       "DOOR32.SYS line 1: comm type 1 (serial)" + noStream + "serial:/dev/ttyS0" + others, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -161,6 +194,7 @@ TEST(HostCall, LinkChoice) {
     EXPECT_EQ(link.Backend, row.Backend);
     EXPECT_EQ(link.Note, row.Note);
     EXPECT_EQ(link.Error, row.Error);
+    EXPECT_EQ(link.Remote, row.Remote);
   }
 }
 

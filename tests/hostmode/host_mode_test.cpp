@@ -40,6 +40,15 @@ std::set<std::string> Names(const ScratchDir& dir) {
   return out;
 }
 
+// A sysop's screen that is there, so that a local call has someone to answer it.
+class SeenConsole final : public platform::Console {
+ public:
+  bool IsHeadless() const override { return false; }
+  void Render(std::span<const std::uint8_t, 4000>, int, int) override {}
+  std::optional<platform::PcKey> ReadKey() override { return std::nullopt; }
+  bool KeyWaiting() override { return false; }
+};
+
 // Runs in the scratch directory with no caller link named in the environment.
 class HostModeTest : public ::testing::Test {
  protected:
@@ -154,6 +163,8 @@ TEST_F(HostModeTest, TheLinkComesFromTheFileUnlessQuivCom1NamesOne) {
 // The whole call through RunDoor: door open's host branch, an external command and the exit
 // handler, with nothing written to the node.
 TEST_F(HostModeTest, ACallTakesTheDropFileAndWritesNothingBack) {
+  SeenConsole sysop;
+  s.Console = &sysop;
   WriteFile(dir_ / "door32.sys", Door32("0", "0", "-1"));
   s.Host = Prepare("door32.sys");
   ASSERT_TRUE(s.Host);
@@ -178,6 +189,28 @@ TEST_F(HostModeTest, ACallTakesTheDropFileAndWritesNothingBack) {
   // Not even a log: unlimited minutes are how hosts say it, nothing for the sysop to mend.
   EXPECT_EQ(Names(dir_), (std::set<std::string>{"door32.sys"}));
   EXPECT_EQ(ReadFile(dir_ / "door32.sys"), drop);
+}
+
+// A local call with no sysop's screen and no monitor has nobody to answer it: refused at
+// door open with one line (the log and standard error), the port never touched.
+TEST_F(HostModeTest, ALocalCallNobodyCanAnswerIsRefused) {
+  WriteFile(dir_ / "door32.sys", Door32("0", "-1"));
+  s.Host = Prepare("door32.sys");
+  ASSERT_TRUE(s.Host);
+  static bool ranOn;
+  ranOn = false;
+  const int code = RunDoor(s, dir_ / "velto", [](DoorState& st) {
+    OpenDoor(st);
+    ranOn = true;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(ranOn);
+  EXPECT_FALSE(s.Fossil);
+  const std::string line = dir_ / "door32.sys" +
+                           ": a local call with nobody to answer it: no sysop's terminal (QUIV_CONSOLE) and no "
+                           "QUIV_MONITOR; for a remote caller set QUIV_COM1";
+  EXPECT_EQ(s.FailureLines, std::vector<std::string>{line});
+  EXPECT_NE(ReadFile(dir_ / "QUIV.LOG").find(line), std::string::npos);
 }
 
 }  // namespace
