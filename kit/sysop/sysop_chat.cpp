@@ -152,13 +152,36 @@ std::optional<SideKey> NextChatKey(SysopState& s) {
   return SideKey{local ? ChatSide::Sysop : ChatSide::Caller, k.Char};
 }
 
+// The chat's last lines and its end line reach the log however the chat ends: the sysop's
+// key, or the call ending under it (SIGTERM, carrier lost, a stalled caller), which unwinds
+// through here to the exit handler. The log is best effort: nothing may throw on the way.
+template <class Layout>
+class ChatLogEnd {
+ public:
+  ChatLogEnd(SysopState& s, Layout& layout, const std::string& caller) : s_(s), layout_(layout), caller_(caller) {}
+  ~ChatLogEnd() {
+    try {
+      LogLines(s_, caller_, layout_.Close());
+      WriteLog(s_, "Sysop chat ends");
+    } catch (...) {
+    }
+  }
+  ChatLogEnd(const ChatLogEnd&) = delete;
+  ChatLogEnd& operator=(const ChatLogEnd&) = delete;
+
+ private:
+  SysopState& s_;
+  Layout& layout_;
+  const std::string& caller_;
+};
+
 template <class Layout>
 void RunChat(SysopState& s, Layout& layout, const std::string& caller) {
+  const ChatLogEnd<Layout> end(s, layout, caller);
   while (const std::optional<SideKey> k = NextChatKey(s)) {
     Carry(s, layout.Feed(k->Side, k->Key));
     LogLines(s, caller, layout.TakeFinishedLines());
   }
-  LogLines(s, caller, layout.Close());
 }
 
 // The text rows the door's screen has: the status bar takes two while it is shown.
@@ -189,7 +212,6 @@ void SysopChat(SysopState& s) {
     Carry(s, chat.Open());
     RunChat(s, chat, caller);
   }
-  WriteLog(s, "Sysop chat ends");
   if (activity.empty()) {
     ClearActivity(s);
   } else {

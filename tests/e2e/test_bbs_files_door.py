@@ -211,7 +211,9 @@ def test_write_back_at_the_end_changes_only_the_stamp(velto, quivtool, tmp_path)
     before = exitinfo.read_bytes()
     users = (node / "system" / "USERON.BBS").read_bytes()
     activity = node / "system" / "UserDoes.1"
-    full = {"PATH": "/usr/bin:/bin", "QUIV_CONSOLE": "none", "HOME": str(node), **env}
+    # A local call needs someone who could answer it: a monitor stands in for the sysop.
+    full = {"PATH": "/usr/bin:/bin", "QUIV_CONSOLE": "none", "HOME": str(node),
+            "QUIV_MONITOR": str(tmp_path / "node.sock"), **env}
     door = subprocess.Popen([velto], cwd=node, env=full, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:

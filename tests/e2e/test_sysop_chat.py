@@ -124,6 +124,35 @@ def test_line_chat_for_a_plain_caller_ended_by_alt_c(velto, quivtool, tmp_path):
     assert "Ann Caller: hi there" in log and "Sysop: hello" in log, log
 
 
+@pytest.mark.parametrize("end", ["sigterm", "hang-up"])
+def test_a_chat_the_call_ends_under_still_writes_its_end_line(velto, quivtool, tmp_path, end):
+    """The call ending during the chat (SIGTERM, or the caller gone) ends the chat in the log
+    too: the line the caller was typing, then the end line."""
+    import signal
+    env = remote_node(quivtool, tmp_path, "--ansi")
+    with start_door(velto, tmp_path, env) as door:
+        caller = TelnetCaller(door)
+        try:
+            sysop = door.console
+            assert caller.wait_for_text(WAITING, timeout=30), caller.text()
+            sysop.send(KEYS["alt-c"])
+            assert caller.wait_until(lambda c: NAME in c.row(12)), caller.text()
+            caller.send(b"half a line")
+            wait_rows(sysop, {1: "half a line"}, "the caller's words on the sysop's half")
+            if end == "sigterm":
+                door.signal(signal.SIGTERM)
+            else:
+                caller.close()
+            assert door.wait(30) == 0, door.stderr()
+        finally:
+            caller.close()
+    lines = [line.split(" ", 4)[-1] for line in log_text(tmp_path).splitlines()]
+    begins = lines.index("Sysop chat with Ann Caller begins")
+    tail = ["Ann Caller: half a line", "Sysop chat ends"]
+    want = ["Carrier lost."] + tail if end == "hang-up" else tail
+    assert lines[begins + 1:] == want, lines
+
+
 @needs_faketime
 def test_the_chats_minutes_are_not_the_callers(velto, quivtool, tmp_path):
     # The door's clock runs sixty times fast: each real second in the chat is a minute the
