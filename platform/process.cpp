@@ -174,7 +174,8 @@ std::vector<std::string> ProgramEnvironment(const ProgramOptions& options) {
       // A listening link must change (the program cannot listen for a call that has
       // already come in), and a link the door took from a drop file is named; every other
       // kind names something the program can open itself.
-      if (!options.CallerLink.empty() && (now.empty() || now.starts_with("listen:"))) link = options.CallerLink;
+      if (NamesDescriptor(options.CallerLink) && (now.empty() || now.starts_with("listen:")))
+        link = options.CallerLink;
       else if (now.starts_with("listen:")) link = "fd:" + std::to_string(options.CallerFd);
       replace = !link.empty();
     } else {

@@ -84,6 +84,16 @@ TEST(RunProgram, TheCallersConnectionIsHandedOn) {
   ::setenv("QUIV_COM2", "serial:/dev/ttyS1", 1);
   const std::vector<std::string> env = ProgramEnvironment(options);
   EXPECT_NE(std::find(env.begin(), env.end(), "QUIV_COM2=serial:/dev/ttyS1"), env.end());
+  // A link the door took from a drop file is named to the program as the door has it.
+  ::unsetenv("QUIV_COM2");
+  options.CallerLink = "fd:" + fd;
+  const std::vector<std::string> host = ProgramEnvironment(options);
+  EXPECT_NE(std::find(host.begin(), host.end(), "QUIV_COM2=fd:" + fd), host.end());
+  options.CallerLink = "stdio";
+  const std::vector<std::string> stdio = ProgramEnvironment(options);
+  EXPECT_EQ(std::find_if(stdio.begin(), stdio.end(), [](const std::string& e) { return e.starts_with("QUIV_COM2="); }),
+            stdio.end());
+  options.CallerLink.clear();
   options.CallerFd = -1;
   ::setenv("QUIV_COM2", "listen:127.0.0.1:2323", 1);
   const std::vector<std::string> none = ProgramEnvironment(options);
