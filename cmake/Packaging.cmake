@@ -25,6 +25,10 @@ install(FILES ${CMAKE_BINARY_DIR}/install-links/guess_door DESTINATION ${CMAKE_I
 install(TARGETS oneliners_door RUNTIME DESTINATION lib/velto COMPONENT door)
 file(CREATE_LINK ../lib/velto/oneliners_door ${CMAKE_BINARY_DIR}/install-links/oneliners_door SYMBOLIC)
 install(FILES ${CMAKE_BINARY_DIR}/install-links/oneliners_door DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT door)
+# And the voting booth.
+install(TARGETS voting_door RUNTIME DESTINATION lib/velto COMPONENT door)
+file(CREATE_LINK ../lib/velto/voting_door ${CMAKE_BINARY_DIR}/install-links/voting_door SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/install-links/voting_door DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT door)
 install(TARGETS quivtool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT door)
 # Man pages go in compressed, as Debian's man expects them.
 set(quiv_man_pages)

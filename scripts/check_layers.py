@@ -5,7 +5,9 @@ The order is the one docs/code-map.md writes down ("Layers of kit/, bottom to to
 base/ is below everything, platform/ below kit/. A kit/ file may include its own folder and
 lower ones. The includes still to be taken out of the way are listed, one "file header" pair
 a line, in scripts/layers_pending.txt; the list only shrinks: a listed include that is gone
-fails too, so that it is struck off.
+fails too, so that it is struck off. The public headers (include/quiv/) name only the
+standard library and each other; door/ and examples/ include none of the kit's own headers,
+and of kit/ only kit/public includes the public ones.
 """
 import pathlib
 import re
@@ -49,6 +51,26 @@ for top in ("base", "platform", "kit"):
                     if rank[other] > rank[own]:
                         errors.append(f"{file}: includes {header}, a higher layer ({other} over {own}); "
                                       "tell the layer above through DoorEvents (kit/util/door_events.h)")
+# The public layer: its headers (include/quiv/) name only the standard library and each other,
+# and the door program and the examples are written on them alone, as a door author's are.
+public_include = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
+for path in sorted((root / "include").rglob("*.h")):
+    file = path.relative_to(root).as_posix()
+    for quote, header in public_include.findall(path.read_text()):
+        if quote == '"' or ("/" in header and not header.startswith("quiv/")) or header.endswith(".h") and not header.startswith("quiv/"):
+            errors.append(f"{file}: includes {header}; a public header names only <quiv/...> and the standard library")
+for top in ("door", "examples"):
+    for path in sorted((root / top).rglob("*")):
+        if path.suffix not in (".h", ".cpp"):
+            continue
+        file = path.relative_to(root).as_posix()
+        for header, area in include.findall(path.read_text()):
+            errors.append(f"{file}: includes {header}; doors use <quiv/quiv.h> only")
+for path in sorted((root / "kit").rglob("*")):
+    if path.suffix in (".h", ".cpp") and path.relative_to(root).parts[1] != "public":
+        for quote, header in public_include.findall(path.read_text()):
+            if header.startswith("quiv/"):
+                errors.append(f"{path.relative_to(root).as_posix()}: includes <{header}>; only kit/public stands on the public layer")
 for file, header in sorted(pending - seen):
     errors.append(f"scripts/layers_pending.txt: {file} no longer includes {header}; strike it off")
 

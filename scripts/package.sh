@@ -48,7 +48,7 @@ echo "installed: $version"
 [[ "$version" == "velto, a door on the QUIV "* ]] || { echo "unexpected --version: $version" >&2; exit 1; }
 for f in usr/lib/velto/velto.chk usr/lib/velto/velto.t2b usr/lib/velto/velto.sav usr/bin/quivtool \
          usr/lib/velto/guess_door usr/lib/velto/GUESS.ANS usr/lib/velto/GUESS.ASC \
-         usr/lib/velto/oneliners_door usr/bin/oneliners_door \
+         usr/lib/velto/oneliners_door usr/bin/oneliners_door usr/lib/velto/voting_door usr/bin/voting_door \
          usr/share/man/man1/velto.1.gz usr/share/man/man1/quivtool.1.gz; do
   [[ -f "$root/$f" ]] || { echo "velto package lacks /$f" >&2; exit 1; }
 done
@@ -60,7 +60,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
 declared=" $(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | tr '\n' ' ') "
 for program in "$root/usr/lib/velto/velto" "$root/usr/bin/quivtool" "$root/usr/lib/velto/guess_door" \
-               "$root/usr/lib/velto/oneliners_door"; do
+               "$root/usr/lib/velto/oneliners_door" "$root/usr/lib/velto/voting_door"; do
   needed=" $(objdump -p "$program" | awk '$1 == "NEEDED" {print $2}' | tr '\n' ' ') "
   for lib in $(ldd "$program" | awk -v needed="$needed" '$3 ~ /^\// && index(needed, " " $1 " ") {print $3}'); do
     owner=$(dpkg -S "$lib" 2>/dev/null || dpkg -S "$(readlink -f "$lib")")

@@ -31,10 +31,10 @@ def test_installed_door_runs_through_its_link_under_the_prefix(velto, quivtool, 
     assert link.is_symlink() and os.readlink(link) == "../lib/velto/velto"
     assert link.resolve() == (prefix / "lib" / "velto" / "velto").resolve()
     installed = sorted(p.relative_to(prefix).as_posix() for p in prefix.rglob("*") if not p.is_dir())
-    assert installed == ["bin/guess_door", "bin/oneliners_door", "bin/quivtool", "bin/velto",
+    assert installed == ["bin/guess_door", "bin/oneliners_door", "bin/quivtool", "bin/velto", "bin/voting_door",
                          "lib/velto/GUESS.ANS", "lib/velto/GUESS.ASC", "lib/velto/guess_door",
                          "lib/velto/oneliners_door", "lib/velto/velto",
-                         "lib/velto/velto.chk", "lib/velto/velto.sav", "lib/velto/velto.t2b",
+                         "lib/velto/velto.chk", "lib/velto/velto.sav", "lib/velto/velto.t2b", "lib/velto/voting_door",
                          "share/man/man1/quivtool.1.gz", "share/man/man1/velto.1.gz"]
 
     node = tmp_path / "node"
