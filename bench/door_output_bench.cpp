@@ -17,8 +17,11 @@ namespace {
 
 // Real time, but the BIOS count stands still so that no watchdog minute interferes.
 struct StillTicks final : quiv::platform::Clock {
-  std::int64_t NowMs() override { return real.NowMs(); }
-  std::uint32_t Ticks() override { return 1000; }
+  std::int64_t ReadMs() override { return real.NowMs(); }
+  std::uint32_t Ticks() override {
+    NowMs();  // one reading per turn, as the system's clock makes
+    return 1000;
+  }
   quiv::platform::DateTime Now() override { return real.Now(); }
   int Poll(pollfd* fds, std::size_t count, int timeoutMs) override { return real.Poll(fds, count, timeoutMs); }
   quiv::platform::SystemClock real;

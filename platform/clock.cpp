@@ -48,8 +48,26 @@ std::uint32_t BiosTicks() {
   return TicksFromTimeOfDay(d.Hour, d.Minute, d.Second, d.Hundredths);
 }
 
-std::int64_t SystemClock::NowMs() { return MonotonicMs(); }
-std::uint32_t SystemClock::Ticks() { return BiosTicks(); }
+std::int64_t SystemClock::ReadMs() { return MonotonicMs(); }
+
+std::uint32_t SystemClock::Ticks() {
+  constexpr std::int64_t kAnchorMs = 1000;
+  constexpr std::uint64_t kDayMs = 24ull * 60 * 60 * 1000;
+  const std::int64_t now = NowMs();
+  const bool anchored = anchorMs_ >= 0 && now >= anchorMs_ && now - anchorMs_ < kAnchorMs;
+  if (!anchored) {
+    const DateTime d = platform::Now();
+    anchorDayMs_ = (((static_cast<std::uint64_t>(d.Hour) * 60 + d.Minute) * 60 + d.Second) * 100 + d.Hundredths) * 10;
+    anchorMs_ = now;
+  }
+  const std::uint64_t dayMs = (anchorDayMs_ + static_cast<std::uint64_t>(now - anchorMs_)) % kDayMs;
+  auto ticks = static_cast<std::uint32_t>(dayMs * 1193180 / 65536 / 1000);
+  // A fresh reading of the time of day a little behind the count of the monotonic clock
+  // does not step back: a step back means midnight to the watchdog.
+  if (!anchored && ticks < lastTicks_ && lastTicks_ - ticks < 19) ticks = lastTicks_;
+  lastTicks_ = ticks;
+  return ticks;
+}
 DateTime SystemClock::Now() { return platform::Now(); }
 
 int SystemClock::Poll(pollfd* fds, std::size_t count, int timeoutMs) {

@@ -28,8 +28,12 @@ class Clock {
  public:
   virtual ~Clock() = default;
   // Milliseconds from an arbitrary start, never going back (rate limits, key timeouts).
-  virtual std::int64_t NowMs() = 0;
-  // Seconds since local midnight x 1193180 / 65536.
+  // Each reading is kept for the rest of the door's turn (LastMs).
+  std::int64_t NowMs() { return lastMs_ = ReadMs(); }
+  // The last reading, without reading the clock: what a turn (an input poll, a pump of the
+  // link) read, passed on to the parts that run in it (the link's gathering).
+  std::int64_t LastMs() const { return lastMs_; }
+  // Seconds since local midnight x 1193180 / 65536. SystemClock's reading is a NowMs one.
   virtual std::uint32_t Ticks() = 0;
   virtual DateTime Now() = 0;
   // poll(2): the only place a door sleeps. A fake looks without waiting and moves its time.
@@ -38,14 +42,29 @@ class Clock {
   void Delay(int ms) {
     if (ms > 0) Poll(nullptr, 0, ms);
   }
+
+ protected:
+  virtual std::int64_t ReadMs() = 0;
+
+ private:
+  std::int64_t lastMs_ = 0;
 };
 
+// The ticks follow the monotonic clock, read once for both; the local time of day they
+// count from is read again once a second (and whenever the monotonic time went back).
 class SystemClock final : public Clock {
  public:
-  std::int64_t NowMs() override;
   std::uint32_t Ticks() override;
   DateTime Now() override;
   int Poll(pollfd* fds, std::size_t count, int timeoutMs) override;
+
+ protected:
+  std::int64_t ReadMs() override;
+
+ private:
+  std::int64_t anchorMs_ = -1;     // when the time of day was last read
+  std::uint64_t anchorDayMs_ = 0;  // the milliseconds since local midnight then
+  std::uint32_t lastTicks_ = 0;
 };
 
 // The system's clock read directly, for the few places that have no door (tools, tests).

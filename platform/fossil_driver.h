@@ -49,6 +49,9 @@ class FossilDriver {
   // Transmit for each byte in turn while carrier lasts; with carrier gone the rest is
   // dropped. Drivers with a queue take the whole run at once.
   virtual void TransmitString(std::span<const std::uint8_t> text);
+  // The door's turn (the input poll after every write), on the time it read: gathered
+  // output that has waited long enough goes out. A send reads no clock of its own.
+  virtual void Turn() {}
   virtual std::uint8_t Receive() = 0;                // 02h
   virtual void SetDtr(bool raise) = 0;               // 06h: lowering on a socket hangs up
   virtual void PurgeOutput() = 0;                    // 09h

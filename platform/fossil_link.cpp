@@ -203,11 +203,12 @@ void FossilLink::BeforeWait() {
 
 void FossilLink::Pump(bool burstOver) {
   if (!Active()) return;
-  WriteOut(burstOver);
+  const std::int64_t now = clock_.NowMs();
+  WriteOut(burstOver, now);
   // A wait needs to know whether the caller has everything; a burst does not.
-  if (burstOver) LookAtKernel();
+  if (burstOver) LookAtKernel(now);
   CheckLines();
-  if (core_) core_->Tick(clock_.NowMs());
+  if (core_) core_->Tick(now);
 }
 
 void FossilLink::ReadIn() {
@@ -230,7 +231,7 @@ void FossilLink::ReadIn() {
 
 // Non-blocking writes while the kernel takes everything; a dead line shows as carrier
 // lost.
-void FossilLink::WriteOut(bool burstOver) {
+void FossilLink::WriteOut(bool burstOver, std::int64_t now) {
   for (;;) {
     const std::span<const std::uint8_t> out = core_->TakeOutput(burstOver);
     if (out.empty()) return;
@@ -242,19 +243,19 @@ void FossilLink::WriteOut(bool burstOver) {
     } while (w < 0 && errno == EINTR);
     if (w < 0) {
       if (WouldBlock(errno)) {
-        core_->Wrote(0, true, clock_.NowMs());
+        core_->Wrote(0, true, now);
         return;
       }
       LoseCarrier();
       return;
     }
     const auto n = static_cast<std::size_t>(w);
-    core_->Wrote(n, n < out.size(), clock_.NowMs());
+    core_->Wrote(n, n < out.size(), now);
     if (n < out.size()) return;
   }
 }
 
-void FossilLink::LookAtKernel() {
+void FossilLink::LookAtKernel(std::int64_t now) {
   if (!core_->Carrier() || core_->Pending() > 0 || core_->Kernel() == 0) return;
   // A pipe answers none of these; what it holds is the reader's business. A socket that is
   // not TCP (a socketpair from the host) has nothing unsent once it took the bytes.
@@ -269,11 +270,11 @@ void FossilLink::LookAtKernel() {
   } else {
     seen.Queued = seen.Unsent = ask(TIOCOUTQ);  // a line's queue is what it has not sent
   }
-  core_->KernelQueued(seen, clock_.NowMs());
+  core_->KernelQueued(seen, now);
 }
 
 void FossilLink::EndSending() {
-  WriteOut(true);
+  WriteOut(true, clock_.NowMs());
   DisarmSentWake();
   shutdown(ends_.OutFd, SHUT_WR);
   WaitAcknowledged();
@@ -325,13 +326,23 @@ void FossilLink::Transmit(std::uint8_t ch) { TransmitString({&ch, 1}); }
 
 void FossilLink::TransmitString(std::span<const std::uint8_t> text) {
   while (!text.empty() && Active() && MakeRoom()) {
-    const std::int64_t now = clock_.NowMs();
+    // The time of the door's turn will do, but for output after a quiet spell: its first
+    // byte starts the gathering and the stall clock, and the turn may be long past.
+    const bool quiet = core_->Pending() == 0 && core_->Kernel() == 0;
+    const std::int64_t now = quiet ? clock_.NowMs() : clock_.LastMs();
     text = text.subspan(core_->Queue(text, now));
     if (core_->SendDue(now)) {
       // The caller's bytes are taken in on the way, or a long display would see no abort key.
       ReadIn();
       Pump(false);
     }
+  }
+}
+
+void FossilLink::Turn() {
+  if (Active() && core_->SendDue(clock_.LastMs())) {
+    ReadIn();
+    Pump(false);
   }
 }
 
@@ -370,7 +381,7 @@ void FossilLink::Break(bool on) {
   if (ends_.Telnet) {
     if (!on) return;
     core_->QueueBreak();
-    WriteOut(true);
+    WriteOut(true, clock_.NowMs());
   } else if (ends_.Lines) {
     ends_.Lines->Break(on);
   }

@@ -73,6 +73,7 @@ class FossilLink final : public FossilDriver, private PollClient {
   std::uint16_t OutputStatus() override;
   void Transmit(std::uint8_t ch) override;
   void TransmitString(std::span<const std::uint8_t> text) override;
+  void Turn() override;
   std::uint8_t Receive() override;
   void SetDtr(bool raise) override;
   void PurgeOutput() override;
@@ -90,10 +91,11 @@ class FossilLink final : public FossilDriver, private PollClient {
 
   // Reads what the caller sent (when there is room), writes while the kernel takes it and
   // checks the lines and the stall rule. burstOver: a wait follows, so nothing is held back.
+  // One clock reading per pump, handed to the parts.
   void Pump(bool burstOver);
   void ReadIn();
-  void WriteOut(bool burstOver);
-  void LookAtKernel();
+  void WriteOut(bool burstOver, std::int64_t now);
+  void LookAtKernel(std::int64_t now);
   // While the kernel holds unsent bytes and our queue is empty, a socket reports POLLOUT
   // only once it has sent them all (TCP_NOTSENT_LOWAT of 1), so that a drain wakes on the
   // socket. Put back before we write again, and whenever we let go of the socket: with it a

@@ -132,6 +132,10 @@ std::uint8_t ReceiveRemoteChar(LinkState& s) {
   return d ? d->Receive() : 0;
 }
 
+void LinkTurn(LinkState& s) {
+  if (auto* d = Driver(s)) d->Turn();
+}
+
 bool RemoteCharReady(LinkState& s) {
   // The status answers from what the link's pump last saw: asking costs nothing.
   bool ready = (FossilStatus(s) & platform::kStatusInputReady) != 0;

@@ -19,6 +19,9 @@ std::uint16_t FossilOutputStatus(LinkState& s);
 void SendRemoteChar(LinkState& s, std::uint8_t ch);
 void SendRemoteString(LinkState& s, std::string_view text);
 std::uint8_t ReceiveRemoteChar(LinkState& s);
+// The input poll's turn for the link, on the time the poll read (the watchdog's reading):
+// output gathered long enough goes out.
+void LinkTurn(LinkState& s);
 bool RemoteCharReady(LinkState& s);
 bool CarrierPresent(LinkState& s);
 // Carrier as the driver last saw it, without servicing the link: cheap enough for every poll.

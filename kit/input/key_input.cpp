@@ -177,11 +177,14 @@ void IdleSlice(InputState& s) {
 
 bool KeyAvailable(InputState& s) {
   if (!Serviced(s)) return PlainKeyWaiting(s);
-  Watchdog(s);
+  // One clock reading for the whole turn: the watchdog's, which the link's gathering uses too.
+  const std::uint32_t now = ReadBiosTicks(s);
+  Watchdog(s, now);
+  if (!s.LocalMode) LinkTurn(s);
   TakeLocalKey(s);
   TakeRemoteKey(s);
   // A hang-up that servicing the link has just found ends the call in this same poll.
-  if (!s.LocalMode && !CarrierSeen(s)) Watchdog(s);
+  if (!s.LocalMode && !CarrierSeen(s)) Watchdog(s, now);
   const bool available = !s.LocalKeys.empty() || !s.RemoteKeys.empty();
   if (available) {
     s.InactivityTicks = 0;

@@ -20,7 +20,8 @@ void RefreshConsole(DoorEdges& s, bool force) {
     s.Console->Beep();
   }
   if (s.Console->IsHeadless()) return;
-  const std::int64_t now = s.Clock->NowMs();
+  // During output the turn's reading will do (the input poll after every write made it).
+  const std::int64_t now = force ? s.Clock->NowMs() : s.Clock->LastMs();
   if (!force && now - s.ConsoleDrawnAt < kRedrawMs) return;
   s.Console->Render(s.Screen.Memory(), s.Screen.CursorX(), s.Screen.CursorY());
   s.ConsoleDrawnAt = now;

@@ -38,5 +38,22 @@ TEST(Clock, NowAndTicksAgree) {
   EXPECT_GE(MonotonicMs(), a);
 }
 
+// The system clock's ticks come from its monotonic reading (one reading for a turn's ticks
+// and milliseconds), counted from the time of day: they agree with the BIOS-style count and
+// never step back between two readings, which the watchdog would take for midnight.
+TEST(Clock, SystemTicksFollowTheTimeOfDayFromOneReading) {
+  SystemClock clock;
+  const std::uint32_t bios = BiosTicks();
+  std::uint32_t last = clock.Ticks();
+  const std::int64_t read = clock.LastMs();
+  EXPECT_GT(read, 0) << "the ticks' reading is the milliseconds' too";
+  EXPECT_TRUE(last - bios <= 19 || bios > last + kTicksPerDay / 2);
+  for (int i = 0; i < 2000; ++i) {
+    const std::uint32_t t = clock.Ticks();
+    EXPECT_TRUE(t >= last || last - t > kTicksPerDay / 2) << last << " then " << t;
+    last = t;
+  }
+}
+
 }  // namespace
 }  // namespace quiv::platform

@@ -429,7 +429,7 @@ TEST_F(SocketLink, AStatusLookNeverTouchesTheLine) {
 }
 
 // Output is gathered into few writes: it goes when a few KiB wait, when its first byte is
-// 2 ms old at the next write, or at the next wait of any kind.
+// 2 ms old at the door's next turn (the input poll after a write), or at the next wait.
 TEST_F(SocketLink, OutputGoesInGatheredWrites) {
   Open();
   const std::string piece(128, 'p');
@@ -442,12 +442,21 @@ TEST_F(SocketLink, OutputGoesInGatheredWrites) {
   Send(piece);
   sent += piece;
   EXPECT_EQ(Drain(caller), sent);
+  // The age is told by the door's turn, which reads the clock once for everything in it:
+  // a send after a quiet spell reads it (the gathering starts), the sends behind it don't.
   Send("a");
+  const int readings = time.MsReadings;
   time.Ms += 1;
   Send("b");
-  EXPECT_EQ(Drain(caller), "");
+  EXPECT_EQ(time.MsReadings, readings);
+  time.NowMs();
+  link->Turn();
+  EXPECT_EQ(Drain(caller), "") << "1 ms old";
   time.Ms += 1;
   Send("c");
+  EXPECT_EQ(Drain(caller), "") << "2 ms old, but the sends have not read the clock";
+  time.NowMs();
+  link->Turn();
   EXPECT_EQ(Drain(caller), "abc");
   Send("d");
   link->Pause(0);

@@ -34,7 +34,9 @@ class FakeClock final : public platform::Clock {
   bool Record = false;
   std::vector<Seen> Waits;
 
-  std::int64_t NowMs() override {
+  int MsReadings = 0;
+  std::int64_t ReadMs() override {
+    ++MsReadings;
     const std::int64_t now = Ms;
     Ms += MsStep;
     return now;
