@@ -76,6 +76,7 @@ import re
 import select
 import signal
 import socket
+import struct
 import subprocess
 import termios
 import time
@@ -198,6 +199,17 @@ def wait_listen_port(door, timeout=20):
             door.console.pump(0.02)
         else:
             select.select([], [], [], 0.02)
+
+
+class HeldLock:
+    """A whole-file write lock on path as another node's open holds it (an OFD lock)."""
+
+    def __init__(self, path):
+        self.fd = os.open(path, os.O_RDWR)
+        fcntl.fcntl(self.fd, fcntl.F_OFD_SETLK, struct.pack("hhqqi4x", fcntl.F_WRLCK, 0, 0, 0, 0))
+
+    def release(self):
+        os.close(self.fd)
 
 
 def sample_node(quivtool, node, *args):

@@ -2,14 +2,11 @@
 at once (each waiting while the file is locked, both lines kept), the last 15 lines shown,
 callers' text shown as written, the line typed into an edit field with both backspaces (08h
 and 7Fh), a date field with a mask, a plain caller, an AVATAR caller, and the sysop's keys in a field."""
-import fcntl
-import os
-import struct
 import time
 
 import pytest
 
-from conftest import KEYS, LISTEN, TelnetCaller, _binary, sample_node, start_door
+from conftest import HeldLock, KEYS, LISTEN, TelnetCaller, _binary, sample_node, start_door
 
 RECORD = 116
 
@@ -32,17 +29,6 @@ def node(quivtool, directory, name, wall, *kind):
     env["QUIV_COM1"] = LISTEN
     env["ONELINERS"] = str(wall)
     return env
-
-
-class HeldLock:
-    """A whole-file write lock on the wall as another node's open holds it (an OFD lock)."""
-
-    def __init__(self, path):
-        self.fd = os.open(path, os.O_RDWR)
-        fcntl.fcntl(self.fd, fcntl.F_OFD_SETLK, struct.pack("hhqqi4x", fcntl.F_WRLCK, 0, 0, 0, 0))
-
-    def release(self):
-        os.close(self.fd)
 
 
 def test_two_nodes_add_lines_at_once_to_one_wall(oneliners_door, quivtool, tmp_path):

@@ -1,13 +1,10 @@
 """The voting booth example door: four nodes voting at once on one shared question file, every
 vote kept; a caller named with codes, and a question written with codes, shown as written on
 the other nodes (pop-up menu, plain caller's lines, results box)."""
-import fcntl
-import os
-import struct
 
 import pytest
 
-from conftest import LISTEN, TelnetCaller, _binary, sample_node, start_door
+from conftest import HeldLock, LISTEN, TelnetCaller, _binary, sample_node, start_door
 
 EVIL = "Evil`G1,1:`F12:X"
 PIZZA = "Pizza or `F12:tacos"
@@ -24,17 +21,6 @@ def question(text, author, yes, no):
         b = s.encode("cp437")
         return bytes([len(b)]) + b + bytes(cap - len(b))
     return pstring(text, 60) + pstring(author, 35) + yes.to_bytes(4, "little") + no.to_bytes(4, "little")
-
-
-class HeldLock:
-    """A whole-file write lock as another node's open holds it (an OFD lock)."""
-
-    def __init__(self, path):
-        self.fd = os.open(path, os.O_RDWR)
-        fcntl.fcntl(self.fd, fcntl.F_OFD_SETLK, struct.pack("hhqqi4x", fcntl.F_WRLCK, 0, 0, 0, 0))
-
-    def release(self):
-        os.close(self.fd)
 
 
 def test_four_nodes_vote_at_once_and_no_vote_is_lost(voting_door, quivtool, tmp_path):
