@@ -35,7 +35,7 @@ def built(prefix, tmp_path_factory):
     jobs = {}
     for name in sorted(set(kit.EXAMPLES) - kit.pending()):
         where = out / name
-        command = kit.build_command(name, prefix, where)
+        command = kit.build_command(name, prefix, where, kit.sanitizer_flags(os.environ.get("QUIV_BUILD", "")))
         jobs[name] = (where / name, subprocess.Popen(command, cwd=where, stdout=subprocess.PIPE,
                                                      stderr=subprocess.STDOUT))
     return {name: (program, proc.wait(timeout=300), proc.stdout.read().decode(errors="replace"))

@@ -6,7 +6,8 @@ quiv.pc gives on the compiler's command line, then run once each with a telnet c
     header_faults(include_dir)        what is wrong with the installed headers, as lines
     pc_flags(prefix)                  quiv.pc's --cflags and --libs, as argument lists
     EXAMPLES, pending()               the example doors, and those not yet on <quiv/...>
-    build_example(name, prefix, out)  a copy of the example built in out -> its program
+    build_command(name, prefix, out)  a copy of the example in out, and the command building it
+    sanitizer_flags(build)            what a door adds to link a sanitizer build's kit
     run_example(name, program, quivtool, node)   one call end to end
 
 `python3 installed_kit.py headers DIR` prints header_faults(DIR) and fails if there are any
@@ -114,9 +115,17 @@ def internal_includes(name):
     return found
 
 
-def build_command(name, prefix, out):
+def sanitizer_flags(build):
+    """What a door needs to link a kit built with the sanitizers (QUIV_SANITIZE), else nothing."""
+    cache = pathlib.Path(build) / "CMakeCache.txt"
+    sanitized = cache.is_file() and "QUIV_SANITIZE:BOOL=ON" in cache.read_text()
+    return ["-fsanitize=address,undefined"] if sanitized else []
+
+
+def build_command(name, prefix, out, extra=()):
     """Copies the example into out and returns the compile command of its program, out/name:
-    the sources, quiv.pc's flags and nothing else (no path into the checkout)."""
+    the sources, quiv.pc's flags and nothing else (no path into the checkout); extra is
+    sanitizer_flags() of the build the kit was installed from."""
     where = ROOT / EXAMPLES[name][0]
     out = pathlib.Path(out)
     out.mkdir(parents=True, exist_ok=True)
@@ -127,7 +136,7 @@ def build_command(name, prefix, out):
             if f.suffix == ".cpp":
                 sources.append(f.name)
     cflags, libs = pc_flags(prefix)
-    return ["c++", "-std=c++20", "-Wall", "-Wextra", "-Werror", *cflags, *sources, "-o", name, *libs]
+    return ["c++", "-std=c++20", "-Wall", "-Wextra", "-Werror", *extra, *cflags, *sources, "-o", name, *libs]
 
 
 def run_example(name, program, quivtool, node):

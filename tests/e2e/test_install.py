@@ -128,13 +128,13 @@ def test_every_installed_header_compiles_alone_with_either_compiler(dev_prefix, 
     assert len(runs) >= len(headers) >= 2
 
 
-def test_a_door_built_on_the_installed_kit_alone_runs(dev_prefix, quivtool, tmp_path):
+def test_a_door_built_on_the_installed_kit_alone_runs(velto, dev_prefix, quivtool, tmp_path):
     """The README's door, copied out of the checkout and compiled with quiv.pc's flags only."""
     name = "door_project"
     if name in installed_kit.pending():
         pytest.skip(f"{name} is still on the kit's own headers (scripts/examples_pending.txt)")
     out = tmp_path / "door"
-    r = subprocess.run(installed_kit.build_command(name, dev_prefix, out), cwd=out, capture_output=True,
-                       timeout=300)
+    command = installed_kit.build_command(name, dev_prefix, out, installed_kit.sanitizer_flags(build_dir(velto)))
+    r = subprocess.run(command, cwd=out, capture_output=True, timeout=300)
     assert r.returncode == 0, r.stderr.decode(errors="replace")
     installed_kit.run_example(name, out / name, quivtool, tmp_path / "node")
