@@ -54,8 +54,22 @@ def header_faults(include_dir):
                 faults.append(f"{rel}: includes {quote}{name}{'>' if quote == '<' else quote}")
             elif name.startswith("quiv/") and not (include_dir / name).is_file():
                 faults.append(f"{rel}: includes <{name}>, which is not installed")
-    if not any(include_dir.rglob("*.h")):
-        faults.append("no public header installed")
+    # The umbrella brings in every header: a door that includes <quiv/quiv.h> alone has it all.
+    umbrella = include_dir / "quiv" / "quiv.h"
+    if not umbrella.is_file():
+        faults.append("quiv/quiv.h: not installed")
+        return faults
+    reached, todo = set(), ["quiv/quiv.h"]
+    while todo:
+        name = todo.pop()
+        if name in reached or not (include_dir / name).is_file():
+            continue
+        reached.add(name)
+        todo += [h for quote, h in _INCLUDE.findall((include_dir / name).read_text(errors="replace"))
+                 if quote == "<" and h.startswith("quiv/")]
+    faults += [f"{rel}: not reached from <quiv/quiv.h>"
+               for rel in sorted(p.relative_to(include_dir).as_posix() for p in include_dir.rglob("*.h"))
+               if rel not in reached]
     return faults
 
 
