@@ -1,6 +1,6 @@
 // Names compared without regard to case, as DOS compares them: ASCII letters only, every other
 // byte as it is. For the door's own upper-casing of code page 437 text (umlauts too) see
-// UpCaseChar in kit/util/strings.h. Header only, below the platform layer and the kit.
+// base/cp437_case.h. Header only, below the platform layer and the kit.
 #pragma once
 
 #include <string_view>

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/cp437_case.h"
 #include "kit/util/key_codes.h"
 
 namespace quiv {
@@ -10,7 +11,7 @@ namespace {
 bool IsSlot(char m) { return m == '#' || m == 'A' || m == '?'; }
 bool IsDigit(std::uint8_t ch) { return ch >= '0' && ch <= '9'; }
 bool IsLetter(std::uint8_t ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
-std::uint8_t Upper(std::uint8_t ch) { return ch >= 'a' && ch <= 'z' ? static_cast<std::uint8_t>(ch - 32) : ch; }
+std::uint8_t Upper(std::uint8_t ch) { return static_cast<std::uint8_t>(Cp437Upper(static_cast<char>(ch))); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/cp437_case.h"
 #include "kit/res/language.h"
 #include "kit/term/door_output.h"
 #include "kit/term/formatted_output.h"
@@ -13,8 +14,6 @@ namespace {
 
 constexpr std::size_t kWidestField = 79;  // the cursor after the last column stays on the row
 constexpr char kEnter = '\r';
-
-char UpperOf(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; }
 
 // Puts a field's edits on both screens. The field's own cells are mirrored here, so that a
 // plain caller's cursor can go right by writing them again (it has no other way) and any
@@ -103,7 +102,7 @@ char GetAnswer(TextState& s, std::string_view keys, char onEnter) {
     const char typed = static_cast<char>(key.Char);
     if (typed == kEnter && onEnter != 0 && keys.find(onEnter) != std::string_view::npos) return onEnter;
     for (const char k : keys)
-      if (UpperOf(k) == UpperOf(typed)) return k;
+      if (Cp437Upper(k) == Cp437Upper(typed)) return k;
   }
 }
 
@@ -111,10 +110,9 @@ bool AskYesNo(TextState& s, std::string_view question, bool yesOnEnter) {
   // Prompts 1 and 2 are the key and the word: "Y Yes", "N No".
   const std::string yes = GetPlainPrompt(s, 1);
   const std::string no = GetPlainPrompt(s, 2);
-  const char y = yes.empty() ? 'Y' : UpperOf(yes[0]);
-  const char n = no.empty() ? 'N' : UpperOf(no[0]);
-  const auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch; };
-  const std::string hint = yesOnEnter ? std::string{'(', y, '/', lower(n), ')'} : std::string{'(', lower(y), '/', n, ')'};
+  const char y = yes.empty() ? 'Y' : Cp437Upper(yes[0]);
+  const char n = no.empty() ? 'N' : Cp437Upper(no[0]);
+  const std::string hint = yesOnEnter ? std::string{'(', y, '/', Cp437Lower(n), ')'} : std::string{'(', Cp437Lower(y), '/', n, ')'};
   Write(s, question, " ", hint, "? ");
   const char keys[] = {y, n, '\0'};
   const bool answer = GetAnswer(s, keys, yesOnEnter ? y : n) == y;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/cp437_case.h"
 #include "kit/util/key_codes.h"
 
 namespace quiv {
@@ -11,17 +12,14 @@ namespace {
 constexpr std::uint8_t kScanHome = 0x47, kScanUp = 0x48, kScanPgUp = 0x49;
 constexpr std::uint8_t kScanEnd = 0x4F, kScanDown = 0x50, kScanPgDn = 0x51;
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-bool LetterOrDigit(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool LetterOrDigit(char c) { return Cp437IsLetter(c) || (c >= '0' && c <= '9'); }
 
 // Where an item's hot key stands in its text: the first character equal to it in either case.
 int HotColumn(const MenuItem& item) {
   const char hot = MenuHotKey(item);
   if (hot == 0) return -1;
   for (std::size_t i = 0; i < item.Text.size(); ++i)
-    if (Upper(item.Text[i]) == hot) return static_cast<int>(i);
+    if (Cp437Upper(item.Text[i]) == hot) return static_cast<int>(i);
   return -1;
 }
 
@@ -36,9 +34,9 @@ int Fit(int position, int size, int low, int high) {
 }  // namespace
 
 char MenuHotKey(const MenuItem& item) {
-  if (item.Hot != 0) return Upper(item.Hot);
+  if (item.Hot != 0) return Cp437Upper(item.Hot);
   for (char c : item.Text)
-    if (LetterOrDigit(c)) return Upper(c);
+    if (LetterOrDigit(c)) return Cp437Upper(c);
   return 0;
 }
 
@@ -97,7 +95,7 @@ MenuStep MenuCursor::Key(std::uint8_t ch, std::uint8_t scan) {
   if (count == 0) return MenuStep::None;
   if (ch == kEnter) return MenuStep::Chosen;
   if (ch != 0) {
-    const char key = Upper(static_cast<char>(ch));
+    const char key = Cp437Upper(static_cast<char>(ch));
     for (int i = 0; i < count; ++i) {
       if (hot_[static_cast<std::size_t>(i)] != 0 && hot_[static_cast<std::size_t>(i)] == key) {
         Select(i);

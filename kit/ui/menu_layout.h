@@ -30,8 +30,9 @@ struct MenuLook {
   std::uint8_t SelectedHot = 0x74;  // its hot letter: red on grey
 };
 
-// An item's key in upper case: Hot, else the first letter or digit of its text; 0 when it
-// has neither (such an item is reached by the arrows only).
+// An item's key in upper case (code page 437: ä is Ä): Hot, else the first letter (accented
+// ones too) or digit of its text; 0 when it has neither (such an item is reached by the
+// arrows only).
 char MenuHotKey(const MenuItem& item);
 
 // The text window the menu must stay in, absolute 1-based corners.

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/cp437_case.h"
+
 #include "kit/input/key_input.h"
 #include "kit/term/door_output.h"
 #include "kit/term/formatted_output.h"
@@ -15,8 +17,6 @@ namespace quiv {
 namespace {
 
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::vector<char> HotKeys(const std::vector<MenuItem>& items) {
   std::vector<char> keys;
@@ -90,14 +90,14 @@ std::uint8_t HotKeyMenu(TextState& s, std::string_view name, std::string_view ke
   std::string set;
   for (char c : keys) {
     set += c;
-    if (Lower(c) != c) set += Lower(c);
-    if (Upper(c) != c) set += Upper(c);
+    if (Cp437Lower(c) != c) set += Cp437Lower(c);
+    if (Cp437Upper(c) != c) set += Cp437Upper(c);
   }
   if (set.empty()) return 0;
   std::uint8_t key = DisplayMenuFile(s, name, set);
   if (key == kDisplayNotFound) return 0;
   if (key == kDisplayShown || key == kDisplayStopped) key = WaitForKeyIn(s, set);
-  return static_cast<std::uint8_t>(Upper(static_cast<char>(key)));
+  return static_cast<std::uint8_t>(Cp437Upper(static_cast<char>(key)));
 }
 
 }  // namespace quiv

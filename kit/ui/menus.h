@@ -23,9 +23,9 @@ struct PopupOptions {
 /// Shows items in a framed box with the title in its top line and returns the index of the
 /// item chosen, or -1 when the caller (or sysop) pressed Esc. Up/Down (round at the ends),
 /// Home/End and PgUp/PgDn move the highlight, Enter takes it, an item's hot letter
-/// (MenuHotKey, either case) takes that item at once. Each move sends only the two rows that
-/// changed. At the end the cells the box covered, the cursor and the colour are put back.
-/// The box stays inside the text window, column 80 left free; items past its height scroll.
+/// (MenuHotKey, either case, code page 437's accented letters too) takes that item at once.
+/// Each move sends only the two rows that changed. At the end the cells the box covered, the
+/// cursor and the colour are put back. The box stays inside the text window, column 80 left free; items past its height scroll.
 /// A plain caller gets the items as lines ("[K] text") and a hot letter, Enter (the first
 /// selected item) or Esc answers. No items: -1 at once.
 int PopupMenu(TextState& s, const std::vector<MenuItem>& items, std::string_view title = {},
@@ -33,8 +33,9 @@ int PopupMenu(TextState& s, const std::vector<MenuItem>& items, std::string_view
 
 /// Shows the display file name (found as DisplayFile finds it, not paged) and returns the
 /// first key of keys the caller or sysop presses, in upper case; letters count in either
-/// case. A key pressed while the file is still going out is taken at once: the rest of the
-/// file is not sent. Returns 0 when no such display file exists (nothing is waited for).
+/// case, code page 437's accented ones too ("\x8E", Ä, takes "\x84", ä, as well). A key
+/// pressed while the file is still going out is taken at once: the rest of the file is not
+/// sent. Returns 0 when no such display file exists (nothing is waited for).
 std::uint8_t HotKeyMenu(TextState& s, std::string_view name, std::string_view keys);
 
 }  // namespace quiv

@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 
+#include "base/cp437_case.h"
 #include "base/parse_int.h"
 
 namespace quiv {
@@ -64,21 +65,7 @@ std::string AddBackslash(std::string_view text) {
   return out;
 }
 
-char UpCaseChar(char ch) {
-  const auto c = static_cast<unsigned char>(ch);
-  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 32);
-  switch (c) {
-    case 129: return static_cast<char>(154);
-    case 130: return static_cast<char>(144);
-    case 132: return static_cast<char>(142);
-    case 134: return static_cast<char>(143);
-    case 135: return static_cast<char>(128);
-    case 145: return static_cast<char>(146);
-    case 148: return static_cast<char>(153);
-    case 164: return static_cast<char>(165);
-    default: return ch;
-  }
-}
+char UpCaseChar(char ch) { return Cp437Upper(ch); }
 std::string UpCaseStr(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = UpCaseChar(c);

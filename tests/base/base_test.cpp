@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/ascii_case.h"
+#include "base/cp437_case.h"
 #include "base/parse_int.h"
 
 namespace quiv {
@@ -45,6 +46,39 @@ TEST(AsciiCase, LettersOnlyFold) {
   EXPECT_TRUE(StartsWithIgnoringCase("dorinfo1.def", "DORINFO"));
   EXPECT_TRUE(EndsWithIgnoringCase("/bin/BASH", "sh"));
   EXPECT_FALSE(EndsWithIgnoringCase("h", "sh"));
+}
+
+TEST(Cp437Case, LettersAndTheEightAccentedPairsFold) {
+  struct Row {
+    const char* Name;
+    std::uint8_t Lower, Upper;
+  };
+  const Row pairs[] = {
+      {"a A", 'a', 'A'},  {"z Z", 'z', 'Z'},  {"u umlaut", 129, 154}, {"e acute", 130, 144},
+      {"a umlaut", 132, 142}, {"a ring", 134, 143}, {"c cedilla", 135, 128}, {"ae", 145, 146},
+      {"o umlaut", 148, 153}, {"n tilde", 164, 165},
+  };
+  for (const Row& row : pairs) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(static_cast<std::uint8_t>(Cp437Upper(static_cast<char>(row.Lower))), row.Upper);
+    EXPECT_EQ(static_cast<std::uint8_t>(Cp437Upper(static_cast<char>(row.Upper))), row.Upper);
+    EXPECT_EQ(static_cast<std::uint8_t>(Cp437Lower(static_cast<char>(row.Upper))), row.Lower);
+    EXPECT_EQ(static_cast<std::uint8_t>(Cp437Lower(static_cast<char>(row.Lower))), row.Lower);
+  }
+  // Every other byte is its own case both ways: accented letters without a pair in the code
+  // page (a acute, a circumflex), the bytes beside the ASCII letters, the box characters.
+  int folded = 0;
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    if (Cp437Upper(c) != c || Cp437Lower(c) != c) ++folded;
+  }
+  EXPECT_EQ(folded, 2 * (26 + 8));
+  for (const int same : {160, 131, 0x40, 0x5B, 0x60, 0x7B, 0xB3, 0xE1}) {  // á â @ [ ` { │ ß
+    EXPECT_EQ(Cp437Upper(static_cast<char>(same)), static_cast<char>(same));
+    EXPECT_EQ(Cp437Lower(static_cast<char>(same)), static_cast<char>(same));
+  }
+  EXPECT_TRUE(Cp437IsLetter('\x84') && Cp437IsLetter('\xA0') && Cp437IsLetter('q'));
+  EXPECT_FALSE(Cp437IsLetter('\x9B') || Cp437IsLetter('\xA6') || Cp437IsLetter('1') || Cp437IsLetter('@'));
 }
 
 }  // namespace

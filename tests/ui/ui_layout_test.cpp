@@ -106,6 +106,9 @@ TEST(MenuLayout, HotKeysAreTheGivenOrTheFirstLetterOrDigit) {
   EXPECT_EQ(MenuHotKey({"  3 lives"}), '3');
   EXPECT_EQ(MenuHotKey({"Exit", 'x'}), 'X');
   EXPECT_EQ(MenuHotKey({"---"}), 0);
+  EXPECT_EQ(MenuHotKey({"\x84pfel"}), '\x8E');   // "äpfel": Ä, not p
+  EXPECT_EQ(MenuHotKey({"\xA0rbol"}), '\xA0');   // á has no capital in the code page
+  EXPECT_EQ(MenuHotKey({"Ende", '\x94'}), '\x99');  // ö given: Ö
 }
 
 TEST(MenuLayout, TheSelectedItemIsHighlightedAcrossAndHotLettersColoured) {
@@ -160,9 +163,10 @@ TEST(MenuCursor, KeysMoveChooseAndCancel) {
       {'\r', 0, MenuStep::Chosen, 1, 1},
       {'d', 0, MenuStep::Chosen, 3, 1},    // hot key, either case
       {'A', 0, MenuStep::Chosen, 0, 0},    // the first item with it
-      {0x1B, 0, MenuStep::Cancelled, 0, 0},
+      {0x84, 0, MenuStep::Chosen, 2, 0},   // ä takes the item of Ä
+      {0x1B, 0, MenuStep::Cancelled, 2, 0},
   };
-  MenuCursor cursor({'A', 'B', 'C', 'D', 'A'}, 3);
+  MenuCursor cursor({'A', 'B', '\x8E', 'D', 'A'}, 3);
   for (const Step& st : steps) {
     SCOPED_TRACE(testing::Message() << int(st.Ch) << "/" << int(st.Scan));
     EXPECT_EQ(cursor.Key(st.Ch, st.Scan), st.Want);
