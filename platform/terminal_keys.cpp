@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/key_sequences.h"
 #include "platform/cp437.h"
 
 namespace quiv::platform {
@@ -32,52 +33,34 @@ constexpr std::array<FKey, 12> kFKeys{{
     {0x44, 0x5D, 0x67, 0x71}, {0x85, 0x87, 0x89, 0x8B}, {0x86, 0x88, 0x8A, 0x8C},
 }};
 
-// Editing keys: plain and with Ctrl (0 = Ctrl gives the plain code).
-enum class Edit : std::uint8_t { Up, Down, Right, Left, Home, End, PgUp, PgDn, Ins, Del };
-struct EditKey {
-  std::uint8_t Plain, Ctrl;
+// Editing keys with Ctrl: the plain key's scan code (base/key_sequences.h) -> Ctrl's.
+constexpr std::array kCtrlEditKeys{
+    SequenceKey{0x4D, 0x74},  // Ctrl-Right
+    SequenceKey{0x4B, 0x73},  // Ctrl-Left
+    SequenceKey{0x47, 0x77},  // Ctrl-Home
+    SequenceKey{0x4F, 0x75},  // Ctrl-End
+    SequenceKey{0x49, 0x84},  // Ctrl-PgUp
+    SequenceKey{0x51, 0x76},  // Ctrl-PgDn
 };
-constexpr std::array<EditKey, 10> kEditKeys{{
-    {0x48, 0},     // up
-    {0x50, 0},     // down
-    {0x4D, 0x74},  // right; Ctrl-Right
-    {0x4B, 0x73},  // left; Ctrl-Left
-    {0x47, 0x77},  // Home; Ctrl-Home
-    {0x4F, 0x75},  // End; Ctrl-End
-    {0x49, 0x84},  // PgUp; Ctrl-PgUp
-    {0x51, 0x76},  // PgDn; Ctrl-PgDn
-    {0x52, 0},     // Ins
-    {0x53, 0},     // Del
-}};
 
-// CSI n ~ : n -> editing key or function key (F1 = 0).
-struct TildeKey {
-  int Number;
-  bool Function;
+// Function keys beside the editing keys' sequences: CSI n ~ (n -> F1 = 0) and the final
+// letters of CSI and SS3.
+struct FunctionCode {
+  int Code;
   int Index;
 };
-constexpr std::array<TildeKey, 20> kTildeKeys{{
-    {1, false, int(Edit::Home)}, {2, false, int(Edit::Ins)},  {3, false, int(Edit::Del)},
-    {4, false, int(Edit::End)},  {5, false, int(Edit::PgUp)}, {6, false, int(Edit::PgDn)},
-    {7, false, int(Edit::Home)}, {8, false, int(Edit::End)},  {11, true, 0},
-    {12, true, 1},               {13, true, 2},               {14, true, 3},
-    {15, true, 4},               {17, true, 5},               {18, true, 6},
-    {19, true, 7},               {20, true, 8},               {21, true, 9},
-    {23, true, 10},              {24, true, 11},
+constexpr std::array<FunctionCode, 12> kTildeFunctionKeys{{
+    {11, 0}, {12, 1}, {13, 2}, {14, 3}, {15, 4}, {17, 5},
+    {18, 6}, {19, 7}, {20, 8}, {21, 9}, {23, 10}, {24, 11},
 }};
+constexpr std::array<FunctionCode, 4> kFinalFunctionKeys{{{'P', 0}, {'Q', 1}, {'R', 2}, {'S', 3}}};
 
-// Final letters shared by CSI and SS3.
-struct FinalKey {
-  char Final;
-  bool Function;
-  int Index;
-};
-constexpr std::array<FinalKey, 10> kFinalKeys{{
-    {'A', false, int(Edit::Up)},   {'B', false, int(Edit::Down)}, {'C', false, int(Edit::Right)},
-    {'D', false, int(Edit::Left)}, {'H', false, int(Edit::Home)}, {'F', false, int(Edit::End)},
-    {'P', true, 0},                {'Q', true, 1},                {'R', true, 2},
-    {'S', true, 3},
-}};
+template <std::size_t N>
+int FunctionIndex(const std::array<FunctionCode, N>& table, int code) {
+  for (const FunctionCode& k : table)
+    if (k.Code == code) return k.Index;
+  return -1;
+}
 
 Mod ModFromParam(int m) {
   if (m < 2 || m > 16) return Mod::None;  // xterm modifiers run from 2 to 16
@@ -99,9 +82,24 @@ std::uint8_t FunctionScan(int index, Mod mod) {
   return k.Plain;
 }
 
-std::uint8_t EditScan(int index, Mod mod) {
-  const EditKey& k = kEditKeys[static_cast<std::size_t>(index)];
-  return mod == Mod::Ctrl && k.Ctrl ? k.Ctrl : k.Plain;
+std::uint8_t EditScan(int plain, Mod mod) {
+  const int ctrl = mod == Mod::Ctrl ? SequenceScan(kCtrlEditKeys, plain) : -1;
+  return static_cast<std::uint8_t>(ctrl >= 0 ? ctrl : plain);
+}
+
+// A key of the shared editing-key table or of a function-key table; false for neither.
+template <std::size_t N, std::size_t M>
+bool KeyOf(const std::array<SequenceKey, N>& edit, const std::array<FunctionCode, M>& function, int code,
+           Mod mod, std::uint8_t& scan) {
+  if (const int plain = SequenceScan(edit, code); plain >= 0) {
+    scan = EditScan(plain, mod);
+    return true;
+  }
+  if (const int index = FunctionIndex(function, code); index >= 0) {
+    scan = FunctionScan(index, mod);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -210,11 +208,9 @@ void TerminalKeyDecoder::Ss3(std::uint8_t b) {
   for (char c : params_) modifier = std::min(modifier * 10 + (c - '0'), 1000);
   const Mod mod = meta_ ? Mod::Alt : ModFromParam(params_.empty() ? 1 : modifier);
   meta_ = false;
-  for (const FinalKey& k : kFinalKeys) {
-    if (k.Final == static_cast<char>(b)) {
-      Extended(k.Function ? FunctionScan(k.Index, mod) : EditScan(k.Index, mod));
-      return;
-    }
+  if (std::uint8_t scan = 0; KeyOf(kFinalKeys, kFinalFunctionKeys, b, mod, scan)) {
+    Extended(scan);
+    return;
   }
   // ESC O and something else: that was Alt-O, typed before the byte.
   Extended(kLetterScan['o' - 'a']);
@@ -239,25 +235,14 @@ void TerminalKeyDecoder::DispatchCsi(std::uint8_t final) {
   }
   Mod mod = ModFromParam(numbers[1]);
   if (meta_) mod = Mod::Alt;
-  if (final == '~') {
-    for (const TildeKey& k : kTildeKeys) {
-      if (k.Number == numbers[0]) {
-        Extended(k.Function ? FunctionScan(k.Index, mod) : EditScan(k.Index, mod));
-        return;
-      }
-    }
-    return;
-  }
   if (final == 'Z') {  // back-tab
     Extended(0x0F);
     return;
   }
-  for (const FinalKey& k : kFinalKeys) {
-    if (k.Final == static_cast<char>(final)) {
-      Extended(k.Function ? FunctionScan(k.Index, mod) : EditScan(k.Index, mod));
-      return;
-    }
-  }
+  std::uint8_t scan = 0;
+  const bool known = final == '~' ? KeyOf(kTildeKeys, kTildeFunctionKeys, numbers[0], mod, scan)
+                                  : KeyOf(kFinalKeys, kFinalFunctionKeys, final, mod, scan);
+  if (known) Extended(scan);
 }
 
 void TerminalKeyDecoder::Elapsed(int ms) {

@@ -1,6 +1,7 @@
 // TerminalKeyDecoder: bytes from the sysop's terminal -> PC keys. xterm and Linux-console
 // sequences become 0 + scan code (cursor keys, Home, End, PgUp, PgDn, Ins, Del, F1-F12
-// with Shift/Ctrl/Alt, Ctrl-Left/Right), ESC + letter is Alt-letter, UTF-8 becomes the
+// with Shift/Ctrl/Alt, Ctrl-Left/Right; the editing keys from base/key_sequences.h, which
+// the caller's decoder reads too), ESC + letter is Alt-letter, UTF-8 becomes the
 // code page 437 byte where there is one (else it is dropped), Backspace (7Fh) is 08h.
 // Time is an argument: a lone ESC, or a sequence cut short, is settled by Elapsed(50).
 #pragma once

@@ -2,47 +2,31 @@
 
 #include <array>
 
+#include "base/key_sequences.h"
 #include "kit/util/key_codes.h"
 
 namespace quiv {
 namespace {
 
-struct KeyMap {
-  std::uint8_t In;
-  std::uint8_t Scan;
-};
-
-// ESC [ final byte -> scan code.
-constexpr std::array kCursorFinals{
-    KeyMap{'A', 0x48},  // Up
-    KeyMap{'B', 0x50},  // Down
-    KeyMap{'C', 0x4D},  // Right
-    KeyMap{'D', 0x4B},  // Left
-    KeyMap{'H', 0x47},  // Home
-    KeyMap{'K', 0x4F},  // End
-};
-
 // Single control bytes -> scan code.
 constexpr std::array kControlKeys{
-    KeyMap{0x01 /* ^A */, 0x73},  // Ctrl-Left, word left
-    KeyMap{0x03 /* ^C */, 0x51},  // PgDn
-    KeyMap{0x06 /* ^F */, 0x74},  // Ctrl-Right, word right
-    KeyMap{0x07 /* ^G */, 0x53},  // Del
-    KeyMap{0x12 /* ^R */, 0x49},  // PgUp
-    KeyMap{0x16 /* ^V */, 0x52},  // Ins
-    KeyMap{0x7F /* DEL */, 0x53},  // Del
+    SequenceKey{0x01 /* ^A */, 0x73},  // Ctrl-Left, word left
+    SequenceKey{0x03 /* ^C */, 0x51},  // PgDn
+    SequenceKey{0x06 /* ^F */, 0x74},  // Ctrl-Right, word right
+    SequenceKey{0x07 /* ^G */, 0x53},  // Del
+    SequenceKey{0x12 /* ^R */, 0x49},  // PgUp
+    SequenceKey{0x16 /* ^V */, 0x52},  // Ins
+    SequenceKey{0x7F /* DEL */, 0x53},  // Del
 };
-
-template <std::size_t N>
-int Lookup(const std::array<KeyMap, N>& table, std::uint8_t b) {
-  for (const KeyMap& m : table)
-    if (m.In == b) return m.Scan;
-  return -1;
-}
 
 void Extended(std::string& out, int scan) {
   out.push_back('\0');
   out.push_back(static_cast<char>(scan));
+}
+
+// A sequence that is no key goes on as it came, for a door that reads it itself.
+void PassOn(std::string& out, std::initializer_list<std::uint8_t> bytes) {
+  for (const std::uint8_t b : bytes) out.push_back(static_cast<char>(b));
 }
 
 }  // namespace
@@ -56,7 +40,7 @@ void KeyDecoder::Feed(std::uint8_t b, std::string& out) {
       } else if (b == kEsc) {
         state_ = State::Esc;
         escMs_ = 0;
-      } else if (const int scan = Lookup(kControlKeys, b); scan >= 0) {
+      } else if (const int scan = SequenceScan(kControlKeys, b); scan >= 0) {
         Extended(out, scan);
       } else {
         out.push_back(static_cast<char>(b));
@@ -70,16 +54,37 @@ void KeyDecoder::Feed(std::uint8_t b, std::string& out) {
         state_ = State::EscBracket;
         return;
       }
-      out.push_back(static_cast<char>(kEsc));
-      out.push_back(static_cast<char>(b));
+      if (b == 'O') {
+        state_ = State::EscO;
+        escMs_ = 0;
+        return;
+      }
+      PassOn(out, {kEsc, b});
       break;
     case State::EscBracket:
-      if (const int scan = Lookup(kCursorFinals, b); scan >= 0) {
+      if (b >= '0' && b <= '9' && SequenceScan(kTildeKeys, b - '0') >= 0) {
+        number_ = b;
+        state_ = State::EscNumber;
+        return;
+      }
+      if (const int scan = SequenceScan(kFinalKeys, b); scan >= 0) {
         Extended(out, scan);
       } else {
-        out.push_back(static_cast<char>(kEsc));
-        out.push_back('[');
-        out.push_back(static_cast<char>(b));
+        PassOn(out, {kEsc, '[', b});
+      }
+      break;
+    case State::EscO:
+      if (const int scan = SequenceScan(kFinalKeys, b); scan >= 0) {
+        Extended(out, scan);
+      } else {
+        PassOn(out, {kEsc, 'O', b});
+      }
+      break;
+    case State::EscNumber:
+      if (b == '~') {
+        Extended(out, SequenceScan(kTildeKeys, number_ - '0'));
+      } else {
+        PassOn(out, {kEsc, '[', number_, b});
       }
       break;
   }
@@ -87,10 +92,11 @@ void KeyDecoder::Feed(std::uint8_t b, std::string& out) {
 }
 
 void KeyDecoder::Elapsed(unsigned ms, std::string& out) {
-  if (state_ != State::Esc) return;
+  if (!Timed()) return;
   escMs_ = ms >= kLoneEscMs ? kLoneEscMs : escMs_ + ms;
   if (escMs_ >= kLoneEscMs) {
     out.push_back(static_cast<char>(kEsc));
+    if (state_ == State::EscO) out.push_back('O');
     state_ = State::Ground;
   }
 }

@@ -80,14 +80,14 @@ std::int64_t ReadMs(const InputState& s) {
   return s.Clock->NowMs();
 }
 
-bool HoldsEsc(const InputState& s) { return s.RemoteDecoder.Current() == KeyDecoder::State::Esc; }
+bool HoldsEsc(const InputState& s) { return s.RemoteDecoder.Timed(); }
 
 void FeedRemote(InputState& s, std::uint8_t b) {
   s.RemoteDecoder.Feed(b, s.RemoteKeys);
   if (HoldsEsc(s)) s.RemoteDecoderMs = ReadMs(s);
 }
 
-// A held ESC is told how long it has waited; after 100 ms without a byte it is a key.
+// A held ESC (or ESC O) is told how long it has waited; after 100 ms without a byte it is a key.
 void TimeHeldEsc(InputState& s) {
   const std::int64_t now = ReadMs(s);
   const std::int64_t passed =

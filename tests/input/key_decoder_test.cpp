@@ -45,11 +45,29 @@ const Row kTable[] = {
     {"ESC [ C right", "\x1B[C", "\0\x4D"s},
     {"ESC [ D left", "\x1B[D", "\0\x4B"s},
     {"ESC [ H home", "\x1B[H", "\0\x47"s},
-    {"ESC [ K end", "\x1B[K", "\0\x4F"s},
+    {"ESC [ K end (BBS terminals)", "\x1B[K", "\0\x4F"s},
+    {"ESC [ F end (xterm)", "\x1B[F", "\0\x4F"s},
+    {"ESC O F end (xterm, application keys)", "\x1BOF", "\0\x4F"s},
+    {"ESC [ 4 ~ end (vt)", "\x1B[4~", "\0\x4F"s},
+    {"ESC [ 8 ~ end (rxvt)", "\x1B[8~", "\0\x4F"s},
+    {"ESC O H home", "\x1BOH", "\0\x47"s},
+    {"ESC O A up", "\x1BOA", "\0\x48"s},
+    {"ESC [ 1 ~ home", "\x1B[1~", "\0\x47"s},
+    {"ESC [ 7 ~ home (rxvt)", "\x1B[7~", "\0\x47"s},
+    {"ESC [ 2 ~ insert", "\x1B[2~", "\0\x52"s},
+    {"ESC [ 3 ~ delete", "\x1B[3~", "\0\x53"s},
+    {"ESC [ 5 ~ page up", "\x1B[5~", "\0\x49"s},
+    {"ESC [ 6 ~ page down", "\x1B[6~", "\0\x51"s},
     {"ESC [ other passes", "\x1B[Z", "\x1B[Z"},
     {"ESC [ lower a passes", "\x1B[a", "\x1B[a"},
     {"ESC [ ESC passes", "\x1B[\x1B", "\x1B[\x1B"},
-    {"ESC [ digit passes", "\x1B[1", "\x1B[1"},
+    {"ESC [ digit of no key passes", "\x1B[9", "\x1B[9"},
+    {"ESC [ 0 passes", "\x1B[0~", "\x1B[0~"},
+    {"ESC [ digit then other passes", "\x1B[1x", "\x1B[1x"},
+    {"ESC [ two digits pass", "\x1B[15~", "\x1B[15~"},
+    {"ESC [ digit then ESC passes", "\x1B[4\x1B", "\x1B[4\x1B"},
+    {"ESC O other passes", "\x1BOx", "\x1BOx"},
+    {"ESC O ESC passes", "\x1BO\x1B", "\x1BO\x1B"},
     {"^A word left", "\x01", "\0\x73"s},
     {"^C page down", "\x03", "\0\x51"s},
     {"^F word right", "\x06", "\0\x74"s},
@@ -98,6 +116,24 @@ TEST(KeyDecoder, LoneEscIsPassedOnAfter100Ms) {
   EXPECT_EQ(out, "\x1B[A");
 }
 
+// ESC O is Alt-O to some terminals, and the lead-in of xterm's application keys to others:
+// a final byte within 100 ms of the O makes the key, none makes the two keys.
+TEST(KeyDecoder, EscOIsPassedOnAfter100MsWithoutItsFinalByte) {
+  KeyDecoder d;
+  std::string out;
+  d.Feed(0x1B, out);
+  d.Elapsed(90, out);
+  d.Feed('O', out);  // the time starts again at the O
+  d.Elapsed(90, out);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(d.Current(), KeyDecoder::State::EscO);
+  d.Elapsed(10, out);
+  EXPECT_EQ(out, "\x1BO");
+  EXPECT_FALSE(d.Pending());
+  d.Feed('F', out);
+  EXPECT_EQ(out, "\x1BOF");
+}
+
 TEST(KeyDecoder, TimeCountsInStepsAndRestartsWithEachEsc) {
   KeyDecoder d;
   std::string out;
@@ -117,19 +153,32 @@ TEST(KeyDecoder, TimeCountsInStepsAndRestartsWithEachEsc) {
   EXPECT_EQ(out, "\x1Bx\x1B\x1B");
 }
 
-TEST(KeyDecoder, EscBracketWaitsWithoutTimeLimit) {
-  KeyDecoder d;
-  std::string out;
-  d.Feed(0x1B, out);
-  d.Feed('[', out);
-  for (int i = 0; i < 1000; ++i) {
-    d.Elapsed(1000, out);
-    d.NothingReady();
+TEST(KeyDecoder, ASequenceBegunWaitsWithoutTimeLimit) {
+  struct Held {
+    std::string_view Name;
+    std::string Begun;
+    KeyDecoder::State State;
+    char Last;
+    std::string Want;
+  };
+  const Held rows[] = {
+      {"ESC [", "\x1B[", KeyDecoder::State::EscBracket, 'B', "\0\x50"s},
+      {"ESC [ 4", "\x1B[4", KeyDecoder::State::EscNumber, '~', "\0\x4F"s},
+  };
+  for (const Held& row : rows) {
+    SCOPED_TRACE(row.Name);
+    KeyDecoder d;
+    std::string out;
+    for (const char c : row.Begun) d.Feed(static_cast<std::uint8_t>(c), out);
+    for (int i = 0; i < 1000; ++i) {
+      d.Elapsed(1000, out);
+      d.NothingReady();
+    }
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(d.Current(), row.State);
+    d.Feed(static_cast<std::uint8_t>(row.Last), out);
+    EXPECT_EQ(out, row.Want);
   }
-  EXPECT_EQ(out, "");
-  EXPECT_EQ(d.Current(), KeyDecoder::State::EscBracket);
-  d.Feed('B', out);
-  EXPECT_EQ(out, "\0\x50"s);
 }
 
 TEST(KeyDecoder, ZeroIsDroppedAfter255EmptyPolls) {
@@ -156,15 +205,15 @@ TEST(KeyDecoder, EmptyPollsDoNotTouchAHeldEsc) {
   EXPECT_EQ(out, "\0\x4D"s);
 }
 
-TEST(KeyDecoder, NoTranslationAddsMoreThanThreeBytes) {
+TEST(KeyDecoder, NoTranslationAddsMoreThanTheLongest) {
   for (int a = 0; a < 256; ++a) {
-    for (const std::string& prefix : {""s, "\x1B"s, "\x1B["s, "\0"s}) {
+    for (const std::string& prefix : {""s, "\x1B"s, "\x1B["s, "\x1BO"s, "\x1B[4"s, "\0"s}) {
       KeyDecoder d;
       std::string out;
       for (char c : prefix) d.Feed(static_cast<std::uint8_t>(c), out);
       const std::size_t before = out.size();
       d.Feed(static_cast<std::uint8_t>(a), out);
-      EXPECT_LE(out.size() - before, 3u);
+      EXPECT_LE(out.size() - before, KeyDecoder::kLongestTranslation);
     }
   }
 }

@@ -83,9 +83,9 @@ TEST_F(RemoteInputTest, LoneEscComesAfterHundredMs) {
   link_->Send("\x1B");
   KeyAvailable(s);
   ms += 99;
-  link_->Send("O");
+  link_->Send("x");
   EXPECT_EQ(GetKey(s), 0x1B);
-  EXPECT_EQ(GetKey(s), 'O');
+  EXPECT_EQ(GetKey(s), 'x');
 }
 
 TEST_F(RemoteInputTest, FlushKeysTakesAHeldEscWithTheRest) {
@@ -154,6 +154,7 @@ TEST_F(RemoteInputTest, FloodCannotStarveTheSysopOrOverfillTheBuffer) {
   const Row rows[] = {
       {"cursor keys", "\x1B[A"},
       {"unknown sequences", "\x1B[Z"},
+      {"unknown numbered sequences", "\x1B[4Z"},
       {"NUL pairs", "\0\0"s},
       {"plain bytes", "x"},
   };
@@ -170,7 +171,8 @@ TEST_F(RemoteInputTest, FloodCannotStarveTheSysopOrOverfillTheBuffer) {
     const int before = readings;
     for (int i = 0; i < 1000; ++i) {
       KeyAvailable(s);
-      ASSERT_LE(s.RemoteKeys.size(), 252u);
+      // Filled only below the limit, by at most one translation.
+      ASSERT_LE(s.RemoteKeys.size(), kKeyBufferLimit - 1 + KeyDecoder::kLongestTranslation);
     }
     EXPECT_GE(readings - before, 1000);  // the watchdog ran on every poll
     console_->PushKey({'L', 0});

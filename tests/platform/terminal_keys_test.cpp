@@ -74,6 +74,7 @@ const Row kRows[] = {
     {"alt F5 via meta prefix", "\x1B\x1B[15~", {"0:6C"}},
     {"shift and ctrl F1", "\x1B[1;2P\x1B[1;5P", {"0:54", "0:5E"}},
     {"ctrl left right", "\x1B[1;5D\x1B[1;5C", {"0:73", "0:74"}},
+    {"ctrl end, final and tilde", "\x1B[1;5F\x1B[4;5~", {"0:75", "0:75"}},
     {"shift cursor is the cursor key", "\x1B[1;2A", {"0:48"}},
     {"alt letters either case", "\x1Bh\x1BQ\x1Bn", {"0:23", "0:10", "0:31"}},
     {"alt digits", "\x1B" "1\x1B" "0", {"0:78", "0:81"}},
