@@ -6,8 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
+source scripts/jobs.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUIV_TESTS=OFF >/dev/null
-cmake --build build-bench -j "${JOBS:-6}"
+cmake --build build-bench -j "$jobs"
 if [[ "${1:-}" == "--all" ]]; then
   ./build-bench/quiv_bench
 elif (($#)); then

@@ -21,9 +21,10 @@ while (($#)); do
   shift
 done
 ./scripts/deps.sh
+source scripts/jobs.sh
 build=build-demo
 cmake -S . -B "$build" -G Ninja -DQUIV_TESTS=OFF -DQUIV_BENCH=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target velto quivtool
+cmake --build "$build" -j "$jobs" --target velto quivtool
 node=$PWD/$build/demo-node
 rm -rf "$node"
 # sample-node prints the environment the door needs: RA=..., maybe a QUIV_DRIVE_x, and for a

@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
+source scripts/jobs.sh
 cmake -S . -B build -G Ninja -DQUIV_WERROR=ON >/dev/null
-cmake --build build -j "${JOBS:-6}"
+cmake --build build -j "$jobs"
 export VELTO=$PWD/build/velto QUIVTOOL=$PWD/build/quivtool FAULTFS=$PWD/build/faultfs.so
 QUIV_FAULT_SWEEP=1 /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/e2e/test_fault_injection.py "$@"

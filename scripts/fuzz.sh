@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (address and undefined sanitizers).
-#   fuzz.sh --build-only   only builds them (FUZZ_BUILD_JOBS at a time, default 6)
+#   fuzz.sh --build-only   only builds them (JOBS at a time, default one per core)
 #   fuzz.sh --seeds-only   each target over its seed corpus once (deterministic, for CI)
 #   fuzz.sh [MINUTES]      the campaign: every target for MINUTES (default 1), FUZZ_JOBS
 #                          (default 4) at a time; new inputs are kept in build-fuzz/corpus/<name>,
@@ -9,11 +9,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
+source scripts/jobs.sh
 if ! ls fuzz/*_fuzz.cpp >/dev/null 2>&1; then echo "no fuzz targets yet"; exit 0; fi
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUIV_FUZZ=ON -DQUIV_TESTS=OFF \
   -DQUIV_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # The fuzz targets only: the programs and examples are the other builds' to check.
-cmake --build build-fuzz -j "${FUZZ_BUILD_JOBS:-6}" --target fuzz/all
+cmake --build build-fuzz -j "$jobs" --target fuzz/all
 if [[ "${1:-}" == "--build-only" ]]; then exit 0; fi
 
 if [[ "${1:-}" == "--seeds-only" ]]; then

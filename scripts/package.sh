@@ -12,6 +12,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
+source scripts/jobs.sh
 check=0
 [[ "${1:-}" == "--check" ]] && check=1
 build=build-package
@@ -24,7 +25,7 @@ out=$build/packages
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DQUIV_TESTS=OFF -DQUIV_BENCH=OFF -DQUIV_DOCS=ON >/dev/null
 log=$build/package.log
-if ! { cmake --build "$build" -j "$(nproc)" &&
+if ! { cmake --build "$build" -j "$jobs" &&
        rm -rf "$out" && (cd "$build" && cpack --config CPackConfig.cmake -B packages); } >"$log" 2>&1; then
   tail -40 "$log" >&2
   exit 1

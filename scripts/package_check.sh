@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-jobs=$(nproc)
+source scripts/jobs.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 project=examples/door_project

@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
+source scripts/jobs.sh
 cmake -S . -B build -G Ninja -DQUIV_WERROR=ON >/dev/null
-cmake --build build -j "${JOBS:-6}"
+cmake --build build -j "$jobs"
 cd tests/e2e
 ulimit -n 4096 2>/dev/null || true
 BUILD=../../build /usr/bin/python3 many_nodes.py "${1:-100}"

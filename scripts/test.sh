@@ -2,14 +2,14 @@
 # Runs every test: the normal build (unit, e2e) and the kit's reference, the address/undefined-sanitizer build, the
 # fuzz targets over their seed corpora, the kit in a door author's project and the Debian
 # packages. Installs what is missing first.
-# Each build compiles on every core, and its tests start as soon as it is built, beside the
-# next build: the end-to-end tests spend most of their time waiting on the door's own
-# pauses, not on a core. Each test run's output goes to build/test-logs/; at the end every
+# Each build compiles on every core (JOBS=N: N jobs at a time, scripts/jobs.sh), and its tests
+# start as soon as it is built, beside the next build: the end-to-end tests spend most of
+# their time waiting on the door's own pauses, not on a core. Each test run's output goes to build/test-logs/; at the end every
 # run is reported, and a failed run's log is printed whole.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
-jobs=$(nproc)
+source scripts/jobs.sh
 logs=build/test-logs
 declare -A runs=()
 # A step that fails stops the script, but not before the runs already started are done.
@@ -44,7 +44,7 @@ start sanitizer env ASAN_OPTIONS=detect_leaks=1:verify_asan_link_order=0 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 echo "== fuzz build"
-FUZZ_BUILD_JOBS=$jobs ./scripts/fuzz.sh --build-only
+JOBS=$jobs ./scripts/fuzz.sh --build-only
 start fuzz ./scripts/fuzz.sh --seeds-only
 
 echo "== the kit in a door author's project"
