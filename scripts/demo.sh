@@ -40,7 +40,9 @@ fi
 code=0
 (cd "$node" && "../velto") || code=$?
 log="$build/demo-node/system/RA.LOG"
-[[ -e "$log" ]] || log="$log (none: nothing to log)"
+# The door logs what ends or troubles a call (a failed start, a lost carrier, a time-out);
+# a call that ends in order leaves no line.
+[[ -e "$log" ]] || log="$log (not made: the call ended in order, with nothing to log)"
 cat <<EOF
 
 The door ended with exit code $code. In $PWD, kept until the next demo:

@@ -13,6 +13,8 @@
 #include "kit/core/kit_init.h"
 #include "kit/hostmode/host_mode.h"
 #include "kit/input/multitasker.h"
+#include "kit/res/door_log.h"
+#include "kit/util/strings.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/fossil_driver.h"
@@ -74,6 +76,15 @@ struct StartPlace {
   std::string DropFile;   // empty = none named
 };
 
+// A start refused before the door opens: one line on standard error, and in the log when the
+// sysop named one with QUIV_LOG (where the node is, and so its log, is not known here).
+int RefuseStart(const std::string& name, const std::string& line) {
+  std::fprintf(stderr, "%s: %s\n", name.c_str(), line.c_str());
+  DoorState s;
+  LogFailedStart(s, "", line);
+  return kStartError;
+}
+
 std::optional<StartPlace> PlaceOf(const std::string& name, std::string_view arg) {
   StartPlace place;
   const std::string path(arg);
@@ -83,8 +94,7 @@ std::optional<StartPlace> PlaceOf(const std::string& name, std::string_view arg)
   }
   // Missing, a link loop, a FIFO, a device: the system's reason, and what was expected.
   if (const std::string why = platform::NotARegularFile(path); !why.empty()) {
-    std::fprintf(stderr, "%s: %s: %s (expected a drop file or a node directory)\n", name.c_str(), path.c_str(),
-                 why.c_str());
+    RefuseStart(name, path + ": " + why + " (expected a drop file or a node directory)");
     return std::nullopt;
   }
   const std::size_t slash = path.find_last_of("/\\");
@@ -118,8 +128,7 @@ int DoorMain(void (*body)(DoorState&), int argc, char** argv) {
   }
   // The node directory is where the door runs, as the BBS would have started it there.
   if (!place.Directory.empty() && !platform::ChangeDirectory(place.Directory)) {
-    std::fprintf(stderr, "%s: %s: cannot change into the directory\n", name.c_str(), place.Directory.c_str());
-    return kStartError;
+    return RefuseStart(name, place.Directory + ": cannot change into the directory");
   }
 
   DoorState state;
@@ -135,9 +144,8 @@ int DoorMain(void (*body)(DoorState&), int argc, char** argv) {
     dropFile = FindHostDropFile();
   // A node directory named outright must be one: RemoteAccess's or a host's.
   if (!place.Directory.empty() && !dropFile && !FindFileViaEnv("Config.RA", "RA") && !(ra && *ra)) {
-    std::fprintf(stderr, "%s: %s: no drop file (DOOR32.SYS, DOOR.SYS or DORINFO<n>.DEF) nor CONFIG.RA in the directory\n",
-                 name.c_str(), place.Directory.c_str());
-    return kStartError;
+    return RefuseStart(name, place.Directory +
+                                 ": no drop file (DOOR32.SYS, DOOR.SYS or DORINFO<n>.DEF) nor CONFIG.RA in the directory");
   }
   // Messages name the whole path.
   if (dropFile && !dropFile->starts_with('/'))
@@ -147,6 +155,8 @@ int DoorMain(void (*body)(DoorState&), int argc, char** argv) {
     state.Host = PrepareHostSetup(*dropFile, error);
     if (!state.Host) {
       std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+      // The node's directory is where the door runs now.
+      LogFailedStart(state, AddBackslash(platform::CurrentDirectory()), error);
       return kStartError;
     }
   }

@@ -91,6 +91,12 @@ void WriteLog(ResState& s, std::string_view message) {
   WriteLogAt(s, message, DateString(now), TimeString(now, true, false));
 }
 
+void LogFailedStart(ResState& s, std::string_view logDir, std::string_view line) {
+  PresetLog(s, logDir);
+  if (logDir.empty() && s.LogOverride.empty()) return;
+  WriteLog(s, line);
+}
+
 void CheckLogWritable(ResState& s) {
   const std::string path = LogFilePath(s);
   if (path.empty()) return;

@@ -22,6 +22,12 @@ std::string LogFilePath(const ResState& s);
 // no screen to show it on): at once on a headless node, else once the terminal is given back.
 void ReportFailure(ResState& s, std::string_view text);
 
+// A start that fails before the door opens (a drop file it cannot use, an argument that is
+// none): its line in the log the call would have written, QUIV_LOG or QUIV.LOG in logDir, the
+// drop file's directory (ending in a separator; empty when there is none to name: QUIV_LOG
+// only). The node is not known yet: 1, as before USERON.BBS is read.
+void LogFailedStart(ResState& s, std::string_view logDir, std::string_view line);
+
 // Looks at once whether the log can be written (created where missing); one line for standard
 // error when it cannot, the same that its first lost line would give, and only once.
 void CheckLogWritable(ResState& s);

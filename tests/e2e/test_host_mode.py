@@ -5,6 +5,7 @@ import errno
 import os
 import pathlib
 import pty
+import re
 import select
 import socket
 import subprocess
@@ -292,7 +293,10 @@ def test_a_start_that_cannot_find_its_caller_says_what_to_set(velto, tmp_path, n
     assert r.stderr.decode() == (f"velto: {tmp_path}/{name} {why}, and standard input and output are not a pty,"
                                  f" socket or pipe: set QUIV_COM1 (serial:/dev/ttyS{port - 1} for a modem, or stdio,"
                                  " fd:N, connect:HOST:PORT)\n")
-    assert sorted(p.name for p in tmp_path.iterdir()) == [".door-stdout", name]
+    assert sorted(p.name for p in tmp_path.iterdir()) == [".door-stdout", name, "QUIV.LOG"]
+    # A log line takes 255 characters of a message.
+    assert re.fullmatch(LOG_LINE.replace(b"RA03", b"RA01") + re.escape(r.stderr[7:-1][:255]) + rb"\r\n",
+                        (tmp_path / "QUIV.LOG").read_bytes())
 
 
 def test_utf8_caller_sees_the_blocks_as_u2588(velto, tmp_path):
@@ -312,13 +316,21 @@ def test_utf8_caller_sees_the_blocks_as_u2588(velto, tmp_path):
 @pytest.mark.parametrize("bad, message", [
     (crlf(2, 5, 38400), "line 4: missing (BBS name)"),
     (crlf(2, "five", 38400), "line 2: comm handle is not a number: \"five\""),
-])
+    # A byte-order mark at the start is an editor's and skipped; anywhere else it is shown.
+    (b"\xef\xbb\xbf" + crlf(2, "fi\tve", 38400), r'line 2: comm handle is not a number: "fi\tve"'),
+    (b"\xef\xbb\xbf\xef\xbb\xbf" + crlf(2, 5), r'line 1: comm type is not a number: "\xEF\xBB\xBF2"'),
+], ids=["short", "handle five", "tab after a mark", "two marks"])
 def test_a_bad_drop_file_is_one_line_naming_file_and_line(velto, tmp_path, bad, message):
+    # On standard error and in the log beside the drop file (QUIV.LOG, node 1: the file said
+    # none the door could read); every invisible byte of a value shown escaped.
     (tmp_path / "door32.sys").write_bytes(bad)
     r = subprocess.run([velto, str(tmp_path / "door32.sys")], cwd=tmp_path, stdin=subprocess.DEVNULL,
                        capture_output=True, timeout=30, env={"PATH": "/usr/bin:/bin", "QUIV_CONSOLE": "none"})
     assert r.returncode == 1
-    assert r.stderr.decode() == f"velto: {tmp_path}/door32.sys {message}\n"
+    said = f"{tmp_path}/door32.sys {message}"
+    assert r.stderr == f"velto: {said}\n".encode()
+    assert re.fullmatch(LOG_LINE.replace(b"RA03", b"RA01") + re.escape(said.encode()) + rb"\r\n",
+                        (tmp_path / "QUIV.LOG").read_bytes())
 
 
 def _empty(d):
@@ -364,11 +376,17 @@ def test_an_argument_that_is_no_drop_file_is_one_line_and_exit_1(velto, tmp_path
     d = tmp_path / "node"
     make(d)
     arg = str(d / below) if below else str(d)
+    logs = tmp_path / "logs"
+    logs.mkdir()
     before = sorted(tmp_path.rglob("*"))
+    # The sysop's own log takes the line too (node 1: no node is known before the drop file).
     r = subprocess.run([velto, arg], cwd=tmp_path, stdin=subprocess.DEVNULL, capture_output=True, timeout=30,
-                       env={"PATH": "/usr/bin:/bin", "QUIV_CONSOLE": "none"})
+                       env={"PATH": "/usr/bin:/bin", "QUIV_CONSOLE": "none", "QUIV_LOG": f"{logs}/velto-*N.log"})
     assert (r.returncode, r.stderr.decode()) == (1, "velto: " + message.format(d=d) + "\n")
-    assert sorted(tmp_path.rglob("*")) == before
+    log = logs / "velto-1.log"
+    assert re.fullmatch(LOG_LINE.replace(b"RA03", b"RA01") + re.escape(message.format(d=d).encode()) + rb"\r\n",
+                        log.read_bytes())
+    assert sorted(tmp_path.rglob("*")) == sorted(before + [log])
 
 
 def test_help_and_version_touch_nothing(velto, tmp_path):
