@@ -16,6 +16,7 @@ import pytest
 import pyte
 
 from conftest import TelnetCaller, _Screen, _SocketScreen
+from test_monitor import sock_dir  # noqa: F401 (a fixture)
 
 
 def crlf(*lines):
@@ -528,3 +529,49 @@ def test_a_local_call_nobody_can_answer_is_refused_at_start(velto, tmp_path, han
     # The log keeps what of the line its 255 characters hold.
     log = (node / "QUIV.LOG").read_bytes()
     assert re.fullmatch(LOG_LINE + rb"(.*)\r\n", log) and line.encode().startswith(log[23:-2]), log
+
+
+def test_a_shell_from_the_monitor_never_gets_a_stdio_callers_link(velto, tmp_path, sock_dir):
+    """The caller on standard input and output, the sysop on a monitor (no terminal): the
+    sysop's shell gets /dev/null, not the door's standard channels, so it neither reads the
+    caller's keys nor writes to the caller."""
+    from conftest import KEYS, MonitorWatcher
+    node = tmp_path / "node3"
+    node.mkdir()
+    (node / "DOOR.SYS").write_bytes(door_sys())
+    script = tmp_path / "shell.sh"
+    script.write_text("#!/bin/sh\nreadlink /proc/$$/fd/0 > in.txt\necho SHELL-SAYS-HI\necho SHELL-SAYS-HI >&2\n"
+                      "echo done > ready.txt\n")
+    script.chmod(0o755)
+    sock = sock_dir / "node.sock"
+    host = PipeHost(velto, tmp_path, [str(node / "DOOR.SYS")], {"QUIV_MONITOR": str(sock), "COMSPEC": str(script)})
+    watcher = MonitorWatcher(sock, None)
+    try:
+        assert host.caller.wait_for_text("Press Enter", 30), host.caller.text()
+        assert watcher.wait_for_text("Press Enter"), watcher.text()
+        watcher.send(KEYS["alt-j"])
+        deadline = time.monotonic() + 20
+        while not (node / "ready.txt").exists():
+            assert time.monotonic() < deadline and host.proc.poll() is None, stderr_of(tmp_path)
+            host.caller.pump(0.05)
+            watcher.pump(0)
+        # The caller's Enter is read once the shell has returned, whenever it was typed.
+        for _ in range(30):
+            host.caller.send(b"\r")
+            deadline = time.monotonic() + 2
+            while host.proc.poll() is None and time.monotonic() < deadline:
+                host.caller.pump(0.05)
+                watcher.pump(0)
+            if host.proc.poll() is not None:
+                break
+        assert host.proc.wait(timeout=20) == 0
+    finally:
+        watcher.close()
+        if host.proc.poll() is None:
+            host.proc.kill()
+            host.proc.wait()
+        os.close(host.from_door_r)
+        os.close(host.to_door_w)
+    assert (node / "in.txt").read_text() == "/dev/null\n"
+    assert b"SHELL-SAYS-HI" not in host.caller.received
+    assert "SHELL-SAYS-HI" not in stderr_of(tmp_path)

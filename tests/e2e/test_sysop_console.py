@@ -172,7 +172,10 @@ sleep 30
             door.console.send(KEYS["alt-j"])
             ready = node / "ready.txt"
             assert door.console.wait_until(lambda c: ready.exists()), door.stderr()
-            assert socket_lines((node / "fds.txt").read_text()) == [], (node / "fds.txt").read_text()
+            # Nothing of the door's: only the sysop's terminal and the shell's own script.
+            listing = (node / "fds.txt").read_text()
+            targets = {line.split(" -> ")[1] for line in listing.splitlines() if " -> " in line}
+            assert targets <= {door.console.path, script, str(node / "fds.txt")}, listing
             assert (node / "link.txt").read_text() == "[]\n"
             door.signal(sig)
             assert door.wait(timeout=10) == (0 if sig == signal.SIGTERM else -signal.SIGKILL)
