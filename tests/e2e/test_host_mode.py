@@ -124,14 +124,20 @@ def assert_nothing_written(node, before):
     assert after == before
 
 
-def test_door32_names_an_inherited_loopback_socket(velto, tmp_path):
-    node = tmp_path / "node3"
-    node.mkdir()
+def loopback_pair():
+    """The caller's end and the host's end of one telnet connection on loopback."""
     with socket.socket() as listener:
         listener.bind(("127.0.0.1", 0))
         listener.listen(1)
         caller_sock = socket.create_connection(listener.getsockname())
-        door_end, _ = listener.accept()
+        host_end, _ = listener.accept()
+    return caller_sock, host_end
+
+
+def test_door32_names_an_inherited_loopback_socket(velto, tmp_path):
+    node = tmp_path / "node3"
+    node.mkdir()
+    caller_sock, door_end = loopback_pair()
     (node / "door32.sys").write_bytes(door32(2, door_end.fileno()))
     before = sorted(p.name for p in node.iterdir())
     proc = start(velto, tmp_path, [str(node / "door32.sys")], {}, pass_fds=(door_end.fileno(),))
@@ -455,16 +461,6 @@ def test_first_byte_comes_at_once_without_language_files(velto, tmp_path):
             os.close(to_door_w)
     assert best < 0.05, f"first byte after {best * 1000:.1f} ms"
     print(f"first byte after {best * 1000:.1f} ms")
-
-
-def loopback_pair():
-    """The caller's end and the host's end of one telnet connection on loopback."""
-    with socket.socket() as listener:
-        listener.bind(("127.0.0.1", 0))
-        listener.listen(1)
-        caller_sock = socket.create_connection(listener.getsockname())
-        host_end, _ = listener.accept()
-    return caller_sock, host_end
 
 
 def test_comm_type_0_with_the_callers_socket_on_line_2_is_that_callers_link(velto, tmp_path):
