@@ -7,7 +7,9 @@ Runs the goal benchmarks of BUILD_DIR/quiv_bench (JSON), the library's rows, the
 whole-process drivers on the real door (BUILD_DIR/velto on a sample node, a telnet caller on
 loopback): the display of a large file against 128-byte send() loops (bench/door_display.py),
 idle CPU and wake-ups, key echo latency against a bare echo server, start to first byte
-against BUILD_DIR/first_byte_baseline, peak memory. The "runs" column says which rows run the
+against BUILD_DIR/first_byte_baseline, peak memory; many small screens in a row on a
+DOOR32.SYS socket against send() loops (bench/door_files.py), PSS per door at 10 and 50 doors
+(bench/door_memory.py). The "runs" column says which rows run the
 real door; those are the goals. The door and the caller run pinned on cores of their own
 (BENCH_CPUS, see door_display.py). BENCH_IDLE_SECONDS (default 10) sets the idle window.
 Machines are shared and noisy: read ratios, not absolute numbers."""
@@ -28,6 +30,8 @@ from test_fault_injection import until_line_read  # noqa: E402
 
 sys.path.insert(0, str(ROOT / "bench"))
 import door_display  # noqa: E402
+import door_files  # noqa: E402
+import door_memory  # noqa: E402
 
 BUILD = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build").resolve()
 
@@ -201,6 +205,8 @@ def start_times(tmp, door_cpu, runs=15):
 def main():
     rates = micro_benchmarks()
     display = door_display.measure(BUILD)
+    files = door_files.measure(BUILD)
+    memory = door_memory.measure(BUILD)
     door_cpu, caller_cpu, _ = door_display.cpus()
     before = os.sched_getaffinity(0)
     os.sched_setaffinity(0, {caller_cpu})
@@ -260,8 +266,24 @@ def main():
     row("idle wait for a key: wake-ups", "door", f"{idle_wakeups:.1f} /s", "", "", "<= ~20 /s",
         "yes" if idle_wakeups <= 20 else "NO")
     row("key echo p99 (door line read vs bare echo server)", "door", f"{p99 * 1000:.3f} ms",
-        f"{bare * 1000:.3f} ms", f"+{(p99 - bare) * 1000:.3f} ms", "<= +0.3 ms",
-        "yes" if p99 - bare <= 0.0003 else "NO")
+        f"{bare * 1000:.3f} ms", f"+{(p99 - bare) * 1000:.3f} ms", "<= +0.15 ms",
+        "yes" if p99 - bare <= 0.00015 else "NO")
+    # Many small screens in a row on a DOOR32.SYS socket, each figure from spawn to the last
+    # byte; rates are the same bytes over each time (bench/door_files.py).
+    eleven, e128, e16k = (files[k] for k in ("door eleven files", "send(128) eleven files", "send(16K) eleven files"))
+    mb = files["eleven files bytes"] / (1024 * 1024)
+    ratio_row("eleven art files in a row (DOOR32.SYS socket) vs the same bytes in send(128)", "door",
+              mb / eleven, mb / e128, "MB/s", ">= 0.7x", lambda r: r >= 0.7)
+    ratio_row("the same vs send(16K) (the loopback's limit)", "door", mb / eleven, mb / e16k, "MB/s", "",
+              lambda r: True)
+    ratio_row("a 2 KB screen, spawn to last byte, vs send(128)", "door", files["door 2 KB screen"] * 1000,
+              files["send(128) 2 KB screen"] * 1000, "ms", "<= 1.3x", lambda r: r <= 1.3)
+    short = files["short timeouts"]
+    row("waits shorter than a tick that ran out, first byte to the end of two small files (strace)", "door",
+        "no strace" if short is None else str(short), "", "", "0", "yes" if short == 0 else "NO")
+    for n, m in memory.items():
+        row(f"PSS per door at {n} doors (private dirty)", "door", f"{m['pss']:.0f} KB ({m['private_dirty']:.0f} KB)",
+            "", "", "<= 250 KB at 50", "-" if n != 50 else ("yes" if m["pss"] <= 250 else "NO"))
     ratio_row("door start to first byte (median) vs minimal program", "door", start * 1000, floor * 1000, "ms",
               "<= 2x", lambda r: r <= 2)
     row("peak memory of a door in a call (VmHWM)", "door", f"{peak / 1024:.2f} MiB", "", "", "<= 8 MiB",
