@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/quoted_bytes.h"
 #include "kit/bbsfiles/bbs_files.h"  // FindFileViaEnv
 #include "kit/core/kit_init.h"
 #include "kit/hostmode/host_mode.h"
@@ -118,7 +119,14 @@ int DoorMain(void (*body)(DoorState&), int argc, char** argv) {
                   kKitVersion.data());
       return 0;
     }
-    if (argc > 2 || (arg.starts_with("-") && arg.size() > 1)) {
+    // The argument at fault first: the usage alone leaves the sysop to guess which it was.
+    const bool option = arg.starts_with("-") && arg.size() > 1;
+    if (argc > 2 || option) {
+      if (option)
+        std::fprintf(stderr, "%s: unknown argument %s\n", name.c_str(), QuoteBytes(arg).c_str());
+      else
+        std::fprintf(stderr, "%s: one argument at most: %s is one too many\n", name.c_str(),
+                     QuoteBytes(argv[2]).c_str());
       PrintUsage(stderr, name);
       return kUsageError;
     }

@@ -405,6 +405,25 @@ def test_help_and_version_touch_nothing(velto, tmp_path):
         assert list(tmp_path.iterdir()) == []
 
 
+WRONG_COMMAND_LINES = {  # id: (the arguments, the first line after "velto: ")
+    "an unknown option": (["--bogus"], 'unknown argument "--bogus"'),
+    "a short unknown option": (["-x"], 'unknown argument "-x"'),
+    "an option with a control character": (["--a\tb\x1b"], 'unknown argument "--a\\tb\\x1B"'),
+    "a second argument": (["{d}", "extra"], 'one argument at most: "extra" is one too many'),
+}
+
+
+@pytest.mark.parametrize("case", list(WRONG_COMMAND_LINES))
+def test_a_wrong_command_line_names_the_argument_then_the_usage_exit_2(velto, tmp_path, case):
+    args, first = WRONG_COMMAND_LINES[case]
+    r = subprocess.run([velto, *(a.format(d=tmp_path) for a in args)], cwd=tmp_path, stdin=subprocess.DEVNULL,
+                       capture_output=True, timeout=30, env={"PATH": "/usr/bin:/bin", "QUIV_CONSOLE": "none"})
+    lines = r.stderr.decode().splitlines()
+    assert (r.returncode, r.stdout, lines[0]) == (2, b"", "velto: " + first)
+    assert lines[1].startswith("usage: velto "), lines
+    assert list(tmp_path.iterdir()) == []
+
+
 def test_with_config_ra_and_no_argument_the_remoteaccess_path_is_taken(velto, quivtool, tmp_path):
     """A DOOR32.SYS left beside RemoteAccess's files changes nothing: the call is EXITINFO.BBS's
     and the record is written back as ever."""
