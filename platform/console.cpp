@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
@@ -30,9 +31,17 @@ constexpr const char* kResetBytes = "\x1B[0m\x1B[?7h\x1B[?25h\x1B[?1049l";
 constexpr const char* kTakeBytes = "\x1B[?1049h\x1B[?7l";
 constexpr std::int64_t kHangupCheckMs = 200;
 constexpr std::int64_t kQuietLookMs = 1;
+// How long the note on a terminal of fewer than 25 rows stays up, unless a key ends it.
+constexpr std::int64_t kShortTerminalNoteMs = 10000;
 // Reads never block (the idle poll does the waiting); output processing stays on, so a stray
 // line on standard error still starts at column 1.
 constexpr RawTerminal::Options kRawOptions{.MinBytes = 0, .KeepOutputProcessing = true};
+
+std::string ShortTerminalNote(int rows) {
+  const int hidden = ConsoleRenderer::kRows - rows;
+  return "The door's screen needs 25 rows; this terminal has " + std::to_string(rows) + ": the top " +
+         (hidden == 1 ? std::string("row is") : std::to_string(hidden) + " are") + " not shown.";
+}
 
 class HeadlessConsole final : public Console {
  public:
@@ -67,7 +76,12 @@ class TerminalConsole final : public Console {
 
   void Render(std::span<const std::uint8_t, 4000> cells, int cursorX, int cursorY) override {
     if (gone_ || !terminal_.Entered()) return;
-    if (TakeResizeSignal()) renderer_.Invalidate();
+    if (TakeResizeSignal()) {
+      renderer_.Invalidate();
+      LookAtSize();
+    }
+    if (renderer_.HasNote() && (keyTyped_ || poller_.GetClock().NowMs() - noteAt_ >= kShortTerminalNoteMs))
+      renderer_.ClearNote();
     WriteAll(renderer_.Frame(cells, cursorX, cursorY));
   }
 
@@ -116,7 +130,25 @@ class TerminalConsole final : public Console {
     ArmTerminalRestore(in_, terminal_.Found(), kResetBytes);
     terminal_.Enter();
     renderer_.Invalidate();
+    LookAtSize();
     WriteAll(kTakeBytes);
+  }
+
+  // The screen is 25 rows: a shorter terminal shows its bottom rows (the status bar whole),
+  // and says so over its top row when it becomes short, until a key or a few seconds pass.
+  void LookAtSize() {
+    winsize ws{};
+    const int rows = ::ioctl(out_, TIOCGWINSZ, &ws) == 0 ? ws.ws_row : 0;
+    renderer_.SetRows(rows);
+    const bool shortNow = renderer_.HiddenRows() > 0;
+    if (shortNow && !short_) {
+      renderer_.SetNote(ShortTerminalNote(rows));
+      noteAt_ = poller_.GetClock().NowMs();
+      keyTyped_ = false;
+    } else if (!shortNow) {
+      renderer_.ClearNote();
+    }
+    short_ = shortNow;
   }
 
   // The idle wait found the keyboard readable (or hung up): take what came now, so that the
@@ -164,6 +196,7 @@ class TerminalConsole final : public Console {
       }
       for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buf[i]);
       lastByteAt_ = now;
+      keyTyped_ = true;
       if (n < static_cast<ssize_t>(sizeof buf)) break;
     }
     while (auto k = decoder_.Next()) ready_.push_back(*k);
@@ -204,6 +237,9 @@ class TerminalConsole final : public Console {
   std::int64_t lastByteAt_ = 0;
   std::int64_t hangupCheckedAt_ = -kHangupCheckMs;
   std::int64_t emptyLookAt_ = -kQuietLookMs;
+  bool short_ = false;     // the terminal has fewer than 25 rows
+  bool keyTyped_ = false;  // since the note went up
+  std::int64_t noteAt_ = 0;
 };
 
 void Warn(const char* device, const char* reason) {

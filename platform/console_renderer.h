@@ -1,12 +1,15 @@
 // ConsoleRenderer: turns the 4000-byte cell buffer into the bytes that bring a UTF-8
 // terminal from what it shows to what the buffer holds: only changed cells, CP437 glyphs
-// as UTF-8, attributes as SGR. Pure: the console writes the bytes and decides when.
+// as UTF-8, attributes as SGR. A terminal of fewer than 25 rows shows the screen's bottom
+// rows, so that the status bar stays whole; a note can stand over its top row a while.
+// Pure: the console writes the bytes and decides when.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace quiv::platform {
 
@@ -21,6 +24,15 @@ class ConsoleRenderer {
   // The terminal's contents are unknown (first frame, after a child program, a resize):
   // the next frame clears and draws every cell.
   void Invalidate() { valid_ = false; }
+  // The terminal's height (0: not known, taken as 25). With fewer than 25 rows the screen's
+  // top rows are the ones not shown; the cursor in one of them stands on the top row.
+  void SetRows(int rows);
+  int HiddenRows() const { return hidden_; }
+  // A line of code page 437 text (cut at 80 columns) shown over the terminal's top row, in
+  // place of the screen's row there, until ClearNote.
+  void SetNote(std::string_view text);
+  void ClearNote();
+  bool HasNote() const { return !note_.empty(); }
 
   // SGR for a PC attribute: colour numbers through the ANSI colour order, bright
   // foreground as 90-97, blink as 5.
@@ -31,6 +43,8 @@ class ConsoleRenderer {
   bool valid_ = false;
   int shownX_ = 0, shownY_ = 0;
   int termAttr_ = -1;  // the SGR the terminal is in; -1 = unknown
+  int hidden_ = 0;     // the screen's rows above the terminal's top
+  std::string note_;   // empty: none
 };
 
 }  // namespace quiv::platform

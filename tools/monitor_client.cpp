@@ -166,6 +166,7 @@ int MonitorCommand(const std::vector<std::string_view>& args) {
   {
     MonitorTerminal terminal(found);
     ConsoleRenderer renderer;
+    renderer.SetRows(TerminalRows());  // a short terminal shows the bottom rows, the bar whole
     MonitorFrameDecoder frames;
     TerminalKeyDecoder keys;
     bool drawn = false;
@@ -175,6 +176,7 @@ int MonitorCommand(const std::vector<std::string_view>& args) {
       if (gResized) {
         gResized = 0;
         renderer.Invalidate();
+        renderer.SetRows(TerminalRows());
         drawn = false;
       }
       if (frames.TakeFrames() > 0 || !drawn) {

@@ -16,11 +16,12 @@ Helpers:
     sample_node(quivtool, dir, *args) -> env   a node by quivtool sample-node, and its env
                                 (RA=..., a QUIV_DRIVE_x, a remote node's QUIV_COM1=listen:...)
 
-    start_door(binary, cwd, env=None, args=(), console=True) -> Door
+    start_door(binary, cwd, env=None, args=(), console=True, console_rows=None) -> Door
         Starts the program in directory cwd with a clean environment (PATH, HOME=cwd,
         TERM=xterm) plus env. console=True gives it a sysop terminal: a pty pair made here,
-        QUIV_CONSOLE naming its slave; console=False sets QUIV_CONSOLE=none. The program's
-        own standard input is /dev/null; standard output and error go to door.stderr_path.
+        QUIV_CONSOLE naming its slave; console=False sets QUIV_CONSOLE=none. console_rows: the
+        pty says it has that many rows of 80 columns (else it names no size). The program's own
+        standard input is /dev/null; standard output and error go to door.stderr_path.
 
     Door
         .console                SysopConsole, or None
@@ -32,7 +33,8 @@ Helpers:
         .close()                kills the program if it still runs, closes the pty
       Use as a context manager: `with start_door(...) as door:`.
 
-    SysopConsole (the pty the door draws on; 80x25 pyte screen)
+    SysopConsole(rows=None) (the pty the door draws on; an 80x25 pyte screen, or 80xrows)
+        .resize(rows)           the terminal's size changes (the program is not signalled)
         .send(data)             keys as the terminal sends them (str or bytes): "ab\\x7fc\\r"
                                 is a, b, Backspace, c, Enter; KEYS has named sequences
         .wait_for_text(text, timeout=10) -> bool   text appears anywhere on the screen
@@ -229,8 +231,8 @@ def _as_bytes(data):
 class _Screen:
     """A pyte screen and the queries both sides share."""
 
-    def __init__(self):
-        self.screen = pyte.Screen(80, 25)
+    def __init__(self, rows=25):
+        self.screen = pyte.Screen(80, rows)
         self.stream = pyte.ByteStream(self.screen)
 
     def row(self, n):
@@ -262,9 +264,11 @@ class _Screen:
 
 
 class SysopConsole(_Screen):
-    def __init__(self):
-        super().__init__()
+    def __init__(self, rows=None):
+        super().__init__(rows or 25)
         self.master, self.slave = os.openpty()
+        if rows:
+            self.resize(rows)
         self.path = os.ttyname(self.slave)
         fcntl.fcntl(self.master, fcntl.F_SETFL, fcntl.fcntl(self.master, fcntl.F_GETFL) | os.O_NONBLOCK)
         self.raw_output = b""
@@ -302,6 +306,10 @@ class SysopConsole(_Screen):
     def send(self, data):
         os.write(self.master, _as_bytes(data))
 
+    def resize(self, rows):
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, 80, 0, 0))
+        self.screen.resize(rows, 80)
+
     def cooked(self):
         lflag = termios.tcgetattr(self.slave)[3]
         return bool(lflag & termios.ICANON) and bool(lflag & termios.ECHO)
@@ -315,9 +323,9 @@ class SysopConsole(_Screen):
 
 
 class Door:
-    def __init__(self, binary, cwd, env=None, args=(), console=True):
+    def __init__(self, binary, cwd, env=None, args=(), console=True, console_rows=None):
         cwd = pathlib.Path(cwd)
-        self.console = SysopConsole() if console else None
+        self.console = SysopConsole(console_rows) if console else None
         full_env = {"PATH": "/usr/bin:/bin", "HOME": str(cwd), "TERM": "xterm",
                     "QUIV_CONSOLE": self.console.path if console else "none", **(env or {})}
         self.stderr_path = cwd / f".door-output-{os.getpid()}-{id(self)}"
@@ -373,8 +381,8 @@ class Door:
             pass
 
 
-def start_door(binary, cwd, env=None, args=(), console=True):
-    return Door(binary, cwd, env, args, console)
+def start_door(binary, cwd, env=None, args=(), console=True, console_rows=None):
+    return Door(binary, cwd, env, args, console, console_rows)
 
 
 def run_on_sysop_terminal(program, cwd, env, during=None, timeout=20):

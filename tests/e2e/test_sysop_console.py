@@ -275,3 +275,30 @@ def test_each_star_code_is_one_argument_of_the_program(velto, quivtool, tmp_path
         door.console.send(KEYS["alt-q"])
         assert door.wait() == 0
     assert args.read_text() == "[Bob][--help -o /tmp/x][1]\n[Bob][--help -o /tmp/x][/N1]\n"
+
+
+def test_a_24_row_terminal_keeps_the_status_bar_whole_says_so_and_follows_a_resize(velto, quivtool, local_node):
+    node, env = local_node
+    with start_door(velto, node, env, console_rows=24) as door:
+        con = door.console
+        # The screen's rows 2-25 on the terminal's 24: the bar's two rows are its last two.
+        see_row(door, 24, "[F9]=Help")
+        see_row(door, 23, "[Line:")
+        see_row(door, 1, "The door's screen needs 25 rows; this terminal has 24: the top row is not shown.")
+        # A key ends the note: the door's row 2 takes the terminal's top row again.
+        con.send(KEYS["f2"])
+        see_row(door, 23, "Voice#:")
+        assert con.wait_until(lambda c: "needs 25" not in c.text()), con.text()
+        # Grown to 25 rows: the whole screen, the bar in rows 24 and 25.
+        con.resize(25)
+        door.signal(signal.SIGWINCH)
+        see_row(door, 24, "Voice#:")
+        see_row(door, 25, "Data #:")
+        # Shrunk to 22: the note again, the bar still whole.
+        con.resize(22)
+        door.signal(signal.SIGWINCH)
+        see_row(door, 1, "The door's screen needs 25 rows; this terminal has 22: the top 3 are not shown.")
+        see_row(door, 21, "Voice#:")
+        see_row(door, 22, "Data #:")
+        con.send(KEYS["alt-q"])
+        assert door.wait() == 0
