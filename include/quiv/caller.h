@@ -73,6 +73,7 @@ class Caller {
   int MinutesLeft() const;
   /// Changes the time left by minutes (negative: takes them), one minute at a time as the
   /// sysop's keys do, the watchdog looking after each: taking the last minute ends the call.
+  /// The minutes used today change by as many the other way.
   void AddMinutes(int minutes);
   /// The minutes the caller has used today, the door's included so far.
   int MinutesUsed() const;
@@ -144,6 +145,11 @@ class Caller {
   int Sex() const;
   /// The caller's record number in the BBS's user file.
   int UserRecord() const;
+  /// The caller's settings as the BBS's first attribute byte holds them (bit 3: ANSI; the
+  /// others are the BBS's own: deleted, clear screen, more prompt, ...).
+  std::uint8_t Attribute() const;
+  /// The BBS's second attribute byte (bit 1: AVATAR; the others the BBS's own).
+  std::uint8_t Attribute2() const;
   /// The caller asked to chat with the sysop.
   bool WantsChat() const;
   /// Sets or clears the caller's wish to chat (shown on the status bar).
@@ -161,12 +167,14 @@ class Call {
  public:
   /// The node (line) number of this call.
   int Node() const;
-  /// The BBS's name as its drop file gives it; empty when the drop file does not.
+  /// The BBS's name, line 1 of RemoteAccess's DORINFO1.DEF; empty under a host's drop file.
   std::string BbsName() const;
-  /// The sysop's name as the drop file gives it; empty when the drop file does not.
+  /// The sysop's name, lines 2 and 3 of RemoteAccess's DORINFO1.DEF; empty under a host's drop file.
   std::string SysopName() const;
   /// The call is local: the sysop at the keyboard, no caller's line.
   bool Local() const;
+  /// The COM port the BBS named for the call (1 = COM1); 0 for none.
+  int ComPort() const;
   /// The connect speed in bits per second; 0 for a local call.
   long Baud() const;
   /// Where the call came from.

@@ -63,6 +63,8 @@ void PrintUsage(std::FILE* to, const std::string& name) {
                "  QUIV_CALLER_CHARSET   utf8: the caller's terminal speaks UTF-8 (default cp437)\n"
                "  QUIV_LOG              the log file in any mode (*N = the node); a host's call\n"
                "                        logs beside its drop file otherwise\n"
+               "  QUIV_DATA             the directory every node of the door shares for its data\n"
+               "                        (default: beside the program)\n"
                "  RA                    the RemoteAccess system directory (where CONFIG.RA is)\n"
                "  COMSPEC, SHELL        the sysop's shell and commands (else /bin/sh)\n"
                "Exit codes: 0 for every end of a call; 1 a start that cannot go on; 2 a wrong\n"

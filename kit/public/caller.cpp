@@ -106,6 +106,8 @@ int Caller::FileGroup() const { return GetWord(Img(s_), ei::FileGroup); }
 char Caller::Protocol() const { return static_cast<char>(GetByte(Img(s_), ei::DefaultProtocol)); }
 int Caller::Sex() const { return GetByte(Img(s_), ei::Sex); }
 int Caller::UserRecord() const { return GetInteger(Img(s_), ei::UserRecord); }
+std::uint8_t Caller::Attribute() const { return GetByte(Img(s_), ei::Attribute); }
+std::uint8_t Caller::Attribute2() const { return GetByte(Img(s_), ei::Attribute2); }
 bool Caller::WantsChat() const { return GetBool(Img(s_), ei::WantChat); }
 void Caller::SetWantsChat(bool wants) { SetBool(Img(s_), ei::WantChat, wants); }
 
@@ -113,6 +115,7 @@ int Call::Node() const { return s_->State.NodeNumber; }
 std::string Call::BbsName() const { return s_->State.BbsName; }
 std::string Call::SysopName() const { return s_->State.SysopName; }
 bool Call::Local() const { return s_->State.LocalMode; }
+int Call::ComPort() const { return s_->State.ComPortNumber; }
 long Call::Baud() const { return GetWord(Img(s_), ei::BaudRate); }
 DropFileType Call::DropFile() const {
   if (!s_->State.Host) return DropFileType::ExitInfo;
