@@ -72,6 +72,19 @@ struct Key {
   std::uint8_t Scan = 0;  ///< an extended key's PC scan code (Up 48h, Down 50h, ...), else 0
   /// True for an arrow, a function key and the like: Char is 0.
   constexpr bool Extended() const { return Char == 0; }
+
+  static constexpr std::uint8_t Up = 0x48;        ///< Scan of the Up arrow
+  static constexpr std::uint8_t Down = 0x50;      ///< Scan of the Down arrow
+  static constexpr std::uint8_t Left = 0x4B;      ///< Scan of the Left arrow
+  static constexpr std::uint8_t Right = 0x4D;     ///< Scan of the Right arrow
+  static constexpr std::uint8_t Home = 0x47;      ///< Scan of Home
+  static constexpr std::uint8_t End = 0x4F;       ///< Scan of End
+  static constexpr std::uint8_t PageUp = 0x49;    ///< Scan of PgUp
+  static constexpr std::uint8_t PageDown = 0x51;  ///< Scan of PgDn
+  static constexpr std::uint8_t Insert = 0x52;    ///< Scan of Ins
+  static constexpr std::uint8_t Delete = 0x53;    ///< Scan of Del (a caller's 7Fh comes as this too)
+  static constexpr std::uint8_t F1 = 0x3B;        ///< Scan of F1; F2 to F10 follow it
+
 };
 
 /// A framed box drawn over the screen that puts back what it covered when it closes.
