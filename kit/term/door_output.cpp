@@ -105,10 +105,16 @@ int DoorOpenChannel(TermState&, TextChannel& c) {
 }
 
 int DoorTransfer(TermState& s, TextChannel& c) {
-  if (c.ChannelMode == TextChannel::Mode::Input)
+  if (c.ChannelMode == TextChannel::Mode::Input) {
     DoorReadLine(s, c);
-  else
+  } else if (c.BufPos == 0) {
+    // A statement that filled the buffer exactly went out, and polled, as it filled: its
+    // end flushes no piece and costs no second poll (nor a second reading of the clock).
+    CheckTerminateRequest(s);
+    return 0;
+  } else {
     DoorWrite(s, c);
+  }
   s.Stages->KeyAvailable(s);
   CheckTerminateRequest(s);
   return 0;

@@ -80,6 +80,23 @@ TEST_F(DoorOutputTest, StatementsArriveInPiecesOf128) {
   }
 }
 
+// Every piece is followed by one input poll, which reads the clock once for everything in
+// it; a statement that filled its last piece exactly ends with no piece and no poll.
+TEST_F(DoorOutputTest, EachPieceReadsTheClockOnce) {
+  struct Row {
+    const char* Name;
+    std::size_t Length;
+    int Readings;
+  };
+  for (const Row row : {Row{"one short piece", 5, 1}, Row{"one whole piece", 128, 1},
+                        Row{"three pieces", 300, 3}, Row{"two whole pieces", 256, 2}}) {
+    SCOPED_TRACE(row.Name);
+    clock_.TickReadings = 0;
+    Write(s, std::string(row.Length, 'x'));
+    EXPECT_EQ(clock_.TickReadings, row.Readings);
+  }
+}
+
 TEST_F(DoorOutputTest, TextReachesTheLocalScreen) {
   WriteLn(s, "Hello");
   Write(s, "world");
