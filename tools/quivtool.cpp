@@ -1,11 +1,13 @@
 // quivtool: the BBS's record files for the sysop and the tests. dump prints a file field by
 // field, make writes a record from field=value pairs, fields lists a record's table, and
 // sample-node writes a whole node directory. All of them work from the kit's field tables.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/parse_int.h"
@@ -40,11 +42,15 @@ constexpr std::string_view kUsageText =
     "  quivtool sample-node DIR [--local|--remote] [--ansi] [--avatar] [--plain]\n"
     "                       [--node N] [--minutes M] [--name NAME] [--baud B] [--com N]\n"
     "                       [--security S] [--single-node] [--drive L] [--port P]\n"
+    "                       [--host door32|doorsys|dorinfo]\n"
     "      write a complete node: DIR (EXITINFO.BBS, DORINFO1.DEF) and DIR/system\n"
     "      (CONFIG.RA, MODEM.RA, LIMITS.RA, USERON.BBS, LANGUAGE.RA, ENGLISH.RAL);\n"
     "      prints the environment for the door as NAME=value lines; run the door in DIR\n"
     "      with them (a --remote node names COM1, or --com N, and its line\n"
-    "      QUIV_COM<N>=listen:127.0.0.1:P, P 2323 unless --port, waits for a telnet caller)\n"
+    "      QUIV_COM<N>=listen:127.0.0.1:P, P 2323 unless --port, waits for a telnet caller);\n"
+    "      --host: a Linux BBS host's node instead, DIR with only its DOOR32.SYS, DOOR.SYS\n"
+    "      or DORINFO1.DEF (a remote DOOR32.SYS has -1 where the host writes its socket's\n"
+    "      descriptor; the call comes on QUIV_COM1); run the door on that file\n"
     "  quivtool monitor PATH\n"
     "      attach to a running door's monitor socket (QUIV_MONITOR): its local screen on\n"
     "      this terminal, this keyboard as its local keyboard; Ctrl-] detaches\n"
@@ -53,7 +59,7 @@ constexpr std::string_view kUsageText =
     "\n"
     "types: exitinfo config modem useron limits msginfo language, and dorinfo (dump only)\n"
     "values: numbers in decimal or 0x hex; strings as they stand or \"quoted\" with\n"
-    "        \\\\, \\\" and \\xNN; bytes as hex pairs (00 1F FF); bools true/false\n";
+    "        \\\\, \\\", \\t, \\r, \\n and \\xNN; bytes as hex pairs (00 1F FF); bools true/false\n";
 
 int Usage(std::string_view problem = {}) {
   if (!problem.empty()) std::fprintf(stderr, "quivtool: %.*s\n", static_cast<int>(problem.size()), problem.data());
@@ -308,6 +314,16 @@ int SampleNode(const std::vector<std::string_view>& args) {
       if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].size() > 35)
         return Usage("--name takes a name of 1 to 35 characters");
       o.Name = std::string(args[++i]);
+    } else if (a == "--host") {
+      static constexpr std::pair<std::string_view, quivtool::SampleHost> kHosts[] = {
+          {"door32", quivtool::SampleHost::Door32},
+          {"doorsys", quivtool::SampleHost::DoorSys},
+          {"dorinfo", quivtool::SampleHost::DorInfo},
+      };
+      const std::string_view kind = i + 1 < args.size() ? args[++i] : std::string_view();
+      const auto* found = std::ranges::find(kHosts, kind, &std::pair<std::string_view, quivtool::SampleHost>::first);
+      if (found == std::end(kHosts)) return Usage("--host takes door32, doorsys or dorinfo");
+      o.Host = found->second;
     } else if (a == "--drive") {
       if (i + 1 >= args.size() || args[i + 1].size() != 1 || !std::isalpha(static_cast<unsigned char>(args[i + 1][0])))
         return Usage("--drive takes one letter");
@@ -322,6 +338,9 @@ int SampleNode(const std::vector<std::string_view>& args) {
     }
   }
   if (!haveDir) return Usage("sample-node needs a directory");
+  // A host's node has no RemoteAccess files for these, and its door always runs on COM1.
+  if (o.Host != quivtool::SampleHost::None && (o.SingleNode || o.Drive || o.ComPort != 1))
+    return Usage("sample-node: --host writes only the drop file (no --single-node, --drive or --com)");
   std::vector<std::string> environment;
   std::string error;
   if (!quivtool::WriteSampleNode(o, environment, error)) return Fail(error);

@@ -62,6 +62,12 @@ ExitInfoImage SampleExitInfo(const SampleNodeOptions& o) {
   return img;
 }
 
+std::string CrLfLines(std::span<const std::string> lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\r\n";
+  return out;
+}
+
 std::string SampleDorInfo(const SampleNodeOptions& o) {
   const auto [first, last] = SplitName(o.Name);
   const int graphics = o.Avatar ? 2 : o.Ansi ? 1 : 0;
@@ -80,10 +86,42 @@ std::string SampleDorInfo(const SampleNodeOptions& o) {
       std::to_string(o.Minutes),
       "-1",
   };
-  std::string out;
-  for (const auto& l : lines) out += l + "\r\n";
-  return out;
+  return CrLfLines(lines);
 }
+
+// The 11 lines of DOOR32.SYS; a remote call on a telnet socket whose descriptor the host
+// would write on line 2.
+std::string SampleDoor32(const SampleNodeOptions& o) {
+  const int emulation = o.Ansi && o.Avatar ? 4 : o.Avatar ? 2 : o.Ansi ? 1 : 0;
+  const std::string lines[] = {
+      o.Remote ? "2" : "0",
+      std::to_string(kSampleSocketPlaceholder),
+      std::to_string(o.Remote ? o.Baud : 0),
+      "QUIV SAMPLE BBS",
+      "1",
+      o.Name,
+      "Sample",
+      std::to_string(o.Security),
+      std::to_string(o.Minutes),
+      std::to_string(emulation),
+      std::to_string(o.Node),
+  };
+  return CrLfLines(lines);
+}
+
+// The 52 lines of DOOR.SYS as hosts write them; the door reads the ones velto(1) lists.
+std::string SampleDoorSys(const SampleNodeOptions& o) {
+  const std::string baud = std::to_string(o.Remote ? o.Baud : 0);
+  const std::string lines[] = {
+      o.Remote ? "COM1:" : "COM0:", baud, "8", std::to_string(o.Node), baud, "Y", "Y", "Y", "Y", o.Name,
+      "Springfield", "555-0100", "555-0101", "", std::to_string(o.Security), "42", "01/01/27",
+      std::to_string(o.Minutes * 60), std::to_string(o.Minutes), o.Ansi || o.Avatar ? "GR" : "NG", "24", "N", "",
+      "", "", "1", "Z", "0", "0", "0", "9999", "01/01/80", "", "", "Sysop", "Sample", "00:00", "Y", "N", "Y", "7",
+      "0", "01/01/27", "00:00", "00:00", "9999", "0", "0", "0", "None", "0", "0",
+  };
+  return CrLfLines(lines);
+}
+
 
 std::vector<std::uint8_t> SampleUserOn(const SampleNodeOptions& o) {
   const int lines = std::max(o.Node, 2);
@@ -194,6 +232,26 @@ bool Write(const std::string& path, std::string_view text, std::string& error) {
 
 }  // namespace
 
+namespace {
+// A host's node: the one drop file, nothing of RemoteAccess's beside it.
+bool WriteHostNode(const SampleNodeOptions& o, const std::string& node, std::vector<std::string>& environment,
+                   std::string& error) {
+  if (!MakeDirectories(node, error)) return false;
+  std::string name;
+  std::string text;
+  switch (o.Host) {
+    case SampleHost::Door32: name = "DOOR32.SYS", text = SampleDoor32(o); break;
+    case SampleHost::DoorSys: name = "DOOR.SYS", text = SampleDoorSys(o); break;
+    case SampleHost::DorInfo:
+    case SampleHost::None: name = "DORINFO1.DEF", text = SampleDorInfo(o); break;
+  }
+  if (!Write(node + "/" + name, text, error)) return false;
+  // A host's door always runs on COM1.
+  if (o.Remote) environment.push_back("QUIV_COM1=listen:127.0.0.1:" + std::to_string(o.ListenPort));
+  return true;
+}
+}  // namespace
+
 bool WriteSampleNode(const SampleNodeOptions& o, std::vector<std::string>& environment, std::string& error) {
   const std::string node = AbsolutePath(o.Dir);
   if (node.size() > kMaxHostDir) {
@@ -201,6 +259,7 @@ bool WriteSampleNode(const SampleNodeOptions& o, std::vector<std::string>& envir
             " characters; the door's paths hold 255, so keep it under " + std::to_string(kMaxHostDir);
     return false;
   }
+  if (o.Host != SampleHost::None) return WriteHostNode(o, node, environment, error);
   const std::string sysHost = node + "/system";
   for (const std::string& d : {node, sysHost, sysHost + "/text"})
     if (!MakeDirectories(d, error)) return false;

@@ -590,3 +590,28 @@ def test_a_shell_from_the_monitor_never_gets_a_stdio_callers_link(velto, tmp_pat
     assert (node / "in.txt").read_text() == "/dev/null\n"
     assert b"SHELL-SAYS-HI" not in host.caller.received
     assert "SHELL-SAYS-HI" not in stderr_of(tmp_path)
+
+
+@pytest.mark.parametrize("kind, name", [("door32", "DOOR32.SYS"), ("doorsys", "DOOR.SYS"), ("dorinfo", "DORINFO1.DEF")])
+def test_a_sample_host_node_takes_its_call_on_quiv_com1(velto, quivtool, tmp_path, kind, name):
+    """quivtool sample-node --host: the one drop file, the call on the QUIV_COM1 it prints
+    (a DOOR32.SYS's line 2 is -1, where a host writes its socket), nothing written back."""
+    from conftest import LISTEN, TelnetCaller, sample_node, start_door
+    node = tmp_path / "node"
+    env = sample_node(quivtool, node, "--host", kind, "--remote", "--node", "3")
+    assert env == {"QUIV_COM1": "listen:127.0.0.1:2323"}
+    assert [p.name for p in node.iterdir()] == [name]
+    drop = (node / name).read_bytes()
+    if kind == "door32":
+        assert drop == crlf(2, -1, 38400, "QUIV SAMPLE BBS", 1, "Sample Caller", "Sample", 100, 60, 1, 3)
+    with start_door(velto, tmp_path, {"QUIV_COM1": LISTEN}, args=[str(node / name)], console=False) as door:
+        caller = TelnetCaller(door)
+        try:
+            assert caller.wait_for_text("Press Enter", 30), caller.text() + door.stderr()
+            caller.send(b"\r")
+            assert door.wait(30) == 0, door.stderr()
+            assert "listening on" in door.stderr()
+        finally:
+            caller.close()
+    assert [p.name for p in node.iterdir()] == [name]  # a call in order: no log line, nothing back
+    assert (node / name).read_bytes() == drop
