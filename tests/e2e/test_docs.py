@@ -139,3 +139,19 @@ def test_man_page_has_no_roff_warnings(page):
         pytest.skip("groff not installed")
     r = subprocess.run([groff, "-man", "-ww", "-z", str(MAN / page)], capture_output=True, timeout=30)
     assert (r.returncode, r.stderr.decode()) == (0, "")
+
+
+def test_the_two_commands_are_two_and_every_build_script_takes_jobs():
+    section = README.split("## The two commands", 1)[1].split("\n## ", 1)[0]
+    commands = [line.split("#")[0].strip() for line in section.splitlines() if line.startswith("    ")]
+    assert commands == ["./scripts/demo.sh", "./scripts/test.sh"]
+    assert "JOBS=" in section
+    # One rule for the job count: scripts/jobs.sh; no script builds on a count of its own.
+    for script in sorted((ROOT / "scripts").glob("*.sh")):
+        text = script.read_text()
+        if script.name == "jobs.sh" or not re.search(r"(cmake --build|ctest)\b", text):
+            continue
+        assert "source scripts/jobs.sh" in text, script.name
+        assert not re.search(r"nproc|-j *\"?[0-9$]*\{", text), script.name
+        for line in re.findall(r"(?:cmake --build|ctest) .*", text):
+            assert " -j " not in line or '-j "$jobs"' in line, (script.name, line)
