@@ -1,7 +1,7 @@
 # What `cmake --install` puts where, and the Debian packages made from it (scripts/package.sh).
 # Two install components, one package each:
-#   door  -> velto        the door, its display files, quivtool, the man pages, the game and
-#                         one-liners wall examples
+#   door  -> velto        the door, its display files, quivtool, the man pages, the example
+#                         doors (lib/velto/examples), copyright, README and changelog
 #   dev   -> libquiv-dev  the kit's public headers, static libraries, CMake and pkg-config
 #                         files (cmake/QuivPackage.cmake), its reference (cmake/Docs.cmake)
 
@@ -16,19 +16,11 @@ install(FILES door/velto.chk door/velto.t2b door/velto.sav DESTINATION lib/velto
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install-links)
 file(CREATE_LINK ../lib/velto/velto ${CMAKE_BINARY_DIR}/install-links/velto SYMBOLIC)
 install(FILES ${CMAKE_BINARY_DIR}/install-links/velto DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT door)
-# The game example door beside velto, its display files beside it and its own link in bin/.
-install(TARGETS guess_door RUNTIME DESTINATION lib/velto COMPONENT door)
-install(FILES examples/guess/GUESS.ANS examples/guess/GUESS.ASC DESTINATION lib/velto COMPONENT door)
-file(CREATE_LINK ../lib/velto/guess_door ${CMAKE_BINARY_DIR}/install-links/guess_door SYMBOLIC)
-install(FILES ${CMAKE_BINARY_DIR}/install-links/guess_door DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT door)
-# The one-liners wall example the same way (it has no display files).
-install(TARGETS oneliners_door RUNTIME DESTINATION lib/velto COMPONENT door)
-file(CREATE_LINK ../lib/velto/oneliners_door ${CMAKE_BINARY_DIR}/install-links/oneliners_door SYMBOLIC)
-install(FILES ${CMAKE_BINARY_DIR}/install-links/oneliners_door DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT door)
-# And the voting booth.
-install(TARGETS voting_door RUNTIME DESTINATION lib/velto COMPONENT door)
-file(CREATE_LINK ../lib/velto/voting_door ${CMAKE_BINARY_DIR}/install-links/voting_door SYMBOLIC)
-install(FILES ${CMAKE_BINARY_DIR}/install-links/voting_door DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT door)
+# The example doors are no commands of the system: they go beside the door, not in bin/, each
+# with its display files beside its program, where it finds them as velto does its own; they
+# run by path (lib/velto/examples/guess_door) as a BBS's door entry names them.
+install(TARGETS guess_door oneliners_door voting_door RUNTIME DESTINATION lib/velto/examples COMPONENT door)
+install(FILES examples/guess/GUESS.ANS examples/guess/GUESS.ASC DESTINATION lib/velto/examples COMPONENT door)
 install(TARGETS quivtool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT door)
 # Man pages go in compressed, as Debian's man expects them.
 set(quiv_man_pages)
@@ -41,6 +33,21 @@ foreach(page velto.1 quivtool.1)
 endforeach()
 add_custom_target(man_pages ALL DEPENDS ${quiv_man_pages})
 install(FILES ${quiv_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT door)
+# share/doc/velto as Debian keeps a package's: the copyright file as it is, the README and the
+# changelog compressed (changelog.gz, not changelog.Debian.gz: velto is its own upstream).
+set(quiv_door_docs)
+foreach(doc README.md:README.md.gz docs/debian/changelog:changelog.gz)
+  string(REPLACE ":" ";" doc ${doc})
+  list(GET doc 0 from)
+  list(GET doc 1 to)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/${to}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+    COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/${from} > ${CMAKE_BINARY_DIR}/doc/${to}
+    DEPENDS ${CMAKE_SOURCE_DIR}/${from} VERBATIM)
+  list(APPEND quiv_door_docs ${CMAKE_BINARY_DIR}/doc/${to})
+endforeach()
+add_custom_target(door_docs ALL DEPENDS ${quiv_door_docs})
+install(FILES docs/debian/copyright ${quiv_door_docs} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/velto COMPONENT door)
 
 # --- component dev: the kit's libraries, headers and package files, in QuivPackage.cmake.
 
@@ -49,7 +56,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velto)
 set(CPACK_PACKAGE_VENDOR "velto")
 set(CPACK_PACKAGE_CONTACT "velto developers <velto@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "door for RemoteAccess 2.x BBSes and Linux BBS hosts")
+# No package-wide summary: CPack would put it in front of each package's description, whose
+# own first line is its summary (velto's said twice, libquiv-dev's under velto's).
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_COMPONENTS_ALL door dev)
@@ -60,7 +68,7 @@ set(CPACK_DEBIAN_DOOR_PACKAGE_NAME velto)
 set(CPACK_DEBIAN_DOOR_PACKAGE_SECTION net)
 # dpkg-shlibdeps reads the programs' libraries: libtelnet2 and the C and C++ run-times.
 set(CPACK_DEBIAN_DOOR_PACKAGE_SHLIBDEPS ON)
-set(CPACK_COMPONENT_DOOR_DESCRIPTION "door for RemoteAccess 2.x BBSes and Linux BBS hosts\nvelto shows a short presentation to a caller over a serial line or telnet socket,\nstarted by RemoteAccess or by a Linux BBS host with a DOOR32.SYS, DOOR.SYS or\nDORINFO1.DEF drop file. quivtool dumps, makes and samples the BBS's files.")
+set(CPACK_COMPONENT_DOOR_DESCRIPTION "door for RemoteAccess 2.x BBSes and Linux BBS hosts\nStarted for a caller by a RemoteAccess node or by a Linux BBS host that writes\nDOOR32.SYS, DOOR.SYS or DORINFO1.DEF, velto takes over the caller's serial line\nor telnet socket, shows its short presentation and hands the caller back with\nthe record updated, while the sysop watches the call on an 80x25 screen with a\nstatus bar and hot keys. quivtool dumps, makes and samples the BBS's files;\nthree example doors on the QUIV kit are in /usr/lib/velto/examples.")
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libquiv-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # A door links the kit's static libraries and the telnet library under them; the kit's CMake

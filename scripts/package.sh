@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian packages in build-package/packages: velto (the door, its display files,
-# quivtool, the man pages) and libquiv-dev (the kit's public headers, static libraries and
+# quivtool, the man pages, the example doors in /usr/lib/velto/examples, /usr/share/doc/velto)
+# and libquiv-dev (the kit's public headers, static libraries and
 # reference).
 #   ./scripts/package.sh           build them
 #   ./scripts/package.sh --check   build them, then install velto into a scratch root with
@@ -47,21 +48,57 @@ dpkg --root="$root" --force-depends --force-not-root --log=/dev/null -i "$deb" >
 version=$("$root/usr/bin/velto" --version)
 echo "installed: $version"
 [[ "$version" == "velto, a door on the QUIV "* ]] || { echo "unexpected --version: $version" >&2; exit 1; }
-for f in usr/lib/velto/velto.chk usr/lib/velto/velto.t2b usr/lib/velto/velto.sav usr/bin/quivtool \
-         usr/lib/velto/guess_door usr/lib/velto/GUESS.ANS usr/lib/velto/GUESS.ASC \
-         usr/lib/velto/oneliners_door usr/bin/oneliners_door usr/lib/velto/voting_door usr/bin/voting_door \
-         usr/share/man/man1/velto.1.gz usr/share/man/man1/quivtool.1.gz; do
-  [[ -f "$root/$f" ]] || { echo "velto package lacks /$f" >&2; exit 1; }
-done
+# Exactly these files: the example doors beside the door, none of them in /usr/bin.
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {sub(/^\.\//, "", $6); print $6}' | sort)
+want=$(sort <<'FILES'
+usr/bin/quivtool
+usr/bin/velto
+usr/lib/velto/velto
+usr/lib/velto/velto.chk
+usr/lib/velto/velto.sav
+usr/lib/velto/velto.t2b
+usr/lib/velto/examples/GUESS.ANS
+usr/lib/velto/examples/GUESS.ASC
+usr/lib/velto/examples/guess_door
+usr/lib/velto/examples/oneliners_door
+usr/lib/velto/examples/voting_door
+usr/share/doc/velto/README.md.gz
+usr/share/doc/velto/changelog.gz
+usr/share/doc/velto/copyright
+usr/share/man/man1/quivtool.1.gz
+usr/share/man/man1/velto.1.gz
+FILES
+)
+[[ "$files" == "$want" ]] || { echo "velto package's files are not the expected ones:" >&2; diff <(echo "$want") <(echo "$files") >&2; exit 1; }
 "$root/usr/bin/quivtool" fields exitinfo >/dev/null
+for example in guess_door oneliners_door voting_door; do
+  "$root/usr/lib/velto/examples/$example" --version >/dev/null || { echo "$example does not run" >&2; exit 1; }
+done
+# Its doc directory as Debian keeps it: the changelog in dpkg's form, newest entry this version.
+zcat "$root/usr/share/doc/velto/changelog.gz" >"$root/changelog"
+[[ "$(dpkg-parsechangelog -l "$root/changelog" -S Version)" == "$(dpkg-deb -f "$deb" Version)" ]] ||
+  { echo "the changelog's newest entry is not version $(dpkg-deb -f "$deb" Version)" >&2; exit 1; }
+grep -q '^Copyright: ' "$root/usr/share/doc/velto/copyright" || { echo "velto's copyright file has no Copyright field" >&2; exit 1; }
+# Each package's synopsis is its own, and its long description does not say it again.
+for package in "$deb" "$dev"; do
+  description=$(dpkg-deb -f "$package" Description)
+  synopsis=$(head -1 <<<"$description")
+  if tail -n +2 <<<"$description" | sed 's/^ //' | grep -qxF "$synopsis"; then
+    echo "$(basename "$package"): the description repeats its synopsis \"$synopsis\"" >&2
+    exit 1
+  fi
+  echo "$(basename "$package"): $synopsis"
+done
+[[ "$(dpkg-deb -f "$deb" Description | head -1)" != "$(dpkg-deb -f "$dev" Description | head -1)" ]] ||
+  { echo "velto and libquiv-dev have one synopsis" >&2; exit 1; }
 
 # Every shared library the programs name comes from a package that velto depends on (what
 # those libraries load in turn is their packages' business).
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
 declared=" $(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | tr '\n' ' ') "
-for program in "$root/usr/lib/velto/velto" "$root/usr/bin/quivtool" "$root/usr/lib/velto/guess_door" \
-               "$root/usr/lib/velto/oneliners_door" "$root/usr/lib/velto/voting_door"; do
+for program in "$root/usr/lib/velto/velto" "$root/usr/bin/quivtool" "$root/usr/lib/velto/examples/guess_door" \
+               "$root/usr/lib/velto/examples/oneliners_door" "$root/usr/lib/velto/examples/voting_door"; do
   needed=" $(objdump -p "$program" | awk '$1 == "NEEDED" {print $2}' | tr '\n' ' ') "
   for lib in $(ldd "$program" | awk -v needed="$needed" '$3 ~ /^\// && index(needed, " " $1 " ") {print $3}'); do
     owner=$(dpkg -S "$lib" 2>/dev/null || dpkg -S "$(readlink -f "$lib")")

@@ -1,8 +1,10 @@
 """`cmake --install` under a prefix given at install time: the door, its display files and the
 link in bin/ all land under that prefix, and the door started through the link finds its
-display files beside its program. The dev component (libquiv-dev) holds the public headers
+display files beside its program; the example doors beside it in lib/velto/examples, not in
+bin/, find theirs the same way; share/doc/velto holds the copyright, README and changelog. The dev component (libquiv-dev) holds the public headers
 only, under include/quiv/, with quiv.pc and the CMake package naming <prefix>/include, and a
 door built on it with nothing else runs."""
+import gzip
 import os
 import pathlib
 import re
@@ -31,11 +33,20 @@ def test_installed_door_runs_through_its_link_under_the_prefix(velto, quivtool, 
     assert link.is_symlink() and os.readlink(link) == "../lib/velto/velto"
     assert link.resolve() == (prefix / "lib" / "velto" / "velto").resolve()
     installed = sorted(p.relative_to(prefix).as_posix() for p in prefix.rglob("*") if not p.is_dir())
-    assert installed == ["bin/guess_door", "bin/oneliners_door", "bin/quivtool", "bin/velto", "bin/voting_door",
-                         "lib/velto/GUESS.ANS", "lib/velto/GUESS.ASC", "lib/velto/guess_door",
-                         "lib/velto/oneliners_door", "lib/velto/velto",
-                         "lib/velto/velto.chk", "lib/velto/velto.sav", "lib/velto/velto.t2b", "lib/velto/voting_door",
+    assert installed == ["bin/quivtool", "bin/velto",
+                         "lib/velto/examples/GUESS.ANS", "lib/velto/examples/GUESS.ASC",
+                         "lib/velto/examples/guess_door", "lib/velto/examples/oneliners_door",
+                         "lib/velto/examples/voting_door", "lib/velto/velto",
+                         "lib/velto/velto.chk", "lib/velto/velto.sav", "lib/velto/velto.t2b",
+                         "share/doc/velto/README.md.gz", "share/doc/velto/changelog.gz", "share/doc/velto/copyright",
                          "share/man/man1/quivtool.1.gz", "share/man/man1/velto.1.gz"]
+    docs = prefix / "share" / "doc" / "velto"
+    assert (docs / "copyright").read_bytes() == (ROOT / "docs" / "debian" / "copyright").read_bytes()
+    assert gzip.decompress((docs / "README.md.gz").read_bytes()) == (ROOT / "README.md").read_bytes()
+    changelog = gzip.decompress((docs / "changelog.gz").read_bytes()).decode()
+    assert changelog == (ROOT / "docs" / "debian" / "changelog").read_text()
+    version = re.search(r"^CMAKE_PROJECT_VERSION:\w+=(.+)$", (build_dir(velto) / "CMakeCache.txt").read_text(), re.M)
+    assert changelog.startswith(f"velto ({version.group(1)}) "), "the changelog's newest entry is this version"
 
     node = tmp_path / "node"
     env = sample_node(str(prefix / "bin" / "quivtool"), node, "--remote", "--ansi")
@@ -47,27 +58,24 @@ def test_installed_door_runs_through_its_link_under_the_prefix(velto, quivtool, 
         caller.send(b"\r")
         assert door.wait(30) == 0, door.stderr()
 
-    # The game example: its menu display file found in lib/velto through its own link.
-    game = prefix / "bin" / "guess_door"
-    assert os.readlink(game) == "../lib/velto/guess_door"
-    with start_door(str(game), node, env, console=False) as door:
+    # The game example, run by its path: its menu display file found beside it.
+    examples = prefix / "lib" / "velto" / "examples"
+    with start_door(str(examples / "guess_door"), node, env, console=False) as door:
         caller = TelnetCaller(door)
         assert caller.wait_for_text("G U E S S   T H E   N U M B E R", timeout=30), caller.text()
         caller.send(b"q")
         assert door.wait(30) == 0, door.stderr()
 
-    # The one-liners wall through its link: its record file made in the door's data directory,
-    # beside the program itself (not its link) when QUIV_DATA names none.
-    wall = prefix / "bin" / "oneliners_door"
-    assert os.readlink(wall) == "../lib/velto/oneliners_door"
-    with start_door(str(wall), node, env, console=False) as door:
+    # The one-liners wall: its record file made in the door's data directory, beside the
+    # program when QUIV_DATA names none.
+    with start_door(str(examples / "oneliners_door"), node, env, console=False) as door:
         caller = TelnetCaller(door)
         assert caller.wait_for_text("Nobody has written here yet.", timeout=30), caller.text()
         caller.send(b"aInstalled\r")
         assert caller.wait_until(lambda c: "Installed" in c.row(3) and "uit:" in c.text()), caller.text()
         caller.send(b"q")
         assert door.wait(30) == 0, door.stderr()
-    assert (prefix / "lib" / "velto" / "ONELINER.DAT").stat().st_size == 116
+    assert (examples / "ONELINER.DAT").stat().st_size == 116
     assert not (node / "ONELINER.DAT").exists()
 
 
