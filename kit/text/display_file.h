@@ -31,7 +31,7 @@ std::uint8_t DisplayFile(TextState& s, std::string_view name, std::string_view a
 // dropped: a key pressed just as the end of the file reaches the caller stays to be read.
 std::uint8_t DisplayMenuFile(TextState& s, std::string_view name, std::string_view keys);
 // Sets the keys that stop the text being written (at most 255; empty: none), once the
-// caller has received what went before.
+// link has sent what went before.
 void SetAbortKeys(TextState& s, std::string_view keys);
 // True when an abort key was pressed (it stays to be read); without abort keys, any key.
 bool AbortKeyPressed(TextState& s);

@@ -55,6 +55,10 @@ struct SocketLink : ::testing::Test {
     ours = sv[0];
     caller = sv[1];
     if (sendBuffer) setsockopt(ours, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+    Attach(telnet, role);
+  }
+  // The link on our end of the pair, which it owns.
+  void Attach(bool telnet = false, TelnetRole role = TelnetRole::Answer) {
     const int fd = ours;
     link = std::make_unique<FossilLink>(
         [fd, telnet, role](WaitNotice*) {
@@ -87,17 +91,7 @@ struct SocketLink : ::testing::Test {
     close(listener);
     ASSERT_GE(ours, 0);
     if (sendBuffer) setsockopt(ours, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
-    const int fd = ours;
-    link = std::make_unique<FossilLink>(
-        [fd](WaitNotice*) {
-          LinkEnds e;
-          e.Kind = LinkKind::Socket;
-          e.InFd = e.OutFd = fd;
-          e.OwnsFds = true;
-          return std::optional<LinkEnds>(std::move(e));
-        },
-        poller);
-    ASSERT_EQ(link->Init(), kFossilSignature);
+    Attach();
   }
   void Send(const std::string& text) {
     for (char c : text) link->Transmit(static_cast<std::uint8_t>(c));
