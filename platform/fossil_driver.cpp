@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "base/parse_int.h"
+#include "base/quoted_bytes.h"
 #include "platform/clock.h"
 #include "platform/fossil_connect.h"
 #include "platform/fossil_link.h"
@@ -250,7 +251,7 @@ bool PortNumberFits(const PortName& p, std::string_view where, int lowest) {
   if (!hp) return true;  // the backend names the form it expects
   const std::optional<int> n = ParseNumber(hp->Service);
   if (n && *n >= lowest && *n <= 65535) return true;
-  Fail(p, "port \"" + hp->Service + "\" is not a number from " + std::to_string(lowest) + " to 65535" +
+  Fail(p, "port " + QuoteBytes(hp->Service) + " is not a number from " + std::to_string(lowest) + " to 65535" +
               (lowest == 0 ? " (0: any free port)" : ""));
   return false;
 }

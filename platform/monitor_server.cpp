@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/quoted_bytes.h"
 #include "platform/clock.h"
 #include "platform/poller.h"
 #include "platform/signals.h"
@@ -71,7 +72,7 @@ std::unique_ptr<MonitorServer> MonitorServer::Open(const std::string& path, int 
                                                    std::string& error) {
   sockaddr_un addr;
   if (!FillAddress(path, addr)) {
-    error = "monitor socket path \"" + path + "\" is empty or longer than " +
+    error = "monitor socket path " + QuoteBytes(path) + " is empty or longer than " +
             std::to_string(sizeof addr.sun_path - 1) + " bytes";
     return nullptr;
   }

@@ -1,7 +1,9 @@
 #include "kit/sysop/paging.h"
 
 #include <array>
+#include <span>
 
+#include "kit/util/dos_text.h"
 #include "kit/util/program_end.h"
 #include "kit/util/strings.h"
 #include "platform/dos_file.h"
@@ -36,23 +38,18 @@ std::uint8_t GetPagingStatus(CallState& s) {
   platform::DosFile f = platform::DosFile::Open(PageStatPath(s), platform::Access::Read,
                                                 platform::Share::Compat);
   if (!f.IsOpen()) return kPagingByHours;
-  // One short line is all the file holds; read its first 255 characters up to the line end.
+  // One short line is all the file holds: its first 255 characters (a leading byte-order
+  // mark skipped, as in every text file of the BBS's).
+  DosTextReader text(kMaxString);
   std::array<std::uint8_t, 256> buf{};
-  std::string line;
-  for (;;) {
+  while (text.Complete() == 0 && !text.Ended()) {
     const long n = f.Read(buf);
     if (n < 0) RunTimeError(kDiskReadError);
     if (n == 0) break;
-    bool ended = false;
-    for (long i = 0; i < n && !ended; ++i) {
-      const char c = static_cast<char>(buf[static_cast<std::size_t>(i)]);
-      if (c == '\r' || c == '\n' || c == '\x1A') ended = true;
-      else if (line.size() < kMaxString) line += c;
-    }
-    if (ended || line.size() >= kMaxString) break;
+    text.Feed(std::span(buf).first(static_cast<std::size_t>(n)));
   }
   f.Close();
-  return ParsePagingMode(line);
+  return ParsePagingMode(text.Line(1));
 }
 
 void SetPagingStatus(CallState& s, std::uint8_t mode) {

@@ -87,6 +87,7 @@ TEST_F(PageStatFile, ReadsWhatIsThereAndOneOtherwise) {
       {"garbage", std::string("\x00\xFF\x7F\x01garbage", 11), 1},
       {"a long first line", std::string(300, '2'), 1},
       {"ends at ^Z", "2\x1A" "3", 2},
+      {"after a UTF-8 byte-order mark", "\xEF\xBB\xBF" "3\r\n", 3},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
