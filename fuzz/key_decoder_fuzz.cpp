@@ -1,6 +1,6 @@
 // The caller's key decoder over arbitrary bytes. The first byte sets the gap between the
 // others: milliseconds passed (low 7 bits) and empty polls (byte / 2). Checks that no byte
-// adds more than three keys, and that gaps short of both limits change nothing.
+// adds more than the longest translation, and that gaps short of both limits change nothing.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,10 +15,10 @@ std::string Decode(const std::uint8_t* data, std::size_t size, unsigned ms, int 
   for (std::size_t i = 0; i < size; ++i) {
     const std::size_t before = out.size();
     d.Feed(data[i], out);
-    if (out.size() - before > 3) std::abort();
+    if (out.size() - before > quiv::KeyDecoder::kLongestTranslation) std::abort();
     for (int p = 0; p < polls; ++p) d.NothingReady();
     d.Elapsed(ms, out);
-    if (out.size() - before > 4) std::abort();
+    if (out.size() - before > quiv::KeyDecoder::kLongestTranslation) std::abort();
   }
   return out;
 }

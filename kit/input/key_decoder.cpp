@@ -29,6 +29,15 @@ void PassOn(std::string& out, std::initializer_list<std::uint8_t> bytes) {
   for (const std::uint8_t b : bytes) out.push_back(static_cast<char>(b));
 }
 
+// ESC lead and its final byte: the key the table names, else the bytes as they came.
+void FinalKey(std::string& out, std::uint8_t lead, std::uint8_t b) {
+  if (const int scan = SequenceScan(kFinalKeys, b); scan >= 0) {
+    Extended(out, scan);
+  } else {
+    PassOn(out, {kEsc, lead, b});
+  }
+}
+
 }  // namespace
 
 void KeyDecoder::Feed(std::uint8_t b, std::string& out) {
@@ -67,18 +76,10 @@ void KeyDecoder::Feed(std::uint8_t b, std::string& out) {
         state_ = State::EscNumber;
         return;
       }
-      if (const int scan = SequenceScan(kFinalKeys, b); scan >= 0) {
-        Extended(out, scan);
-      } else {
-        PassOn(out, {kEsc, '[', b});
-      }
+      FinalKey(out, '[', b);
       break;
     case State::EscO:
-      if (const int scan = SequenceScan(kFinalKeys, b); scan >= 0) {
-        Extended(out, scan);
-      } else {
-        PassOn(out, {kEsc, 'O', b});
-      }
+      FinalKey(out, 'O', b);
       break;
     case State::EscNumber:
       if (b == '~') {
