@@ -56,6 +56,13 @@ enum class DisplayEnd : std::uint8_t {
   Aborted,   ///< one of the abort keys was pressed (Door::DisplayFile gives it)
 };
 
+/// How the caller answered Door::MorePrompt.
+enum class MoreChoice : std::uint8_t {
+  Continue,  ///< go on, with more prompts
+  Stop,      ///< stop here
+  NonStop,   ///< go on without more prompts
+};
+
 /// The result of Door::DisplayFile.
 struct DisplayResult {
   DisplayEnd End = DisplayEnd::Shown;  ///< how it ended
@@ -160,6 +167,9 @@ class Door {
   void Pause(int milliseconds);
   /// Writes prompt (as it is) and waits for Enter from either keyboard; other keys are ignored.
   void WaitForEnter(std::string_view prompt = "Press Enter to go on ");
+  /// The more prompt of paged displays, in the caller's language ("Continue? [Yes/no/=]"),
+  /// erased after: Continue (Yes or Enter), Stop (no) or NonStop (=, no more prompts wanted).
+  MoreChoice MorePrompt();
   /// @}
 
   /// @name Display files and menus

@@ -168,6 +168,18 @@ void Door::WaitForEnter(std::string_view prompt) {
   quiv::GetAnswer(s_->State, "\r");
 }
 
+MoreChoice Door::MorePrompt() {
+  switch (AskMore(s_->State)) {
+    case MoreAnswer::Stop:
+      return MoreChoice::Stop;
+    case MoreAnswer::NonStop:
+      return MoreChoice::NonStop;
+    case MoreAnswer::Continue:
+      break;
+  }
+  return MoreChoice::Continue;
+}
+
 DisplayResult Door::DisplayFile(std::string_view name, std::string_view abortKeys, bool paged) {
   const std::uint8_t r = quiv::DisplayFile(s_->State, name, abortKeys, paged ? 1 : 0);
   if (!abortKeys.empty() && r > kDisplayStopped && abortKeys.find(static_cast<char>(r)) != std::string_view::npos)

@@ -86,8 +86,6 @@ std::string MorePrompt(DisplayHost& host) {
   return prompt;
 }
 
-enum class MoreAnswer : std::uint8_t { Continue, Stop, NonStop };
-
 // Shows the more prompt, reads an answer and erases the prompt again.
 MoreAnswer RunMorePrompt(TextState& s, DisplayHost& host, const std::string& prompt) {
   const std::uint8_t saved = s.CurrentAttr;
@@ -123,6 +121,8 @@ void ReadBlock(DisplaySource& file, std::string& block) {
 }
 
 }  // namespace
+
+MoreAnswer AskMore(TextState& s, DisplayHost& host) { return RunMorePrompt(s, host, MorePrompt(host)); }
 
 long MemoryDisplaySource::Read(std::span<std::uint8_t> out) {
   const std::size_t n = std::min(out.size(), bytes_.size() - pos_);

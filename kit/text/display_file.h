@@ -77,6 +77,11 @@ class DisplayHost {
   virtual std::string Prompt(std::uint16_t number) = 0;
 };
 
+// The more prompt on its own, as a paged display shows it (language prompt 68, erased after):
+// how the caller answered it.
+enum class MoreAnswer : std::uint8_t { Continue, Stop, NonStop };
+MoreAnswer AskMore(TextState& s, DisplayHost& host);
+MoreAnswer AskMore(TextState& s);
 std::uint8_t DisplayFileWith(TextState& s, DisplayHost& host, std::string_view name,
                              std::string_view abortKeys, std::uint8_t paging);
 void SetAbortKeysWith(TextState& s, DisplayHost& host, std::string_view keys);

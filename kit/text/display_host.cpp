@@ -91,6 +91,11 @@ std::uint8_t DisplayFile(TextState& s, std::string_view name, std::string_view a
   return DisplayFileWith(s, host, name, abortKeys, paging);
 }
 
+MoreAnswer AskMore(TextState& s) {
+  DoorDisplayHost host(s);
+  return AskMore(s, host);
+}
+
 void SetAbortKeys(TextState& s, std::string_view keys) {
   DoorDisplayHost host(s);
   SetAbortKeysWith(s, host, keys);

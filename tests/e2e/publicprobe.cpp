@@ -1,6 +1,6 @@
 // publicprobe: a door on <quiv/quiv.h> alone for the public layer's end-to-end tests. It shows
 // the caller and the call as the public calls name them, one "name=value" a line, changes
-// what a door may change (for the write-back), and ends at Enter.
+// what a door may change (for the write-back), asks the more prompt and ends at Enter.
 #include <quiv/quiv.h>
 
 #include <string>
@@ -27,6 +27,10 @@ int main(int argc, char** argv) {
     c.SetMessagesPosted(13);
     c.AddMinutes(5);
     door.WriteLineF("after|security={}|left={}", c.Security(), c.MinutesLeft());
+    const char* answers[] = {"continue", "stop", "nonstop"};
+    door.Write("[more]");
+    const quiv::MoreChoice more = door.MorePrompt();
+    door.WriteLineF("|{}", answers[static_cast<int>(more)]);
     door.WaitForEnter("[enter]");
   });
 }

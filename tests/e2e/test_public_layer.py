@@ -1,6 +1,7 @@
 """A door on <quiv/quiv.h> alone: the caller and the call read by name from the BBS's files and
 from a host's drop file, a name with codes in it shown as written, and what the door changes
-through the setters found in the EXITINFO.BBS written back (every other byte as it was)."""
+through the setters found in the EXITINFO.BBS written back (every other byte as it was), the
+more prompt asked on its own."""
 import pytest
 
 from conftest import LISTEN, TelnetCaller, _binary, sample_node, start_door
@@ -33,7 +34,12 @@ def test_the_caller_by_name_and_the_setters_in_the_write_back(publicprobe, quivt
     before = (tmp_path / "EXITINFO.BBS").read_bytes()
     with start_door(publicprobe, tmp_path, env, console=False) as door:
         caller = TelnetCaller(door)
-        assert caller.wait_for_text("[enter]", 30), caller.text()
+        # The more prompt after the mark, in the node's language.
+        assert caller.wait_until(lambda c: any(r.startswith("[more]") and len(r) > 8 for r in c.text().splitlines()),
+                                 30), caller.text()
+        caller.send(b"=")
+        assert caller.wait_for_text("[more]|nonstop"), caller.text()  # answered, the prompt erased
+        assert caller.wait_for_text("[enter]"), caller.text()
         got = fields(caller)
         assert caller.row(1).startswith(f"name={name}|"), caller.text()  # as written: no move, no colour
         assert {k: got[k] for k in ("handle", "city", "security", "left", "used", "terminal", "rows", "flagA1",
@@ -64,7 +70,10 @@ def test_a_hosts_drop_file_names_the_call(publicprobe, tmp_path):
     (tmp_path / "DORINFO1.DEF").write_bytes("".join(f"{line}\r\n" for line in lines).encode("cp437"))
     with start_door(publicprobe, tmp_path, {"QUIV_COM1": LISTEN}, args=["DORINFO1.DEF"], console=False) as door:
         caller = TelnetCaller(door)
-        assert caller.wait_for_text("[enter]", 30), caller.text()
+        assert caller.wait_for_text("[more]", 30), caller.text()
+        caller.send(b"n")
+        assert caller.wait_for_text("[more]|stop"), caller.text()
+        assert caller.wait_for_text("[enter]"), caller.text()
         got = fields(caller)
         assert {k: got[k] for k in ("name", "city", "security", "left", "drop", "local")} == {
             "name": "JANE CALLER", "city": "Springfield", "security": "50", "left": "45", "drop": "dorinfo",
