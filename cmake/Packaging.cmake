@@ -49,7 +49,12 @@ endforeach()
 add_custom_target(door_docs ALL DEPENDS ${quiv_door_docs})
 install(FILES docs/debian/copyright ${quiv_door_docs} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/velto COMPONENT door)
 
-# --- component dev: the kit's libraries, headers and package files, in QuivPackage.cmake.
+# --- component dev: the kit's libraries, headers and package files, in QuivPackage.cmake,
+# its reference in Docs.cmake; share/doc/libquiv-dev has the same copyright and changelog.
+if(QUIV_INSTALL)
+  install(FILES docs/debian/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/libquiv-dev COMPONENT dev)
+endif()
 
 # --- Debian packages
 set(CPACK_GENERATOR DEB)

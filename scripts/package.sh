@@ -119,8 +119,9 @@ strays=$(dpkg-deb -c "$dev" | awk '$1 !~ /^d/ {sub(/^\.\//, "", $6); print $6}' 
 [[ -z "$strays" ]] || { echo "libquiv-dev holds files a door author has no use for:" >&2; echo "$strays" >&2; exit 1; }
 /usr/bin/python3 tests/e2e/installed_kit.py headers "$root/dev/usr/include" ||
   { echo "libquiv-dev's headers are not the public layer alone" >&2; exit 1; }
-[[ -f "$root/dev/usr/share/doc/libquiv-dev/html/index.html" ]] ||
-  { echo "libquiv-dev lacks its reference, /usr/share/doc/libquiv-dev/html" >&2; exit 1; }
+for f in html/index.html copyright changelog.gz; do
+  [[ -f "$root/dev/usr/share/doc/libquiv-dev/$f" ]] || { echo "libquiv-dev lacks /usr/share/doc/libquiv-dev/$f" >&2; exit 1; }
+done
 # Every example door built on the unpacked package alone and run once, with the velto
 # package's quivtool making the node.
 QUIV_PREFIX=$root/dev/usr QUIVTOOL=$root/usr/bin/quivtool \

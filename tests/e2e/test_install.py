@@ -98,12 +98,16 @@ def test_dev_component_holds_the_public_headers_the_libraries_and_the_reference(
     files = sorted(p.relative_to(prefix).as_posix() for p in prefix.rglob("*") if not p.is_dir())
     kinds = {"header": r"include/quiv/.+\.h", "library": r"lib/(?:[^/]+/)?libquiv\w*\.a",
              "cmake": r"lib/(?:[^/]+/)?cmake/quiv/quiv\w*(?:-\w+)?\.cmake",
-             "pkg-config": r"lib/(?:[^/]+/)?pkgconfig/quiv\.pc", "reference": r"share/doc/libquiv-dev/html/.+"}
+             "pkg-config": r"lib/(?:[^/]+/)?pkgconfig/quiv\.pc", "reference": r"share/doc/libquiv-dev/html/.+",
+             "doc": r"share/doc/libquiv-dev/(?:copyright|changelog\.gz)"}
     by_kind = {kind: [f for f in files if re.fullmatch(pattern, f)] for kind, pattern in kinds.items()}
     assert sorted(set(files) - {f for found in by_kind.values() for f in found}) == []
     assert {"include/quiv/quiv.h", "include/quiv/version.h"} <= set(by_kind["header"])
     assert installed_kit.header_faults(prefix / "include") == []
     assert len(by_kind["library"]) >= 1 and len(by_kind["pkg-config"]) == 1
+    docs = prefix / "share" / "doc" / "libquiv-dev"
+    assert (docs / "copyright").read_bytes() == (ROOT / "docs" / "debian" / "copyright").read_bytes()
+    assert gzip.decompress((docs / "changelog.gz").read_bytes()) == (ROOT / "docs" / "debian" / "changelog").read_bytes()
     if built_with_docs(build):
         assert "share/doc/libquiv-dev/html/index.html" in by_kind["reference"]
         # The reference covers every installed header, and no path of the build machine.
