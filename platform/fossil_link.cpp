@@ -266,7 +266,9 @@ void FossilLink::LookAtKernel(std::int64_t now) {
   KernelQueue seen;
   if (ends_.Kind == LinkKind::Socket) {
     seen.Queued = ask(SIOCOUTQ);
-    seen.Unsent = seen.Queued > 0 ? ask(SIOCOUTQNSD) : 0;
+    // Nothing unsent at the last look and nothing written since: it stays so (the look
+    // goes on only for the stall rule, while the caller has not acknowledged everything).
+    seen.Unsent = seen.Queued > 0 && core_->KernelUnsent() > 0 ? ask(SIOCOUTQNSD) : 0;
   } else {
     seen.Queued = seen.Unsent = ask(TIOCOUTQ);  // a line's queue is what it has not sent
   }
