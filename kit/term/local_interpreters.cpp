@@ -4,6 +4,7 @@
 
 #include "kit/comm/fossil.h"
 #include "kit/term/door_output.h"
+#include "kit/term/local_mirror.h"
 
 namespace quiv {
 
@@ -30,13 +31,10 @@ std::string AvatarCollect(TermState& s, std::uint8_t ch) {
   return AvatarInterpret(ctx, ch);
 }
 
-void AnsiLocalChar(TermState& s, std::uint8_t ch) {
-  AnsiInterpreter(s.Ansi, s.Screen, s.CurrentAttr, s.RemoteAttr, s.InsertMode).Feed(ch);
-}
+void AnsiLocalChar(TermState& s, std::uint8_t ch) { ShowLocal(s, {&ch, 1}); }
 
 void AnsiLocalText(TermState& s, std::string_view text) {
-  AnsiInterpreter(s.Ansi, s.Screen, s.CurrentAttr, s.RemoteAttr, s.InsertMode)
-      .Feed({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  ShowLocal(s, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 }  // namespace quiv

@@ -7,6 +7,7 @@
 #include "kit/comm/link_slice.h"
 #include "kit/term/ansi_interpreter.h"
 #include "kit/term/avatar_interpreter.h"
+#include "kit/term/local_mirror.h"
 #include "kit/term/output_stages.h"
 #include "kit/term/text_channel.h"
 
@@ -19,6 +20,8 @@ struct ScreenSlice {
   AnsiState Ansi;
   // Local AVATAR interpreter: AvatarBuffer
   AvatarState Avatar;
+  // The local screen's cells, held back while nobody looks (kit/term/local_mirror.h).
+  LocalMirror Mirror;
 };
 
 // Input and Output are the standard channels: the local console's until InstallDoorOutput,

@@ -18,7 +18,83 @@ CellScreen::CellScreen() {
   }
 }
 
+CellScreen::CellScreen(const CellScreen& other) { *this = other; }
+
+CellScreen& CellScreen::operator=(const CellScreen& other) {
+  if (this == &other) return *this;
+  other.Sync();
+  Sync();
+  TextAttr = other.TextAttr;
+  cells_ = other.cells_;
+  left_ = other.left_;
+  top_ = other.top_;
+  right_ = other.right_;
+  bottom_ = other.bottom_;
+  curX_ = other.curX_;
+  curY_ = other.curY_;
+  generation_ = other.generation_;
+  bells_ = other.bells_;
+  return *this;
+}
+
+void CellScreen::MoveTo(const Place& p) {
+  left_ = p.Left;
+  top_ = p.Top;
+  right_ = p.Right;
+  bottom_ = p.Bottom;
+  curX_ = p.X;
+  curY_ = p.Y;
+  TextAttr = p.Attr;
+}
+
+void CellScreen::Advance(std::uint8_t ch) {
+  switch (ch) {
+    case 0x07:  // rung when the held-back text is replayed, or never if it is dropped
+      return;
+    case 0x08:
+      if (curX_ > left_) --curX_;
+      break;
+    case 0x0D:
+      curX_ = left_;
+      break;
+    case 0x0A:
+      CursorLineFeed();
+      break;
+    default:
+      if (curX_ < right_) {
+        ++curX_;
+      } else {
+        curX_ = left_;
+        CursorLineFeed();
+      }
+      break;
+  }
+  Touch();
+}
+
+void CellScreen::AdvanceText(std::size_t count) {
+  const std::size_t width = static_cast<std::size_t>(right_ - left_ + 1);
+  const std::size_t room = static_cast<std::size_t>(right_ - curX_ + 1);
+  if (count < room) {
+    curX_ += static_cast<int>(count);
+  } else {
+    // Each full row segment ends with a wrap to the next line.
+    count -= room;
+    std::size_t wraps = 1 + count / width;
+    curX_ = left_ + static_cast<int>(count % width);
+    const std::size_t down = static_cast<std::size_t>(bottom_ - curY_);
+    curY_ += static_cast<int>(wraps < down ? wraps : down);
+  }
+  Touch();
+}
+
+void CellScreen::ClearWindowCells() {
+  for (int r = top_; r <= bottom_; ++r) FillRow(r, left_, right_);
+  Touch();
+}
+
 void CellScreen::Window(int left, int top, int right, int bottom) {
+  Sync();
   if (left < 1 || top < 1 || right > kColumns || bottom > kRows || left > right || top > bottom)
     return;
   left_ = left;
@@ -47,6 +123,7 @@ void CellScreen::FillRow(int row, int fromColumn, int toColumn) {
 }
 
 void CellScreen::ScrollUp() {
+  Sync();
   const int width = (right_ - left_ + 1) * 2;
   if (width == kColumns * 2) {
     // Whole rows lie end to end: one move for the window.
@@ -68,6 +145,7 @@ void CellScreen::LineFeed() {
 }
 
 void CellScreen::Put(std::uint8_t ch) {
+  Sync();
   switch (ch) {
     case 0x07:  // BEL
       ++bells_;
@@ -100,6 +178,7 @@ void CellScreen::Write(std::string_view text) {
 }
 
 void CellScreen::ClrScr() {
+  Sync();
   for (int r = top_; r <= bottom_; ++r) FillRow(r, left_, right_);
   curX_ = left_;
   curY_ = top_;
@@ -107,11 +186,13 @@ void CellScreen::ClrScr() {
 }
 
 void CellScreen::ClrEol() {
+  Sync();
   FillRow(curY_, curX_, right_);
   Touch();
 }
 
 void CellScreen::InsLine() {
+  Sync();
   const int width = (right_ - left_ + 1) * 2;
   for (int r = bottom_; r > curY_; --r)
     std::memmove(&cells_[Offset(left_, r)], &cells_[Offset(left_, r - 1)], width);
@@ -120,6 +201,7 @@ void CellScreen::InsLine() {
 }
 
 void CellScreen::DelLine() {
+  Sync();
   const int width = (right_ - left_ + 1) * 2;
   for (int r = curY_; r < bottom_; ++r)
     std::memmove(&cells_[Offset(left_, r)], &cells_[Offset(left_, r + 1)], width);
@@ -128,6 +210,7 @@ void CellScreen::DelLine() {
 }
 
 void CellScreen::PutText(const std::uint8_t* text, std::size_t count) {
+  Sync();
   while (count > 0) {
     // One row segment at a time: the cells up to the window's right edge.
     const std::size_t room = static_cast<std::size_t>(right_ - curX_ + 1);
@@ -150,6 +233,7 @@ void CellScreen::PutText(const std::uint8_t* text, std::size_t count) {
 }
 
 void CellScreen::InsertCell() {
+  Sync();
   const int cells = kColumns - curX_;
   if (cells > 0)
     std::memmove(&cells_[Offset(curX_ + 1, curY_)], &cells_[Offset(curX_, curY_)], cells * 2);
@@ -157,6 +241,7 @@ void CellScreen::InsertCell() {
 }
 
 void CellScreen::DeleteCell(std::uint8_t attr) {
+  Sync();
   const int cells = kColumns - curX_;
   if (cells > 0)
     std::memmove(&cells_[Offset(curX_, curY_)], &cells_[Offset(curX_ + 1, curY_)], cells * 2);
@@ -167,6 +252,7 @@ void CellScreen::DeleteCell(std::uint8_t attr) {
 
 void CellScreen::FillRect(int left, int top, int right, int bottom, std::uint8_t ch,
                           std::uint8_t attr) {
+  Sync();
   left = std::max(left, 1);
   top = std::max(top, 1);
   right = std::min(right, kColumns);
@@ -182,6 +268,7 @@ void CellScreen::FillRect(int left, int top, int right, int bottom, std::uint8_t
 }
 
 void CellScreen::ScrollRect(int left, int top, int right, int bottom, int lines, bool up) {
+  Sync();
   left = std::max(left, 1);
   top = std::max(top, 1);
   right = std::min(right, kColumns);
@@ -202,12 +289,17 @@ void CellScreen::ScrollRect(int left, int top, int right, int bottom, int lines,
   Touch();
 }
 
-std::uint8_t CellScreen::CharAt(int column, int row) const { return cells_[Offset(column, row)]; }
+std::uint8_t CellScreen::CharAt(int column, int row) const {
+  Sync();
+  return cells_[Offset(column, row)];
+}
 std::uint8_t CellScreen::AttrAt(int column, int row) const {
+  Sync();
   return cells_[Offset(column, row) + 1];
 }
 
 std::string CellScreen::Row(int row) const {
+  Sync();
   std::string out(kColumns, ' ');
   for (int c = 1; c <= kColumns; ++c) out[c - 1] = static_cast<char>(CharAt(c, row));
   return out;

@@ -10,6 +10,17 @@
 
 namespace quiv {
 
+// Output shown on the screen only when someone looks: the local interpreter keeps the cursor
+// and colours current and holds the text back; the screen replays it (Replay) before any of
+// its cells are read or written.
+class ScreenBacklog {
+ public:
+  virtual void Replay() = 0;
+
+ protected:
+  ~ScreenBacklog() = default;
+};
+
 class CellScreen {
  public:
   static constexpr int kColumns = 80;
@@ -17,6 +28,29 @@ class CellScreen {
   static constexpr int kBytes = kColumns * kRows * 2;
 
   CellScreen();
+  // A copy is of the cells as they stand (the backlog replayed first), without the backlog.
+  CellScreen(const CellScreen& other);
+  CellScreen& operator=(const CellScreen& other);
+
+  // Cells behind: backlog replays into them before the next cell operation. Nothing
+  // else, cursor and window included, is behind.
+  void SetBacklog(ScreenBacklog* backlog) { backlog_ = backlog; }
+  bool Behind() const { return backlog_ != nullptr; }
+  void Sync() const {
+    if (backlog_) {
+      ScreenBacklog* b = backlog_;
+      backlog_ = nullptr;
+      b->Replay();
+    }
+  }
+  // The screen's geometry and text colour, as the interpreter leaves them.
+  struct Place {
+    int Left, Top, Right, Bottom, X, Y;
+    std::uint8_t Attr;
+    bool operator==(const Place&) const = default;
+  };
+  Place Where() const { return {left_, top_, right_, bottom_, curX_, curY_, TextAttr}; }
+  void MoveTo(const Place& p);
 
   // Crt window, absolute 1-based corners; invalid corners are ignored. Homes the cursor.
   void Window(int left, int top, int right, int bottom);
@@ -61,9 +95,25 @@ class CellScreen {
   void FillRect(int left, int top, int right, int bottom, std::uint8_t ch, std::uint8_t attr);
   void ScrollRect(int left, int top, int right, int bottom, int lines, bool up);
 
+  // The cursor as Put and PutText would leave it, the cells untouched (output held back);
+  // HomeCursor as ClrScr leaves it; ClearWindowCells is ClrScr's cells alone.
+  void Advance(std::uint8_t ch);
+  void AdvanceText(std::size_t count);
+  void HomeCursor() {
+    curX_ = left_;
+    curY_ = top_;
+  }
+  void ClearWindowCells();
+
   // Direct video memory: cell (column, row), 0-based, at offset row*160 + column*2.
-  std::span<std::uint8_t, kBytes> Memory() { return cells_; }
-  std::span<const std::uint8_t, kBytes> Memory() const { return cells_; }
+  std::span<std::uint8_t, kBytes> Memory() {
+    Sync();
+    return cells_;
+  }
+  std::span<const std::uint8_t, kBytes> Memory() const {
+    Sync();
+    return cells_;
+  }
   std::uint8_t CharAt(int column, int row) const;  // 1-based absolute
   std::uint8_t AttrAt(int column, int row) const;  // 1-based absolute
   std::string Row(int row) const;                  // 1-based; the 80 characters of a row
@@ -76,12 +126,16 @@ class CellScreen {
  private:
   void FillRow(int row, int fromColumn, int toColumn);  // absolute 1-based, blank in TextAttr
   void LineFeed();
+  void CursorLineFeed() {
+    if (curY_ < bottom_) ++curY_;
+  }
 
   std::array<std::uint8_t, kBytes> cells_{};
   int left_ = 1, top_ = 1, right_ = kColumns, bottom_ = kRows;
   int curX_ = 1, curY_ = 1;
   std::uint64_t generation_ = 0;
   unsigned bells_ = 0;
+  mutable ScreenBacklog* backlog_ = nullptr;
 };
 
 }  // namespace quiv
