@@ -22,8 +22,7 @@ constexpr bool IsPlainGlyph(std::uint8_t b) { return b >= 0x20; }
 
 }  // namespace
 
-template <class Screen>
-void BasicAnsiInterpreter<Screen>::Feed(std::uint8_t ch) {
+void AnsiInterpreter::Feed(std::uint8_t ch) {
   screen_.TextAttr = current_;
   if (ch == kEsc) {
     StartSequence();
@@ -34,8 +33,7 @@ void BasicAnsiInterpreter<Screen>::Feed(std::uint8_t ch) {
   }
 }
 
-template <class Screen>
-void BasicAnsiInterpreter<Screen>::Feed(std::span<const std::uint8_t> bytes) {
+void AnsiInterpreter::Feed(std::span<const std::uint8_t> bytes) {
   screen_.TextAttr = current_;
   const std::uint8_t* p = bytes.data();
   const std::uint8_t* const end = p + bytes.size();
@@ -68,24 +66,21 @@ void BasicAnsiInterpreter<Screen>::Feed(std::span<const std::uint8_t> bytes) {
   }
 }
 
-template <class Screen>
-void BasicAnsiInterpreter<Screen>::Text(std::uint8_t ch) {
+void AnsiInterpreter::Text(std::uint8_t ch) {
   // Insert mode shifts the line for what makes a glyph, not for the screen's control bytes.
   if (insert_ != 0 && ch != 0x07 && ch != 0x08 && ch != 0x09 && ch != 0x0A && ch != 0x0D)
     screen_.InsertCell();
   screen_.Put(ch);
 }
 
-template <class Screen>
-void BasicAnsiInterpreter<Screen>::ClearParams() {
+void AnsiInterpreter::ClearParams() {
   st_.AnsiParamIndex = 0;
   const int used = st_.ParamsWritten < kAnsiParamCount ? st_.ParamsWritten : kAnsiParamCount;
   for (int i = 1; i <= used; ++i) st_.AnsiParams[i] = 0;
   st_.ParamsWritten = 0;
 }
 
-template <class Screen>
-void BasicAnsiInterpreter<Screen>::Digit(std::uint8_t ch) {
+void AnsiInterpreter::Digit(std::uint8_t ch) {
   if (st_.AnsiParamIndex == 0) st_.AnsiParamIndex = 1;
   const int index = st_.AnsiParamIndex;
   if (index > kAnsiParamCount) return;  // past the store: ignored
@@ -101,15 +96,13 @@ void BasicAnsiInterpreter<Screen>::Digit(std::uint8_t ch) {
 }
 
 // A new ESC inside a sequence starts over; the parameters stay until the next "[".
-template <class Screen>
-void BasicAnsiInterpreter<Screen>::StartSequence() {
+void AnsiInterpreter::StartSequence() {
   st_.AnsiEscActive = true;
   st_.JustOpened = false;
   st_.PrivateSequence = false;
 }
 
-template <class Screen>
-void BasicAnsiInterpreter<Screen>::Sequence(std::uint8_t ch) {
+void AnsiInterpreter::Sequence(std::uint8_t ch) {
   if (st_.PrivateSequence) {
     // Parameters and intermediates go by; the final byte (40h-7Eh) ends it, unshown.
     if (ch >= 0x40 && ch <= 0x7E) {
@@ -139,11 +132,9 @@ void BasicAnsiInterpreter<Screen>::Sequence(std::uint8_t ch) {
   }
 }
 
-template <class Screen>
-int BasicAnsiInterpreter<Screen>::Count() const { return st_.AnsiParamIndex == 0 ? 1 : st_.AnsiParams[1]; }
+int AnsiInterpreter::Count() const { return st_.AnsiParamIndex == 0 ? 1 : st_.AnsiParams[1]; }
 
-template <class Screen>
-void BasicAnsiInterpreter<Screen>::Command(std::uint8_t letter) {
+void AnsiInterpreter::Command(std::uint8_t letter) {
   const int x = screen_.WhereX();
   const int y = screen_.WhereY();
   const int width = screen_.WindowRight() - screen_.WindowLeft() + 1;
@@ -207,8 +198,7 @@ void BasicAnsiInterpreter<Screen>::Command(std::uint8_t letter) {
   }
 }
 
-template <class Screen>
-void BasicAnsiInterpreter<Screen>::SelectGraphicRendition() {
+void AnsiInterpreter::SelectGraphicRendition() {
   if (st_.AnsiParamIndex == 0) st_.AnsiParamIndex = 1;
   const int last = st_.AnsiParamIndex < kAnsiParamCount ? st_.AnsiParamIndex : kAnsiParamCount;
   std::uint8_t a = current_;
@@ -258,8 +248,5 @@ void BasicAnsiInterpreter<Screen>::SelectGraphicRendition() {
   remote_ = a;  // the caller's terminal got the same sequence
   screen_.TextAttr = a;
 }
-
-template class BasicAnsiInterpreter<CellScreen>;
-template class BasicAnsiInterpreter<AnsiCursorScreen>;
 
 }  // namespace quiv

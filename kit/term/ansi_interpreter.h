@@ -30,38 +30,11 @@ struct AnsiState {
 
 inline constexpr int kAnsiParamCount = 100;
 
-// The cell screen with its cells held back: the cursor goes where the output would put it,
-// nothing is drawn (kit/term/local_mirror.h replays the output into the cells later).
-class AnsiCursorScreen {
+// Works on the caller's state and screen; cheap to make for each write.
+class AnsiInterpreter {
  public:
-  explicit AnsiCursorScreen(CellScreen& screen) : TextAttr(screen.TextAttr), s_(screen) {}
-  std::uint8_t& TextAttr;
-  void Put(std::uint8_t ch) { s_.Advance(ch); }
-  void PutText(const std::uint8_t*, std::size_t count) { s_.AdvanceText(count); }
-  void InsertCell() {}
-  void GotoXY(int column, int row) { s_.GotoXY(column, row); }
-  int WhereX() const { return s_.WhereX(); }
-  int WhereY() const { return s_.WhereY(); }
-  int WindowLeft() const { return s_.WindowLeft(); }
-  int WindowTop() const { return s_.WindowTop(); }
-  int WindowRight() const { return s_.WindowRight(); }
-  int WindowBottom() const { return s_.WindowBottom(); }
-  void ClrScr() { s_.HomeCursor(); }
-  void ClrEol() {}
-  void InsLine() {}
-  void DelLine() {}
-
- private:
-  CellScreen& s_;
-};
-
-// Works on the caller's state and screen; cheap to make for each write. Screen is the
-// CellScreen, or AnsiCursorScreen to follow the cursor and colours alone.
-template <class Screen>
-class BasicAnsiInterpreter {
- public:
-  BasicAnsiInterpreter(AnsiState& state, Screen& screen, std::uint8_t& currentAttr,
-                       std::uint8_t& remoteAttr, const std::uint8_t& insertMode)
+  AnsiInterpreter(AnsiState& state, CellScreen& screen, std::uint8_t& currentAttr,
+                  std::uint8_t& remoteAttr, const std::uint8_t& insertMode)
       : st_(state), screen_(screen), current_(currentAttr), remote_(remoteAttr),
         insert_(insertMode) {}
 
@@ -79,15 +52,10 @@ class BasicAnsiInterpreter {
   int Count() const;  // p1, or 1 without parameters
 
   AnsiState& st_;
-  Screen& screen_;
+  CellScreen& screen_;
   std::uint8_t& current_;
   std::uint8_t& remote_;
   const std::uint8_t& insert_;
 };
-
-using AnsiInterpreter = BasicAnsiInterpreter<CellScreen>;
-using AnsiCursorTracker = BasicAnsiInterpreter<AnsiCursorScreen>;
-extern template class BasicAnsiInterpreter<CellScreen>;
-extern template class BasicAnsiInterpreter<AnsiCursorScreen>;
 
 }  // namespace quiv

@@ -27,7 +27,10 @@ std::string AvatarCollect(TermState& s, std::uint8_t ch) {
   if (s.Avatar.AvatarBuffer.empty() && !StartsAvatarCode(ch))
     return std::string(1, static_cast<char>(ch));
   DoorAvatarSink sink(s);
-  AvatarContext ctx{s.Avatar, s.Screen, s.CurrentAttr, s.RemoteAttr, s.InsertMode, StatusPage(s), sink};
+  // The codes work on the colours and insert mode in place: output is drawn at once meanwhile.
+  LocalMirror::DrawNow now(s.Mirror);
+  AvatarContext ctx{s.Avatar, s.Screen, s.CurrentAttr.Ref(), s.RemoteAttr.Ref(), s.InsertMode.Ref(),
+                    StatusPage(s), sink};
   return AvatarInterpret(ctx, ch);
 }
 

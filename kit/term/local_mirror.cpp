@@ -1,7 +1,11 @@
 #include "kit/term/local_mirror.h"
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
 #include <string_view>
 
+#include "kit/term/ansi_interpreter.h"
 #include "kit/term/term_slices.h"
 #include "platform/console.h"
 
@@ -9,92 +13,181 @@ namespace quiv {
 
 namespace {
 
-LocalMirror::Context Capture(const TermState& s) {
-  return {s.Screen.Where(), s.CurrentAttr, s.RemoteAttr, s.InsertMode};
-}
-
-void Put(TermState& s, const LocalMirror::Context& c) {
-  s.Screen.MoveTo(c.Place);
-  s.CurrentAttr = c.Current;
-  s.RemoteAttr = c.Remote;
-  s.InsertMode = c.Insert;
-}
-
-void Draw(TermState& s, std::span<const std::uint8_t> text) {
-  AnsiInterpreter(s.Ansi, s.Screen, s.CurrentAttr, s.RemoteAttr, s.InsertMode).Feed(text);
-}
-
-void Follow(TermState& s, std::span<const std::uint8_t> text) {
-  AnsiCursorScreen cursor(s.Screen);
-  AnsiCursorTracker(s.Ansi, cursor, s.CurrentAttr, s.RemoteAttr, s.InsertMode).Feed(text);
-}
-
+constexpr std::uint8_t kEsc = 0x1B;
 // ESC [ 2 J clears the window whatever came before it: the ESC starts a sequence afresh and
-// the "[" clears the parameters. Other spellings of the clear are merely held like text.
+// the "[" clears the parameters. Other spellings of the clear are merely kept like text.
 constexpr std::string_view kClear = "\x1B[2J";
 
 bool Watched(const TermState& s) { return s.Console && !s.Console->IsHeadless(); }
 
+void Draw(TermState& s, std::span<const std::uint8_t> text) {
+  AnsiInterpreter(s.Ansi, s.Screen, s.CurrentAttr.Ref(), s.RemoteAttr.Ref(), s.InsertMode.Ref()).Feed(text);
+}
+
+bool IsParam(std::uint8_t b) { return (b >= '0' && b <= '9') || b == ';'; }
+
+// Where each bit of a colour byte comes from, after some sequences: fixed (Fixed, its value
+// in Value), or the current (FromCurrent) or caller's (FromRemote) colour before them.
+struct BitSources {
+  std::uint8_t Fixed = 0, Value = 0, FromCurrent = 0xFF, FromRemote = 0;
+  std::uint8_t On(std::uint8_t current, std::uint8_t remote) const {
+    return static_cast<std::uint8_t>(Value | (current & FromCurrent) | (remote & FromRemote));
+  }
+  bool Known() const { return Fixed == 0xFF; }
+};
+
+// An SGR sequence (ESC [ ... m) as bit sources over the colours before it, found by running
+// the interpreter itself on probe colours: each bit of its result is fixed or follows one of
+// them. Nothing when the sequence broke off before its "m" (a parameter past 255).
+std::optional<BitSources> SgrSources(std::span<const std::uint8_t> sequence) {
+  static CellScreen scratch;
+  struct Result {
+    std::uint8_t Current, Remote;
+  };
+  const auto run = [&](std::uint8_t current, std::uint8_t remote) {
+    AnsiState state;
+    const std::uint8_t insert = 0;
+    AnsiInterpreter(state, scratch, current, remote, insert).Feed(sequence);
+    return Result{current, remote};
+  };
+  const Result split = run(0x00, 0xFF);
+  if (split.Current != split.Remote) return std::nullopt;  // an SGR leaves both alike
+  const std::uint8_t zeros = run(0x00, 0x00).Current, ones = run(0xFF, 0xFF).Current;
+  BitSources b;
+  b.Fixed = static_cast<std::uint8_t>(~(zeros ^ ones));
+  b.Value = static_cast<std::uint8_t>(zeros & b.Fixed);
+  b.FromCurrent = static_cast<std::uint8_t>(run(0xFF, 0x00).Current & ~b.Fixed);
+  b.FromRemote = static_cast<std::uint8_t>(~b.Fixed & ~b.FromCurrent);
+  return b;
+}
+
+// After an SGR both colours are its result: the bits that followed the colours from before
+// it now come from wherever the SGR took them.
+void Prepend(BitSources& after, const BitSources& sgr) {
+  const std::uint8_t open = static_cast<std::uint8_t>(~after.Fixed);
+  after.Value = static_cast<std::uint8_t>(after.Value | (sgr.Value & open));
+  after.Fixed = static_cast<std::uint8_t>(after.Fixed | (sgr.Fixed & open));
+  after.FromCurrent = static_cast<std::uint8_t>(sgr.FromCurrent & open);
+  after.FromRemote = static_cast<std::uint8_t>(sgr.FromRemote & open);
+}
+
 }  // namespace
 
-void LocalMirror::Restart(TermState& s) {
-  start_ = Capture(s);
-  startAnsi_ = s.Ansi;
+void LocalMirror::Scan(std::size_t from) {
+  const std::uint8_t* const base = held_.data();
+  const std::uint8_t* const end = base + held_.size();
+  const std::uint8_t* p = base + from;
+  while ((p = static_cast<const std::uint8_t*>(std::memchr(p, kEsc, static_cast<std::size_t>(end - p))))) {
+    const std::uint8_t* q = p + 1;
+    if (q == end) break;  // finished by the next write
+    if (*q != '[') {
+      // Parameters not cleared: the sequence may build on an earlier one's.
+      keepsState_ = true;
+      p = q;
+      continue;
+    }
+    ++q;
+    if (q < end && (*q == '?' || *q == '=' || *q == '>')) {  // private: never carried out
+      p = q;
+      continue;
+    }
+    while (q < end && IsParam(*q)) ++q;
+    if (q == end) break;
+    if (*q == 's') keepsState_ = true;  // the saved cursor outlives a clear
+    p = q;
+  }
+  scannedTo_ = p ? static_cast<std::size_t>(p - base) : held_.size();
+}
+
+// The clear at clearAt (ESC [2J) leaves blank cells in the colour of that moment, the cursor
+// at home and the parameters as it set them; what came before only decided the colour.
+bool LocalMirror::DropBeforeClear(TermState& s, std::size_t clearAt) {
+  // Held text that begins inside a sequence (cut short by an AVATAR code or a look at the
+  // screen) is drawn as it stands, the next time: its first bytes act on the sequence.
+  if (keepsState_ || s.Ansi.AnsiEscActive) return false;
+  BitSources current, remote;
+  remote.FromCurrent = 0;
+  remote.FromRemote = 0xFF;
+  std::size_t segmentEnd = clearAt;
+  for (std::size_t at = clearAt; at > 0 && !(current.Known() && remote.Known());) {
+    const void* found = nullptr;
+    for (std::size_t i = at; i-- > 0;) {
+      if (held_[i] == kEsc) {
+        found = &held_[i];
+        break;
+      }
+    }
+    if (!found) break;
+    const std::size_t esc = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - held_.data());
+    std::size_t q = esc + 1;
+    if (q < segmentEnd && held_[q] == '[') {
+      ++q;
+      while (q < segmentEnd && IsParam(held_[q])) ++q;
+      if (q < segmentEnd && held_[q] == 'm') {
+        if (const auto sgr = SgrSources(std::span(held_).subspan(esc, q + 1 - esc))) {
+          Prepend(current, *sgr);
+          Prepend(remote, *sgr);
+        }
+      }
+    }
+    segmentEnd = esc;
+    at = esc;
+  }
+  const std::uint8_t c0 = s.CurrentAttr.Unsynced(), r0 = s.RemoteAttr.Unsynced();
+  const std::uint8_t attr = current.On(c0, r0);
+  s.CurrentAttr.Unsynced() = attr;
+  s.RemoteAttr.Unsynced() = remote.On(c0, r0);
+  s.Screen.TextAttr.Unsynced() = attr;
+  s.Screen.ClearWindowUnsynced();
+  // The interpreter as "ESC [2J" leaves it: the "[" cleared what was written, the 2 is the
+  // first parameter.
+  AnsiState& a = s.Ansi;
+  for (int i = 1; i <= kAnsiParamCount; ++i) a.AnsiParams[i] = 0;
+  a.AnsiParams[1] = 2;
+  a.ParamsWritten = 1;
+  a.AnsiParamIndex = 1;
+  a.AnsiEscActive = false;
+  a.JustOpened = false;
+  a.PrivateSequence = false;
+  held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(clearAt + kClear.size()));
+  keepsState_ = false;
+  Scan(0);
+  return true;
 }
 
 void LocalMirror::Replay() {
   if (!owner_ || held_.empty()) return;
-  TermState& s = *owner_;
-  const Context live = Capture(s);
-  const AnsiState liveAnsi = s.Ansi;
-  Put(s, start_);
-  s.Ansi = startAnsi_;
-  Draw(s, held_);
-  // The cells are now what drawing at once would have made; the rest was current all along.
-  s.Ansi = liveAnsi;
-  Put(s, live);
-  held_.clear();
-  if (held_.capacity() > 16 * 1024) held_ = {};  // a long display's buffer goes back
+  std::vector<std::uint8_t> text;
+  text.swap(held_);
+  Draw(*owner_, text);
+  text.clear();
+  if (text.capacity() <= 16 * 1024) held_.swap(text);  // a long display's buffer goes back
+  keepsState_ = false;
+  scannedTo_ = 0;
 }
 
 void LocalMirror::Hold(TermState& s, std::span<const std::uint8_t> text) {
-  // Something other than held text moved the cursor or changed a colour or a mode since:
-  // the held text is drawn under what it was written under, before the change.
-  if (!held_.empty() && !(Capture(s) == end_)) s.Screen.Sync();
-  if (held_.empty()) Restart(s);
-
-  const std::string_view view(reinterpret_cast<const char*>(text.data()), text.size());
-  const std::size_t clear = view.rfind(kClear);
-  if (clear != std::string_view::npos && s.Screen.WindowLeft() == 1 &&
-      s.Screen.WindowRight() == CellScreen::kColumns) {
-    // Every cell the text before it could reach is cleared: it is followed, not kept.
-    const std::size_t after = clear + kClear.size();
-    Follow(s, text.first(after));
-    if (s.Screen.Behind()) s.Screen.SetBacklog(nullptr);
-    held_.clear();
-    s.Screen.ClearWindowCells();
-    Restart(s);
-    text = text.subspan(after);
-  }
-  if (text.empty()) {
-    end_ = Capture(s);
-    return;
-  }
   if (held_.size() + text.size() > kMaxHeld) {
     s.Screen.Sync();
-    Restart(s);
     if (text.size() > kMaxHeld) return Draw(s, text);
   }
-  Follow(s, text);
-  held_.insert(held_.end(), text.begin(), text.end());
   owner_ = &s;
-  s.Screen.SetBacklog(this);
-  end_ = Capture(s);
+  s.CurrentAttr.Follow(&s.Screen);
+  s.RemoteAttr.Follow(&s.Screen);
+  s.InsertMode.Follow(&s.Screen);
+  const std::size_t old = held_.size();
+  held_.insert(held_.end(), text.begin(), text.end());
+  Scan(scannedTo_);
+  const std::string_view all(reinterpret_cast<const char*>(held_.data()), held_.size());
+  const std::size_t clear = all.rfind(kClear);
+  if (clear != std::string_view::npos && clear + 3 >= old && s.Screen.WindowIsFullWidth())
+    DropBeforeClear(s, clear);
+  s.Screen.SetBacklog(held_.empty() ? nullptr : this);
 }
 
 void ShowLocal(TermState& s, std::span<const std::uint8_t> text) {
   if (text.empty()) return;
-  if (Watched(s)) {
+  if (s.Mirror.drawNow_ > 0 || Watched(s)) {
     s.Screen.Sync();
     return Draw(s, text);
   }

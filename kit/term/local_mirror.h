@@ -1,11 +1,11 @@
-// LocalMirror: the local screen's cells kept only while someone looks at them. With the
-// sysop's screen shown (a terminal, or a monitor client attached) the output is drawn at
-// once. Headless, the cursor, the colours and the interpreter's state still follow every
-// byte (the door and the caller's codes depend on them), but the text is held back: the
-// screen replays it before any of its cells is read or written (CellScreen::Sync), so a
-// monitor that attaches, the status bar, a screen save or a window sees exactly what
-// drawing at once would have left. A clear of the whole window drops what came before it;
-// past kMaxHeld bytes without one, the held text is drawn and holding starts again.
+// LocalMirror: the local screen drawn only while someone looks at it. With the sysop's
+// screen shown (a terminal, or a monitor client attached) the output is interpreted and drawn
+// at once. Headless, it is only kept: the screen replays it (CellScreen::Sync) before anything
+// it could have changed is read or written, the cells, the cursor, the window, the colours
+// (HeldByte) or insert mode, so a monitor that attaches, the status bar, a screen save, a
+// window or the door's own cursor and colour reads see what drawing at once would have left.
+// A clear of the whole window (ESC [2J) drops what came before it; past kMaxHeld bytes
+// without one, the kept output is drawn and keeping starts again.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,6 @@
 #include <span>
 #include <vector>
 
-#include "kit/term/ansi_interpreter.h"
 #include "kit/util/cell_screen.h"
 
 namespace quiv {
@@ -25,7 +24,7 @@ class LocalMirror final : public ScreenBacklog {
   static constexpr std::size_t kMaxHeld = 64 * 1024;
 
   LocalMirror() = default;
-  // A copy of the door's state holds nothing back (its screen is a copy of the drawn cells).
+  // A copy of the door's state holds nothing back (its screen is a copy of the drawn one).
   LocalMirror(const LocalMirror&) {}
   LocalMirror& operator=(const LocalMirror&) { return *this; }
   ~LocalMirror() = default;
@@ -33,27 +32,36 @@ class LocalMirror final : public ScreenBacklog {
   void Replay() override;
   std::size_t HeldBytes() const { return held_.size(); }
 
-  // What the interpreter reads and leaves besides the cells.
-  struct Context {
-    CellScreen::Place Place;
-    std::uint8_t Current, Remote, Insert;
-    bool operator==(const Context&) const = default;
+  // While a core works on the colours or insert mode in place (AVATAR codes, the filter's
+  // stages), output is drawn at once: a reference to the byte must not go stale under it.
+  class DrawNow {
+   public:
+    explicit DrawNow(LocalMirror& m) : m_(m) { ++m_.drawNow_; }
+    ~DrawNow() { --m_.drawNow_; }
+    DrawNow(const DrawNow&) = delete;
+    DrawNow& operator=(const DrawNow&) = delete;
+
+   private:
+    LocalMirror& m_;
   };
 
  private:
   friend void ShowLocal(TermState& s, std::span<const std::uint8_t> text);
   void Hold(TermState& s, std::span<const std::uint8_t> text);
-  void Restart(TermState& s);
+  bool DropBeforeClear(TermState& s, std::size_t clearAt);
+  void Scan(std::size_t from);
 
   TermState* owner_ = nullptr;
   std::vector<std::uint8_t> held_;
-  Context start_{};      // where the held text starts
-  AnsiState startAnsi_;  // and the interpreter's state there
-  Context end_{};        // where it left the screen: anything else moved since, it goes first
+  // The held text holds a sequence that cannot be skipped by a later clear: a saved cursor
+  // (it outlives the clear) or a colour set from an earlier sequence's parameters.
+  bool keepsState_ = false;
+  std::size_t scannedTo_ = 0;  // held_ is scanned up to here (an unfinished sequence waits)
+  int drawNow_ = 0;
 };
 
 // The local ANSI interpreter's entry for text that goes to the caller too: drawn now while
-// the sysop's screen is shown, held back (LocalMirror) while nobody looks.
+// the sysop's screen is shown, kept (LocalMirror) while nobody looks.
 void ShowLocal(TermState& s, std::span<const std::uint8_t> text);
 
 }  // namespace quiv

@@ -14,8 +14,9 @@
 namespace quiv {
 
 struct ScreenSlice {
-  std::uint8_t RemoteAttr = 7;
-  std::uint8_t InsertMode = 0;
+  // Held, as CurrentAttr: the local screen may still owe them output.
+  HeldByte RemoteAttr = 7;
+  HeldByte InsertMode = 0;
   // Local ANSI interpreter: AnsiEscActive, AnsiParamIndex, AnsiParams, SavedCursor*
   AnsiState Ansi;
   // Local AVATAR interpreter: AvatarBuffer

@@ -12,19 +12,23 @@ constexpr int Offset(int column, int row) {  // 1-based absolute
 }  // namespace
 
 CellScreen::CellScreen() {
+  TextAttr.Follow(this);
   for (int i = 0; i < kBytes; i += 2) {
     cells_[i] = ' ';
     cells_[i + 1] = 0x07;
   }
 }
 
-CellScreen::CellScreen(const CellScreen& other) { *this = other; }
+CellScreen::CellScreen(const CellScreen& other) {
+  TextAttr.Follow(this);
+  *this = other;
+}
 
 CellScreen& CellScreen::operator=(const CellScreen& other) {
   if (this == &other) return *this;
   other.Sync();
   Sync();
-  TextAttr = other.TextAttr;
+  TextAttr = other.TextAttr.Unsynced();
   cells_ = other.cells_;
   left_ = other.left_;
   top_ = other.top_;
@@ -37,59 +41,10 @@ CellScreen& CellScreen::operator=(const CellScreen& other) {
   return *this;
 }
 
-void CellScreen::MoveTo(const Place& p) {
-  left_ = p.Left;
-  top_ = p.Top;
-  right_ = p.Right;
-  bottom_ = p.Bottom;
-  curX_ = p.X;
-  curY_ = p.Y;
-  TextAttr = p.Attr;
-}
-
-void CellScreen::Advance(std::uint8_t ch) {
-  switch (ch) {
-    case 0x07:  // rung when the held-back text is replayed, or never if it is dropped
-      return;
-    case 0x08:
-      if (curX_ > left_) --curX_;
-      break;
-    case 0x0D:
-      curX_ = left_;
-      break;
-    case 0x0A:
-      CursorLineFeed();
-      break;
-    default:
-      if (curX_ < right_) {
-        ++curX_;
-      } else {
-        curX_ = left_;
-        CursorLineFeed();
-      }
-      break;
-  }
-  Touch();
-}
-
-void CellScreen::AdvanceText(std::size_t count) {
-  const std::size_t width = static_cast<std::size_t>(right_ - left_ + 1);
-  const std::size_t room = static_cast<std::size_t>(right_ - curX_ + 1);
-  if (count < room) {
-    curX_ += static_cast<int>(count);
-  } else {
-    // Each full row segment ends with a wrap to the next line.
-    count -= room;
-    std::size_t wraps = 1 + count / width;
-    curX_ = left_ + static_cast<int>(count % width);
-    const std::size_t down = static_cast<std::size_t>(bottom_ - curY_);
-    curY_ += static_cast<int>(wraps < down ? wraps : down);
-  }
-  Touch();
-}
-
-void CellScreen::ClearWindowCells() {
+void CellScreen::ClearWindowUnsynced() {
   for (int r = top_; r <= bottom_; ++r) FillRow(r, left_, right_);
+  curX_ = left_;
+  curY_ = top_;
   Touch();
 }
 
@@ -107,6 +62,7 @@ void CellScreen::Window(int left, int top, int right, int bottom) {
 }
 
 void CellScreen::GotoXY(int column, int row) {
+  Sync();
   const int x = left_ + column - 1;
   const int y = top_ + row - 1;
   if (column < 1 || row < 1 || x > right_ || y > bottom_) return;
@@ -116,9 +72,10 @@ void CellScreen::GotoXY(int column, int row) {
 }
 
 void CellScreen::FillRow(int row, int fromColumn, int toColumn) {
+  const std::uint8_t attr = TextAttr.Unsynced();
   for (int c = fromColumn; c <= toColumn; ++c) {
     cells_[Offset(c, row)] = ' ';
-    cells_[Offset(c, row) + 1] = TextAttr;
+    cells_[Offset(c, row) + 1] = attr;
   }
 }
 
@@ -161,7 +118,7 @@ void CellScreen::Put(std::uint8_t ch) {
       break;
     default:
       cells_[Offset(curX_, curY_)] = ch;
-      cells_[Offset(curX_, curY_) + 1] = TextAttr;
+      cells_[Offset(curX_, curY_) + 1] = TextAttr.Unsynced();
       if (curX_ < right_) {
         ++curX_;
       } else {
@@ -211,6 +168,7 @@ void CellScreen::DelLine() {
 
 void CellScreen::PutText(const std::uint8_t* text, std::size_t count) {
   Sync();
+  const std::uint8_t attr = TextAttr.Unsynced();
   while (count > 0) {
     // One row segment at a time: the cells up to the window's right edge.
     const std::size_t room = static_cast<std::size_t>(right_ - curX_ + 1);
@@ -218,7 +176,7 @@ void CellScreen::PutText(const std::uint8_t* text, std::size_t count) {
     std::uint8_t* cell = &cells_[Offset(curX_, curY_)];
     for (std::size_t i = 0; i < n; ++i) {
       cell[2 * i] = text[i];
-      cell[2 * i + 1] = TextAttr;
+      cell[2 * i + 1] = attr;
     }
     text += n;
     count -= n;
@@ -280,11 +238,11 @@ void CellScreen::ScrollRect(int left, int top, int right, int bottom, int lines,
   if (up) {
     for (int r = top; r + lines <= bottom; ++r)
       std::memmove(&cells_[Offset(left, r)], &cells_[Offset(left, r + lines)], width);
-    FillRect(left, bottom - lines + 1, right, bottom, ' ', TextAttr);
+    FillRect(left, bottom - lines + 1, right, bottom, ' ', TextAttr.Unsynced());
   } else {
     for (int r = bottom; r - lines >= top; --r)
       std::memmove(&cells_[Offset(left, r)], &cells_[Offset(left, r - lines)], width);
-    FillRect(left, top, right, top + lines - 1, ' ', TextAttr);
+    FillRect(left, top, right, top + lines - 1, ' ', TextAttr.Unsynced());
   }
   Touch();
 }

@@ -10,15 +10,54 @@
 
 namespace quiv {
 
-// Output shown on the screen only when someone looks: the local interpreter keeps the cursor
-// and colours current and holds the text back; the screen replays it (Replay) before any of
-// its cells are read or written.
+class CellScreen;
+
+// Output shown on the screen only when someone looks (kit/term/local_mirror.h): what the
+// door wrote is held back, undrawn and uninterpreted, and replayed before anything it could
+// have changed is read or written: the cells, the cursor, the window, the colours.
 class ScreenBacklog {
  public:
   virtual void Replay() = 0;
 
  protected:
   ~ScreenBacklog() = default;
+};
+
+// A byte of the door's state that held-back output may still change (the colours, AVATAR
+// insert mode): reading or writing it brings the screen up to date first, once it follows
+// a screen. It reads and assigns as the byte itself.
+class HeldByte {
+ public:
+  constexpr HeldByte(std::uint8_t v = 0) : v_(v) {}  // NOLINT: stands in for a plain byte
+  HeldByte(const HeldByte& other) : v_(other.Get()) {}
+  HeldByte& operator=(const HeldByte& other) { return *this = other.Get(); }
+  HeldByte& operator=(std::uint8_t v) {
+    Sync();
+    v_ = v;
+    return *this;
+  }
+  HeldByte& operator&=(std::uint8_t mask) { return *this = static_cast<std::uint8_t>(Get() & mask); }
+  HeldByte& operator|=(std::uint8_t bits) { return *this = static_cast<std::uint8_t>(Get() | bits); }
+  operator std::uint8_t() const { return Get(); }  // NOLINT
+  std::uint8_t Get() const {
+    Sync();
+    return v_;
+  }
+  // The byte itself, up to date: for a core that works on it in place. No output may be
+  // held back while the reference is used (LocalMirror::DrawNow).
+  std::uint8_t& Ref() {
+    Sync();
+    return v_;
+  }
+  // The held-back output's own access: the byte as it stands, nothing replayed.
+  std::uint8_t& Unsynced() { return v_; }
+  std::uint8_t Unsynced() const { return v_; }
+  void Follow(const CellScreen* screen) { screen_ = screen; }
+
+ private:
+  inline void Sync() const;
+  const CellScreen* screen_ = nullptr;
+  std::uint8_t v_;
 };
 
 class CellScreen {
@@ -28,12 +67,11 @@ class CellScreen {
   static constexpr int kBytes = kColumns * kRows * 2;
 
   CellScreen();
-  // A copy is of the cells as they stand (the backlog replayed first), without the backlog.
+  // A copy is of the screen as it stands (its backlog replayed first), without the backlog.
   CellScreen(const CellScreen& other);
   CellScreen& operator=(const CellScreen& other);
 
-  // Cells behind: backlog replays into them before the next cell operation. Nothing
-  // else, cursor and window included, is behind.
+  // Output is held back: backlog replays it before the next look at the screen.
   void SetBacklog(ScreenBacklog* backlog) { backlog_ = backlog; }
   bool Behind() const { return backlog_ != nullptr; }
   void Sync() const {
@@ -43,31 +81,47 @@ class CellScreen {
       b->Replay();
     }
   }
-  // The screen's geometry and text colour, as the interpreter leaves them.
-  struct Place {
-    int Left, Top, Right, Bottom, X, Y;
-    std::uint8_t Attr;
-    bool operator==(const Place&) const = default;
-  };
-  Place Where() const { return {left_, top_, right_, bottom_, curX_, curY_, TextAttr}; }
-  void MoveTo(const Place& p);
 
   // Crt window, absolute 1-based corners; invalid corners are ignored. Homes the cursor.
   void Window(int left, int top, int right, int bottom);
-  int WindowLeft() const { return left_; }
-  int WindowTop() const { return top_; }
-  int WindowRight() const { return right_; }
-  int WindowBottom() const { return bottom_; }
+  int WindowLeft() const {
+    Sync();
+    return left_;
+  }
+  int WindowTop() const {
+    Sync();
+    return top_;
+  }
+  int WindowRight() const {
+    Sync();
+    return right_;
+  }
+  int WindowBottom() const {
+    Sync();
+    return bottom_;
+  }
 
   // Cursor, 1-based and relative to the window; a position outside the window is ignored.
   void GotoXY(int column, int row);
-  int WhereX() const { return curX_ - left_ + 1; }
-  int WhereY() const { return curY_ - top_ + 1; }
+  int WhereX() const {
+    Sync();
+    return curX_ - left_ + 1;
+  }
+  int WhereY() const {
+    Sync();
+    return curY_ - top_ + 1;
+  }
   // Absolute 1-based cursor position on the 80x25 screen.
-  int CursorX() const { return curX_; }
-  int CursorY() const { return curY_; }
+  int CursorX() const {
+    Sync();
+    return curX_;
+  }
+  int CursorY() const {
+    Sync();
+    return curY_;
+  }
 
-  std::uint8_t TextAttr = 0x07;
+  HeldByte TextAttr = 0x07;
 
   // Writes one character: BEL rings, BS steps left inside the window, CR to the window's
   // left edge, LF down (scrolling the window at its bottom); every other byte is a glyph,
@@ -95,15 +149,10 @@ class CellScreen {
   void FillRect(int left, int top, int right, int bottom, std::uint8_t ch, std::uint8_t attr);
   void ScrollRect(int left, int top, int right, int bottom, int lines, bool up);
 
-  // The cursor as Put and PutText would leave it, the cells untouched (output held back);
-  // HomeCursor as ClrScr leaves it; ClearWindowCells is ClrScr's cells alone.
-  void Advance(std::uint8_t ch);
-  void AdvanceText(std::size_t count);
-  void HomeCursor() {
-    curX_ = left_;
-    curY_ = top_;
-  }
-  void ClearWindowCells();
+  // The held-back output's own view, nothing replayed: the window's width, and a clear of
+  // the window as ClrScr leaves it.
+  bool WindowIsFullWidth() const { return left_ == 1 && right_ == kColumns; }
+  void ClearWindowUnsynced();
 
   // Direct video memory: cell (column, row), 0-based, at offset row*160 + column*2.
   std::span<std::uint8_t, kBytes> Memory() {
@@ -126,9 +175,6 @@ class CellScreen {
  private:
   void FillRow(int row, int fromColumn, int toColumn);  // absolute 1-based, blank in TextAttr
   void LineFeed();
-  void CursorLineFeed() {
-    if (curY_ < bottom_) ++curY_;
-  }
 
   std::array<std::uint8_t, kBytes> cells_{};
   int left_ = 1, top_ = 1, right_ = kColumns, bottom_ = kRows;
@@ -137,5 +183,9 @@ class CellScreen {
   unsigned bells_ = 0;
   mutable ScreenBacklog* backlog_ = nullptr;
 };
+
+inline void HeldByte::Sync() const {
+  if (screen_) screen_->Sync();
+}
 
 }  // namespace quiv

@@ -40,7 +40,8 @@ struct DoorEdges : EndState {
   // The local screen: video memory at VideoSegment, drawn on the sysop's terminal, and the
   // colour text is written to it in.
   CellScreen Screen;
-  std::uint8_t CurrentAttr = 7;
+  // Held: the local screen may still owe it output (kit/term/local_mirror.h).
+  HeldByte CurrentAttr = 7;
   // The sysop's terminal, which may be absent (headless). While a monitor socket is served,
   // Console points to MonitorConsole, which wraps the sysop's own (kit/sysop/monitor).
   platform::Console* Console = nullptr;

@@ -63,9 +63,11 @@ TEST(LocalInterpreters, CodeSplitAcrossWriteStatements) {
 TEST(LocalInterpreters, AnsiLocalCharKeepsItsStateInDoorState) {
   DoorState s;
   for (char ch : std::string("\x1B[5;1")) AnsiLocalChar(s, static_cast<std::uint8_t>(ch));
+  s.Screen.Sync();
   EXPECT_TRUE(s.Ansi.AnsiEscActive);
   for (char ch : std::string("0H*")) AnsiLocalChar(s, static_cast<std::uint8_t>(ch));
   EXPECT_EQ(s.Screen.CharAt(10, 5), '*');
+  s.Screen.Sync();
   EXPECT_FALSE(s.Ansi.AnsiEscActive);
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -35,8 +36,8 @@ class ShownConsole final : public platform::Console {
 
 struct Image {
   std::string Cells;
-  CellScreen::Place Place;
-  std::uint8_t Current, Remote, Insert;
+  int Left, Top, Right, Bottom, X, Y;
+  std::uint8_t TextAttr, Current, Remote, Insert;
   bool Esc, JustOpened, Private;
   std::uint8_t Index, SavedX, SavedY;
   std::vector<std::uint8_t> Params;
@@ -44,13 +45,16 @@ struct Image {
 };
 
 std::ostream& operator<<(std::ostream& os, const Image& i) {
-  return os << "cursor " << i.Place.X << "," << i.Place.Y << " attr " << int(i.Current) << "/" << int(i.Remote)
+  return os << "cursor " << i.X << "," << i.Y << " attr " << int(i.Current) << "/" << int(i.Remote)
             << " esc " << i.Esc << " index " << int(i.Index);
 }
 
 Image Take(const TermState& s) {
+  s.Screen.Sync();  // the interpreter's own state is not read through the screen
   const auto& a = s.Ansi;
-  return {testing::Screen(s.Screen), s.Screen.Where(), s.CurrentAttr, s.RemoteAttr, s.InsertMode,
+  const CellScreen& c = s.Screen;
+  return {testing::Screen(c), c.WindowLeft(), c.WindowTop(), c.WindowRight(), c.WindowBottom(), c.CursorX(),
+          c.CursorY(), c.TextAttr, s.CurrentAttr, s.RemoteAttr, s.InsertMode,
           a.AnsiEscActive, a.JustOpened, a.PrivateSequence, a.AnsiParamIndex, a.SavedCursorColumn,
           a.SavedCursorRow, std::vector<std::uint8_t>(a.AnsiParams.begin(), a.AnsiParams.end())};
 }
@@ -125,7 +129,6 @@ TEST(LocalMirror, HeldOutputEndsAsDrawnOutputOverTheCorpus) {
         }
       }
     }
-    EXPECT_TRUE(lazy.s.Screen.Behind());
     EXPECT_EQ(Take(lazy.s), Take(eager.s));
     EXPECT_EQ(testing::FirstDifference(lazy.s.Screen, eager.s.Screen), "");
   }
@@ -169,16 +172,67 @@ TEST(LocalMirror, EverySplitOfTrickyOutput) {
   EXPECT_EQ(held, run(true)({input}));
 }
 
-// Headless, output costs no drawing until a cell is needed; then the screen holds it.
-TEST(LocalMirror, HeadlessOutputIsHeldUntilACellIsRead) {
-  Screen lazy(false);
-  lazy.Show("\x1B[2J\x1B[1;32mhello");
-  EXPECT_TRUE(lazy.s.Screen.Behind());
-  EXPECT_EQ(lazy.s.Screen.WhereX(), 6);  // the cursor is current without drawing
-  EXPECT_EQ(lazy.s.CurrentAttr, 0x0A);
-  EXPECT_EQ(testing::RowText(lazy.s.Screen, 1, 6), "hello ");
-  EXPECT_FALSE(lazy.s.Screen.Behind());
-  EXPECT_EQ(lazy.s.Screen.AttrAt(1, 1), 0x0A);
+// A clear drops what came before it: the colour it clears in is worked out from the colour
+// sequences before it, partly from the colours before those, from any start.
+TEST(LocalMirror, AClearTakesItsColourFromWhatCameBefore) {
+  const std::string streams[] = {
+      "\x1B[5;44mx\x1B[33my\x1B[2Jz",        // bright and blink from before, the rest set
+      "ab\x1B[2Jc\x1B[1m\x1B[2J",            // no colour at all, then bright alone
+      "ab\x1B[2Jc",                           // each colour kept as it was
+      "\x1B[0;1;36mq\x1B[25m\x1B[2J*",       // 25 takes the caller's foreground back
+      "\x1B[256m\x1B[41m\x1B[2J-",           // a broken sequence is text, not a colour
+      "\x1B[?7m\x1B[32;1H\x1B[7m\x1B[2J\x1B[2J+",  // private and cursor sequences between
+  };
+  const std::uint8_t starts[][2] = {{0x07, 0x07}, {0x8F, 0x8F}, {0x1E, 0x71}};
+  for (const std::string& input : streams) {
+    for (const auto& start : starts) {
+      SCOPED_TRACE(input + " from " + std::to_string(start[0]) + "/" + std::to_string(start[1]));
+      // look: the screen is looked at after every piece, so that held text may begin inside
+      // a sequence.
+      const auto run = [&start](bool watched, bool look) {
+        return [watched, look, &start](const testing::Pieces& pieces) {
+          Screen screen(watched);
+          screen.s.CurrentAttr = start[0];
+          screen.s.RemoteAttr = start[1];
+          for (std::string_view p : pieces) {
+            screen.Show(p);
+            if (look) (void)screen.s.Screen.CharAt(1, 1);
+          }
+          return Take(screen.s);
+        };
+      };
+      const Image drawn = run(true, false)({input});
+      EXPECT_EQ(testing::FeedEverySplit(input, run(false, false)), drawn);
+      EXPECT_EQ(testing::FeedEverySplit(input, run(false, true)), drawn);
+    }
+  }
+}
+
+// Headless, output costs nothing until something it changes is looked at: each look (the
+// cursor, a colour, a cell, insert mode) finds it drawn. A shown screen never holds any.
+TEST(LocalMirror, HeadlessOutputIsKeptUntilLookedAt) {
+  const std::function<int(TermState&)> looks[] = {
+      [](TermState& s) { return s.Screen.WhereX(); },
+      [](TermState& s) { return int(s.CurrentAttr); },
+      [](TermState& s) { return int(s.RemoteAttr); },
+      [](TermState& s) { return int(s.Screen.AttrAt(5, 1)); },
+      [](TermState& s) { return int(s.Screen.TextAttr); },
+      [](TermState& s) { return s.Screen.Memory()[8]; },
+  };
+  const int want[] = {6, 0x0A, 0x0A, 0x0A, 0x0A, 'o'};
+  for (std::size_t i = 0; i < std::size(looks); ++i) {
+    SCOPED_TRACE(i);
+    Screen lazy(false);
+    lazy.Show("\x1B[2J\x1B[1;32mhello");
+    EXPECT_TRUE(lazy.s.Screen.Behind());
+    EXPECT_EQ(lazy.s.Mirror.HeldBytes(), 12u);  // the clear itself was not kept
+    EXPECT_EQ(looks[i](lazy.s), want[i]);
+    EXPECT_FALSE(lazy.s.Screen.Behind());
+    EXPECT_EQ(lazy.s.Mirror.HeldBytes(), 0u);
+  }
+  Screen eager(true);
+  eager.Show("\x1B[1;32mhello");
+  EXPECT_FALSE(eager.s.Screen.Behind());
 }
 
 }  // namespace
