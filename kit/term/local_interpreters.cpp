@@ -3,6 +3,7 @@
 #include "kit/term/local_interpreters.h"
 
 #include "kit/comm/fossil.h"
+#include "kit/term/avatar_collector.h"
 #include "kit/term/door_output.h"
 #include "kit/term/local_mirror.h"
 
@@ -27,9 +28,14 @@ std::string AvatarCollect(TermState& s, std::uint8_t ch) {
   if (s.Avatar.AvatarBuffer.empty() && !StartsAvatarCode(ch))
     return std::string(1, static_cast<char>(ch));
   DoorAvatarSink sink(s);
-  // The codes work on the colours and insert mode in place: output is drawn at once meanwhile.
+  // A whole code works on the screen, the colours and insert mode in place: the output kept
+  // for the screen is drawn first, and while it runs. Gathering one, or handing on a ^V that
+  // began none, touches nothing.
+  std::string probe = s.Avatar.AvatarBuffer;
+  const bool whole = AvatarFeed(probe, ch) == AvatarStep::Complete;
   LocalMirror::DrawNow now(s.Mirror);
-  AvatarContext ctx{s.Avatar, s.Screen, s.CurrentAttr.Ref(), s.RemoteAttr.Ref(), s.InsertMode.Ref(),
+  const auto byte = [whole](HeldByte& b) -> std::uint8_t& { return whole ? b.Ref() : b.Unsynced(); };
+  AvatarContext ctx{s.Avatar, s.Screen, byte(s.CurrentAttr), byte(s.RemoteAttr), byte(s.InsertMode),
                     StatusPage(s), sink};
   return AvatarInterpret(ctx, ch);
 }

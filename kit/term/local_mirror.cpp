@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <optional>
 #include <string_view>
 
@@ -73,27 +76,71 @@ void Prepend(BitSources& after, const BitSources& sgr) {
 
 }  // namespace
 
+// Whether [from, to) holds a byte that could belong to a sequence a clear cannot skip (see
+// Scan): an "s" after a parameter, an opening or ESC; a "[" not right after ESC; an ESC
+// without "[". Most art holds none, and is looked through 16 bytes at a time; b[from - 1]
+// and b[to] must exist.
+bool AnySuspect(const std::uint8_t* b, std::size_t from, std::size_t to) {
+  std::size_t i = from;
+#if defined(__SSE2__)
+  const __m128i esc = _mm_set1_epi8(kEsc), open = _mm_set1_epi8('['), save = _mm_set1_epi8('s');
+  const __m128i semi = _mm_set1_epi8(';'), zero = _mm_set1_epi8('0' - 1), nine = _mm_set1_epi8('9' + 1);
+  for (; i + 16 <= to; i += 16) {
+    const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i - 1));
+    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 1));
+    // Digits as signed bytes: "0" to "9" lie between the two bounds; bytes from 80h are
+    // negative and fall outside.
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(before, zero), _mm_cmplt_epi8(before, nine));
+    const __m128i param = _mm_or_si128(_mm_or_si128(digit, _mm_cmpeq_epi8(before, semi)),
+                                       _mm_or_si128(_mm_cmpeq_epi8(before, open), _mm_cmpeq_epi8(before, esc)));
+    const __m128i saves = _mm_and_si128(_mm_cmpeq_epi8(at, save), param);
+    const __m128i stray = _mm_andnot_si128(_mm_cmpeq_epi8(before, esc), _mm_cmpeq_epi8(at, open));
+    const __m128i bare = _mm_andnot_si128(_mm_cmpeq_epi8(after, open), _mm_cmpeq_epi8(at, esc));
+    if (_mm_movemask_epi8(_mm_or_si128(saves, _mm_or_si128(stray, bare))) != 0) return true;
+  }
+#endif
+  for (; i < to; ++i) {
+    const std::uint8_t c = b[i], before = b[i - 1], after = b[i + 1];
+    const bool param = (before >= '0' && before <= '9') || before == ';' || before == '[' || before == kEsc;
+    if ((c == 's' && param) || (c == '[' && before != kEsc) || (c == kEsc && after != '[')) return true;
+  }
+  return false;
+}
+
 void LocalMirror::Scan(std::size_t from) {
   const std::uint8_t* const base = held_.data();
   const std::uint8_t* const end = base + held_.size();
+  // Most art has nothing to look at closer: all of it but the last byte, whose neighbour is
+  // still to come, is done at once.
+  if (held_.size() >= 2) {
+    const std::size_t start = from == 0 ? 1 : from;
+    const bool head = from == 0 && (held_[0] == '[' || (held_[0] == kEsc && held_[1] != '['));
+    if (!head && start < held_.size() - 1 && !AnySuspect(base, start, held_.size() - 1)) {
+      scannedTo_ = held_.size() - 1;
+      return;
+    }
+  }
+  // A closer look starts at the sequence the first byte may belong to.
   const std::uint8_t* p = base + from;
+  while (p > base && *p != kEsc) --p;
   while ((p = static_cast<const std::uint8_t*>(std::memchr(p, kEsc, static_cast<std::size_t>(end - p))))) {
     const std::uint8_t* q = p + 1;
     if (q == end) break;  // finished by the next write
-    if (*q != '[') {
-      // Parameters not cleared: the sequence may build on an earlier one's.
-      keepsState_ = true;
-      p = q;
-      continue;
-    }
-    ++q;
-    if (q < end && (*q == '?' || *q == '=' || *q == '>')) {  // private: never carried out
-      p = q;
-      continue;
+    const bool opened = *q == '[';
+    if (opened) {
+      ++q;
+      if (q < end && (*q == '?' || *q == '=' || *q == '>')) {  // private: never carried out
+        p = q;
+        continue;
+      }
     }
     while (q < end && IsParam(*q)) ++q;
     if (q == end) break;
-    if (*q == 's') keepsState_ = true;  // the saved cursor outlives a clear
+    // The saved cursor outlives a clear; a colour set without "[" builds on an earlier
+    // sequence's parameters; a "[" inside starts over where a clear's look back would not
+    // find it. Such output is drawn, not skipped.
+    if (*q == 's' || *q == '[' || (!opened && *q == 'm')) keepsState_ = true;
     p = q;
   }
   scannedTo_ = p ? static_cast<std::size_t>(p - base) : held_.size();
@@ -178,10 +225,11 @@ void LocalMirror::Hold(TermState& s, std::span<const std::uint8_t> text) {
   const std::size_t old = held_.size();
   held_.insert(held_.end(), text.begin(), text.end());
   Scan(scannedTo_);
-  const std::string_view all(reinterpret_cast<const char*>(held_.data()), held_.size());
-  const std::size_t clear = all.rfind(kClear);
-  if (clear != std::string_view::npos && clear + 3 >= old && s.Screen.WindowIsFullWidth())
-    DropBeforeClear(s, clear);
+  // A clear that ends in the new text (it may have begun in the old).
+  const std::size_t from = old < kClear.size() ? 0 : old - (kClear.size() - 1);
+  const std::string_view tail(reinterpret_cast<const char*>(held_.data()) + from, held_.size() - from);
+  const std::size_t clear = tail.rfind(kClear);
+  if (clear != std::string_view::npos && s.Screen.WindowIsFullWidth()) DropBeforeClear(s, from + clear);
   s.Screen.SetBacklog(held_.empty() ? nullptr : this);
 }
 

@@ -9,6 +9,8 @@ BacktickSlice BacktickSliceOf(TextState& s) { return {s.CodeBuffer, s.CurrentAtt
 
 std::optional<std::string> BacktickStage(TextState& s, std::uint8_t ch, TextSink& sink) {
   if (!s.BacktickCodesOn) return std::nullopt;
+  // Outside a code the stage lets every character but a backtick by, touching nothing.
+  if (s.CodeBuffer.empty() && ch != '`') return std::nullopt;
   LocalMirror::DrawNow now(s.Mirror);
   return FeedBacktick(BacktickSliceOf(s), ch, sink);
 }

@@ -18,6 +18,8 @@ MacroSlice SliceOf(TextState& s, std::uint8_t& attr) {
 MacroSlice MacroSliceOf(TextState& s) { return SliceOf(s, s.CurrentAttr.Ref()); }
 
 std::string MacroStage(TextState& s, std::uint8_t ch, TextSink& sink) {
+  // Between macros the stage never touches the colour: what the screen is owed stays owed.
+  if (MacroStageIdle(s)) return MacroStage(SliceOf(s, s.CurrentAttr.Unsynced()), ch, sink);
   LocalMirror::DrawNow now(s.Mirror);
   return MacroStage(MacroSliceOf(s), ch, sink);
 }
