@@ -46,6 +46,7 @@ void AnsiInterpreter::Feed(std::span<const std::uint8_t> bytes) {
         p = q;
         continue;
       }
+      if (*p == kEsc && WholeSequence(p, end)) continue;
       const std::uint8_t ch = *p++;
       if (ch == kEsc)
         StartSequence();
@@ -64,6 +65,59 @@ void AnsiInterpreter::Feed(std::span<const std::uint8_t> bytes) {
       Sequence(ch);
     }
   }
+}
+
+// ESC [ with its parameters read in one go, locals in place of the state, and the final byte
+// carried out; the state is left as the byte road leaves it, also when the chunk ends first
+// or a "[" or ESC comes before the final byte (the byte road goes on from there). False,
+// nothing taken, for what the byte road must see: no "[", or a private sequence.
+bool AnsiInterpreter::WholeSequence(const std::uint8_t*& at, const std::uint8_t* end) {
+  const std::uint8_t* q = at + 1;
+  if (q == end || *q != '[') return false;
+  ++q;
+  if (q < end && (*q == '?' || *q == '=' || *q == '>')) return false;
+  const std::uint8_t* const opened = q;
+  ClearParams();
+  int index = 0;
+  int written = 0;
+  auto& params = st_.AnsiParams;
+  for (; q < end; ++q) {
+    const unsigned digit = static_cast<unsigned>(*q) - '0';
+    if (digit <= 9) {
+      if (index == 0) index = 1;
+      if (index > kAnsiParamCount) continue;  // past the store: ignored
+      std::uint8_t& v = params[static_cast<std::size_t>(index)];
+      if (v < 25 || (v == 25 && digit < 6)) {
+        v = static_cast<std::uint8_t>(v * 10 + digit);
+        if (index > written) written = index;
+        continue;
+      }
+      // The value would pass 255: the digit is dropped and what follows is text again.
+      st_.AnsiParamIndex = static_cast<std::uint8_t>(index);
+      st_.ParamsWritten = static_cast<std::uint8_t>(written);
+      st_.AnsiEscActive = false;
+      st_.JustOpened = false;
+      st_.PrivateSequence = false;
+      at = q + 1;
+      return true;
+    }
+    if (*q != ';') break;
+    if (index == 0) index = 1;
+    if (index <= kAnsiParamCount) ++index;
+  }
+  st_.AnsiParamIndex = static_cast<std::uint8_t>(index);
+  st_.ParamsWritten = static_cast<std::uint8_t>(written);
+  st_.PrivateSequence = false;
+  st_.JustOpened = q == opened && q == end;
+  if (q == end || *q == '[' || *q == kEsc) {
+    st_.AnsiEscActive = true;
+    at = q;
+    return true;
+  }
+  st_.AnsiEscActive = false;
+  at = q + 1;
+  Command(*q);
+  return true;
 }
 
 void AnsiInterpreter::Text(std::uint8_t ch) {
@@ -135,6 +189,7 @@ void AnsiInterpreter::Sequence(std::uint8_t ch) {
 int AnsiInterpreter::Count() const { return st_.AnsiParamIndex == 0 ? 1 : st_.AnsiParams[1]; }
 
 void AnsiInterpreter::Command(std::uint8_t letter) {
+  if (letter == 'm') return SelectGraphicRendition();  // most commands by far
   const int x = screen_.WhereX();
   const int y = screen_.WhereY();
   const int width = screen_.WindowRight() - screen_.WindowLeft() + 1;

@@ -45,6 +45,7 @@ class AnsiInterpreter {
   void Text(std::uint8_t ch);
   void StartSequence();
   void Sequence(std::uint8_t ch);
+  bool WholeSequence(const std::uint8_t*& at, const std::uint8_t* end);
   void ClearParams();
   void Digit(std::uint8_t ch);
   void Command(std::uint8_t letter);

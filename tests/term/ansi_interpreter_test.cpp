@@ -275,6 +275,9 @@ TEST(AnsiInterpreter, SplitWritesGiveTheSameResult) {
       "A\x1B[?25lB\x1B[=7hC\x1B[>1;2cD\x1B[?\x1B[1mE",
       "\x1B[s\x1B[10;10Hxy\x1B[u\x1B[2Lz\x1B[M",
       "line\r\nnext\x1B[0;1;5;37;40mlast\x1B[2J!",
+      // "[" or ESC before the final byte, empty parameters, a value past 255 among others,
+      // more parameters than the store, a sequence the input ends inside.
+      "\x1B[5[3mA\x1B[1;\x1B[32mB\x1B[;;5mC\x1B[mD\x1B[300;1mE\x1B[" + std::string(105, ';') + "1mF\x1B[1;2",
   };
   for (const std::string& in : streams) {
     SCOPED_TRACE(in);
