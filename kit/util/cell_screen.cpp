@@ -27,7 +27,9 @@ CellScreen::CellScreen(const CellScreen& other) {
 CellScreen& CellScreen::operator=(const CellScreen& other) {
   if (this == &other) return *this;
   other.Sync();
+  other.Unrotate();
   Sync();
+  Unrotate();
   TextAttr = other.TextAttr.Unsynced();
   cells_ = other.cells_;
   left_ = other.left_;
@@ -42,6 +44,7 @@ CellScreen& CellScreen::operator=(const CellScreen& other) {
 }
 
 void CellScreen::ClearWindowUnsynced() {
+  turned_ = 0;
   for (int r = top_; r <= bottom_; ++r) FillRow(r, left_, right_);
   curX_ = left_;
   curY_ = top_;
@@ -50,6 +53,7 @@ void CellScreen::ClearWindowUnsynced() {
 
 void CellScreen::Window(int left, int top, int right, int bottom) {
   Sync();
+  Unrotate();
   if (left < 1 || top < 1 || right > kColumns || bottom > kRows || left > right || top > bottom)
     return;
   left_ = left;
@@ -73,20 +77,30 @@ void CellScreen::GotoXY(int column, int row) {
 
 void CellScreen::FillRow(int row, int fromColumn, int toColumn) {
   const std::uint8_t attr = TextAttr.Unsynced();
-  for (int c = fromColumn; c <= toColumn; ++c) {
-    cells_[Offset(c, row)] = ' ';
-    cells_[Offset(c, row) + 1] = attr;
+  std::uint8_t* cell = &cells_[Offset(fromColumn, Stored(row))];
+  for (int c = fromColumn; c <= toColumn; ++c, cell += 2) {
+    cell[0] = ' ';
+    cell[1] = attr;
   }
+}
+
+void CellScreen::Unrotate() const {
+  if (turned_ == 0) return;
+  // The window's rows back in screen order: row top_ is stored turned_ rows further down.
+  auto* first = &cells_[Offset(1, top_)];
+  std::rotate(first, first + turned_ * kColumns * 2, first + (bottom_ - top_ + 1) * kColumns * 2);
+  turned_ = 0;
 }
 
 void CellScreen::ScrollUp() {
   Sync();
   const int width = (right_ - left_ + 1) * 2;
   if (width == kColumns * 2) {
-    // Whole rows lie end to end: one move for the window.
-    std::memmove(&cells_[Offset(1, top_)], &cells_[Offset(1, top_ + 1)],
-                 static_cast<std::size_t>(bottom_ - top_) * width);
+    // Whole rows: the window's rows turn one further, nothing moves; the top row stored
+    // becomes the new bottom row, blanked below.
+    if (++turned_ == bottom_ - top_ + 1) turned_ = 0;
   } else {
+    Unrotate();
     for (int r = top_; r < bottom_; ++r)
       std::memmove(&cells_[Offset(left_, r)], &cells_[Offset(left_, r + 1)], width);
   }
@@ -117,8 +131,8 @@ void CellScreen::Put(std::uint8_t ch) {
       LineFeed();
       break;
     default:
-      cells_[Offset(curX_, curY_)] = ch;
-      cells_[Offset(curX_, curY_) + 1] = TextAttr.Unsynced();
+      cells_[Offset(curX_, Stored(curY_))] = ch;
+      cells_[Offset(curX_, Stored(curY_)) + 1] = TextAttr.Unsynced();
       if (curX_ < right_) {
         ++curX_;
       } else {
@@ -136,6 +150,7 @@ void CellScreen::Write(std::string_view text) {
 
 void CellScreen::ClrScr() {
   Sync();
+  turned_ = 0;  // every row of the window is blanked: the order they are stored in is free
   for (int r = top_; r <= bottom_; ++r) FillRow(r, left_, right_);
   curX_ = left_;
   curY_ = top_;
@@ -150,6 +165,7 @@ void CellScreen::ClrEol() {
 
 void CellScreen::InsLine() {
   Sync();
+  Unrotate();
   const int width = (right_ - left_ + 1) * 2;
   for (int r = bottom_; r > curY_; --r)
     std::memmove(&cells_[Offset(left_, r)], &cells_[Offset(left_, r - 1)], width);
@@ -159,6 +175,7 @@ void CellScreen::InsLine() {
 
 void CellScreen::DelLine() {
   Sync();
+  Unrotate();
   const int width = (right_ - left_ + 1) * 2;
   for (int r = curY_; r < bottom_; ++r)
     std::memmove(&cells_[Offset(left_, r)], &cells_[Offset(left_, r + 1)], width);
@@ -173,7 +190,7 @@ void CellScreen::PutText(const std::uint8_t* text, std::size_t count) {
     // One row segment at a time: the cells up to the window's right edge.
     const std::size_t room = static_cast<std::size_t>(right_ - curX_ + 1);
     const std::size_t n = count < room ? count : room;
-    std::uint8_t* cell = &cells_[Offset(curX_, curY_)];
+    std::uint8_t* cell = &cells_[Offset(curX_, Stored(curY_))];
     for (std::size_t i = 0; i < n; ++i) {
       cell[2 * i] = text[i];
       cell[2 * i + 1] = attr;
@@ -192,6 +209,7 @@ void CellScreen::PutText(const std::uint8_t* text, std::size_t count) {
 
 void CellScreen::InsertCell() {
   Sync();
+  Unrotate();
   const int cells = kColumns - curX_;
   if (cells > 0)
     std::memmove(&cells_[Offset(curX_ + 1, curY_)], &cells_[Offset(curX_, curY_)], cells * 2);
@@ -200,6 +218,7 @@ void CellScreen::InsertCell() {
 
 void CellScreen::DeleteCell(std::uint8_t attr) {
   Sync();
+  Unrotate();
   const int cells = kColumns - curX_;
   if (cells > 0)
     std::memmove(&cells_[Offset(curX_, curY_)], &cells_[Offset(curX_ + 1, curY_)], cells * 2);
@@ -211,6 +230,7 @@ void CellScreen::DeleteCell(std::uint8_t attr) {
 void CellScreen::FillRect(int left, int top, int right, int bottom, std::uint8_t ch,
                           std::uint8_t attr) {
   Sync();
+  Unrotate();
   left = std::max(left, 1);
   top = std::max(top, 1);
   right = std::min(right, kColumns);
@@ -227,6 +247,7 @@ void CellScreen::FillRect(int left, int top, int right, int bottom, std::uint8_t
 
 void CellScreen::ScrollRect(int left, int top, int right, int bottom, int lines, bool up) {
   Sync();
+  Unrotate();
   left = std::max(left, 1);
   top = std::max(top, 1);
   right = std::min(right, kColumns);
@@ -249,15 +270,18 @@ void CellScreen::ScrollRect(int left, int top, int right, int bottom, int lines,
 
 std::uint8_t CellScreen::CharAt(int column, int row) const {
   Sync();
+  Unrotate();
   return cells_[Offset(column, row)];
 }
 std::uint8_t CellScreen::AttrAt(int column, int row) const {
   Sync();
+  Unrotate();
   return cells_[Offset(column, row) + 1];
 }
 
 std::string CellScreen::Row(int row) const {
   Sync();
+  Unrotate();
   std::string out(kColumns, ' ');
   for (int c = 1; c <= kColumns; ++c) out[c - 1] = static_cast<char>(CharAt(c, row));
   return out;

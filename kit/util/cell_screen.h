@@ -157,10 +157,12 @@ class CellScreen {
   // Direct video memory: cell (column, row), 0-based, at offset row*160 + column*2.
   std::span<std::uint8_t, kBytes> Memory() {
     Sync();
+    Unrotate();
     return cells_;
   }
   std::span<const std::uint8_t, kBytes> Memory() const {
     Sync();
+    Unrotate();
     return cells_;
   }
   std::uint8_t CharAt(int column, int row) const;  // 1-based absolute
@@ -174,9 +176,20 @@ class CellScreen {
 
  private:
   void FillRow(int row, int fromColumn, int toColumn);  // absolute 1-based, blank in TextAttr
+  // A full-width window scrolls by turning its rows, not moving them: screen row r of the
+  // window is stored turned_ rows further down, wrapping inside the window. Everything but
+  // writing text, clearing and scrolling puts them back in order first (Unrotate).
+  int Stored(int row) const {
+    if (turned_ == 0 || row < top_ || row > bottom_) return row;
+    const int k = row - top_ + turned_;
+    const int h = bottom_ - top_ + 1;
+    return top_ + (k >= h ? k - h : k);
+  }
+  void Unrotate() const;
   void LineFeed();
 
-  std::array<std::uint8_t, kBytes> cells_{};
+  mutable std::array<std::uint8_t, kBytes> cells_{};  // Unrotate reorders, also for a reader
+  mutable int turned_ = 0;
   int left_ = 1, top_ = 1, right_ = kColumns, bottom_ = kRows;
   int curX_ = 1, curY_ = 1;
   std::uint64_t generation_ = 0;

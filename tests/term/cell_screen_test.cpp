@@ -100,3 +100,48 @@ TEST(CellScreen, AttributesAndBells) {
 
 }  // namespace
 }  // namespace quiv
+
+namespace quiv {
+namespace {
+
+// A full-width window scrolls by turning its rows in place; every way of looking at the
+// screen, and every operation after it, must find the rows in screen order, the rows outside
+// the window untouched.
+TEST(CellScreen, ScrolledRowsReadInScreenOrder) {
+  const std::function<void(CellScreen&)> afters[] = {
+      [](CellScreen&) {},
+      [](CellScreen& c) { c.InsLine(); },
+      [](CellScreen& c) { c.DelLine(); },
+      [](CellScreen& c) { c.Window(1, 1, 80, 25); },
+      [](CellScreen& c) { c.ScrollRect(1, 1, 80, 23, 2, false); },
+      [](CellScreen& c) { c.FillRect(1, 2, 3, 2, '#', 0x4F); },
+      [](CellScreen& c) { c.InsertCell(); },
+      [](CellScreen& c) { c.Write("tail\r\n"); },
+      [](CellScreen& c) { c.ClrEol(); },
+  };
+  for (std::size_t i = 0; i < std::size(afters); ++i) {
+    SCOPED_TRACE(i);
+    CellScreen turned, drawn;
+    for (CellScreen* c : {&turned, &drawn}) {
+      c->GotoXY(1, 24);
+      c->Write("status line one" + std::string(65, ' ') + "status line two");
+      c->Window(1, 1, 80, 23);
+    }
+    for (int n = 1; n <= 40; ++n) turned.Write("line " + std::to_string(n) + "\r\n");
+    // The same rows written where they end up, nothing scrolled.
+    for (int r = 1; r <= 22; ++r) {
+      drawn.GotoXY(1, r);
+      drawn.Write("line " + std::to_string(18 + r));
+    }
+    drawn.GotoXY(1, 23);
+    afters[i](turned);
+    afters[i](drawn);
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(turned.Row(r), drawn.Row(r)) << "row " << r;
+    const auto a = turned.Memory(), b = drawn.Memory();
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin()));
+    EXPECT_EQ(turned.CursorY(), drawn.CursorY());
+  }
+}
+
+}  // namespace
+}  // namespace quiv
