@@ -93,7 +93,6 @@ void Door::WriteCodesLine(std::string_view text) { quiv::WriteLn(s_->State, text
 // which does nothing else.
 void Door::WritePieces(const std::vector<FormatPiece>& pieces, bool lineEnd) {
   DoorState& s = s_->State;
-  std::size_t first = 0;
   std::string firstText = pieces.empty() ? std::string() : pieces[0].Text;
   if (!pieces.empty() && pieces[0].Codes && StartsCentred(firstText) && pieces.size() > 1) {
     std::string measure;
@@ -107,7 +106,7 @@ void Door::WritePieces(const std::vector<FormatPiece>& pieces, bool lineEnd) {
     CentrePiece(s, measure);
     firstText.erase(0, 3);
   }
-  for (std::size_t i = first; i < pieces.size(); ++i) {
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
     std::string text = i == 0 ? firstText : pieces[i].Text;
     if (lineEnd && i + 1 == pieces.size()) text += "\r\n";
     if (pieces[i].Codes)
