@@ -20,7 +20,6 @@ import pathlib
 import random
 import re
 import shutil
-import socket
 import statistics
 import subprocess
 import sys
@@ -29,7 +28,9 @@ import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(ROOT / "bench"))
+sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 import door_display  # noqa: E402
+from test_host_mode import door32, loopback_pair  # noqa: E402
 
 CORPUS = ROOT / "tests" / "data" / "corpus"
 TICK_MS = 55
@@ -81,13 +82,6 @@ class Runner:
         self.node_env = {k: v for k, v in (line.split("=", 1) for line in out.splitlines() if "=" in line)
                          if k != "QUIV_COM1"}
 
-    def pair(self):
-        with socket.socket() as listener:
-            listener.bind(("127.0.0.1", 0))
-            listener.listen(1)
-            caller = socket.create_connection(listener.getsockname())
-            door_end, _ = listener.accept()
-        return caller, door_end
 
     def _run(self, argv, env, door_end, caller):
         start = time.perf_counter()
@@ -111,10 +105,9 @@ class Runner:
 
     def door(self, files, trace=None):
         """(seconds from spawn to the last byte, the bytes the caller got)."""
-        caller, door_end = self.pair()
+        caller, door_end = loopback_pair()
         drop = self.node / "DOOR32.SYS"
-        fields = [2, door_end.fileno(), 38400, "Test BBS 1.0", 7, "Jane Caller", "Janey", 50, 60, 1, 3]
-        drop.write_bytes("".join(f"{f}\r\n" for f in fields).encode())
+        drop.write_bytes(door32(2, door_end.fileno()))
         env = {"PATH": "/usr/bin:/bin", "HOME": str(self.node), "TERM": "xterm", **self.node_env,
                "QUIV_CONSOLE": "none", "SHOW_FILES": " ".join(str(f) for f in files)}
         argv = [str(self.build / "show_files"), str(drop)]
@@ -125,7 +118,7 @@ class Runner:
     def raw(self, data, chunk):
         path = self.tmp / "raw"
         path.write_bytes(data)
-        caller, door_end = self.pair()
+        caller, door_end = loopback_pair()
         argv = [str(self.build / "send_loop"), str(path), "nodelay", str(chunk), f"fd:{door_end.fileno()}"]
         return self._run(argv, {"PATH": "/usr/bin:/bin"}, door_end, caller)[0]
 

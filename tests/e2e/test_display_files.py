@@ -5,12 +5,12 @@ the clock fixed by faketime so that the time macro is known."""
 import os
 import re
 import shutil
-import socket
 import subprocess
 
 import pytest
 
 from conftest import LISTEN, TelnetCaller, _binary, sample_node, start_door
+from test_host_mode import door32, loopback_pair
 
 DISPLAY = (b"`F14:Hello \x06A`F3:, it is \x0bI.\r\n"
            b"line 2\r\nline 3\r\nline 4\r\nline 5\r\nline 6\r\n")
@@ -150,16 +150,10 @@ def test_small_files_in_a_row_end_without_an_idle_sleep(quivtool, tmp_path):
     for n, screen in enumerate(SCREENS):
         paths.append(tmp_path / f"SCREEN{n}.ANS")
         paths[-1].write_bytes(screen)
-    with socket.socket() as listener:
-        listener.bind(("127.0.0.1", 0))
-        listener.listen(1)
-        caller = socket.create_connection(listener.getsockname())
-        door_end, _ = listener.accept()
+    caller, door_end = loopback_pair()
     trace = tmp_path / "trace"
     with caller, door_end:
-        (node / "DOOR32.SYS").write_bytes(b"".join(
-            f"{f}\r\n".encode() for f in (2, door_end.fileno(), 38400, "Test BBS", 7, "Jane Caller", "Janey",
-                                          50, 60, 1, 3)))
+        (node / "DOOR32.SYS").write_bytes(door32(2, door_end.fileno()))
         proc = subprocess.Popen(
             ["strace", "-f", "-o", str(trace), "-e", "trace=poll,ppoll", show_files, "DOOR32.SYS"],
             cwd=node, env={"PATH": "/usr/bin:/bin", "HOME": str(node), "QUIV_CONSOLE": "none", **env,
