@@ -94,6 +94,8 @@ void WriteLog(ResState& s, std::string_view message) {
 void LogFailedStart(ResState& s, std::string_view logDir, std::string_view line) {
   PresetLog(s, logDir);
   if (logDir.empty() && s.LogOverride.empty()) return;
+  // The start's one line is on standard error already; a log that cannot take it adds none.
+  s.LogTroubleTold = true;
   WriteLog(s, line);
 }
 
