@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The kit as door authors get it. Every example door (tests/e2e/installed_kit.py's EXAMPLES)
-# is copied out of the checkout, built on the dev component installed into a temporary
-# prefix with only `pkg-config --cflags --libs quiv` (-I<prefix>/include, nothing of the
-# checkout), and run once with a telnet caller (tests/e2e/installed_examples.py). The README's
+# The kit as door authors get it. Every example door, and the doors of the README and of
+# docs/writing-a-door.md (tests/e2e/installed_kit.py's EXAMPLES), is copied out of the
+# checkout, built on the dev component installed into a temporary prefix with only
+# `pkg-config --cflags --libs quiv` (-I<prefix>/include, nothing of the checkout), and run
+# once with a telnet caller (tests/e2e/installed_examples.py). The README's
 # project (examples/door_project) builds with CMake too, taking in this checkout with
 # add_subdirectory() and with find_package(quiv CONFIG) on the prefix; and the door of
 # docs/writing-a-door.md, installed as the guide installs it. Examples still on the kit's own

@@ -1,5 +1,5 @@
-"""Every example door built as a door author builds it, on the installed kit alone: a copy out of
-the checkout, compiled with `pkg-config --cflags --libs quiv` (only <prefix>/include on the
+"""Every example door, and the doors of the README and the guide, built as a door author builds
+it, on the installed kit alone: a copy out of the checkout, compiled with `pkg-config --cflags --libs quiv` (only <prefix>/include on the
 include path), then one call through it with a telnet caller, ending with the caller's record
 written back. Run by scripts/package_check.sh (not by ctest: it compiles every example):
 

@@ -16,7 +16,6 @@ quiv.pc gives on the compiler's command line, then run once each with a telnet c
 import os
 import pathlib
 import re
-import shutil
 import subprocess
 import sys
 
@@ -90,8 +89,9 @@ def pc_flags(prefix):
     return tuple(out)
 
 
-# Each example: where it is (a file, or a folder whose .cpp files are the program and whose other
-# files go beside it, as the kit finds display files beside its program), and one call through
+# Each example: where it is (a file, a folder whose .cpp files are the program and whose other
+# files go beside it, as the kit finds display files beside its program, or a page whose first
+# C++ block is the door, as an author copies it from there), and one call through
 # it: (what the caller waits for: a text on its screen or a test of the screen, what it types
 # then), ..., ending with the door's end.
 EXAMPLES = {
@@ -105,6 +105,10 @@ EXAMPLES = {
     "voting": ("examples/voting",
                [("uit:", b"a"), ("Your question:", b"From the package?\r"), ("uit:", b"r"),
                 ("asked by", b"\r"), (lambda c: "asked by" not in c.text() and "uit:" in c.text(), b"q")]),
+    "readme": ("README.md", [("Hello!", b"\r")]),
+    "writing-a-door": ("docs/writing-a-door.md",
+                       [("What now?", b"n"), ("Your pet's name:", b"Rex\r"), ("1 pets named so far.", None),
+                        ("Back to the BBS now", b"y")]),
 }
 
 
@@ -114,18 +118,29 @@ def pending():
             if line.strip() and not line.startswith("#")}
 
 
-GUIDE = "writing-a-door"  # the door of docs/writing-a-door.md, built by scripts/package_check.sh
+GUIDE = "writing-a-door"  # also built with its CMakeLists.txt by scripts/package_check.sh
+
+
+def _files(name):
+    """The example's files as a door author copies them: (file name, bytes) of each."""
+    where = ROOT / EXAMPLES[name][0]
+    if where.suffix == ".md":
+        block = re.search(r"```cpp\n(.*?)```", where.read_text(), re.S)
+        assert block, f"{EXAMPLES[name][0]}: no C++ block"
+        return [(f"{name}.cpp", block.group(1).encode())]
+    files = [where] if where.is_file() else sorted(f for f in where.iterdir() if f.is_file())
+    return [(f.name, f.read_bytes()) for f in files if f.name != "CMakeLists.txt"]
 
 
 def internal_includes(name):
     """The example's includes of the kit's own headers (kit/, platform/, base/)."""
-    where = ROOT / ("docs/writing-a-door.md" if name == GUIDE else EXAMPLES[name][0])
-    files = [where] if where.is_file() else sorted(p for p in where.iterdir() if p.suffix in (".cpp", ".h"))
     found = []
-    for f in files:
-        for quote, header in _INCLUDE.findall(f.read_text(errors="replace")):
+    for file, data in _files(name):
+        if not file.endswith((".cpp", ".h")):
+            continue
+        for quote, header in _INCLUDE.findall(data.decode("latin-1")):
             if header.split("/")[0] in ("kit", "platform", "base"):
-                found.append(f"{f.relative_to(ROOT)}: {header}")
+                found.append(f"{EXAMPLES[name][0]}: {file}: {header}")
     return found
 
 
@@ -140,15 +155,13 @@ def build_command(name, prefix, out, extra=()):
     """Copies the example into out and returns the compile command of its program, out/name:
     the sources, quiv.pc's flags and nothing else (no path into the checkout); extra is
     sanitizer_flags() of the build the kit was installed from."""
-    where = ROOT / EXAMPLES[name][0]
     out = pathlib.Path(out)
     out.mkdir(parents=True, exist_ok=True)
     sources = []
-    for f in ([where] if where.is_file() else sorted(where.iterdir())):
-        if f.is_file() and f.name != "CMakeLists.txt":
-            shutil.copy(f, out / f.name)
-            if f.suffix == ".cpp":
-                sources.append(f.name)
+    for file, data in _files(name):
+        (out / file).write_bytes(data)
+        if file.endswith(".cpp"):
+            sources.append(file)
     cflags, libs = pc_flags(prefix)
     return ["c++", "-std=c++20", "-Wall", "-Wextra", "-Werror", *extra, *cflags, *sources, "-o", name, *libs]
 
