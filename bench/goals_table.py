@@ -244,15 +244,18 @@ def main():
         ratio_row(f"display to a telnet caller ({label}), headless, vs send(128) TCP_NODELAY", "door",
                   d["rate"], nodelay["rate"], "MB/s", ">= 3x", lambda r: r >= 3)
         ratio_row(f"the same ({label}) vs send(128) without TCP_NODELAY", "door",
-                  d["rate"], delay["rate"], "MB/s", ">= 0.5x", lambda r: r >= 0.5)
-    ratio_row("display (listen:), sysop console drawing on a pty, vs headless", "door",
-              display["door listen, console on a pty"]["rate"], display["door listen"]["rate"], "MB/s",
+                  d["rate"], delay["rate"], "MB/s", ">= 1.5x", lambda r: r >= 1.5)
+    shown = display["door listen, console on a pty"]
+    ratio_row("display (listen:), sysop console drawing on a pty, vs send(128) without TCP_NODELAY", "door",
+              shown["rate"], delay["rate"], "MB/s", ">= 1.0x", lambda r: r >= 1.0)
+    ratio_row("the same vs headless", "door", shown["rate"], display["door listen"]["rate"], "MB/s",
               ">= 0.70x", lambda r: r >= 0.7)
-    for name, label in (("door listen", "listen:"), ("door DOOR32.SYS", "DOOR32.SYS"),
-                        ("door listen, console on a pty", "listen:, console on a pty")):
+    # Headless, the local screen is kept, not drawn (kit/term/local_mirror.h); shown, it is.
+    for name, label, most in (("door listen", "listen:", 2.5), ("door DOOR32.SYS", "DOOR32.SYS", 2.5),
+                              ("door listen, console on a pty", "listen:, console on a pty", 4)):
         d = display[name]
         row(f"door CPU (user+sys) per MB displayed ({label})", "door", f"{d['cpu']:.1f} ms",
-            f"{nodelay['cpu']:.1f} ms", "send(128) TCP_NODELAY", "<= 15 ms", "yes" if d["cpu"] <= 15 else "NO")
+            f"{nodelay['cpu']:.1f} ms", "send(128) TCP_NODELAY", f"<= {most} ms", "yes" if d["cpu"] <= most else "NO")
     for name, label in (("door listen", "listen:"), ("door DOOR32.SYS", "DOOR32.SYS")):
         d = display[name]
         row(f"send calls per MB displayed ({label})", "door", f"{d['sends']:.0f}", f"{nodelay['sends']:.0f}",
