@@ -1,5 +1,9 @@
 #include "kit/term/ansi_interpreter.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kit/term/remote_codes.h"
 #include "kit/util/key_codes.h"
 
@@ -19,6 +23,22 @@ constexpr std::uint8_t WithBackground(std::uint8_t attr, std::uint8_t colour) {
 // Bytes that never need the interpreter's attention outside a sequence (no ESC, no control
 // byte the screen treats specially), so runs of them go to the screen in one call.
 constexpr bool IsPlainGlyph(std::uint8_t b) { return b >= 0x20; }
+
+// Where the run of plain glyphs that starts at p ends: 16 bytes at a time where the machine
+// has it.
+const std::uint8_t* PlainRunEnd(const std::uint8_t* p, const std::uint8_t* end) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(0x20);
+  for (; end - p >= 16; p += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // b >= 20h exactly where max(b, 20h) == b (unsigned bytes).
+    const int plain = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(b, space), b));
+    if (plain != 0xFFFF) return p + __builtin_ctz(static_cast<unsigned>(~plain));
+  }
+#endif
+  while (p < end && IsPlainGlyph(*p)) ++p;
+  return p;
+}
 
 }  // namespace
 
@@ -40,8 +60,7 @@ void AnsiInterpreter::Feed(std::span<const std::uint8_t> bytes) {
   while (p < end) {
     if (!st_.AnsiEscActive) {
       if (insert_ == 0 && IsPlainGlyph(*p)) {
-        const std::uint8_t* q = p + 1;
-        while (q < end && IsPlainGlyph(*q)) ++q;
+        const std::uint8_t* q = PlainRunEnd(p + 1, end);
         screen_.PutText(p, static_cast<std::size_t>(q - p));
         p = q;
         continue;
