@@ -1,6 +1,9 @@
 #include "kit/term/avatar_collector.h"
 
 #include <array>
+#include <iterator>
+
+#include "base/byte_scan.h"
 
 namespace quiv {
 
@@ -37,14 +40,6 @@ consteval bool CommandsAreOrderedAndDense() {
   return true;
 }
 static_assert(CommandsAreOrderedAndDense());
-
-// StartsAvatarCode as a table: the plain-text scan stays free of branches on the text.
-consteval std::array<bool, 256> MakeCodeStarts() {
-  std::array<bool, 256> starts{};
-  for (std::size_t ch = 0; ch < starts.size(); ++ch) starts[ch] = StartsAvatarCode(static_cast<std::uint8_t>(ch));
-  return starts;
-}
-constexpr std::array<bool, 256> kCodeStart = MakeCodeStarts();
 
 // The whole length of the ^V code in buffer, 0 while it cannot be told yet, -1 for a byte
 // after ^V that starts no code.
@@ -86,9 +81,8 @@ AvatarStep AvatarFeed(std::string& buffer, std::uint8_t ch) {
 
 std::size_t AvatarPlainRun(const std::string& buffer, std::span<const std::uint8_t> text) {
   if (!buffer.empty()) return 0;
-  std::size_t n = 0;
-  while (n < text.size() && !kCodeStart[text[n]]) ++n;
-  return n;
+  static constexpr std::uint8_t kStarts[] = {0x0C, 0x16, 0x19};  // StartsAvatarCode
+  return FirstOf(text.data(), text.size(), kStarts, std::size(kStarts));
 }
 
 }  // namespace quiv

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "base/byte_scan.h"
 #include "kit/comm/fossil.h"
 #include "kit/input/key_input.h"
 #include "kit/res/formatting.h"
@@ -27,16 +28,19 @@ constexpr std::uint8_t kCtrlK = 0x0B;
 
 // For each setting of the two stages (bit 0 backtick codes, bit 1 macros), the bytes one
 // of them takes. A table keeps the scan free of branches the text could mispredict.
-using StopTable = std::array<bool, 256>;
-consteval std::array<StopTable, 4> MakeStopTables() {
-  std::array<StopTable, 4> tables{};
-  for (std::size_t mode = 0; mode < tables.size(); ++mode)
+// The bytes a plain run stops at, by mode (bit 0 backtick codes, bit 1 macros).
+struct StopBytes {
+  std::array<std::uint8_t, 8> Bytes{};
+  std::size_t Count = 0;
+};
+consteval std::array<StopBytes, 4> MakeStopBytes() {
+  std::array<StopBytes, 4> stops{};
+  for (std::size_t mode = 0; mode < stops.size(); ++mode)
     for (std::size_t ch = 0; ch < 256; ++ch)
-      tables[mode][ch] = ((mode & 1) != 0 && ch == '`') ||
-                         ((mode & 2) != 0 && IsMacroControl(static_cast<std::uint8_t>(ch)));
-  return tables;
+      if (((mode & 1) != 0 && ch == '`') || ((mode & 2) != 0 && IsMacroControl(static_cast<std::uint8_t>(ch))))
+        stops[mode].Bytes[stops[mode].Count++] = static_cast<std::uint8_t>(ch);
+  return stops;
 }
-constexpr std::array<StopTable, 4> kStopTables = MakeStopTables();
 
 class DoorTextSink final : public EncoderSink {
  public:
@@ -111,10 +115,9 @@ std::size_t FilterPlainRun(const TextState& s, std::string_view text) {
   const bool backticks = s.BacktickCodesOn;
   const bool macros = s.TextMacrosOn;
   if ((backticks && !s.CodeBuffer.empty()) || (macros && !MacroStageIdle(s))) return 0;
-  const StopTable& stops = kStopTables[(backticks ? 1 : 0) | (macros ? 2 : 0)];
-  std::size_t n = 0;
-  while (n < text.size() && !stops[static_cast<std::uint8_t>(text[n])]) ++n;
-  return n;
+  static constexpr std::array<StopBytes, 4> kStops = MakeStopBytes();
+  const StopBytes& stops = kStops[(backticks ? 1 : 0) | (macros ? 2 : 0)];
+  return FirstOf(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), stops.Bytes.data(), stops.Count);
 }
 
 std::string FilterChar(TextState& s, std::uint8_t ch) {

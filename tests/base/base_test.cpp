@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/ascii_case.h"
+#include "base/byte_scan.h"
 #include "base/cp437_case.h"
 #include "base/parse_int.h"
 
@@ -81,5 +82,22 @@ TEST(Cp437Case, LettersAndTheEightAccentedPairsFold) {
   EXPECT_FALSE(Cp437IsLetter('\x9B') || Cp437IsLetter('\xA6') || Cp437IsLetter('1') || Cp437IsLetter('@'));
 }
 
+// The first stop byte at every place a 16-byte step can put it, with one to eight stops, and
+// none at all.
+TEST(FirstOf, FindsTheFirstStopWhereverItStands) {
+  const std::uint8_t stops[] = {0x0C, 0x16, 0x19, '`', 0x01, 0x06, 0x0B, 0x1A};
+  for (std::size_t count = 1; count <= 8; ++count) {
+    for (std::size_t at : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 40u}) {
+      std::uint8_t text[41];
+      for (std::uint8_t& b : text) b = 'x';
+      text[at] = stops[count - 1];
+      if (at + 1 < sizeof text) text[at + 1] = stops[0];  // a later stop does not count
+      EXPECT_EQ(FirstOf(text, sizeof text, stops, count), at) << count << " stops, at " << at;
+      EXPECT_EQ(FirstOf(text, at, stops, count), at) << "none before the end";
+    }
+  }
+}
+
 }  // namespace
+
 }  // namespace quiv
