@@ -6,9 +6,8 @@
 # once with a telnet caller (tests/e2e/installed_examples.py). The README's
 # project (examples/door_project) builds with CMake too, taking in this checkout with
 # add_subdirectory() and with find_package(quiv CONFIG) on the prefix; and the door of
-# docs/writing-a-door.md, installed as the guide installs it. Examples still on the kit's own
-# headers are skipped while scripts/examples_pending.txt lists them. Argument: a configured
-# and built build directory of this checkout (default build).
+# docs/writing-a-door.md, installed as the guide installs it. Argument: a configured and built
+# build directory of this checkout (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -16,7 +15,6 @@ source scripts/jobs.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 project=examples/door_project
-pending() { grep -qx "$1" scripts/examples_pending.txt; }
 
 cmake --install "$build" --component dev --prefix "$work/prefix" >/dev/null
 
@@ -24,29 +22,21 @@ echo "-- every example on the installed kit, built with quiv.pc alone and run on
 QUIV_BUILD=$build QUIV_PREFIX=$work/prefix QUIVTOOL=$build/quivtool \
   /usr/bin/python3 -m pytest -q -p no:cacheprovider -rs tests/e2e/installed_examples.py
 
-if pending door_project; then
-  echo "-- $project: still on the kit's own headers, its CMake builds skipped"
-else
-  echo "-- add_subdirectory() of the checkout"
-  cmake -S "$project" -B "$work/sub" -G Ninja -DQUIV_SOURCE_DIR="$PWD" >/dev/null
-  # Our warning flags stay in our own build.
-  if grep -q -e '-Werror' -e '-Wpedantic' "$work/sub/build.ninja"; then
-    echo "the kit's warning flags leak into the door author's build" >&2
-    exit 1
-  fi
-  cmake --build "$work/sub" -j "$jobs" >/dev/null
-  "$work/sub/my_door" --version
-
-  echo "-- find_package(quiv CONFIG) after cmake --install"
-  cmake -S "$project" -B "$work/pkg" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
-  cmake --build "$work/pkg" -j "$jobs" >/dev/null
-  "$work/pkg/my_door" --version
+echo "-- add_subdirectory() of the checkout"
+cmake -S "$project" -B "$work/sub" -G Ninja -DQUIV_SOURCE_DIR="$PWD" >/dev/null
+# Our warning flags stay in our own build.
+if grep -q -e '-Werror' -e '-Wpedantic' "$work/sub/build.ninja"; then
+  echo "the kit's warning flags leak into the door author's build" >&2
+  exit 1
 fi
+cmake --build "$work/sub" -j "$jobs" >/dev/null
+"$work/sub/my_door" --version
 
-if pending writing-a-door; then
-  echo "-- docs/writing-a-door.md: still on the kit's own headers, skipped"
-  exit 0
-fi
+echo "-- find_package(quiv CONFIG) after cmake --install"
+cmake -S "$project" -B "$work/pkg" -G Ninja -DCMAKE_PREFIX_PATH="$work/prefix" >/dev/null
+cmake --build "$work/pkg" -j "$jobs" >/dev/null
+"$work/pkg/my_door" --version
+
 echo "-- docs/writing-a-door.md: its two files, as the guide writes them, built and installed"
 python3 - "$work/guide" <<'PY'
 import pathlib, re, sys

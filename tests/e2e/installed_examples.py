@@ -29,17 +29,20 @@ def prefix(tmp_path_factory):
 
 @pytest.fixture(scope="session")
 def built(prefix, tmp_path_factory):
-    """Every example not pending, compiled side by side: name -> (program, compiler's exit
-    code and output)."""
+    """Every example, compiled side by side: name -> (program, the compiler's exit code and
+    what it said)."""
     out = tmp_path_factory.mktemp("examples")
     jobs = {}
-    for name in sorted(set(kit.EXAMPLES) - kit.pending()):
+    for name in sorted(kit.EXAMPLES):
         where = out / name
         command = kit.build_command(name, prefix, where, kit.sanitizer_flags(os.environ.get("QUIV_BUILD", "")))
         jobs[name] = (where / name, subprocess.Popen(command, cwd=where, stdout=subprocess.PIPE,
                                                      stderr=subprocess.STDOUT))
-    return {name: (program, proc.wait(timeout=300), proc.stdout.read().decode(errors="replace"))
-            for name, (program, proc) in jobs.items()}
+    built = {}
+    for name, (program, proc) in jobs.items():
+        said = proc.communicate(timeout=300)[0].decode(errors="replace")
+        built[name] = (program, proc.returncode, said)
+    return built
 
 
 def test_quiv_pc_names_only_the_prefix_include_directory(prefix):
@@ -49,16 +52,8 @@ def test_quiv_pc_names_only_the_prefix_include_directory(prefix):
     assert "-lquiv" in libs
 
 
-def test_the_pending_list_holds_only_examples_still_on_the_inside():
-    assert sorted(kit.pending() - set(kit.EXAMPLES) - {kit.GUIDE}) == []
-    ported = sorted(name for name in kit.pending() if not kit.internal_includes(name))
-    assert ported == [], "scripts/examples_pending.txt: these are on <quiv/...> now; strike them off"
-
-
 @pytest.mark.parametrize("name", sorted(kit.EXAMPLES))
 def test_example_builds_on_the_installed_kit_and_runs(name, built, quivtool, tmp_path):
-    if name in kit.pending():
-        pytest.skip("still on the kit's own headers (scripts/examples_pending.txt)")
     program, code, output = built[name]
     assert code == 0, output
     node = tmp_path / "node"

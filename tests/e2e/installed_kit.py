@@ -5,7 +5,7 @@ quiv.pc gives on the compiler's command line, then run once each with a telnet c
     install_dev(build, prefix)        cmake --install of the dev component
     header_faults(include_dir)        what is wrong with the installed headers, as lines
     pc_flags(prefix)                  quiv.pc's --cflags and --libs, as argument lists
-    EXAMPLES, pending()               the example doors, and those not yet on <quiv/...>
+    EXAMPLES                          the example doors and the calls through them
     build_command(name, prefix, out)  a copy of the example in out, and the command building it
     sanitizer_flags(build)            what a door adds to link a sanitizer build's kit
     run_example(name, program, quivtool, node)   one call end to end
@@ -20,7 +20,6 @@ import subprocess
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-PENDING = ROOT / "scripts" / "examples_pending.txt"
 
 
 def install_dev(build, prefix):
@@ -112,15 +111,6 @@ EXAMPLES = {
 }
 
 
-def pending():
-    """Examples still on the kit's own headers: listed in scripts/examples_pending.txt."""
-    return {line.strip() for line in PENDING.read_text().splitlines()
-            if line.strip() and not line.startswith("#")}
-
-
-GUIDE = "writing-a-door"  # also built with its CMakeLists.txt by scripts/package_check.sh
-
-
 def _files(name):
     """The example's files as a door author copies them: (file name, bytes) of each."""
     where = ROOT / EXAMPLES[name][0]
@@ -130,18 +120,6 @@ def _files(name):
         return [(f"{name}.cpp", block.group(1).encode())]
     files = [where] if where.is_file() else sorted(f for f in where.iterdir() if f.is_file())
     return [(f.name, f.read_bytes()) for f in files if f.name != "CMakeLists.txt"]
-
-
-def internal_includes(name):
-    """The example's includes of the kit's own headers (kit/, platform/, base/)."""
-    found = []
-    for file, data in _files(name):
-        if not file.endswith((".cpp", ".h")):
-            continue
-        for quote, header in _INCLUDE.findall(data.decode("latin-1")):
-            if header.split("/")[0] in ("kit", "platform", "base"):
-                found.append(f"{EXAMPLES[name][0]}: {file}: {header}")
-    return found
 
 
 def sanitizer_flags(build):

@@ -143,8 +143,6 @@ def test_every_installed_header_compiles_alone_with_either_compiler(dev_prefix, 
 def test_a_door_built_on_the_installed_kit_alone_runs(velto, dev_prefix, quivtool, tmp_path):
     """The README's door, copied out of the checkout and compiled with quiv.pc's flags only."""
     name = "door_project"
-    if name in installed_kit.pending():
-        pytest.skip(f"{name} is still on the kit's own headers (scripts/examples_pending.txt)")
     out = tmp_path / "door"
     command = installed_kit.build_command(name, dev_prefix, out, installed_kit.sanitizer_flags(build_dir(velto)))
     r = subprocess.run(command, cwd=out, capture_output=True, timeout=300)
