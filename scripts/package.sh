@@ -128,4 +128,8 @@ QUIV_PREFIX=$root/dev/usr QUIVTOOL=$root/usr/bin/quivtool \
   /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/e2e/installed_examples.py >"$root/examples.log" 2>&1 ||
   { cat "$root/examples.log" >&2; echo "an example door does not build or run on libquiv-dev" >&2; exit 1; }
 tail -1 "$root/examples.log"
+# And the README's project through the package's CMake files: find_package(quiv) there.
+cmake -S examples/door_project -B "$root/door_project" -G Ninja -DCMAKE_PREFIX_PATH="$root/dev/usr" >/dev/null &&
+  cmake --build "$root/door_project" -j "$jobs" >/dev/null && "$root/door_project/my_door" --version >/dev/null ||
+  { echo "examples/door_project does not build on libquiv-dev's CMake package" >&2; exit 1; }
 echo "packages checked"
