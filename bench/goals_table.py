@@ -248,8 +248,9 @@ def main():
     shown = display["door listen, console on a pty"]
     ratio_row("display (listen:), sysop console drawing on a pty, vs send(128) without TCP_NODELAY", "door",
               shown["rate"], delay["rate"], "MB/s", ">= 1.0x", lambda r: r >= 1.0)
-    ratio_row("the same vs headless", "door", shown["rate"], display["door listen"]["rate"], "MB/s",
-              ">= 0.70x", lambda r: r >= 0.7)
+    # Headless no longer draws at all, so this ratio says what drawing costs, no goal.
+    row("the same vs headless", "door", f"{shown['rate']:.1f} MB/s", f"{display['door listen']['rate']:.1f} MB/s",
+        f"{shown['rate'] / display['door listen']['rate']:.2f}x", "", "-")
     # Headless, the local screen is kept, not drawn (kit/term/local_mirror.h); shown, it is.
     for name, label, most in (("door listen", "listen:", 2.5), ("door DOOR32.SYS", "DOOR32.SYS", 2.5),
                               ("door listen, console on a pty", "listen:, console on a pty", 4)):
