@@ -3,23 +3,13 @@ attaches in the middle of the output must still see, cell for cell, the screen o
 sysop's terminal showed every byte."""
 import pathlib
 import shutil
-import tempfile
-
-import pytest
 
 from conftest import LISTEN, MonitorWatcher, TelnetCaller, sample_node, start_door
+from test_monitor import sock_dir  # noqa: F401 (a fixture)
 
 CORPUS = pathlib.Path(__file__).resolve().parents[1] / "data" / "corpus"
 # Saved and restored cursors, scrolling, wraps; more than the held text's limit, no clear.
 ART = ("NAUWH-VN.ANS", "k1-bombq.ans", "Members01.ans", "fuel25-mem.ans", "scroll-window-test.ans")
-
-
-@pytest.fixture
-def sock_dir():
-    d = pathlib.Path(tempfile.mkdtemp(prefix="velto-mirror-", dir="/tmp"))
-    d.chmod(0o755)
-    yield d
-    shutil.rmtree(d, ignore_errors=True)
 
 
 def art():
