@@ -1,4 +1,4 @@
-#include "door/presentation.h"
+#include "presentation.h"
 
 #include <random>
 #include <string>
