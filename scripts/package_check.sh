@@ -29,6 +29,13 @@ if grep -q -e '-Werror' -e '-Wpedantic' "$work/sub/build.ninja"; then
   echo "the kit's warning flags leak into the door author's build" >&2
   exit 1
 fi
+# quiv::quiv gives the door the checkout's include/ and nothing of the kit's inside.
+includes=$(awk '/^build CMakeFiles\/my_door.dir\/my_door.cpp.o/ {door = 1} door && /INCLUDES/ {print; exit}' \
+  "$work/sub/build.ninja")
+if [[ "$includes" != "  INCLUDES = -I$PWD/include" ]]; then
+  echo "a door taking in the checkout gets more than its include/:$includes" >&2
+  exit 1
+fi
 cmake --build "$work/sub" -j "$jobs" >/dev/null
 "$work/sub/my_door" --version
 
