@@ -1,8 +1,10 @@
 #include "kit/core/kit_init.h"
 
+#include <exception>
 #include <new>
 #include <string>
 
+#include "base/quoted_bytes.h"
 #include "kit/bbsfiles/bbs_files.h"
 #include "kit/comm/fossil.h"
 #include "kit/util/idle.h"
@@ -27,6 +29,10 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 std::string Hex4(std::uint16_t v) {
   return HexByte(static_cast<std::uint8_t>(v >> 8)) + HexByte(static_cast<std::uint8_t>(v));
+}
+
+std::string FailureLine(const std::string& what) {
+  return "the door ended on an exception: " + QuoteBytes(what);
 }
 
 }  // namespace
@@ -66,6 +72,7 @@ void ExitHandler(DoorState& s) {
     if (s.RunTimeErrorCode > 0)
       WriteLog(s, "Runtime error " + IntToStr(s.RunTimeErrorCode) + " at " + Hex4(s.ErrorSegment) +
                       ":" + Hex4(s.ErrorOffset) + " within door, back to the BBS.");
+    if (!s.FailureText.empty()) ReportFailure(s, FailureLine(s.FailureText));
     if (CarrierPresent(s)) {
       FlushOutput(s);
       RefreshConsole(s, true);  // the last words are on the sysop's screen while they drain
@@ -79,6 +86,9 @@ void ExitHandler(DoorState& s) {
     if (!s.Host) TryWriteExitInfo(s);
     RestoreStandardChannels(s);
     ClearActivity(s);
+  } else if (!s.FailureText.empty()) {
+    // Before door open there is no log yet: standard error is the only place for the reason.
+    s.FailureLines.push_back(FailureLine(s.FailureText));
   }
   platform::SpeakerOff();
   platform::ChangeDirectory(s.StartDir);
@@ -101,6 +111,10 @@ int RunDoor(DoorState& s, std::string_view programPath, void (*body)(DoorState&)
     failed(f.ErrorNumber, f.Segment, f.Offset);
   } catch (const std::bad_alloc&) {
     failed(kErrorHeapOverflow, 0, 0);
+  } catch (const std::exception& e) {
+    // A door's own exception: the error number alone would not tell the sysop what went wrong.
+    failed(kErrorUnhandled, 0, 0);
+    s.FailureText = e.what();
   } catch (...) {
     failed(kErrorUnhandled, 0, 0);
   }

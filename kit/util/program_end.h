@@ -46,6 +46,8 @@ struct EndState {
   // to print (tests, probes).
   std::string ProgramName;
   int RunTimeErrorCode = 0;
+  // What an exception that ended the door said of itself (its what()), for the sysop.
+  std::string FailureText;
   std::uint16_t ErrorSegment = 0;
   std::uint16_t ErrorOffset = 0;
   bool ExitHandlerRan = false;

@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,13 @@ TEST_F(KitTest, EndingBeforeDoorOpenWritesNothing) {
   const int code = RunDoor(s, "/x/velto", [](DoorState&) { RunTimeError(2); });
   EXPECT_EQ(code, 2);
   EXPECT_FALSE(fs::exists(dir_ + "/QUIV.LOG"));
+  EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(KitTest, AnExceptionBeforeDoorOpenIsSaidOnStandardErrorOnly) {
+  const int code = RunDoor(s, "/x/velto", [](DoorState&) { throw std::runtime_error("no \"data\"\n"); });
+  EXPECT_EQ(code, 217);
+  EXPECT_EQ(s.FailureLines, std::vector<std::string>{"the door ended on an exception: \"no \\\"data\\\"\\n\""});
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 

@@ -41,7 +41,7 @@ void Deepest(quiv::DoorState& s) {
   quiv::WriteLn(s, "three calls deep");
   if (gMode == "nested") quiv::EndProgram(0);
   if (gMode == "failure") quiv::RunTimeError(201);
-  throw std::runtime_error("probe");
+  throw std::runtime_error("probe\tfailed \xE4");
 }
 void Deeper(quiv::DoorState& s) { Deepest(s); }
 void Deep(quiv::DoorState& s) { Deeper(s); }

@@ -85,6 +85,20 @@ def test_every_end_passes_the_exit_handler(kitprobe, call_dir, mode, code):
     assert runtime == ([] if code == 0 else [str(code).encode()]), log
 
 
+def test_an_exception_that_ends_the_door_is_named_in_the_log_and_on_stderr(kitprobe, call_dir):
+    """A door's own exception: the sysop learns what it said, not only the error number."""
+    said = b'the door ended on an exception: "probe\\tfailed \\xE4"'
+    with start_door(kitprobe, call_dir, args=["throw"]) as door:
+        assert door.wait() == 217, door.stderr()
+        assert door.console.cooked()
+        # kitprobe hands DoorMain no arguments, so its lines begin with the default name.
+        assert door.stderr() == "door: " + said.decode() + "\n"
+    line = rb"> \d\d-[A-Z][a-z]{2} \d\d:\d\d:\d\d RA01 "
+    log = (call_dir / "QUIV.LOG").read_bytes()
+    assert re.fullmatch(line + rb"Runtime error 217 at 0000:0000 within door, back to the BBS\.\r\n" +
+                        line + re.escape(said) + rb"\r\n", log), log
+
+
 @pytest.mark.parametrize("sig", [signal.SIGTERM, signal.SIGINT])
 def test_a_termination_signal_ends_the_call_in_order(kitprobe, call_dir, sig):
     with start_door(kitprobe, call_dir, args=["wait"]) as door:
