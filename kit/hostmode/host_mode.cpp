@@ -88,7 +88,8 @@ std::optional<HostSetup> PrepareHostSetup(const std::string& path, std::string& 
   }
   setup.Backend = link.Backend;
   setup.Remote = link.Remote;
-  if (!link.Note.empty()) setup.Notes.push_back(link.Note);
+  // The same for the log's note: "DORINFO<n>.DEF" is no file the sysop can find.
+  if (!link.Note.empty()) setup.Notes.push_back(path + link.Note.substr(DropFileKindName(*kind).size()));
   return setup;
 }
 

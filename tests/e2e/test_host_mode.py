@@ -506,26 +506,32 @@ def test_comm_type_0_with_the_callers_socket_on_line_2_is_that_callers_link(velt
             proc.kill()
             proc.wait()
     assert stderr_of(tmp_path) == ""
-    note = (f"DOOR32.SYS line 1: comm type 0 (local), but line 2 is an open socket (descriptor {fd}): "
+    note = (f"{node / 'door32.sys'} line 1: comm type 0 (local), but line 2 is an open socket (descriptor {fd}): "
             f"the caller's link, telnet (fd:{fd})").encode()
     assert re.fullmatch(LOG_LINE + re.escape(note) + rb"\r\n" + LOG_LINE + rb"Carrier lost\.\r\n",
                         (node / "QUIV.LOG").read_bytes()), (node / "QUIV.LOG").read_bytes()
 
 
-def test_quiv_com1_is_the_link_whatever_the_comm_type_says(velto, tmp_path):
+@pytest.mark.parametrize("name, content, line", [
+    ("door32.sys", door32(0, -1, baud=0), 1),
+    ("Door.Sys", door_sys("COM0:"), 1),
+    ("dorinfo1.def", dorinfo("COM0"), 4),
+], ids=["DOOR32.SYS", "DOOR.SYS", "DORINFO1.DEF"])
+def test_quiv_com1_is_the_link_whatever_the_comm_type_says(velto, tmp_path, name, content, line):
+    """The log's note names the drop file as it is on disk, as every other message does."""
     from conftest import LISTEN, listening_port
     node = tmp_path / "node3"
     node.mkdir()
-    (node / "door32.sys").write_bytes(door32(0, -1, baud=0))
-    proc = start(velto, tmp_path, [str(node / "door32.sys")], {"QUIV_COM1": LISTEN})
+    (node / name).write_bytes(content)
+    proc = start(velto, tmp_path, [str(node / name)], {"QUIV_COM1": LISTEN})
     deadline = time.monotonic() + 20
     while not listening_port(stderr_of(tmp_path)):
         assert proc.poll() is None and time.monotonic() < deadline, stderr_of(tmp_path)
         time.sleep(0.02)
     sock = socket.create_connection(("127.0.0.1", listening_port(stderr_of(tmp_path))), timeout=10)
     finish_call(proc, SocketCaller(sock), node)
-    assert b"DOOR32.SYS line 1: a local call, but QUIV_COM1 is set: it is the caller's link\r\n" in \
-        (node / "QUIV.LOG").read_bytes()
+    assert f"{node / name} line {line}: a local call, but QUIV_COM1 is set: it is the caller's link\r\n".encode() \
+        in (node / "QUIV.LOG").read_bytes()
 
 
 @pytest.mark.parametrize("handle", [-1, 77])
