@@ -7,6 +7,7 @@ namespace {
 constexpr std::uint8_t kAnsiBit = 0x08;    // Attribute bit 3
 constexpr std::uint8_t kAvatarBit = 0x02;  // Attribute2 bit 1
 constexpr std::size_t kLocationLength = 25;
+constexpr std::uint8_t kHostStatusPage = 1;
 
 std::string Where(const HostCall& c, int line) {
   return std::string(DropFileKindName(c.Kind)) + " line " + std::to_string(line);
@@ -44,6 +45,9 @@ void FillExitInfoFromHost(const HostCall& c, ExitInfoImage& img, bool remote) {
   SetByte(x, exitinfo::Attribute2, static_cast<std::uint8_t>(avatar ? a2 | kAvatarBit : a2 & ~kAvatarBit));
 
   SetWord(x, exitinfo::ScreenLength, c.ScreenLength.value_or(kHostDefaultScreenLength));
+  // No host file names a status page, and page 0 is no page at all: the sysop would have no
+  // bar until a function key. Page 1, the caller, as a BBS's call starts.
+  SetByte(x, exitinfo::StatusLine, kHostStatusPage);
   if (c.UserRecord) SetInteger(x, exitinfo::UserRecord, *c.UserRecord);
 }
 

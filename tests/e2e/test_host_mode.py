@@ -621,3 +621,28 @@ def test_a_sample_host_node_takes_its_call_on_quiv_com1(velto, quivtool, tmp_pat
             caller.close()
     assert [p.name for p in node.iterdir()] == [name]  # a call in order: no log line, nothing back
     assert (node / name).read_bytes() == drop
+
+
+@pytest.mark.parametrize("kind, name, who", [
+    ("door32", "DOOR32.SYS", "Sample Caller of "),  # DOOR32.SYS has no city
+    ("doorsys", "DOOR.SYS", "Sample Caller of Springfield"),
+    ("dorinfo", "DORINFO1.DEF", "SAMPLE CALLER of SPRINGFIELD"),
+])
+def test_a_host_call_shows_the_sysop_the_status_bar(velto, quivtool, tmp_path, kind, name, who):
+    """No host file names a status page: the sysop's screen starts on the caller's page, as a
+    BBS's call does, and the door's text keeps out of the bar's two rows."""
+    from conftest import LISTEN, TelnetCaller, sample_node, start_door
+    node = tmp_path / "node"
+    sample_node(quivtool, node, "--host", kind, "--remote")
+    with start_door(velto, tmp_path, {"QUIV_COM1": LISTEN}, args=[str(node / name)]) as door:
+        caller = TelnetCaller(door)
+        try:
+            assert caller.wait_for_text("Press Enter", 30), caller.text() + door.stderr()
+            con = door.console
+            assert con.wait_until(lambda c: "[F9]=Help" in c.row(25)), con.text()
+            assert con.row(24).startswith(who + " at 38400"), con.row(24)
+            assert con.row(25).startswith("Security: 100   Time: 60 mins"), con.row(25)
+            caller.send(b"\r")
+            assert door.wait(30) == 0, door.stderr()
+        finally:
+            caller.close()

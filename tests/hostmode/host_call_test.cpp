@@ -40,12 +40,14 @@ TEST(HostCall, FillsTheFieldsAndKeepsEveryOtherByte) {
   EXPECT_EQ(GetWord(x, exitinfo::Security), 50);
   EXPECT_EQ(GetWord(x, exitinfo::TimeLimit), 60);
   EXPECT_EQ(GetWord(x, exitinfo::ScreenLength), kHostDefaultScreenLength);
+  EXPECT_EQ(GetByte(x, exitinfo::StatusLine), 1);  // the bar on, the caller's page
   EXPECT_EQ(GetByte(x, exitinfo::Attribute) & 0x08, 0x08);
   EXPECT_EQ(GetByte(x, exitinfo::Attribute2) & 0x02, 0);
   // Only the filled fields (and the bytes a string's length leaves) may differ.
   const Field filled[] = {exitinfo::BaudRate, exitinfo::UserName,  exitinfo::Handle,
                           exitinfo::Location, exitinfo::Security,  exitinfo::TimeLimit,
-                          exitinfo::ScreenLength, exitinfo::Attribute, exitinfo::Attribute2};
+                          exitinfo::ScreenLength, exitinfo::Attribute, exitinfo::Attribute2,
+                          exitinfo::StatusLine};
   for (std::size_t i = 0; i < ExitInfoSize; ++i) {
     bool inField = false;
     for (const Field& f : filled) inField = inField || (i >= f.Offset && i < f.Offset + f.Size);
