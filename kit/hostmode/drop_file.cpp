@@ -13,6 +13,7 @@ namespace quiv {
 namespace {
 
 constexpr std::size_t kNameLength = 35;  // string[35] of UserName and Handle
+constexpr long kMaxLong = std::numeric_limits<long>::max();
 
 struct KindName {
   DropFileKind Kind;
@@ -84,6 +85,20 @@ class LineReader {
     return *v;
   }
 
+  // Minutes left: hosts write "unlimited" as -1 or as some huge number, which may be past
+  // what a long holds. Digits that overflow are still a number, only too large (or too
+  // small): the end they went past, which the caller's limit then takes as no limit.
+  long Minutes(int line) {
+    const std::string_view t = Text(line, "minutes left");
+    std::string_view digits = t;
+    const bool minus = digits.starts_with('-');
+    if (minus || digits.starts_with('+')) digits.remove_prefix(1);
+    const bool allDigits = !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!failed_ && allDigits && !ParseLong(t))
+      return minus ? std::numeric_limits<long>::min() : kMaxLong;
+    return Number(line, "minutes left", std::numeric_limits<long>::min(), kMaxLong);
+  }
+
   std::string Name(int line, std::string_view what) {
     const std::string_view t = Text(line, what);
     if (!failed_ && t.size() > kNameLength)
@@ -135,7 +150,6 @@ std::optional<std::int16_t> UserRecordOf(long n) {
 }
 
 constexpr long kMaxWord = 65535;
-constexpr long kMaxLong = std::numeric_limits<long>::max();
 
 // DOOR32.SYS: 11 lines.
 void ReadDoor32(LineReader& r, HostCall& c) {
@@ -151,7 +165,7 @@ void ReadDoor32(LineReader& r, HostCall& c) {
   c.RealName = r.Name(6, "real name");
   c.Alias = r.Name(7, "alias");
   c.Security = static_cast<std::uint16_t>(r.Number(8, "security level", 0, kMaxWord));
-  c.MinutesLeft = r.Number(9, "minutes left", std::numeric_limits<long>::min(), kMaxLong);
+  c.MinutesLeft = r.Minutes(9);
   static constexpr std::array kEmulation{HostTerminal::Ascii, HostTerminal::Ansi, HostTerminal::Avatar,
                                          HostTerminal::Ansi /* RIP terminals take ANSI */,
                                          HostTerminal::AnsiAvatar /* max graphics */};
@@ -170,7 +184,7 @@ void ReadDoorSys(LineReader& r, HostCall& c) {
   c.RealName = r.Name(10, "user name");
   c.Location = std::string(r.Text(11, "calling from"));
   c.Security = static_cast<std::uint16_t>(r.Number(15, "security level", 0, kMaxWord));
-  c.MinutesLeft = r.Number(19, "minutes left", std::numeric_limits<long>::min(), kMaxLong);
+  c.MinutesLeft = r.Minutes(19);
   const std::string_view graphics = r.Text(20, "graphics mode");
   if (!r.Ok()) return;
   if (EqualsIgnoringCase(graphics, "GR") || EqualsIgnoringCase(graphics, "RIP"))
@@ -213,7 +227,7 @@ void ReadDorInfo(LineReader& r, HostCall& c) {
   // 0 plain; 1 ANSI as most hosts write it, 2 ANSI as the oldest hosts did.
   c.Terminal = r.Number(10, "graphics", 0, 2) == 0 ? HostTerminal::Ascii : HostTerminal::Ansi;
   c.Security = static_cast<std::uint16_t>(r.Number(11, "security level", 0, kMaxWord));
-  c.MinutesLeft = r.Number(12, "minutes left", std::numeric_limits<long>::min(), kMaxLong);
+  c.MinutesLeft = r.Minutes(12);
   NeedSomeName(r, c, 7, 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,6 +91,12 @@ TEST(DropFile, SamplesAsHostsWriteThem) {
       {"DOOR32.SYS handle -1, unlimited time, max graphics", DropFileKind::Door32Sys,
        Join(With(With(With(kDoor32, 2, "-1"), 9, "-1"), 10, "4")), HostComm::Socket, -1, 0, 38400,
        "Jane Caller", "Janey", "", 50, -1, HostTerminal::AnsiAvatar, 3},
+      {"DOOR32.SYS unlimited as digits past a long", DropFileKind::Door32Sys,
+       Join(With(kDoor32, 9, "99999999999999999999")), HostComm::Socket, 5, 0, 38400, "Jane Caller", "Janey", "",
+       50, std::numeric_limits<long>::max(), HostTerminal::Ansi, 3},
+      {"DOOR32.SYS minutes below a long", DropFileKind::Door32Sys,
+       Join(With(kDoor32, 9, "-99999999999999999999")), HostComm::Socket, 5, 0, 38400, "Jane Caller", "Janey", "",
+       50, std::numeric_limits<long>::min(), HostTerminal::Ansi, 3},
       {"DOOR32.SYS alias only, ^Z after the text", DropFileKind::Door32Sys,
        Join(With(kDoor32, 6, "")) + "\x1A" "garbage", HostComm::Socket, 5, 0, 38400, "", "Janey", "", 50, 60,
        HostTerminal::Ansi, 3},
@@ -113,6 +120,12 @@ TEST(DropFile, SamplesAsHostsWriteThem) {
       {"DORINFO1.DEF line 4 of 500 characters after COM3", DropFileKind::DorInfoDef,
        Join(With(kDorInfo, 4, "COM3" + std::string(496, 'x'))), HostComm::Serial, -1, 3, 19200, "JANE CALLER", "",
        "Springfield", 50, 60, HostTerminal::Ansi, 1},
+      {"DOOR.SYS minutes past a long, with a plus", DropFileKind::DoorSys,
+       Join(With(DoorSys52(), 19, "+184467440737095516160")), HostComm::Serial, -1, 1, 38400, "Jane Caller",
+       "Janey", "Springfield", 50, std::numeric_limits<long>::max(), HostTerminal::Ansi, 3},
+      {"DORINFO1.DEF minutes past a long", DropFileKind::DorInfoDef,
+       Join(With(kDorInfo, 12, "99999999999999999999")), HostComm::Serial, -1, 2, 19200, "JANE CALLER", "",
+       "Springfield", 50, std::numeric_limits<long>::max(), HostTerminal::Ansi, 1},
       {"DORINFO1.DEF 12 lines, COM0, plain, no last name", DropFileKind::DorInfoDef,
        Join(With(With(With(FirstLines(kDorInfo, 12), 4, "COM0"), 10, "0"), 8, "")), HostComm::Local, -1, 0,
        19200, "JANE", "", "Springfield", 50, 60, HostTerminal::Ascii, 1},
@@ -166,6 +179,10 @@ TEST(DropFile, BadFilesNameTheLine) {
        "comm handle is not a number: \"five\""},
       {"minutes with a unit", DropFileKind::Door32Sys, Join(With(kDoor32, 9, "60m")), 9,
        "minutes left is not a number: \"60m\""},
+      {"minutes past a long with a unit", DropFileKind::Door32Sys, Join(With(kDoor32, 9, "99999999999999999999m")),
+       9, "minutes left is not a number: \"99999999999999999999m\""},
+      {"minutes of a sign only", DropFileKind::Door32Sys, Join(With(kDoor32, 9, "-")), 9,
+       "minutes left is not a number: \"-\""},
       {"security past a word", DropFileKind::Door32Sys, Join(With(kDoor32, 8, "70000")), 8,
        "security level 70000 is not in 0 to 65535"},
       {"name of 36 characters", DropFileKind::Door32Sys, Join(With(kDoor32, 6, std::string(36, 'n'))), 6,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace quiv {
 namespace {
 
@@ -73,6 +75,10 @@ TEST(HostCall, ValuesTheRecordCannotHoldAreFitted) {
        "Springfield"},
       {"unlimited as a huge number", [](HostCall& c) { c.MinutesLeft = 32767; }, 1440, 38400, "Jane Caller",
        "Janey", "Springfield"},
+      {"unlimited past what a long holds", [](HostCall& c) { c.MinutesLeft = std::numeric_limits<long>::max(); },
+       1440, 38400, "Jane Caller", "Janey", "Springfield"},
+      {"below what a long holds", [](HostCall& c) { c.MinutesLeft = std::numeric_limits<long>::min(); }, 1440,
+       38400, "Jane Caller", "Janey", "Springfield"},
       {"1440 exactly", [](HostCall& c) { c.MinutesLeft = 1440; }, 1440, 38400, "Jane Caller", "Janey",
        "Springfield"},
       {"no time left reads as 1", [](HostCall& c) { c.MinutesLeft = 0; }, 1, 38400, "Jane Caller", "Janey",
