@@ -229,6 +229,20 @@ def test_door32_handle_minus_one_on_a_pipe_pair_falls_back_to_stdio(velto, tmp_p
     assert not (tmp_path / "QUIV.LOG").exists()
 
 
+@pytest.mark.parametrize("minutes", ["99999999999999999999", "-99999999999999999999"])
+def test_minutes_past_what_a_number_holds_are_unlimited_too(velto, tmp_path, minutes):
+    """Hosts write "unlimited" as they like; a value too long for any integer is still one."""
+    (tmp_path / "DOOR32.SYS").write_bytes(door32(2, -1, minutes=minutes))
+    host = PipeHost(velto, tmp_path, ["DOOR32.SYS"], {})
+    try:
+        finish_call(host.proc, host.caller, tmp_path)
+    finally:
+        os.close(host.from_door_r)
+        os.close(host.to_door_w)
+    assert stderr_of(tmp_path) == ""
+    assert not (tmp_path / "QUIV.LOG").exists()
+
+
 def test_the_log_goes_to_the_drop_files_directory_or_to_quiv_log(velto, tmp_path):
     """The door's own directory is seldom the host user's to write; the node's is. The call is
     such a host's usual one (unlimited minutes, 115200 bps): the hang-up is all there is to log."""
