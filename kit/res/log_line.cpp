@@ -30,8 +30,17 @@ std::string LogLine(std::uint8_t style, std::string_view date6, std::string_view
     line.append("RA").append(PadLeft(IntToStr(node), 2, '0')).append(" ");
   else
     line.append(" ");
-  line.append(message.substr(0, kMaxString)).append("\r\n");
-  return line;
+  // A line end inside the message would start a line of its own in the log, one that a
+  // caller's text could make look like the door's: it is written as \r or \n instead.
+  for (const char ch : message.substr(0, kMaxString)) {
+    if (ch == '\r')
+      line.append("\\r");
+    else if (ch == '\n')
+      line.append("\\n");
+    else
+      line.push_back(ch);
+  }
+  return line.append("\r\n");
 }
 
 std::string ActivityFileFor(std::string_view semDir, std::string_view systemDir, std::uint8_t node) {

@@ -38,6 +38,12 @@ TEST(LogLine, BothStylesByteForByte) {
             "> 00:00:00  " + std::string(255, 'm') + "\r\n");
 }
 
+TEST(LogLine, ALineEndInTheMessageStaysInsideItsLine) {
+  EXPECT_EQ(LogLine(0, "21-Dec", "10:57:33", 1, "Ann: hi\r\n> 21-Dec 10:57:34 RA01 Sysop chat ends"),
+            "> 21-Dec 10:57:33 RA01 Ann: hi\\r\\n> 21-Dec 10:57:34 RA01 Sysop chat ends\r\n");
+  EXPECT_EQ(LogLine(1, "", "00:00:00", 1, "a\nb\rc\tCP437 \x8E"), "> 00:00:00  a\\nb\\rc\tCP437 \x8E\r\n");
+}
+
 TEST(LogFileFor, UpperCaseThenFirstNodeMark) {
   struct Row {
     const char* Name;
