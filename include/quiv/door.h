@@ -205,7 +205,8 @@ class Door {
   bool PageSysop();
   /// Opens a chat between the caller and the sysop, until the sysop ends it.
   void Chat();
-  /// Writes a line to the BBS's log.
+  /// Writes a line to the BBS's log (at most 255 characters of it; a line end inside it is
+  /// written as \\r or \\n, so a caller's text never makes a log line of its own).
   void Log(std::string_view line);
   /// @}
 
