@@ -56,38 +56,58 @@ void TelnetCodec::Send(std::span<const std::uint8_t> data) {
   if (!telnet_ || data.empty()) return;
   if (heldCr_ && data.front() == '\n') {
     heldCr_ = false;
-    static constexpr char kCr = '\r';
-    telnet_send(telnet_, &kCr, 1);
+    static constexpr std::uint8_t kCr = '\r';
+    Escaped(&kCr, 1);
   }
   Flush();
   if (binaryOut_) {
-    telnet_send(telnet_, reinterpret_cast<const char*>(data.data()), data.size());
+    Escaped(data.data(), data.size());
     return;
   }
   // NVT: CR LF is a line end and stays; any other CR is sent as CR NUL.
-  static constexpr char kNul = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    if (data[i] != '\r') continue;
-    if (i + 1 < data.size() && data[i + 1] == '\n') continue;
-    if (i + 1 == data.size()) {
+  static constexpr std::uint8_t kNul = 0;
+  const std::uint8_t* const begin = data.data();
+  const std::uint8_t* const end = begin + data.size();
+  const std::uint8_t* start = begin;
+  for (const std::uint8_t* cr = begin;
+       (cr = static_cast<const std::uint8_t*>(std::memchr(cr, '\r', static_cast<std::size_t>(end - cr))));) {
+    if (cr + 1 == end) {
       heldCr_ = true;
       break;
     }
-    telnet_send(telnet_, reinterpret_cast<const char*>(data.data() + start), i + 1 - start);
-    telnet_send(telnet_, &kNul, 1);
-    start = i + 1;
+    ++cr;
+    if (*cr == '\n') continue;
+    Escaped(start, static_cast<std::size_t>(cr - start));
+    Escaped(&kNul, 1);
+    start = cr;
   }
-  const std::size_t end = data.size() - (heldCr_ ? 1 : 0);
-  if (start < end)
-    telnet_send(telnet_, reinterpret_cast<const char*>(data.data() + start), end - start);
+  const std::uint8_t* const last = end - (heldCr_ ? 1 : 0);
+  if (start < last) Escaped(start, static_cast<std::size_t>(last - start));
+}
+
+// What libtelnet's telnet_send does with output we never compress (each run between IACs,
+// then IAC IAC for each), found a block at a time instead of a byte at a time.
+void TelnetCodec::Escaped(const std::uint8_t* data, std::size_t size) {
+  if (compressed_) {
+    telnet_send(telnet_, reinterpret_cast<const char*>(data), size);
+    return;
+  }
+  static constexpr std::uint8_t kIacIac[2] = {0xFF, 0xFF};
+  const std::uint8_t* const end = data + size;
+  for (const std::uint8_t* iac;
+       (iac = static_cast<const std::uint8_t*>(std::memchr(data, 0xFF, static_cast<std::size_t>(end - data))));) {
+    if (iac != data) sink_.TelnetWire({data, static_cast<std::size_t>(iac - data)});
+    sink_.TelnetWire(kIacIac);
+    data = iac + 1;
+  }
+  if (data != end) sink_.TelnetWire({data, static_cast<std::size_t>(end - data)});
 }
 
 void TelnetCodec::Flush() {
   if (!telnet_ || !heldCr_) return;
   heldCr_ = false;
-  static constexpr char kCrNul[2] = {'\r', 0};
-  telnet_send(telnet_, kCrNul, binaryOut_ ? 1 : 2);
+  static constexpr std::uint8_t kCrNul[2] = {'\r', 0};
+  Escaped(kCrNul, binaryOut_ ? 1 : 2);
 }
 
 void TelnetCodec::SendBreak() {

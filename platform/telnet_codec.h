@@ -7,6 +7,7 @@
 // platform/ may not include the kit.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -51,6 +52,7 @@ class TelnetCodec {
   static void OnEvent(telnet_t* t, telnet_event_t* ev, void* self);
   void Event(telnet_event_t& ev);
   void Data(std::span<const std::uint8_t> data);
+  void Escaped(const std::uint8_t* data, std::size_t size);
   void Reset();
 
   TelnetSink& sink_;

@@ -151,6 +151,12 @@ TEST(TelnetCodec, SentBytes) {
       {"CR CR LF", false, "\r\r\n", S({'\r', '\0', '\r', '\n'})},
       {"binary leaves CR alone", true, "a\rb", "a\rb"},
       {"ANSI colour passes", false, "\x1B[1;33mX", "\x1B[1;33mX"},
+      {"FF at both ends, beside bare CRs", false, S({IAC, '\r', 'a', '\r', IAC}),
+       S({IAC, IAC, '\r', '\0', 'a', '\r', '\0', IAC, IAC})},
+      {"FF and CR LF in a row", false, S({IAC, '\r', '\n', IAC, IAC, '\r'}),
+       S({IAC, IAC, '\r', '\n', IAC, IAC, IAC, IAC, '\r', '\0'})},
+      {"only FFs in binary", true, S({IAC, IAC, IAC}), std::string(6, IAC)},
+      {"FF then text in binary", true, S({IAC, 'x', '\r', IAC, 'y'}), S({IAC, IAC, 'x', '\r', IAC, IAC, 'y'})},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
