@@ -78,10 +78,11 @@ void CellScreen::GotoXY(int column, int row) {
 void CellScreen::FillRow(int row, int fromColumn, int toColumn) {
   const std::uint8_t attr = TextAttr.Unsynced();
   std::uint8_t* cell = &cells_[Offset(fromColumn, Stored(row))];
-  for (int c = fromColumn; c <= toColumn; ++c, cell += 2) {
-    cell[0] = ' ';
-    cell[1] = attr;
-  }
+  // A cell as one 16-bit store: the compiler turns the loop into wide stores.
+  const std::uint8_t blank[2] = {' ', attr};
+  std::uint16_t pair;
+  std::memcpy(&pair, blank, sizeof pair);
+  for (int c = fromColumn; c <= toColumn; ++c, cell += 2) std::memcpy(cell, &pair, sizeof pair);
 }
 
 void CellScreen::Unrotate() const {
