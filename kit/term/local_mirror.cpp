@@ -21,6 +21,22 @@ constexpr std::uint8_t kEsc = 0x1B;
 // the "[" clears the parameters. Other spellings of the clear are merely kept like text.
 constexpr std::string_view kClear = "\x1B[2J";
 
+constexpr std::size_t kNoClear = static_cast<std::size_t>(-1);
+
+// Where the last clear in b[from, to) begins. Its "J" is rare in art, unlike its ESC, so the
+// search goes from J to J.
+std::size_t LastClear(const std::uint8_t* b, std::size_t from, std::size_t to) {
+  const std::size_t first = from + kClear.size() - 1;
+  while (to > first) {
+    const auto* j = static_cast<const std::uint8_t*>(memrchr(b + first, 'J', to - first));
+    if (!j) break;
+    const std::size_t at = static_cast<std::size_t>(j - b) - (kClear.size() - 1);
+    if (std::memcmp(b + at, kClear.data(), kClear.size()) == 0) return at;
+    to = static_cast<std::size_t>(j - b);
+  }
+  return kNoClear;
+}
+
 bool Watched(const TermState& s) { return s.Console && !s.Console->IsHeadless(); }
 
 void Draw(TermState& s, std::span<const std::uint8_t> text) {
@@ -85,7 +101,13 @@ bool AnySuspect(const std::uint8_t* b, std::size_t from, std::size_t to) {
 #if defined(__SSE2__)
   const __m128i esc = _mm_set1_epi8(kEsc), open = _mm_set1_epi8('['), save = _mm_set1_epi8('s');
   const __m128i semi = _mm_set1_epi8(';'), zero = _mm_set1_epi8('0' - 1), nine = _mm_set1_epi8('9' + 1);
-  for (; i + 16 <= to; i += 16) {
+  // The last block ends at to and may go back over bytes already looked at (from 1 on): a
+  // false alarm there only costs the closer look, and no byte is left to the slow loop.
+  for (bool more = i < to && to >= 17; more; i += 16) {
+    if (i + 16 >= to) {
+      i = to - 16;
+      more = false;
+    }
     const __m128i at = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
     const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i - 1));
     const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i + 1));
@@ -98,6 +120,7 @@ bool AnySuspect(const std::uint8_t* b, std::size_t from, std::size_t to) {
     const __m128i stray = _mm_andnot_si128(_mm_cmpeq_epi8(before, esc), _mm_cmpeq_epi8(at, open));
     const __m128i bare = _mm_andnot_si128(_mm_cmpeq_epi8(after, open), _mm_cmpeq_epi8(at, esc));
     if (_mm_movemask_epi8(_mm_or_si128(saves, _mm_or_si128(stray, bare))) != 0) return true;
+    if (!more) return false;
   }
 #endif
   for (; i < to; ++i) {
@@ -227,9 +250,8 @@ void LocalMirror::Hold(TermState& s, std::span<const std::uint8_t> text) {
   Scan(scannedTo_);
   // A clear that ends in the new text (it may have begun in the old).
   const std::size_t from = old < kClear.size() ? 0 : old - (kClear.size() - 1);
-  const std::string_view tail(reinterpret_cast<const char*>(held_.data()) + from, held_.size() - from);
-  const std::size_t clear = tail.rfind(kClear);
-  if (clear != std::string_view::npos && s.Screen.WindowIsFullWidth()) DropBeforeClear(s, from + clear);
+  const std::size_t clear = LastClear(held_.data(), from, held_.size());
+  if (clear != kNoClear && s.Screen.WindowIsFullWidth()) DropBeforeClear(s, clear);
   s.Screen.SetBacklog(held_.empty() ? nullptr : this);
 }
 
