@@ -21,11 +21,18 @@ std::size_t FirstOfN(const std::uint8_t* p, std::size_t n, const std::uint8_t* s
   // The count known at compile time: the compares unroll, no loop over the stops per block.
   __m128i wanted[Count];
   for (std::size_t k = 0; k < Count; ++k) wanted[k] = _mm_set1_epi8(static_cast<char>(stops[k]));
-  for (; i + 16 <= n; i += 16) {
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+  const auto hits = [&](std::size_t at) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
     __m128i hit = _mm_cmpeq_epi8(b, wanted[0]);
     for (std::size_t k = 1; k < Count; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(b, wanted[k]));
-    if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  };
+  for (; i + 16 <= n; i += 16)
+    if (const unsigned mask = hits(i)) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+  // The rest as the block that ends with the run: the bytes it goes back over held no stop.
+  if (i < n && n >= 16) {
+    const unsigned mask = hits(n - 16);
+    return mask ? n - 16 + static_cast<std::size_t>(__builtin_ctz(mask)) : n;
   }
 #endif
   for (; i < n; ++i)
