@@ -1,5 +1,7 @@
 #include "kit/term/ansi_interpreter.h"
 
+#include <array>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -19,6 +21,69 @@ constexpr std::uint8_t WithForeground(std::uint8_t attr, std::uint8_t colour) {
 constexpr std::uint8_t WithBackground(std::uint8_t attr, std::uint8_t colour) {
   return static_cast<std::uint8_t>((attr & 0x8F) | ((colour & 0x07) << 4));
 }
+
+// One SGR parameter's effect on the local attribute, as the colour routines give it.
+constexpr std::uint8_t SgrStep(std::uint8_t a, std::uint8_t v, std::uint8_t remote) {
+  switch (v) {
+    case 0:  // reset
+      return static_cast<std::uint8_t>(WithBackground(WithForeground(a, 7), 0) & 0xF7);
+    case 1:  // bold: bright
+      return static_cast<std::uint8_t>(a | 0x08);
+    case 2:
+    case 22:
+      return static_cast<std::uint8_t>(a & 0xF7);
+    case 4:  // underline: shown as blue
+      return WithForeground(a, 1);
+    case 5:
+      return static_cast<std::uint8_t>(a | 0x80);
+    case 7:  // reverse
+      return WithBackground(WithForeground(a, 0), 7);
+    case 8:  // concealed
+      return WithBackground(WithForeground(a, 0), 0);
+    case 24:
+      return WithForeground(a, 7);
+    case 25:  // blink off: back to the caller's foreground before this sequence
+      return WithForeground(a, static_cast<std::uint8_t>(remote & 0x0F));
+    case 27:
+      return WithBackground(WithForeground(a, 7), 0);
+    default:
+      if (v >= 30 && v <= 37) return WithForeground(a, static_cast<std::uint8_t>((a & 0x88) + AnsiColourMap[v - 30]));
+      if (v >= 40 && v <= 47) return WithBackground(a, AnsiColourMap[v - 40]);
+      return a;
+  }
+}
+
+// Every step keeps some bits of the attribute and sets others (25 also takes the caller's
+// foreground), so a parameter is one table look-up.
+struct SgrBits {
+  std::uint8_t Keep, Set;
+};
+constexpr std::array<SgrBits, 256> MakeSgrTable() {
+  std::array<SgrBits, 256> t{};
+  for (int v = 0; v < 256; ++v) {
+    const auto zeros = SgrStep(0x00, static_cast<std::uint8_t>(v), 0), ones = SgrStep(0xFF, static_cast<std::uint8_t>(v), 0);
+    t[static_cast<std::size_t>(v)] = {static_cast<std::uint8_t>(ones & ~zeros), zeros};
+  }
+  return t;
+}
+constexpr std::array<SgrBits, 256> kSgr = MakeSgrTable();
+constexpr std::uint8_t kBlinkOff = 25;
+
+constexpr std::uint8_t SgrByTable(std::uint8_t a, std::uint8_t v, std::uint8_t remote) {
+  const std::uint8_t caller = v == kBlinkOff ? static_cast<std::uint8_t>(remote & 0x0F) : 0;
+  return static_cast<std::uint8_t>((a & kSgr[v].Keep) | kSgr[v].Set | caller);
+}
+constexpr bool SgrTableIsExact() {
+  // Only 25 reads the caller's colour.
+  for (int v = 0; v < 256; ++v)
+    for (int a = 0; a < 256; ++a) {
+      const auto attr = static_cast<std::uint8_t>(a), value = static_cast<std::uint8_t>(v);
+      const std::uint8_t remote = v == kBlinkOff ? attr ^ 0x5A : 0;
+      if (SgrByTable(attr, value, remote) != SgrStep(attr, value, remote)) return false;
+    }
+  return true;
+}
+static_assert(SgrTableIsExact());
 
 // Bytes that never need the interpreter's attention outside a sequence (no ESC, no control
 // byte the screen treats specially), so runs of them go to the screen in one call.
@@ -275,49 +340,10 @@ void AnsiInterpreter::Command(std::uint8_t letter) {
 void AnsiInterpreter::SelectGraphicRendition() {
   if (st_.AnsiParamIndex == 0) st_.AnsiParamIndex = 1;
   const int last = st_.AnsiParamIndex < kAnsiParamCount ? st_.AnsiParamIndex : kAnsiParamCount;
+  const std::uint8_t* const params = st_.AnsiParams.data();
+  const std::uint8_t remote = remote_;
   std::uint8_t a = current_;
-  for (int i = 1; i <= last; ++i) {
-    const std::uint8_t v = st_.AnsiParams[i];
-    switch (v) {
-      case 0:  // reset
-        a = static_cast<std::uint8_t>(WithBackground(WithForeground(a, 7), 0) & 0xF7);
-        break;
-      case 1:  // bold: bright
-        a |= 0x08;
-        break;
-      case 2:
-      case 22:
-        a &= 0xF7;
-        break;
-      case 4:  // underline: shown as blue
-        a = WithForeground(a, 1);
-        break;
-      case 5:
-        a |= 0x80;
-        break;
-      case 7:  // reverse
-        a = WithBackground(WithForeground(a, 0), 7);
-        break;
-      case 8:  // concealed
-        a = WithBackground(WithForeground(a, 0), 0);
-        break;
-      case 24:
-        a = WithForeground(a, 7);
-        break;
-      case 25:  // blink off: back to the caller's foreground before this sequence
-        a = WithForeground(a, static_cast<std::uint8_t>(remote_ & 0x0F));
-        break;
-      case 27:
-        a = WithBackground(WithForeground(a, 7), 0);
-        break;
-      default:
-        if (v >= 30 && v <= 37)
-          a = WithForeground(a, static_cast<std::uint8_t>((a & 0x88) + AnsiColourMap[v - 30]));
-        else if (v >= 40 && v <= 47)
-          a = WithBackground(a, AnsiColourMap[v - 40]);
-        break;
-    }
-  }
+  for (int i = 1; i <= last; ++i) a = SgrByTable(a, params[i], remote);
   current_ = a;
   remote_ = a;  // the caller's terminal got the same sequence
   screen_.TextAttr = a;
