@@ -122,9 +122,11 @@ void AnsiInterpreter::Feed(std::span<const std::uint8_t> bytes) {
   screen_.TextAttr = current_;
   const std::uint8_t* p = bytes.data();
   const std::uint8_t* const end = p + bytes.size();
+  // Nothing the interpreter does changes insert mode; read once, not after every store.
+  const bool inserting = insert_ != 0;
   while (p < end) {
     if (!st_.AnsiEscActive) {
-      if (insert_ == 0 && IsPlainGlyph(*p)) {
+      if (!inserting && IsPlainGlyph(*p)) {
         const std::uint8_t* q = PlainRunEnd(p + 1, end);
         screen_.PutText(p, static_cast<std::size_t>(q - p));
         p = q;
@@ -162,36 +164,46 @@ bool AnsiInterpreter::WholeSequence(const std::uint8_t*& at, const std::uint8_t*
   if (q < end && (*q == '?' || *q == '=' || *q == '>')) return false;
   const std::uint8_t* const opened = q;
   ClearParams();
+  // The parameter being read stays in a register (a byte store could alias any of the state)
+  // and goes to the store when the next one starts or the sequence ends.
+  std::uint8_t* const params = st_.AnsiParams.data();
   int index = 0;
   int written = 0;
-  auto& params = st_.AnsiParams;
+  unsigned value = 0;
+  bool overflow = false;
   for (; q < end; ++q) {
     const unsigned digit = static_cast<unsigned>(*q) - '0';
     if (digit <= 9) {
       if (index == 0) index = 1;
       if (index > kAnsiParamCount) continue;  // past the store: ignored
-      std::uint8_t& v = params[static_cast<std::size_t>(index)];
-      if (v < 25 || (v == 25 && digit < 6)) {
-        v = static_cast<std::uint8_t>(v * 10 + digit);
-        if (index > written) written = index;
-        continue;
+      const unsigned next = value * 10 + digit;
+      // A value that would pass 255: the digit is dropped and what follows is text again.
+      if (next > 255) {
+        overflow = true;
+        break;
       }
-      // The value would pass 255: the digit is dropped and what follows is text again.
-      st_.AnsiParamIndex = static_cast<std::uint8_t>(index);
-      st_.ParamsWritten = static_cast<std::uint8_t>(written);
-      st_.AnsiEscActive = false;
-      st_.JustOpened = false;
-      st_.PrivateSequence = false;
-      at = q + 1;
-      return true;
+      value = next;
+      written = index;
+      continue;
     }
     if (*q != ';') break;
     if (index == 0) index = 1;
-    if (index <= kAnsiParamCount) ++index;
+    if (index <= kAnsiParamCount) {
+      if (written == index) params[index] = static_cast<std::uint8_t>(value);
+      ++index;
+      value = 0;
+    }
   }
+  if (written != 0 && written == index) params[index] = static_cast<std::uint8_t>(value);
   st_.AnsiParamIndex = static_cast<std::uint8_t>(index);
   st_.ParamsWritten = static_cast<std::uint8_t>(written);
   st_.PrivateSequence = false;
+  if (overflow) {
+    st_.AnsiEscActive = false;
+    st_.JustOpened = false;
+    at = q + 1;
+    return true;
+  }
   st_.JustOpened = q == opened && q == end;
   if (q == end || *q == '[' || *q == kEsc) {
     st_.AnsiEscActive = true;

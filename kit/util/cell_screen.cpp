@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quiv {
 
@@ -184,6 +187,32 @@ void CellScreen::DelLine() {
   Touch();
 }
 
+namespace {
+// n glyphs and their colour into cells: eight or sixteen at a time interleaved with the
+// colour in registers, the rest a cell (two bytes) per store. Art's runs between colour
+// changes are mostly a few bytes long.
+void PutCells(std::uint8_t* cell, const std::uint8_t* text, std::size_t n, std::uint8_t attr) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i colour = _mm_set1_epi8(static_cast<char>(attr));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i glyphs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * i), _mm_unpacklo_epi8(glyphs, colour));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * i + 16), _mm_unpackhi_epi8(glyphs, colour));
+  }
+  if (i + 8 <= n) {
+    const __m128i glyphs = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * i), _mm_unpacklo_epi8(glyphs, colour));
+    i += 8;
+  }
+#endif
+  for (; i < n; ++i) {
+    const std::uint8_t pair[2] = {text[i], attr};
+    std::memcpy(cell + 2 * i, pair, sizeof pair);
+  }
+}
+}  // namespace
+
 void CellScreen::PutText(const std::uint8_t* text, std::size_t count) {
   Sync();
   const std::uint8_t attr = TextAttr.Unsynced();
@@ -191,11 +220,7 @@ void CellScreen::PutText(const std::uint8_t* text, std::size_t count) {
     // One row segment at a time: the cells up to the window's right edge.
     const std::size_t room = static_cast<std::size_t>(right_ - curX_ + 1);
     const std::size_t n = count < room ? count : room;
-    std::uint8_t* cell = &cells_[Offset(curX_, Stored(curY_))];
-    for (std::size_t i = 0; i < n; ++i) {
-      cell[2 * i] = text[i];
-      cell[2 * i + 1] = attr;
-    }
+    PutCells(&cells_[Offset(curX_, Stored(curY_))], text, n, attr);
     text += n;
     count -= n;
     if (n < room) {
