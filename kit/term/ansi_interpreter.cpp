@@ -165,17 +165,17 @@ bool AnsiInterpreter::WholeSequence(const std::uint8_t*& at, const std::uint8_t*
   const std::uint8_t* const opened = q;
   ClearParams();
   // The parameter being read stays in a register (a byte store could alias any of the state)
-  // and goes to the store when the next one starts or the sequence ends.
+  // and goes to the store at the next ";" or the end. A parameter got digits exactly when
+  // the byte before its end is one: it is digits between separators.
   std::uint8_t* const params = st_.AnsiParams.data();
-  int index = 0;
+  const auto digitBefore = [](const std::uint8_t* at) { return static_cast<unsigned>(at[-1]) - '0' <= 9; };
+  int index = 1;
   int written = 0;
   unsigned value = 0;
   bool overflow = false;
   for (; q < end; ++q) {
     const unsigned digit = static_cast<unsigned>(*q) - '0';
     if (digit <= 9) {
-      if (index == 0) index = 1;
-      if (index > kAnsiParamCount) continue;  // past the store: ignored
       const unsigned next = value * 10 + digit;
       // A value that would pass 255: the digit is dropped and what follows is text again.
       if (next > 255) {
@@ -183,18 +183,26 @@ bool AnsiInterpreter::WholeSequence(const std::uint8_t*& at, const std::uint8_t*
         break;
       }
       value = next;
-      written = index;
       continue;
     }
     if (*q != ';') break;
-    if (index == 0) index = 1;
-    if (index <= kAnsiParamCount) {
-      if (written == index) params[index] = static_cast<std::uint8_t>(value);
-      ++index;
-      value = 0;
+    if (digitBefore(q)) {
+      params[index] = static_cast<std::uint8_t>(value);
+      written = index;
+    }
+    value = 0;
+    if (++index > kAnsiParamCount) {
+      // Past the store: digits and separators are ignored up to the end of the sequence.
+      for (++q; q < end && (*q == ';' || static_cast<unsigned>(*q) - '0' <= 9); ++q) {
+      }
+      break;
     }
   }
-  if (written != 0 && written == index) params[index] = static_cast<std::uint8_t>(value);
+  if (index <= kAnsiParamCount && q > opened && digitBefore(q)) {
+    params[index] = static_cast<std::uint8_t>(value);
+    written = index;
+  }
+  if (q == opened) index = 0;  // neither a digit nor a ";"
   st_.AnsiParamIndex = static_cast<std::uint8_t>(index);
   st_.ParamsWritten = static_cast<std::uint8_t>(written);
   st_.PrivateSequence = false;
@@ -212,7 +220,11 @@ bool AnsiInterpreter::WholeSequence(const std::uint8_t*& at, const std::uint8_t*
   }
   st_.AnsiEscActive = false;
   at = q + 1;
-  Command(*q);
+  if (*q == 'm') {
+    SelectGraphicRendition();  // most sequences by far
+  } else {
+    Command(*q);
+  }
   return true;
 }
 

@@ -278,6 +278,8 @@ TEST(AnsiInterpreter, SplitWritesGiveTheSameResult) {
       // "[" or ESC before the final byte, empty parameters, a value past 255 among others,
       // more parameters than the store, a sequence the input ends inside.
       "\x1B[5[3mA\x1B[1;\x1B[32mB\x1B[;;5mC\x1B[mD\x1B[300;1mE\x1B[" + std::string(105, ';') + "1mF\x1B[1;2",
+      // The store's last parameter given, the one after it not; leading zeros up to 255.
+      "\x1B[" + std::string(99, ';') + "44;1mG\x1B[0025;00255;0256mH\x1B[;255;25mI",
   };
   for (const std::string& in : streams) {
     SCOPED_TRACE(in);
