@@ -128,7 +128,7 @@ void AnsiInterpreter::Feed(std::span<const std::uint8_t> bytes) {
     if (!st_.AnsiEscActive) {
       if (!inserting && IsPlainGlyph(*p)) {
         const std::uint8_t* q = PlainRunEnd(p + 1, end);
-        screen_.PutText(p, static_cast<std::size_t>(q - p));
+        screen_.PutText(p, static_cast<std::size_t>(q - p), static_cast<std::size_t>(end - p));
         p = q;
         continue;
       }

@@ -1,6 +1,7 @@
 #include "kit/util/cell_screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -188,10 +189,22 @@ void CellScreen::DelLine() {
 }
 
 namespace {
-// n glyphs and their colour into cells: eight or sixteen at a time interleaved with the
-// colour in registers, the rest a cell (two bytes) per store. Art's runs between colour
-// changes are mostly a few bytes long.
-void PutCells(std::uint8_t* cell, const std::uint8_t* text, std::size_t n, std::uint8_t attr) {
+// The first 2n bytes of 16 set, for n from 0 to 8.
+constexpr std::array<std::array<std::uint8_t, 16>, 9> MakeCellMasks() {
+  std::array<std::array<std::uint8_t, 16>, 9> m{};
+  for (std::size_t n = 0; n < m.size(); ++n)
+    for (std::size_t i = 0; i < 2 * n; ++i) m[n][i] = 0xFF;
+  return m;
+}
+alignas(16) constexpr std::array<std::array<std::uint8_t, 16>, 9> kCellMasks = MakeCellMasks();
+
+// n glyphs and their colour into cells: sixteen or eight at a time interleaved with the
+// colour in registers. Art's runs between colour changes are mostly a few bytes long, of
+// lengths no branch predicts: up to eight go in one masked store of eight cells (the cells
+// past the run written back as they were) when eight glyphs may be read and eight cells
+// lie inside the screen; else a cell (two bytes) per store.
+void PutCells(std::uint8_t* cell, const std::uint8_t* text, std::size_t n, std::size_t readable,
+              std::uint8_t attr, const std::uint8_t* cellsEnd) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   const __m128i colour = _mm_set1_epi8(static_cast<char>(attr));
@@ -205,6 +218,14 @@ void PutCells(std::uint8_t* cell, const std::uint8_t* text, std::size_t n, std::
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cell + 2 * i), _mm_unpacklo_epi8(glyphs, colour));
     i += 8;
   }
+  if (i < n && readable >= i + 8 && cell + 2 * i + 16 <= cellsEnd) {
+    auto* const at = reinterpret_cast<__m128i*>(cell + 2 * i);
+    const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(kCellMasks[n - i].data()));
+    const __m128i glyphs = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + i));
+    const __m128i cells = _mm_unpacklo_epi8(glyphs, colour);
+    _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(mask, cells), _mm_andnot_si128(mask, _mm_loadu_si128(at))));
+    return;
+  }
 #endif
   for (; i < n; ++i) {
     const std::uint8_t pair[2] = {text[i], attr};
@@ -213,16 +234,18 @@ void PutCells(std::uint8_t* cell, const std::uint8_t* text, std::size_t n, std::
 }
 }  // namespace
 
-void CellScreen::PutText(const std::uint8_t* text, std::size_t count) {
+void CellScreen::PutText(const std::uint8_t* text, std::size_t count, std::size_t readable) {
   Sync();
   const std::uint8_t attr = TextAttr.Unsynced();
+  if (readable < count) readable = count;
   while (count > 0) {
     // One row segment at a time: the cells up to the window's right edge.
     const std::size_t room = static_cast<std::size_t>(right_ - curX_ + 1);
     const std::size_t n = count < room ? count : room;
-    PutCells(&cells_[Offset(curX_, Stored(curY_))], text, n, attr);
+    PutCells(&cells_[Offset(curX_, Stored(curY_))], text, n, readable, attr, cells_.data() + cells_.size());
     text += n;
     count -= n;
+    readable -= n;
     if (n < room) {
       curX_ += static_cast<int>(n);
     } else {

@@ -136,8 +136,9 @@ class CellScreen {
   void ScrollUp();
 
   // Fast path for runs of text: every byte is 20h or above (a glyph for Put), written as Put
-  // would write them one by one.
-  void PutText(const std::uint8_t* text, std::size_t count);
+  // would write them one by one. readable: how many bytes from text may be read (count or
+  // more; more lets short runs go in whole blocks).
+  void PutText(const std::uint8_t* text, std::size_t count, std::size_t readable = 0);
   // Direct cell operations on the cursor's line (absolute position, the window is ignored);
   // the cursor does not move. InsertCell shifts the cursor column through column 79 right by
   // one (column 80 is lost); DeleteCell shifts them left and blanks column 80 in attr.
