@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -87,9 +89,18 @@ TEST(Cp437Case, LettersAndTheEightAccentedPairsFold) {
 TEST(FirstOf, FindsTheFirstStopWhereverItStands) {
   const std::uint8_t stops[] = {0x0C, 0x16, 0x19, '`', 0x01, 0x06, 0x0B, 0x1A};
   for (std::size_t count = 1; count <= 8; ++count) {
+    std::vector<std::uint8_t> others;  // every byte value but the stops: no stop in it
+    for (int b = 0; b < 256; ++b)
+      if (std::find(stops, stops + count, b) == stops + count) others.push_back(static_cast<std::uint8_t>(b));
+    EXPECT_EQ(FirstOf(others.data(), others.size(), stops, count), others.size()) << count << " stops";
     for (std::size_t at : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 40u}) {
+      // Around the stops every other byte value, high ones too.
       std::uint8_t text[41];
-      for (std::uint8_t& b : text) b = 'x';
+      std::uint8_t next = static_cast<std::uint8_t>(at * 7 + count * 41);
+      for (std::uint8_t& b : text) {
+        while (std::find(stops, stops + count, next) != stops + count) ++next;
+        b = next++;
+      }
       text[at] = stops[count - 1];
       if (at + 1 < sizeof text) text[at + 1] = stops[0];  // a later stop does not count
       EXPECT_EQ(FirstOf(text, sizeof text, stops, count), at) << count << " stops, at " << at;
