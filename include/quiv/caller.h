@@ -8,6 +8,11 @@
 /// data: write them with Door::Write or as arguments of Door::WriteF, never as codes.
 #pragma once
 
+// Without C++20 the first error would be deep in a template; one line says why instead.
+#if __cplusplus < 202002L
+#error "<quiv/caller.h> needs C++20 (-std=c++20)"
+#else
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -202,3 +207,5 @@ class Call {
 };
 
 }  // namespace quiv
+
+#endif  // C++20

@@ -4,6 +4,11 @@
 /// are the same colours by name.
 #pragma once
 
+// Without C++20 the first error would be deep in a template; one line says why instead.
+#if __cplusplus < 202002L
+#error "<quiv/colour.h> needs C++20 (-std=c++20)"
+#else
+
 #include <cstdint>
 
 namespace quiv {
@@ -53,3 +58,5 @@ static_assert(Attr{Colour::Yellow, Colour::Blue}.Byte() == 0x1E);
 static_assert(Attr::FromByte(0x9F) == Attr{Colour::White, Colour::Blue, true});
 
 }  // namespace quiv
+
+#endif  // C++20

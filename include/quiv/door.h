@@ -22,6 +22,11 @@
 /// written as they are, and widths count the characters the caller sees.
 #pragma once
 
+// Without C++20 the first error would be deep in a template; one line says why instead.
+#if __cplusplus < 202002L
+#error "<quiv/door.h> needs C++20 (-std=c++20)"
+#else
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -247,3 +252,5 @@ class Door {
 };
 
 }  // namespace quiv
+
+#endif  // C++20

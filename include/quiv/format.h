@@ -11,6 +11,11 @@
 /// 'c' (a number as its character) or 's'. "{{" and "}}" are braces.
 #pragma once
 
+// Without C++20 the first error would be deep in a template; one line says why instead.
+#if __cplusplus < 202002L
+#error "<quiv/format.h> needs C++20 (-std=c++20)"
+#else
+
 #include <concepts>
 #include <cstdint>
 #include <span>
@@ -140,3 +145,5 @@ std::string Format(FormatText<Args...> format, const Args&... args) {
 }
 
 }  // namespace quiv
+
+#endif  // C++20

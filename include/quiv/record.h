@@ -14,6 +14,11 @@
 /// @endcode
 #pragma once
 
+// Without C++20 the first error would be deep in a template; one line says why instead.
+#if __cplusplus < 202002L
+#error "<quiv/record.h> needs C++20 (-std=c++20)"
+#else
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -73,3 +78,5 @@ static_assert(sizeof(PString<35>) == 36 && alignof(PString<35>) == 1);
 static_assert(sizeof(DWord) == 4 && alignof(DWord) == 1);
 
 }  // namespace quiv
+
+#endif  // C++20

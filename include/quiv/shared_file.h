@@ -10,6 +10,11 @@
 /// for one read, one change, one read-change-write, never across a wait for the caller.
 #pragma once
 
+// Without C++20 the first error would be deep in a template; one line says why instead.
+#if __cplusplus < 202002L
+#error "<quiv/shared_file.h> needs C++20 (-std=c++20)"
+#else
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -126,3 +131,5 @@ class RecordFile {
 };
 
 }  // namespace quiv
+
+#endif  // C++20

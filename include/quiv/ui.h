@@ -5,6 +5,11 @@
 /// backtick.
 #pragma once
 
+// Without C++20 the first error would be deep in a template; one line says why instead.
+#if __cplusplus < 202002L
+#error "<quiv/ui.h> needs C++20 (-std=c++20)"
+#else
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -115,3 +120,5 @@ class Window {
 };
 
 }  // namespace quiv
+
+#endif  // C++20

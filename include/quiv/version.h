@@ -2,6 +2,11 @@
 /// The kit's version: macros for the preprocessor and a call for the library a door runs with.
 #pragma once
 
+// Without C++20 the first error would be deep in a template; one line says why instead.
+#if __cplusplus < 202002L
+#error "<quiv/version.h> needs C++20 (-std=c++20)"
+#else
+
 #include <string_view>
 
 /// The kit's major version: a change here may break a door's source.
@@ -21,3 +26,5 @@ namespace quiv {
 std::string_view Version();
 
 }  // namespace quiv
+
+#endif  // C++20

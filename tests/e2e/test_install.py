@@ -140,6 +140,47 @@ def test_every_installed_header_compiles_alone_with_either_compiler(dev_prefix, 
     assert len(runs) >= len(headers) >= 2
 
 
+def first_error(said):
+    """The first diagnostic line of a compiler's output that is an error."""
+    return next((line for line in said.splitlines() if " error: " in line), None)
+
+
+def test_a_door_compiled_before_cxx20_is_told_so_in_one_line_first(dev_prefix, tmp_path):
+    """g++ 12 compiles gnu++17 unless told otherwise, and pkg-config adds no -std: a door's
+    author gets one line naming what is missing, before anything else, from the umbrella and
+    from each header included alone."""
+    compilers = [c for c in ("g++", "clang++") if shutil.which(c)]
+    include = dev_prefix / "include"
+    door = tmp_path / "door.cpp"
+    door.write_text("#include <quiv/quiv.h>\n"
+                    "int main(int argc, char** argv) { return quiv::Door::Run(argc, argv, [](quiv::Door& d) { d.Open(); }); }\n")
+    cflags, _ = installed_kit.pc_flags(dev_prefix)
+    # gnu++17 is g++ 12's own default.
+    runs = {(cxx, std, "door"): [cxx, std, *cflags, "-c", str(door), "-o", str(tmp_path / "door.o")]
+            for cxx in compilers for std in ("-std=c++17", "-std=gnu++17")}
+    headers = sorted(p.name for p in (include / "quiv").glob("*.h"))
+    for header in headers:
+        source = tmp_path / f"{header}.cpp"
+        source.write_text(f"#include <quiv/{header}>\n")
+        for cxx in compilers:
+            runs[cxx, "-std=c++17", header] = [cxx, "-std=c++17", "-fsyntax-only", f"-I{include}", str(source)]
+    procs = {key: subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT) for key, cmd in runs.items()}
+    said = {key: proc.communicate(timeout=120)[0].decode(errors="replace") for key, proc in procs.items()}
+    wrong = {}
+    for (cxx, std, what), text in said.items():
+        header = "quiv.h" if what == "door" else what
+        # g++ writes the directive's name before the text, clang++ the text alone.
+        want = re.compile(r"([^:]+):\d+:\d+: error: (?:#error )?" +
+                          re.escape(f'"<quiv/{header}> needs C++20 (-std=c++20)"'))
+        m = want.fullmatch(first_error(text) or "")
+        at_header = m and os.path.normpath(m.group(1)) == str(include / "quiv" / header)
+        alone = what != "door" and sum(" error: " in line for line in text.splitlines()) != 1
+        if procs[cxx, std, what].returncode == 0 or not at_header or alone:
+            wrong[cxx, std, what] = text
+    assert wrong == {}
+    assert len(said) >= 2 * len(headers) >= 18
+
+
 def test_a_door_built_on_the_installed_kit_alone_runs(velto, dev_prefix, quivtool, tmp_path):
     """The README's door, copied out of the checkout and compiled with quiv.pc's flags only."""
     name = "door_project"
