@@ -313,31 +313,44 @@ std::string ShownPath(std::string_view dosPath) {
   return host;
 }
 
+namespace {
+// The system's words, in the case the kit's messages use ("permission denied").
+std::string SystemReason(int error) {
+  std::string text = std::strerror(error);
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
+std::string HostDirectoryRefusal(const std::string& dir) {
+  struct stat st{};
+  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "no such directory";
+  return ::access(dir.c_str(), W_OK | X_OK) == 0 ? std::string() : SystemReason(errno);
+}
+}  // namespace
+
 std::string WriteRefusal(std::string_view dosPath, bool create) {
-  // The system's words, in the case the kit's messages use ("permission denied").
-  const auto reason = [](int error) {
-    std::string text = std::strerror(error);
-    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
-    return text;
-  };
   const auto host = MapDosPath(dosPath);
-  if (!host) return reason(ENAMETOOLONG);
+  if (!host) return SystemReason(ENAMETOOLONG);
   struct stat st{};
   if (::stat(host->c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return "a directory";
-    if (!S_ISREG(st.st_mode)) return ::access(host->c_str(), W_OK) == 0 ? std::string() : reason(errno);
+    if (!S_ISREG(st.st_mode)) return ::access(host->c_str(), W_OK) == 0 ? std::string() : SystemReason(errno);
     // Opened for writing and closed again, as the write at the end will open it (root, a
     // read-only mount): nothing is written, created, truncated or locked.
     const int fd = ::open(host->c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return reason(errno);
+    if (fd < 0) return SystemReason(errno);
     ::close(fd);
     return {};
   }
-  if (errno != ENOENT || !create) return reason(errno);
+  if (errno != ENOENT || !create) return SystemReason(errno);
   const std::size_t slash = host->rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host->substr(0, slash);
-  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "no such directory";
-  return ::access(dir.c_str(), W_OK | X_OK) == 0 ? std::string() : reason(errno);
+  return HostDirectoryRefusal(slash == std::string::npos ? "." : slash == 0 ? "/" : host->substr(0, slash));
+}
+
+std::string DirectoryWriteRefusal(std::string_view dosDir) {
+  const auto host = MapDosPath(dosDir);
+  if (!host) return SystemReason(ENAMETOOLONG);
+  return HostDirectoryRefusal(host->empty() ? "." : *host);
 }
 
 std::string CurrentDirectory() {

@@ -88,6 +88,9 @@ std::string ShownPath(std::string_view dosPath);
 // system", "no such directory", "a directory"). An existing file is opened for writing and
 // closed again; nothing is written, created or locked.
 std::string WriteRefusal(std::string_view dosPath, bool create);
+// Empty when the door's user may make files in the directory; otherwise why not, in the same
+// words ("no such directory", "permission denied", "read-only file system"). Nothing is made.
+std::string DirectoryWriteRefusal(std::string_view dosDir);
 bool DeleteFile(std::string_view dosPath);
 // The current directory as the system reports it, whole ('/' as the separator).
 std::string CurrentDirectory();

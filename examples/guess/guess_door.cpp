@@ -71,7 +71,7 @@ int EnterScore(quiv::Door& door, int points, const std::string& name) {
   quiv::SharedFile f = door.OpenShared(HallPath(door), quiv::ShareMode::Write);
   const std::optional<std::string> text = f.IsOpen() ? f.ReadAll() : std::nullopt;
   if (!text) {
-    door.WriteLineF("`F12:The hall of fame: {}`F7:", f.Error());
+    door.WriteCodesLine("`F12:The hall of fame cannot be read just now.`F7:");  // the sysop hears why
     return 0;
   }
   std::vector<Entry> hall = ParseHall(*text);
@@ -82,7 +82,7 @@ int EnterScore(quiv::Door& door, int points, const std::string& name) {
   if (hall.size() > kHallSize) hall.resize(kHallSize);
   std::string out;
   for (const Entry& e : hall) out += std::to_string(e.Points) + '\t' + e.Name + '\n';
-  if (!f.ReplaceAll(out)) door.WriteLineF("`F12:The hall of fame could not be written: {}`F7:", f.Error());
+  if (!f.ReplaceAll(out)) door.WriteCodesLine("`F12:The hall of fame could not be saved.`F7:");
   return place;
 }
 

@@ -42,7 +42,9 @@ void ShowWall(quiv::Door& door, const std::string& path) {
   door.WriteCodesLine("`C:`F14:The One-Liners Wall`F7:");
   door.WriteLine();
   const wall::ReadResult r = wall::ReadLast(door, path, kShown);
-  if (!r.Error.empty()) door.WriteLineF("`F12:The wall cannot be read: {}`F7:", r.Error);
+  // What went wrong is the sysop's to mend and is told to the sysop (OpenShared); the
+  // caller is told only that it did.
+  if (!r.Error.empty()) door.WriteCodesLine("`F12:The wall cannot be read just now.`F7:");
   else if (r.Lines.empty()) door.WriteCodesLine("`F8:Nobody has written here yet.`F7:");
   ShowLines(door, r.Lines);
   door.WriteLine();
@@ -57,7 +59,7 @@ void AddLine(quiv::Door& door, const std::string& path) {
   if (!text || text->find_first_not_of(' ') == std::string::npos) return;
   const std::string error = wall::Append(door, path, {*text, door.Caller().Name(), Today(door)});
   if (!error.empty()) {
-    door.WriteLineF("`F12:Your line could not be added: {}`F7:", error);
+    door.WriteCodesLine("`F12:Your line could not be saved.`F7:");
     door.WaitForEnter("Press Enter ");
   }
 }

@@ -35,8 +35,8 @@ std::string BoothPath(const quiv::Door& door) {
 std::vector<Question> ReadQuestions(quiv::Door& door, const std::string& path) {
   quiv::SharedFile file = door.OpenShared(path, quiv::ShareMode::Read);
   if (file.Missing()) return {};
-  if (!file.IsOpen()) {
-    door.WriteLineF("`F12:{}`F7:", file.Error());
+  if (!file.IsOpen()) {  // why is the sysop's to hear (OpenShared tells it), not the caller's
+    door.WriteCodesLine("`F12:The questions cannot be read just now.`F7:");
     return {};
   }
   return quiv::RecordFile<Question>(file).ReadAll();
@@ -87,7 +87,8 @@ void Vote(quiv::Door& door, const std::string& path) {
     door.WriteCodesLine("`F10:Your vote is counted.`F7:");
     door.Log("voted " + std::string(1, answer) + " on question " + std::to_string(*picked + 1));
   } else {
-    door.WriteLineF("`F12:Your vote could not be counted: {}`F7:", error.empty() ? "no such question" : error);
+    door.WriteCodesLine(error.empty() ? "`F12:Your vote could not be counted: no such question.`F7:"
+                                      : "`F12:Your vote could not be counted.`F7:");
   }
   door.WaitForEnter();
 }
@@ -147,10 +148,9 @@ void AddQuestion(quiv::Door& door, const std::string& path) {
   q.Author.Set(door.Caller().Name());
   quiv::SharedFile file = door.OpenShared(path, quiv::ShareMode::Write);
   const bool added = file.IsOpen() && quiv::RecordFile<Question>(file).Append(q) >= 0;
-  const std::string error = file.Error();
   file.Close();
   if (!added) {
-    door.WriteLineF("`F12:The question could not be added: {}`F7:", error);
+    door.WriteCodesLine("`F12:The question could not be saved.`F7:");
     door.WaitForEnter();
   }
 }

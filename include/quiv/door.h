@@ -226,13 +226,18 @@ class Door {
   std::string HomeDir() const;
   /// The directory every node of the door shares for its data files, ending in '/': the
   /// directory QUIV_DATA names, or else HomeDir(). A node's own directory is not shared.
+  /// When the door may not make files there (no such directory, no permission), the sysop
+  /// reads one line saying so and naming QUIV_DATA, in the log and on standard error of a
+  /// headless node, at the first call after Open() (once a call, with OpenShared's faults).
   std::string DataDir() const;
   /// The local date and time.
   LocalTime Now() const;
   /// Opens path for sharing with the other nodes (shared_file.h), waiting up to timeoutMs
   /// while another node holds it. The wait looks after the call, and after a second the
   /// caller reads notice (as written) once. A Write open makes a missing file, never
-  /// truncating one.
+  /// truncating one. A file that cannot be opened is told to the sysop as DataDir() tells
+  /// its faults, the path and why in one line; SharedFile::Error() is for the door, which
+  /// shows its caller what it likes (a machine's path means nothing to a caller).
   SharedFile OpenShared(std::string_view path, ShareMode mode, int timeoutMs = 10000,
                         std::string_view notice = "Waiting for another node...");
   /// @}

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 
 #include "kit/core/door_main.h"
 #include "kit/core/open_door.h"
 #include "kit/input/key_input.h"
+#include "kit/public/data_trouble.h"
 #include "kit/public/door_session.h"
 #include "kit/res/door_log.h"
 #include "kit/sysop/sysop_chat.h"
@@ -79,7 +79,10 @@ int Door::Run(int argc, char** argv, Body body) {
 
 Door::Door(detail::DoorSession& session) : s_(&session), caller_(session), call_(session) {}
 
-void Door::Open() { OpenDoor(s_->State); }
+void Door::Open() {
+  OpenDoor(s_->State);
+  detail::NoteDoorOpened(*s_);
+}
 void Door::Exit(int code) { EndProgram(code); }
 
 void Door::Write(std::string_view text) { WriteLiteral(s_->State, text); }
@@ -226,11 +229,8 @@ const quiv::Call& Door::Call() const { return call_; }
 std::string Door::HomeDir() const { return s_->State.HomeDir; }
 
 std::string Door::DataDir() const {
-  const char* named = std::getenv("QUIV_DATA");
-  if (!named || !*named) return HomeDir();
-  std::string dir = named;
-  if (dir.back() != '/') dir += '/';
-  return dir;
+  detail::CheckDataDir(*s_);
+  return detail::DataDirOf(*s_);
 }
 
 LocalTime Door::Now() const {

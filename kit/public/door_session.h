@@ -8,6 +8,11 @@ namespace quiv::detail {
 
 struct DoorSession {
   DoorState& State;
+  // The data directory looked at (data_trouble.h), or asked for before the door was open.
+  bool DataDirChecked = false;
+  bool DataDirAsked = false;
+  // The sysop was told of a data directory or shared file that could not be used.
+  bool DataTroubleTold = false;
 };
 
 }  // namespace quiv::detail

@@ -12,7 +12,9 @@
 #include <cstdio>
 
 #include "kit/input/key_input.h"
+#include "kit/public/data_trouble.h"
 #include "kit/public/door_session.h"
+#include "kit/res/door_log.h"
 #include "kit/term/formatted_output.h"
 #include "platform/dos_file.h"
 
@@ -21,6 +23,7 @@ namespace quiv {
 namespace pf = platform;
 
 struct SharedFile::Impl {
+  detail::DoorSession* Session = nullptr;  // the sysop is told of a failed write through it
   pf::DosFile File;
   std::string Path;      // as the door named it, for messages
   std::string HostPath;  // where it is
@@ -42,6 +45,18 @@ bool StillNamed(const pf::DosFile& f, const std::string& hostPath) {
   struct stat held {}, named {};
   if (::fstat(f.Descriptor(), &held) != 0 || ::stat(hostPath.c_str(), &named) != 0) return false;
   return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// The sysop's words for it: the system's own for a write (a read-only mount is not a
+// permission), else the kit's for the DOS error.
+void TellOpenTrouble(detail::DoorSession& session, const SharedFile::Impl& f, int dosError) {
+  std::string why = f.Writable ? pf::WriteRefusal(f.Path, true) : std::string();
+  if (why.empty()) why = CannotOpenReason(dosError);
+  detail::TellSharedFileTrouble(session, f.Path, "opened", why);
+}
+
+void TellWriteTrouble(const SharedFile::Impl& f, int dosError) {
+  if (f.Session) detail::TellSharedFileTrouble(*f.Session, f.Path, "written", pf::DosErrorText(dosError));
 }
 
 }  // namespace
@@ -85,7 +100,9 @@ bool SharedFile::WriteAt(long long offset, std::span<const std::uint8_t> data) {
   }
   if (offset < 0 || !impl_->File.Seek(static_cast<long>(offset)) ||
       impl_->File.Write(data) != static_cast<long>(data.size())) {
-    impl_->Error = Failure(impl_->Path, impl_->File.Error() ? impl_->File.Error() : pf::kDosWriteFault);
+    const int error = impl_->File.Error() ? impl_->File.Error() : pf::kDosWriteFault;
+    impl_->Error = Failure(impl_->Path, error);
+    TellWriteTrouble(*impl_, error);
     return false;
   }
   return true;
@@ -123,6 +140,7 @@ bool SharedFile::ReplaceAll(std::string_view bytes) {
   if (!ok) {
     std::remove(temp.c_str());
     f.Error = Failure(f.Path, error);
+    TellWriteTrouble(f, error);
     return false;
   }
   Close();
@@ -135,6 +153,7 @@ void SharedFile::Close() {
 
 SharedFile Door::OpenShared(std::string_view path, ShareMode mode, int timeoutMs, std::string_view notice) {
   auto f = std::make_unique<SharedFile::Impl>();
+  f->Session = s_;
   f->Path = std::string(path);
   f->HostPath = pf::MapDosPath(path).value_or(f->Path);
   f->Writable = mode == ShareMode::Write;
@@ -151,6 +170,7 @@ SharedFile Door::OpenShared(std::string_view path, ShareMode mode, int timeoutMs
         continue;
       }
       f->Error = Failure(f->Path, made.Error());
+      TellOpenTrouble(*s_, *f, made.Error());
       return SharedFile(std::move(f));
     }
     if (file.IsOpen()) {
@@ -164,10 +184,13 @@ SharedFile Door::OpenShared(std::string_view path, ShareMode mode, int timeoutMs
     }
     if (file.Error() != pf::kDosSharingViolation) {
       f->Error = Failure(f->Path, file.Error());
+      TellOpenTrouble(*s_, *f, file.Error());
       return SharedFile(std::move(f));
     }
     if (waited >= timeoutMs) {
       f->Error = f->Path + ": in use by another node for too long";
+      detail::TellSharedFileTrouble(*s_, f->Path, "opened",
+                                    "in use by another node: waited " + std::to_string(timeoutMs) + " ms");
       return SharedFile(std::move(f));
     }
     if (!told && waited >= kNoticeAfter && !notice.empty()) {

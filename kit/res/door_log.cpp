@@ -31,16 +31,6 @@ void WriteBestEffort(platform::DosFile file, std::string_view text) {
   file.Close();
 }
 
-std::string ReasonOf(int dosError) {
-  switch (dosError) {
-    case platform::kDosFileNotFound:  // created if missing: only its directory can be
-    case platform::kDosPathNotFound: return "no such directory";
-    case platform::kDosAccessDenied: return "permission denied";
-    case platform::kDosSharingViolation: return "locked by another program";
-    default: return "DOS error " + std::to_string(dosError);
-  }
-}
-
 // A lost log is said once on standard error, with the other failures the sysop must hear
 // of (after the terminal is given back, never on the caller's link).
 void SayFailureLinesWhenHeadless(ResState& s);
@@ -65,6 +55,16 @@ void SayFailureLinesWhenHeadless(ResState& s) {
 }
 }  // namespace
 
+std::string CannotOpenReason(int dosError) {
+  switch (dosError) {
+    case platform::kDosFileNotFound:  // created if missing: only its directory can be
+    case platform::kDosPathNotFound: return "no such directory";
+    case platform::kDosAccessDenied: return "permission denied";
+    case platform::kDosSharingViolation: return "locked by another program";
+    default: return "DOS error " + std::to_string(dosError);
+  }
+}
+
 std::string LogFilePath(const ResState& s) {
   if (!s.LogOverride.empty()) return LogOverrideFor(s.LogOverride, s.NodeNumber);
   std::string name = GetPString(s.Config.Bytes, config::LogFileName);
@@ -82,7 +82,7 @@ void WriteLogAt(ResState& s, std::string_view message, std::string_view date, st
       LogLine(GetByte(s.Config.Bytes, config::LogStyle), date6, time, s.NodeNumber, message);
   // Appending only: an existing log that refuses to open for writing is never recreated.
   platform::DosFile file = platform::DosFile::OpenAppend(path);
-  if (!file.IsOpen()) TellLogTrouble(s, path, ReasonOf(file.Error()));
+  if (!file.IsOpen()) TellLogTrouble(s, path, CannotOpenReason(file.Error()));
   WriteBestEffort(std::move(file), line);
 }
 

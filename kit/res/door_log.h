@@ -32,6 +32,10 @@ void LogFailedStart(ResState& s, std::string_view logDir, std::string_view line)
 // error when it cannot, the same that its first lost line would give, and only once.
 void CheckLogWritable(ResState& s);
 
+// Why a file that is made when missing could not be opened, in the words of the kit's
+// messages to the sysop ("no such directory", "permission denied").
+std::string CannotOpenReason(int dosError);
+
 // The log before CONFIG.RA is read: QUIV_LOG when set, else QUIV.LOG in defaultDir (which
 // ends in a separator), kept whole beside Config's 60-character field.
 void PresetLog(ResState& s, std::string_view defaultDir);

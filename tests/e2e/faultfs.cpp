@@ -1,7 +1,8 @@
 // A preloaded file-system fault for the e2e tests, chosen by QUIV_FAULT=<kind>:<path>:
 //   eacces:<path>  opening <path> for writing fails with EACCES (a read-only file, even for root)
 //   enospc:<path>  every write to <path> fails with ENOSPC and writes nothing (a full disk)
-//   erofs:<dir>    anything that would change <dir> or a file in it fails with EROFS
+//   erofs:<dir>    anything that would change <dir> or a file in it fails with EROFS, and
+//                  asking access(W_OK) of them says so
 // Paths are matched as the program passes them, after its own case mapping. Other files, and
 // the program without QUIV_FAULT, are untouched.
 #include <dlfcn.h>
@@ -120,6 +121,17 @@ int close(int fd) {
     if (gFaulted[i] == fd) gFaulted[i] = gFaulted[--gFaultedCount];
   }
   return real(fd);
+}
+
+int access(const char* path, int mode) {
+  using AccessFn = int (*)(const char*, int);
+  static AccessFn real = Next<AccessFn>("access");
+  const Fault f = TheFault();
+  if (f.Kind == "erofs" && (mode & W_OK) && Under(path, f.Path)) {
+    errno = EROFS;
+    return -1;
+  }
+  return real(path, mode);
 }
 
 int unlink(const char* path) {

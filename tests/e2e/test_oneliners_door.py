@@ -2,11 +2,13 @@
 at once (each waiting while the file is locked, both lines kept), the last 15 lines shown,
 callers' text shown as written, the line typed into an edit field with both backspaces (08h
 and 7Fh), a date field with a mask, a plain caller, an AVATAR caller, and the sysop's keys in a field."""
+import re
+import shutil
 import time
 
 import pytest
 
-from conftest import HeldLock, KEYS, LISTEN, TelnetCaller, _binary, sample_node, start_door
+from conftest import HeldLock, KEYS, LISTEN, TelnetCaller, _binary, listening_port, sample_node, start_door
 
 RECORD = 116
 
@@ -174,3 +176,66 @@ def test_an_author_named_with_codes_is_shown_as_written(oneliners_door, quivtool
         assert door.console.wait_for_text("Evil`G1,1:`F12: 01-02-03"), door.console.text()
         caller.send(b"q")
         assert door.wait(30) == 0, door.stderr()
+
+
+LOG_LINE = rb"> \d\d-[A-Z][a-z]{2} \d\d:\d\d:\d\d RA01 "
+WHAT_TO_SET = "set QUIV_DATA to a directory every node shares and the BBS's user may write"
+
+
+@pytest.mark.parametrize("case", ["beside the program, read-only", "QUIV_DATA names no directory",
+                                  "the wall's file refuses writing", "QUIV_DATA shared and writable"])
+def test_a_data_directory_the_door_cannot_write_is_told_to_the_sysop(oneliners_door, quivtool, faultfs,
+                                                                     tmp_path, case):
+    """Installed examples live where the BBS's user may not write: the sysop reads one line
+    about it, in the log and on a headless node's standard error, naming QUIV_DATA, when the
+    call starts; the caller reads that the line was not saved, and no path of the machine."""
+    node = tmp_path / "node"
+    env = sample_node(quivtool, node, "--remote", "--ansi", "--name", "Ann Writer")
+    env["QUIV_COM1"] = LISTEN
+    program, data = oneliners_door, tmp_path / "shared"
+    data.mkdir()
+    if case == "beside the program, read-only":
+        examples = tmp_path / "examples"
+        examples.mkdir()
+        program = str(examples / "oneliners_door")
+        shutil.copy2(oneliners_door, program)
+        env.update(LD_PRELOAD=faultfs, QUIV_FAULT=f"erofs:{examples}")
+        said = f"the data directory {examples} (beside the program) cannot be written (read-only file system); {WHAT_TO_SET}"
+    elif case == "QUIV_DATA names no directory":
+        env["QUIV_DATA"] = str(tmp_path / "nowhere")
+        said = f"the data directory {tmp_path}/nowhere (QUIV_DATA) cannot be written (no such directory); {WHAT_TO_SET}"
+    elif case == "the wall's file refuses writing":
+        env.update(QUIV_DATA=str(data), LD_PRELOAD=faultfs, QUIV_FAULT=f"eacces:{data}/ONELINER.DAT")
+        (data / "ONELINER.DAT").write_bytes(record("Already here", "Old Timer", "01-02-03"))
+        said = f"the shared file {data}/ONELINER.DAT cannot be opened (permission denied)"
+    else:
+        env["QUIV_DATA"] = str(data)
+        said = None
+    before = (data / "ONELINER.DAT").read_bytes() if (data / "ONELINER.DAT").exists() else None
+    log = node / "system" / "RA.LOG"
+    with start_door(program, node, env, console=False) as door:
+        caller = TelnetCaller(door)
+        assert caller.wait_for_text("uit:", 30), caller.text()
+        if case == "QUIV_DATA names no directory":
+            assert caller.row(3) == "The wall cannot be read just now.", caller.text()
+        caller.send(b"a")
+        assert caller.wait_for_text("Your line:"), caller.text()
+        caller.send(b"Hello\r")
+        if said:
+            assert caller.wait_for_text("Your line could not be saved."), caller.text()
+            assert caller.wait_for_text("Press Enter"), caller.text()
+            assert str(tmp_path) not in caller.text()
+            caller.send(b"\r")
+        assert caller.wait_until(lambda c: "Your line:" not in c.text() and "uit:" in c.text()), caller.text()
+        caller.send(b"q")
+        assert door.wait(30) == 0, door.stderr()
+        lines = [line for line in door.stderr().splitlines() if not listening_port(line)]
+    assert lines == ([f"oneliners_door: {said}"] if said else []), lines
+    written = log.read_bytes() if log.exists() else b""
+    if said:
+        assert re.fullmatch(LOG_LINE + re.escape(said.encode()) + rb"\r\n", written), written
+        after = (data / "ONELINER.DAT").read_bytes() if (data / "ONELINER.DAT").exists() else None
+        assert after == before
+    else:
+        assert written == b""
+        assert (data / "ONELINER.DAT").read_bytes() == record("Hello", "Ann Writer", time.strftime("%m-%d-%y"))

@@ -116,6 +116,32 @@ TEST_F(DosFileTest, WriteRefusalSaysWhyBeforeAnythingIsWritten) {
   }
 }
 
+TEST_F(DosFileTest, DirectoryWriteRefusalSaysWhyNothingCanBeMadeThere) {
+  const std::string file = Put("data/ONELINER.DAT", "wall");
+  struct Row {
+    const char* Name;
+    std::string Dir;
+    std::string Want;
+  };
+  const Row rows[] = {
+      {"a directory, with a separator at the end", dir_ + "/data/", ""},
+      {"in another case", dir_ + "/DATA", ""},
+      {"none there", dir_ + "/gone/", "no such directory"},
+      {"a file, not a directory", file, "no such directory"},
+      {"too long for a path", "/" + std::string(300, 'd'), "file name too long"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(DirectoryWriteRefusal(row.Dir), row.Want);
+  }
+  EXPECT_EQ(fs::directory_iterator(dir_ + "/data")->path().filename(), "ONELINER.DAT");
+  if (::geteuid() != 0) {  // root writes anywhere
+    ASSERT_EQ(::chmod((dir_ + "/data").c_str(), 0555), 0);
+    EXPECT_EQ(DirectoryWriteRefusal(dir_ + "/data/"), "permission denied");
+    ASSERT_EQ(::chmod((dir_ + "/data").c_str(), 0755), 0);
+  }
+}
+
 TEST_F(DosFileTest, OverlongPathsFailInsteadOfBeingCut) {
   const std::string p255 = "/" + std::string(254, 'a');
   EXPECT_EQ(MapDosPath(p255), std::optional<std::string>(p255));
