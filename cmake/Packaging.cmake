@@ -51,9 +51,15 @@ install(FILES docs/debian/copyright ${quiv_door_docs} DESTINATION ${CMAKE_INSTAL
 
 # --- component dev: the kit's libraries, headers and package files, in QuivPackage.cmake,
 # its reference in Docs.cmake; share/doc/libquiv-dev has the same copyright and changelog.
+# The guide and the examples' sources go beside them, as an author without a checkout reads
+# and copies them (the examples' own CMakeLists.txt builds them inside this project only).
 if(QUIV_INSTALL)
-  install(FILES docs/debian/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/libquiv-dev COMPONENT dev)
+  set(quiv_dev_doc ${CMAKE_INSTALL_DATAROOTDIR}/doc/libquiv-dev)
+  install(FILES docs/debian/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz docs/writing-a-door.md
+    DESTINATION ${quiv_dev_doc} COMPONENT dev)
+  install(FILES examples/hello_door.cpp DESTINATION ${quiv_dev_doc}/examples COMPONENT dev)
+  install(DIRECTORY examples/door_project examples/guess examples/oneliners examples/voting
+    DESTINATION ${quiv_dev_doc}/examples COMPONENT dev)
 endif()
 
 # --- Debian packages
@@ -79,5 +85,5 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 # A door links the kit's static libraries and the telnet library under them; the kit's CMake
 # package and quiv.pc find libtelnet through pkg-config.
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libtelnet-dev, pkgconf | pkg-config")
-set(CPACK_COMPONENT_DEV_DESCRIPTION "door kit QUIV: public headers, static libraries and reference\nThe kit under velto, for writing doors: a door includes <quiv/quiv.h> and gets\nthe caller by name, ANSI and AVATAR output mirrored on the sysop's screen, hot-key\nmenus, windows and edit fields, files shared by every node, the status bar and\nthe watchdog. find_package(quiv CONFIG) gives quiv::quiv; pkg-config --libs quiv\nworks too. The reference is in /usr/share/doc/libquiv-dev/html.")
+set(CPACK_COMPONENT_DEV_DESCRIPTION "door kit QUIV: public headers, static libraries and reference\nThe kit under velto, for writing doors: a door includes <quiv/quiv.h> and gets\nthe caller by name, ANSI and AVATAR output mirrored on the sysop's screen, hot-key\nmenus, windows and edit fields, files shared by every node, the status bar and\nthe watchdog. find_package(quiv CONFIG) gives quiv::quiv; pkg-config --libs quiv\nworks too. The reference is in /usr/share/doc/libquiv-dev/html,\nthe guide writing-a-door.md and the examples' sources beside it.")
 include(CPack)

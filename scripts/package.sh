@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Debian packages in build-package/packages: velto (the door, its display files,
 # quivtool, the man pages, the example doors in /usr/lib/velto/examples, /usr/share/doc/velto)
-# and libquiv-dev (the kit's public headers, static libraries and
-# reference).
+# and libquiv-dev (the kit's public headers, static libraries, reference, the guide and the
+# examples' sources).
 #   ./scripts/package.sh           build them
 #   ./scripts/package.sh --check   build them, then install velto into a scratch root with
 #                                  dpkg --root, run the installed door there, and check that
 #                                  its declared dependencies hold every library it loads;
 #                                  unpack libquiv-dev there, check what it holds, and build
-#                                  every example door on it alone and run each once
+#                                  every example door on it alone and run each once, and its
+#                                  installed door_project where it lies
 # Install one with: apt install ./build-package/packages/velto_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -119,8 +120,20 @@ strays=$(dpkg-deb -c "$dev" | awk '$1 !~ /^d/ {sub(/^\.\//, "", $6); print $6}' 
 [[ -z "$strays" ]] || { echo "libquiv-dev holds files a door author has no use for:" >&2; echo "$strays" >&2; exit 1; }
 /usr/bin/python3 tests/e2e/installed_kit.py headers "$root/dev/usr/include" ||
   { echo "libquiv-dev's headers are not the public layer alone" >&2; exit 1; }
-for f in html/index.html copyright changelog.gz; do
-  [[ -f "$root/dev/usr/share/doc/libquiv-dev/$f" ]] || { echo "libquiv-dev lacks /usr/share/doc/libquiv-dev/$f" >&2; exit 1; }
+devdoc=$root/dev/usr/share/doc/libquiv-dev
+for f in html/index.html copyright changelog.gz writing-a-door.md examples/hello_door.cpp; do
+  [[ -f "$devdoc/$f" ]] || { echo "libquiv-dev lacks /usr/share/doc/libquiv-dev/$f" >&2; exit 1; }
+done
+# The guide and the examples' sources as in the checkout, and the reference's main page names
+# where they are.
+cmp -s docs/writing-a-door.md "$devdoc/writing-a-door.md" && cmp -s examples/hello_door.cpp "$devdoc/examples/hello_door.cpp" ||
+  { echo "libquiv-dev's guide or hello_door.cpp is not the checkout's" >&2; exit 1; }
+for d in door_project guess oneliners voting; do
+  diff -r "examples/$d" "$devdoc/examples/$d" >&2 ||
+    { echo "libquiv-dev's examples/$d is not the checkout's" >&2; exit 1; }
+done
+for named in /usr/share/doc/libquiv-dev/writing-a-door.md /usr/share/doc/libquiv-dev/examples/; do
+  grep -qF "$named" "$devdoc/html/index.html" || { echo "the reference's main page does not name $named" >&2; exit 1; }
 done
 # Every example door built on the unpacked package alone and run once, with the velto
 # package's quivtool making the node.
@@ -128,8 +141,9 @@ QUIV_PREFIX=$root/dev/usr QUIVTOOL=$root/usr/bin/quivtool \
   /usr/bin/python3 -m pytest -q -p no:cacheprovider tests/e2e/installed_examples.py >"$root/examples.log" 2>&1 ||
   { cat "$root/examples.log" >&2; echo "an example door does not build or run on libquiv-dev" >&2; exit 1; }
 tail -1 "$root/examples.log"
-# And the README's project through the package's CMake files: find_package(quiv) there.
-cmake -S examples/door_project -B "$root/door_project" -G Ninja -DCMAKE_PREFIX_PATH="$root/dev/usr" >/dev/null &&
+# And the README's project as the package installs it, built where it lies through the
+# package's CMake files: find_package(quiv) there.
+cmake -S "$devdoc/examples/door_project" -B "$root/door_project" -G Ninja -DCMAKE_PREFIX_PATH="$root/dev/usr" >/dev/null &&
   cmake --build "$root/door_project" -j "$jobs" >/dev/null && "$root/door_project/my_door" --version >/dev/null ||
-  { echo "examples/door_project does not build on libquiv-dev's CMake package" >&2; exit 1; }
+  { echo "libquiv-dev's examples/door_project does not build on its CMake package" >&2; exit 1; }
 echo "packages checked"

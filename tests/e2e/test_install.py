@@ -79,6 +79,9 @@ def test_installed_door_runs_through_its_link_under_the_prefix(velto, quivtool, 
     assert not (node / "ONELINER.DAT").exists()
 
 
+INSTALLED_EXAMPLE_DIRS = ("door_project", "guess", "oneliners", "voting")
+
+
 def built_with_docs(build):
     return "QUIV_DOCS:BOOL=ON" in (build / "CMakeCache.txt").read_text()
 
@@ -99,7 +102,8 @@ def test_dev_component_holds_the_public_headers_the_libraries_and_the_reference(
     kinds = {"header": r"include/quiv/.+\.h", "library": r"lib/(?:[^/]+/)?libquiv\w*\.a",
              "cmake": r"lib/(?:[^/]+/)?cmake/quiv/quiv\w*(?:-\w+)?\.cmake",
              "pkg-config": r"lib/(?:[^/]+/)?pkgconfig/quiv\.pc", "reference": r"share/doc/libquiv-dev/html/.+",
-             "doc": r"share/doc/libquiv-dev/(?:copyright|changelog\.gz)"}
+             "doc": r"share/doc/libquiv-dev/(?:copyright|changelog\.gz)",
+             "guide": r"share/doc/libquiv-dev/writing-a-door\.md", "example": r"share/doc/libquiv-dev/examples/.+"}
     by_kind = {kind: [f for f in files if re.fullmatch(pattern, f)] for kind, pattern in kinds.items()}
     assert sorted(set(files) - {f for found in by_kind.values() for f in found}) == []
     assert {"include/quiv/quiv.h", "include/quiv/version.h"} <= set(by_kind["header"])
@@ -108,8 +112,19 @@ def test_dev_component_holds_the_public_headers_the_libraries_and_the_reference(
     docs = prefix / "share" / "doc" / "libquiv-dev"
     assert (docs / "copyright").read_bytes() == (ROOT / "docs" / "debian" / "copyright").read_bytes()
     assert gzip.decompress((docs / "changelog.gz").read_bytes()) == (ROOT / "docs" / "debian" / "changelog").read_bytes()
+    # The guide and the examples as in the checkout, so the reference's main page that names
+    # them names files that are there.
+    assert (docs / "writing-a-door.md").read_bytes() == (ROOT / "docs" / "writing-a-door.md").read_bytes()
+    examples = ["hello_door.cpp", *(f"{d}/{f.name}" for d in INSTALLED_EXAMPLE_DIRS
+                                     for f in sorted((ROOT / "examples" / d).iterdir()))]
+    assert by_kind["example"] == sorted(f"share/doc/libquiv-dev/examples/{e}" for e in examples)
+    assert [e for e in examples
+            if (docs / "examples" / e).read_bytes() != (ROOT / "examples" / e).read_bytes()] == []
     if built_with_docs(build):
         assert "share/doc/libquiv-dev/html/index.html" in by_kind["reference"]
+        main = (prefix / "share/doc/libquiv-dev/html/index.html").read_text()
+        assert "/usr/share/doc/libquiv-dev/writing-a-door.md" in main
+        assert "/usr/share/doc/libquiv-dev/examples/" in main
         # The reference covers every installed header, and no path of the build machine.
         html = (prefix / "share/doc/libquiv-dev/html/files.html").read_text()
         assert [h for h in by_kind["header"] if pathlib.PurePath(h).name not in html] == []
@@ -138,6 +153,24 @@ def test_every_installed_header_compiles_alone_with_either_compiler(dev_prefix, 
     said = {key: proc.communicate(timeout=120)[0].decode(errors="replace") for key, proc in runs.items()}
     assert {f"{header} ({cxx})": said[header, cxx] for (header, cxx), proc in runs.items() if proc.returncode} == {}
     assert len(runs) >= len(headers) >= 2
+
+
+def test_the_installed_door_project_builds_where_it_lies(velto, dev_prefix, tmp_path):
+    """The template an author starts from, as libquiv-dev installs it: configured in place
+    on the installed kit's CMake package, built, and run."""
+    if not shutil.which("ninja"):
+        pytest.skip("ninja not installed")
+    source = dev_prefix / "share" / "doc" / "libquiv-dev" / "examples" / "door_project"
+    flags = " ".join(installed_kit.sanitizer_flags(build_dir(velto)))
+    r = subprocess.run(["cmake", "-S", str(source), "-B", str(tmp_path / "b"), "-G", "Ninja",
+                        f"-DCMAKE_PREFIX_PATH={dev_prefix}", f"-DCMAKE_EXE_LINKER_FLAGS={flags}"],
+                       capture_output=True, timeout=120)
+    assert r.returncode == 0, r.stdout.decode(errors="replace") + r.stderr.decode(errors="replace")
+    r = subprocess.run(["cmake", "--build", str(tmp_path / "b"), "-j", "2"], capture_output=True, timeout=300)
+    assert r.returncode == 0, r.stdout.decode(errors="replace")
+    r = subprocess.run([str(tmp_path / "b" / "my_door"), "--version"], capture_output=True, timeout=30)
+    assert r.returncode == 0 and r.stdout.decode().strip(), r
+    assert sorted(p.name for p in source.iterdir()) == ["CMakeLists.txt", "my_door.cpp"]
 
 
 def first_error(said):
