@@ -23,7 +23,7 @@ namespace quiv {
 namespace pf = platform;
 
 struct SharedFile::Impl {
-  detail::DoorSession* Session = nullptr;  // the sysop is told of a failed write through it
+  detail::DoorSession* Session = nullptr;  // the sysop is told of its faults through it
   pf::DosFile File;
   std::string Path;      // as the door named it, for messages
   std::string HostPath;  // where it is
@@ -49,10 +49,10 @@ bool StillNamed(const pf::DosFile& f, const std::string& hostPath) {
 
 // The sysop's words for it: the system's own for a write (a read-only mount is not a
 // permission), else the kit's for the DOS error.
-void TellOpenTrouble(detail::DoorSession& session, const SharedFile::Impl& f, int dosError) {
+void TellOpenTrouble(const SharedFile::Impl& f, int dosError) {
   std::string why = f.Writable ? pf::WriteRefusal(f.Path, true) : std::string();
   if (why.empty()) why = CannotOpenReason(dosError);
-  detail::TellSharedFileTrouble(session, f.Path, "opened", why);
+  detail::TellSharedFileTrouble(*f.Session, f.Path, "opened", why);
 }
 
 void TellWriteTrouble(const SharedFile::Impl& f, int dosError) {
@@ -170,7 +170,7 @@ SharedFile Door::OpenShared(std::string_view path, ShareMode mode, int timeoutMs
         continue;
       }
       f->Error = Failure(f->Path, made.Error());
-      TellOpenTrouble(*s_, *f, made.Error());
+      TellOpenTrouble(*f, made.Error());
       return SharedFile(std::move(f));
     }
     if (file.IsOpen()) {
@@ -184,7 +184,7 @@ SharedFile Door::OpenShared(std::string_view path, ShareMode mode, int timeoutMs
     }
     if (file.Error() != pf::kDosSharingViolation) {
       f->Error = Failure(f->Path, file.Error());
-      TellOpenTrouble(*s_, *f, file.Error());
+      TellOpenTrouble(*f, file.Error());
       return SharedFile(std::move(f));
     }
     if (waited >= timeoutMs) {

@@ -183,7 +183,8 @@ WHAT_TO_SET = "set QUIV_DATA to a directory every node shares and the BBS's user
 
 
 @pytest.mark.parametrize("case", ["beside the program, read-only", "QUIV_DATA names no directory",
-                                  "the wall's file refuses writing", "QUIV_DATA shared and writable"])
+                                  "the wall's file refuses writing", "the wall's disk is full",
+                                  "QUIV_DATA shared and writable"])
 def test_a_data_directory_the_door_cannot_write_is_told_to_the_sysop(oneliners_door, quivtool, faultfs,
                                                                      tmp_path, case):
     """Installed examples live where the BBS's user may not write: the sysop reads one line
@@ -208,6 +209,10 @@ def test_a_data_directory_the_door_cannot_write_is_told_to_the_sysop(oneliners_d
         env.update(QUIV_DATA=str(data), LD_PRELOAD=faultfs, QUIV_FAULT=f"eacces:{data}/ONELINER.DAT")
         (data / "ONELINER.DAT").write_bytes(record("Already here", "Old Timer", "01-02-03"))
         said = f"the shared file {data}/ONELINER.DAT cannot be opened (permission denied)"
+    elif case == "the wall's disk is full":
+        env.update(QUIV_DATA=str(data), LD_PRELOAD=faultfs, QUIV_FAULT=f"enospc:{data}/ONELINER.DAT")
+        (data / "ONELINER.DAT").write_bytes(record("Already here", "Old Timer", "01-02-03"))
+        said = f"the shared file {data}/ONELINER.DAT cannot be written (write error)"
     else:
         env["QUIV_DATA"] = str(data)
         said = None
