@@ -257,7 +257,10 @@ void LocalMirror::Hold(TermState& s, std::span<const std::uint8_t> text) {
 
 void ShowLocal(TermState& s, std::span<const std::uint8_t> text) {
   if (text.empty()) return;
-  if (s.Mirror.drawNow_ > 0 || Watched(s)) {
+  // Shown, the screen is still read only at its next draw (RefreshConsole, every kRedrawMs),
+  // which replays what is kept; but a bell must ring after the very write it is in, so
+  // text with a BEL byte is drawn now.
+  if (s.Mirror.drawNow_ > 0 || (Watched(s) && std::memchr(text.data(), 0x07, text.size()))) {
     s.Screen.Sync();
     return Draw(s, text);
   }

@@ -1,9 +1,10 @@
-// LocalMirror: the local screen drawn only while someone looks at it. With the sysop's
-// screen shown (a terminal, or a monitor client attached) the output is interpreted and drawn
-// at once. Headless, it is only kept: the screen replays it (CellScreen::Sync) before anything
-// it could have changed is read or written, the cells, the cursor, the window, the colours
-// (HeldByte) or insert mode, so a monitor that attaches, the status bar, a screen save, a
+// LocalMirror: the local screen drawn only when someone looks at it. The output is only
+// kept: the screen replays it (CellScreen::Sync) before anything it could have changed is
+// read or written, the cells, the cursor, the window, the colours (HeldByte) or insert mode,
+// so a shown screen's next draw, a monitor that attaches, the status bar, a screen save, a
 // window or the door's own cursor and colour reads see what drawing at once would have left.
+// While the sysop's screen is shown (a terminal, or a monitor client attached), text with a
+// bell in it is drawn at once: the bell rings after the write it is in.
 // A clear of the whole window (ESC [2J) drops what came before it; past kMaxHeld bytes
 // without one, the kept output is drawn and keeping starts again.
 #pragma once
@@ -60,8 +61,8 @@ class LocalMirror final : public ScreenBacklog {
   int drawNow_ = 0;
 };
 
-// The local ANSI interpreter's entry for text that goes to the caller too: drawn now while
-// the sysop's screen is shown, kept (LocalMirror) while nobody looks.
+// The local ANSI interpreter's entry for text that goes to the caller too: kept (LocalMirror)
+// until someone looks; drawn now when it rings a bell someone can hear.
 void ShowLocal(TermState& s, std::span<const std::uint8_t> text);
 
 }  // namespace quiv

@@ -230,9 +230,16 @@ TEST(LocalMirror, HeadlessOutputIsKeptUntilLookedAt) {
     EXPECT_FALSE(lazy.s.Screen.Behind());
     EXPECT_EQ(lazy.s.Mirror.HeldBytes(), 0u);
   }
-  Screen eager(true);
-  eager.Show("\x1B[1;32mhello");
-  EXPECT_FALSE(eager.s.Screen.Behind());
+  // Shown, output waits the same way for the next draw, but a bell is heard after the write
+  // it is in: that text is drawn at once, with what was kept before it.
+  Screen shown(true);
+  shown.Show("\x1B[1;32mhello");
+  EXPECT_TRUE(shown.s.Screen.Behind());
+  EXPECT_EQ(shown.s.Screen.Bells(), 0u);
+  shown.Show("\x1B[5Cring\x07");
+  EXPECT_FALSE(shown.s.Screen.Behind());
+  EXPECT_EQ(shown.s.Screen.Bells(), 1u);
+  EXPECT_EQ(shown.s.Screen.Row(1).substr(0, 15), "hello     ring ");
 }
 
 }  // namespace
