@@ -1,6 +1,8 @@
 #include "kit/term/ansi_interpreter.h"
 
 #include <array>
+#include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -73,17 +75,22 @@ constexpr std::uint8_t SgrByTable(std::uint8_t a, std::uint8_t v, std::uint8_t r
   const std::uint8_t caller = v == kBlinkOff ? static_cast<std::uint8_t>(remote & 0x0F) : 0;
   return static_cast<std::uint8_t>((a & kSgr[v].Keep) | kSgr[v].Set | caller);
 }
-constexpr bool SgrTableIsExact() {
+constexpr bool SgrRowIsExact(std::uint8_t value) {
   // Only 25 reads the caller's colour.
-  for (int v = 0; v < 256; ++v)
-    for (int a = 0; a < 256; ++a) {
-      const auto attr = static_cast<std::uint8_t>(a), value = static_cast<std::uint8_t>(v);
-      const std::uint8_t remote = v == kBlinkOff ? attr ^ 0x5A : 0;
-      if (SgrByTable(attr, value, remote) != SgrStep(attr, value, remote)) return false;
-    }
+  for (int a = 0; a < 256; ++a) {
+    const auto attr = static_cast<std::uint8_t>(a);
+    const std::uint8_t remote = value == kBlinkOff ? attr ^ 0x5A : 0;
+    if (SgrByTable(attr, value, remote) != SgrStep(attr, value, remote)) return false;
+  }
   return true;
 }
-static_assert(SgrTableIsExact());
+// One constant evaluation per parameter value: the whole table at once is more steps than a
+// compiler's constant evaluator allows.
+template <std::size_t... V>
+constexpr bool SgrTableIsExact(std::index_sequence<V...>) {
+  return (std::bool_constant<SgrRowIsExact(static_cast<std::uint8_t>(V))>::value && ...);
+}
+static_assert(SgrTableIsExact(std::make_index_sequence<256>{}));
 
 // Bytes that never need the interpreter's attention outside a sequence (no ESC, no control
 // byte the screen treats specially), so runs of them go to the screen in one call.

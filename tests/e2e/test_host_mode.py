@@ -217,28 +217,17 @@ class PipeHost:
 LOG_LINE = rb"> \d\d-[A-Z][a-z]{2} \d\d:\d\d:\d\d RA03 "
 
 
-def test_door32_handle_minus_one_on_a_pipe_pair_falls_back_to_stdio(velto, tmp_path):
-    (tmp_path / "DOOR32.SYS").write_bytes(door32(2, -1, minutes=-1, baud=115200))
+@pytest.mark.parametrize("minutes", [-1, "99999999999999999999", "-99999999999999999999"])
+def test_door32_handle_minus_one_on_a_pipe_pair_falls_back_to_stdio(velto, tmp_path, minutes):
+    """Hosts write "unlimited" as they like: -1, or a value too long for any integer."""
+    (tmp_path / "DOOR32.SYS").write_bytes(door32(2, -1, minutes=minutes, baud=115200))
     host = PipeHost(velto, tmp_path, ["DOOR32.SYS"], {})
     try:
         finish_call(host.proc, host.caller, tmp_path)
     finally:
         os.close(host.from_door_r)
         os.close(host.to_door_w)
-    # Unlimited minutes and a speed past 65535 are every such host's call: nothing to log.
-    assert not (tmp_path / "QUIV.LOG").exists()
-
-
-@pytest.mark.parametrize("minutes", ["99999999999999999999", "-99999999999999999999"])
-def test_minutes_past_what_a_number_holds_are_unlimited_too(velto, tmp_path, minutes):
-    """Hosts write "unlimited" as they like; a value too long for any integer is still one."""
-    (tmp_path / "DOOR32.SYS").write_bytes(door32(2, -1, minutes=minutes))
-    host = PipeHost(velto, tmp_path, ["DOOR32.SYS"], {})
-    try:
-        finish_call(host.proc, host.caller, tmp_path)
-    finally:
-        os.close(host.from_door_r)
-        os.close(host.to_door_w)
+    # Unlimited minutes and a speed past 65535 are every such host's call: nothing to say.
     assert stderr_of(tmp_path) == ""
     assert not (tmp_path / "QUIV.LOG").exists()
 
