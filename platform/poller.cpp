@@ -1,5 +1,9 @@
 #include "platform/poller.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 
 namespace quiv::platform {
@@ -53,6 +57,7 @@ bool Poller::Wait(int timeoutMs) {
     if (e.Client) timeoutMs = std::min(timeoutMs, e.Client->WaitLimitMs());
   }
   const int n = clock_->Poll(fds_.data(), fds_.size(), timeoutMs);
+  if (n == 0 && timeoutMs == kTickMs) GiveBackFreedMemory();
   if (n <= 0) return false;
   bool input = false;
   const std::vector<pollfd> ready = fds_;  // a handler may wait again
@@ -74,7 +79,21 @@ bool Poller::Wait(int timeoutMs) {
       Unwatch(q.fd);
     }
   }
+  if (input) memoryGivenBack_ = false;
   return input;
+}
+
+void Poller::GiveBackFreedMemory() {
+  // A whole tick with nothing to do: the door waits for its caller. What the last burst of
+  // work freed (display blocks, the screens of a window, a message's lines) stays in the
+  // heap as dirty pages of this process until the allocator gives it back, and a node's
+  // door mostly waits. Once per wait for input, so an idle door does not walk its heap
+  // every tick.
+  if (memoryGivenBack_) return;
+  memoryGivenBack_ = true;
+#if defined(__GLIBC__)
+  ::malloc_trim(0);
+#endif
 }
 
 void Poller::Delay(int ms) {

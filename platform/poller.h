@@ -49,7 +49,8 @@ class Poller {
   void Unwatch(int fd);
   bool Watching(int fd) const;
 
-  // Waits until input arrives or timeoutMs passes (capped at one tick). True on input.
+  // Waits until input arrives or timeoutMs passes (capped at one tick). True on input. The
+  // first whole tick that runs out after input gives the heap's freed pages back.
   bool Wait(int timeoutMs = kTickMs);
   // A fixed pause: gathered output goes first, then a sleep that input does not cut short
   // (a side left unread on purpose stays readable).
@@ -64,10 +65,12 @@ class Poller {
   };
   const Entry* Find(int fd) const;
   void SendGathered();
+  void GiveBackFreedMemory();
 
   Clock* clock_;
   std::vector<Entry> entries_;
   std::vector<pollfd> fds_;  // kept between waits: no allocation per wait
+  bool memoryGivenBack_ = false;  // since the last input
 };
 
 }  // namespace quiv::platform
