@@ -553,9 +553,18 @@ class TelnetCaller(_SocketScreen):
         assert not isinstance(door, int), "TelnetCaller takes the door; it reads the door's port"
         port = wait_listen_port(door, timeout)
         super().__init__(_connect(socket.AF_INET, ("127.0.0.1", port), door, timeout))
+        self.door = door
         self.stream = pyte.Stream(self.screen)
         self.received = b""
         self._pending = b""  # a telnet command cut between two reads
+
+    def pump(self, timeout=0.0):
+        # The door's console is read too: a door blocks on a sysop's terminal nobody reads,
+        # and a caller waiting on such a door would wait for nothing.
+        console = getattr(self.door, "console", None)
+        if console:
+            console.pump(0)
+        return super().pump(timeout)
 
     def _decode(self, data):
         data = self._pending + data

@@ -29,6 +29,16 @@ def a_door(velto, quivtool, tmp_path, sock_dir, name, display, console):
     return start_door(str(home / "velto"), node, env, console=console), sock_dir / f"{name}1.sock"
 
 
+def drawing(door, monitors, screen, predicate, timeout):
+    """screen.wait_until, reading the door's console and the monitors meanwhile."""
+    def pumped(s):
+        door.console.pump(0)
+        for m in monitors:
+            m.pump(0)
+        return predicate(s)
+    return screen.wait_until(pumped, timeout)
+
+
 def test_a_monitor_attaching_mid_output_sees_the_watched_screen(velto, quivtool, tmp_path, sock_dir):
     display = art()
     assert len(display) > 64 * 1024
@@ -39,12 +49,16 @@ def test_a_monitor_attaching_mid_output_sees_the_watched_screen(velto, quivtool,
         callers += [TelnetCaller(watched), TelnetCaller(late)]
         # The headless door's monitor attaches when its caller has all of the art and the
         # bar is being drawn: until then nobody looked at that door's screen.
+        # The sysop's terminal and the monitor are read all along: a door blocks on a terminal
+        # nobody reads, and lets a monitor go that stopped reading.
         tail = display[-40:]
-        assert callers[1].wait_until(lambda c: tail in c.received, 30), "the art never arrived"
+        assert drawing(watched, monitors, callers[1], lambda c: tail in c.received, 30), \
+            "the art never arrived"
         second = MonitorWatcher(late_sock, late)
         monitors.append(second)
         for caller in callers:
-            assert caller.wait_until(lambda c: b"Press Enter" in c.received, 60), caller.text()
+            assert drawing(watched, monitors, caller, lambda c: b"Press Enter" in c.received, 60), \
+                caller.text()
         # The sysop's terminal of the other showed every byte; its monitor comes last.
         first = MonitorWatcher(watched_sock, watched)
         monitors.insert(0, first)
