@@ -561,7 +561,7 @@ class TelnetCaller(_SocketScreen):
     def pump(self, timeout=0.0):
         # The door's console is read too: a door blocks on a sysop's terminal nobody reads,
         # and a caller waiting on such a door would wait for nothing.
-        console = getattr(self.door, "console", None)
+        console = getattr(getattr(self, "door", None), "console", None)
         if console:
             console.pump(0)
         return super().pump(timeout)
