@@ -17,7 +17,7 @@ DoorState& Whole(DoorEdges& s) { return static_cast<DoorState&>(s); }
 
 class Events final : public DoorEvents {
  public:
-  void LiveFieldsChanged(DoorEdges& s, std::uint32_t now) override { DrawLiveFields(Whole(s), now); }
+  void LiveFieldsChanged(DoorEdges& s, std::uint32_t now) override { DrawLiveFields(s, Whole(s), Whole(s), now); }
   void StatusPageChanged(DoorEdges& s, int page) override { RedrawStatusPage(Whole(s), page); }
   void StatusPageChosen(DoorEdges& s, std::uint8_t page) override { ShowStatusPage(Whole(s), page); }
   void ScreenCleared(DoorEdges& s) override { ShowNodeMessages(Whole(s)); }

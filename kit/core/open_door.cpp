@@ -86,7 +86,7 @@ void OpenDoor(DoorState& s) {
     ReadDorInfoAndUserOn(s);
   }
   CheckWriteBack(s);
-  OpenMonitor(s);  // the node number is known from here on
+  OpenMonitor(s, s, s, s);  // the node number is known from here on
   LoadLanguage(s);
   s.ShellEnterText = ShellText(s, 72);
   s.ShellLeaveText = ShellText(s, 73);

@@ -5,24 +5,24 @@
 
 namespace quiv {
 
-void OpenMonitor(SysopState& s) {
-  if (s.MonitorConsole || !s.Console) return;
-  auto server = platform::MonitorFromEnvironment(s.NodeNumber, s.Poller);
+void OpenMonitor(DoorEdges& edges, const CallMode& mode, const CallRecords& records, const LogSlice& log) {
+  if (edges.MonitorConsole || !edges.Console) return;
+  auto server = platform::MonitorFromEnvironment(mode.NodeNumber, edges.Poller);
   if (!server) return;
   // What `quivtool nodes` lists: caller, minutes left, activity (tab-separated, CP437).
-  server->SetInfoSource([&s] {
-    return GetPString(s.ExitInfo.Bytes, exitinfo::UserName) + "\t" +
-           std::to_string(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit)) + "\t" + s.ActivityText;
+  server->SetInfoSource([&records, &log] {
+    return GetPString(records.ExitInfo.Bytes, exitinfo::UserName) + "\t" +
+           std::to_string(GetWord(records.ExitInfo.Bytes, exitinfo::TimeLimit)) + "\t" + log.ActivityText;
   });
-  s.MonitorConsole = std::make_unique<platform::MonitoredConsole>(*s.Console, std::move(server));
-  s.Console = s.MonitorConsole.get();
+  edges.MonitorConsole = std::make_unique<platform::MonitoredConsole>(*edges.Console, std::move(server));
+  edges.Console = edges.MonitorConsole.get();
 }
 
-void CloseMonitor(SysopState& s) {
-  if (!s.MonitorConsole) return;
-  RefreshConsole(s, true);
-  s.Console = &static_cast<platform::MonitoredConsole&>(*s.MonitorConsole).Inner();
-  s.MonitorConsole.reset();
+void CloseMonitor(DoorEdges& edges) {
+  if (!edges.MonitorConsole) return;
+  RefreshConsole(edges, true);
+  edges.Console = &static_cast<platform::MonitoredConsole&>(*edges.MonitorConsole).Inner();
+  edges.MonitorConsole.reset();
 }
 
 }  // namespace quiv

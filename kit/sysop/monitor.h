@@ -4,10 +4,11 @@
 // frames and credentials are platform::MonitorServer's.
 #pragma once
 
-#include "kit/sysop/status_slice.h"
+#include "kit/res/res_slices.h"
 
 namespace quiv {
-void OpenMonitor(SysopState& s);
+// The node listing reads the caller's record and the activity text as they stand.
+void OpenMonitor(DoorEdges& edges, const CallMode& mode, const CallRecords& records, const LogSlice& log);
 // Sends the last picture and removes the socket. Safe without a monitor, and twice.
-void CloseMonitor(SysopState& s);
+void CloseMonitor(DoorEdges& edges);
 }  // namespace quiv

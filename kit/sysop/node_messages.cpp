@@ -18,15 +18,15 @@ constexpr char kWaitForEnter = '\x01';  // ^A
 
 }  // namespace
 
-std::string NodeMessagePath(const SysopState& s) {
-  const std::string sem = GetPString(s.Config.Bytes, config::SemPath);
-  const std::string dir = sem.empty() ? s.SystemDir : AddBackslash(sem);
-  return dir + "NODE" + IntToStr(s.NodeNumber) + ".RA";
+std::string NodeMessagePath(const CallPaths& paths, const CallMode& mode, const CallRecords& records) {
+  const std::string sem = GetPString(records.Config.Bytes, config::SemPath);
+  const std::string dir = sem.empty() ? paths.SystemDir : AddBackslash(sem);
+  return dir + "NODE" + IntToStr(mode.NodeNumber) + ".RA";
 }
 
 void ShowNodeMessages(SysopState& s) {
   if (GetByte(s.Config.Bytes, config::MultiLine) == 0) return;
-  const std::string path = NodeMessagePath(s);
+  const std::string path = NodeMessagePath(s, s, s);
   platform::DosFile f = platform::DosFile::Open(path, platform::Access::Read, platform::Share::Compat);
   if (!f.IsOpen()) return;  // no message: the usual case
 

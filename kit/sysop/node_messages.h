@@ -9,7 +9,7 @@
 namespace quiv {
 
 // Where this node's message file would be: the CONFIG.RA semaphore path or SystemDir.
-std::string NodeMessagePath(const SysopState& s);
+std::string NodeMessagePath(const CallPaths& paths, const CallMode& mode, const CallRecords& records);
 void ShowNodeMessages(SysopState& s);
 
 }  // namespace quiv

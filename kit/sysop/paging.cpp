@@ -14,7 +14,7 @@ namespace {
 constexpr int kDiskReadError = 100;
 constexpr int kDiskWriteError = 101;
 
-std::string PageStatPath(const CallState& s) { return s.SystemDir + "PageStat.RA"; }
+std::string PageStatPath(const CallPaths& paths) { return paths.SystemDir + "PageStat.RA"; }
 
 }  // namespace
 
@@ -34,8 +34,8 @@ std::uint8_t ParsePagingMode(std::string_view line) {
   return static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) & 0xFF);
 }
 
-std::uint8_t GetPagingStatus(CallState& s) {
-  platform::DosFile f = platform::DosFile::Open(PageStatPath(s), platform::Access::Read,
+std::uint8_t GetPagingStatus(const CallPaths& paths) {
+  platform::DosFile f = platform::DosFile::Open(PageStatPath(paths), platform::Access::Read,
                                                 platform::Share::Compat);
   if (!f.IsOpen()) return kPagingByHours;
   // One short line is all the file holds: its first 255 characters (a leading byte-order
@@ -52,8 +52,8 @@ std::uint8_t GetPagingStatus(CallState& s) {
   return ParsePagingMode(text.Line(1));
 }
 
-void SetPagingStatus(CallState& s, std::uint8_t mode) {
-  platform::DosFile f = platform::DosFile::Open(PageStatPath(s), platform::Access::Write,
+void SetPagingStatus(const CallPaths& paths, std::uint8_t mode) {
+  platform::DosFile f = platform::DosFile::Open(PageStatPath(paths), platform::Access::Write,
                                                 platform::Share::Compat, /*create=*/true);
   if (!f.IsOpen()) RunTimeError(f.Error() ? f.Error() : kDiskWriteError);
   const std::string text = IntToStr(mode) + "\r\n";
@@ -71,14 +71,16 @@ bool PagingAllowedFor(std::uint8_t mode, std::string_view start, std::string_vie
   return now > start || now < stop;
 }
 
-bool PagingAllowedAt(CallState& s, const platform::DateTime& now) {
+bool PagingAllowedAt(const CallPaths& paths, const CallRecords& records, const platform::DateTime& now) {
   const int day = (now.DayOfWeek >= 0 && now.DayOfWeek <= 6) ? now.DayOfWeek : 0;
-  const std::uint8_t mode = GetPagingStatus(s);
+  const std::uint8_t mode = GetPagingStatus(paths);
   const std::string hhmm = PadLeft(IntToStr(now.Hour), 2, '0') + ":" + PadLeft(IntToStr(now.Minute), 2, '0');
-  return PagingAllowedFor(mode, GetPString(s.Config.Bytes, config::PageStart(day)),
-                          GetPString(s.Config.Bytes, config::PageEnd(day)), hhmm);
+  return PagingAllowedFor(mode, GetPString(records.Config.Bytes, config::PageStart(day)),
+                          GetPString(records.Config.Bytes, config::PageEnd(day)), hhmm);
 }
 
-bool PagingAllowed(CallState& s) { return PagingAllowedAt(s, s.Clock->Now()); }
+bool PagingAllowed(platform::Clock& clock, const CallPaths& paths, const CallRecords& records) {
+  return PagingAllowedAt(paths, records, clock.Now());
+}
 
 }  // namespace quiv

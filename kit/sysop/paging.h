@@ -15,10 +15,11 @@ inline constexpr std::uint8_t kPagingOff = 2;
 inline constexpr std::uint8_t kPagingOn = 3;
 
 // 1 when the file cannot be opened or its first line is not a number; else its low 8 bits.
-std::uint8_t GetPagingStatus(CallState& s);
-void SetPagingStatus(CallState& s, std::uint8_t mode);
-bool PagingAllowed(CallState& s);
-bool PagingAllowedAt(CallState& s, const platform::DateTime& now);
+std::uint8_t GetPagingStatus(const CallPaths& paths);
+void SetPagingStatus(const CallPaths& paths, std::uint8_t mode);
+// The mode, and CONFIG.RA's paging hours of the day, at the clock's time or at `now`.
+bool PagingAllowed(platform::Clock& clock, const CallPaths& paths, const CallRecords& records);
+bool PagingAllowedAt(const CallPaths& paths, const CallRecords& records, const platform::DateTime& now);
 
 // The first line of PageStat.RA as a mode: low 8 bits of a decimal number, 1 otherwise.
 std::uint8_t ParsePagingMode(std::string_view line);

@@ -22,22 +22,22 @@ void ChangeDirectoryOrFail(std::string_view dir) {
 
 }  // namespace
 
-StarCodeValues CallerStarCodes(const SysopState& s) {
-  const auto& x = s.ExitInfo.Bytes;
+StarCodeValues CallerStarCodes(const CallMode& mode, const CallRecords& records) {
+  const auto& x = records.ExitInfo.Bytes;
   StarCodeValues v;
   v.BaudRate = GetWord(x, exitinfo::BaudRate);
   v.CommandInterpreter = platform::CommandInterpreter();
   v.UserName = GetPString(x, exitinfo::UserName);
-  v.AnsiOn = s.AnsiOn;
-  v.NodeNumber = s.NodeNumber;
-  v.ComPortNumber = s.ComPortNumber;
+  v.AnsiOn = mode.AnsiOn;
+  v.NodeNumber = mode.NodeNumber;
+  v.ComPortNumber = mode.ComPortNumber;
   v.UserRecord = GetInteger(x, exitinfo::UserRecord);
   v.TimeLimit = GetWord(x, exitinfo::TimeLimit);
   return v;
 }
 
 void RunCommand(SysopState& s, std::string_view commandLine, CallerLinkTo link) {
-  const StarExpansion line = ExpandStarCodes(commandLine, CallerStarCodes(s));
+  const StarExpansion line = ExpandStarCodes(commandLine, CallerStarCodes(s, s));
   const bool wasFrozen = s.ClockFrozen;
   s.ClockFrozen = true;
   const std::uint8_t page = StatusPage(s);

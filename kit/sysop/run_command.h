@@ -20,6 +20,6 @@ enum class CallerLinkTo { Program, Nobody };
 void RunCommand(SysopState& s, std::string_view commandLine, CallerLinkTo link = CallerLinkTo::Program);
 
 // The star-code values of the call as it stands.
-StarCodeValues CallerStarCodes(const SysopState& s);
+StarCodeValues CallerStarCodes(const CallMode& mode, const CallRecords& records);
 
 }  // namespace quiv

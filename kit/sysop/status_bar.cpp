@@ -13,35 +13,35 @@ namespace {
 constexpr int kBarOff = 10;
 constexpr int kTextRows = 23;
 
-bool WantChat(const SysopState& s) { return GetByte(s.ExitInfo.Bytes, exitinfo::WantChat) != 0; }
+bool WantChat(const CallRecords& records) { return GetByte(records.ExitInfo.Bytes, exitinfo::WantChat) != 0; }
 
 // Puts CurrentAttr back however the draw ends.
 class AttrKeeper {
  public:
-  explicit AttrKeeper(SysopState& s) : s_(s), attr_(s.CurrentAttr) {}
-  ~AttrKeeper() { s_.CurrentAttr = attr_; }
+  explicit AttrKeeper(DoorEdges& edges) : edges_(edges), attr_(edges.CurrentAttr) {}
+  ~AttrKeeper() { edges_.CurrentAttr = attr_; }
   AttrKeeper(const AttrKeeper&) = delete;
   AttrKeeper& operator=(const AttrKeeper&) = delete;
 
  private:
-  SysopState& s_;
+  DoorEdges& edges_;
   std::uint8_t attr_;
 };
 
 // Columns and rows below are 1-based, as on the status bar; WriteAt counts from 0.
-void DrawAt(SysopState& s, int column, int row, std::string_view text) {
-  WriteAt(s, column - 1, row - 1, text);
+void DrawAt(DoorEdges& edges, int column, int row, std::string_view text) {
+  WriteAt(edges, column - 1, row - 1, text);
 }
 }  // namespace
 
-std::uint8_t StatusColour(const SysopState& s) {
-  return static_cast<std::uint8_t>(GetByte(s.Config.Bytes, config::StatusFore) +
-                                   16 * GetByte(s.Config.Bytes, config::StatusBack));
+std::uint8_t StatusColour(const CallRecords& records) {
+  return static_cast<std::uint8_t>(GetByte(records.Config.Bytes, config::StatusFore) +
+                                   16 * GetByte(records.Config.Bytes, config::StatusBack));
 }
 
-std::uint8_t ChatColour(const SysopState& s) {
-  return static_cast<std::uint8_t>((GetByte(s.Config.Bytes, config::ChatFore) +
-                                    16 * GetByte(s.Config.Bytes, config::ChatBack)) |
+std::uint8_t ChatColour(const CallRecords& records) {
+  return static_cast<std::uint8_t>((GetByte(records.Config.Bytes, config::ChatFore) +
+                                    16 * GetByte(records.Config.Bytes, config::ChatBack)) |
                                    0x80);
 }
 
@@ -83,8 +83,8 @@ void ShowStatusPageAt(SysopState& s, std::uint8_t page, const platform::DateTime
   SetStatusPage(s, static_cast<std::uint8_t>(p));
 }
 
-std::uint8_t CallerAge(SysopState& s) {
-  return CallerAgeOn(GetPString(s.ExitInfo.Bytes, exitinfo::BirthDate), s.Clock->Now());
+std::uint8_t CallerAge(platform::Clock& clock, const CallRecords& records) {
+  return CallerAgeOn(GetPString(records.ExitInfo.Bytes, exitinfo::BirthDate), clock.Now());
 }
 
 std::uint8_t CallerAgeOn(std::string_view birthDate, const platform::DateTime& today) {
@@ -103,31 +103,31 @@ std::uint8_t CallerAgeOn(std::string_view birthDate, const platform::DateTime& t
   return static_cast<std::uint8_t>(age < 0 ? 0 : (age > 255 ? 255 : age));
 }
 
-void DrawLiveFields(SysopState& s, std::uint32_t now) {
-  const std::uint8_t page = StatusPage(s);
-  const std::uint16_t timeLimit = GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit);
-  const bool wantChat = WantChat(s);
-  if (page == 1 && (timeLimit != s.ShownTimeLeft || wantChat != s.ShownWantChat)) {
-    AttrKeeper keep(s);
-    s.CurrentAttr = StatusColour(s);
-    DrawAt(s, 23, 25, PadRightSpaces(IntToStr(timeLimit) + " mins ", 10));
-    s.CurrentAttr = ChatColour(s);
+void DrawLiveFields(DoorEdges& edges, const CallRecords& records, StatusSlice& status, std::uint32_t now) {
+  const std::uint8_t page = StatusPage(records);
+  const std::uint16_t timeLimit = GetWord(records.ExitInfo.Bytes, exitinfo::TimeLimit);
+  const bool wantChat = WantChat(records);
+  if (page == 1 && (timeLimit != status.ShownTimeLeft || wantChat != status.ShownWantChat)) {
+    AttrKeeper keep(edges);
+    edges.CurrentAttr = StatusColour(records);
+    DrawAt(edges, 23, 25, PadRightSpaces(IntToStr(timeLimit) + " mins ", 10));
+    edges.CurrentAttr = ChatColour(records);
     if (wantChat) {
-      DrawAt(s, 57, 25, "[WANTS CHAT]");
+      DrawAt(edges, 57, 25, "[WANTS CHAT]");
     } else {
-      s.CurrentAttr = StatusColour(s);
-      DrawAt(s, 57, 25, std::string(12, ' '));
+      edges.CurrentAttr = StatusColour(records);
+      DrawAt(edges, 57, 25, std::string(12, ' '));
     }
-    s.ShownTimeLeft = timeLimit;
-    s.ShownWantChat = wantChat;
+    status.ShownTimeLeft = timeLimit;
+    status.ShownWantChat = wantChat;
   } else if (page == 4) {
-    const auto shownAt = static_cast<std::int64_t>(s.ClockShownAt);
+    const auto shownAt = static_cast<std::int64_t>(status.ClockShownAt);
     const auto t = static_cast<std::int64_t>(now);
     if (t < shownAt || t > shownAt + TicksPerMinute) {
-      AttrKeeper keep(s);
-      s.CurrentAttr = StatusColour(s);
-      s.ClockShownAt = static_cast<std::int32_t>(now);
-      DrawAt(s, 68, 24, "[Time:" + TimeString(s, false, false) + "]");
+      AttrKeeper keep(edges);
+      edges.CurrentAttr = StatusColour(records);
+      status.ClockShownAt = static_cast<std::int32_t>(now);
+      DrawAt(edges, 68, 24, "[Time:" + TimeString(edges, false, false) + "]");
     }
   }
 }

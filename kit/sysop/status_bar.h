@@ -19,12 +19,13 @@ void ShowStatusPageAt(SysopState& s, std::uint8_t page, const platform::DateTime
 void RedrawStatusPage(SysopState& s, int page);
 // The fields that change during a call (page 1: time left and the chat wish; page 4: the
 // clock, once a minute), drawn where they changed; `now` in BIOS ticks.
-void DrawLiveFields(SysopState& s, std::uint32_t now);
+void DrawLiveFields(DoorEdges& edges, const CallRecords& records, StatusSlice& status, std::uint32_t now);
 
-std::uint8_t CallerAge(SysopState& s);
+std::uint8_t CallerAge(platform::Clock& clock, const CallRecords& records);
 // Whole years from a "MM-DD-YY" birth date to today; 0 for a date that does not read.
 std::uint8_t CallerAgeOn(std::string_view birthDate, const platform::DateTime& today);
 
-std::uint8_t StatusColour(const SysopState& s);
-std::uint8_t ChatColour(const SysopState& s);
+// CONFIG.RA's colours of the bar and of the chat marker (blinking).
+std::uint8_t StatusColour(const CallRecords& records);
+std::uint8_t ChatColour(const CallRecords& records);
 }  // namespace quiv

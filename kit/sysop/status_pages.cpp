@@ -58,7 +58,7 @@ StatusLines Page1(SysopState& s, const platform::DateTime& now) {
   }
   a += " bps";
   if (GetBool(x, exitinfo::EmsiSession)) a = Fill(Cut(a, 50), 51) + "[EMSI]";
-  a = Fill(Cut(a, 57), 58) + "[PAGE " + (PagingAllowedAt(s, now) ? "ON" : "OFF") + "]";
+  a = Fill(Cut(a, 57), 58) + "[PAGE " + (PagingAllowedAt(s, s, now) ? "ON" : "OFF") + "]";
   a = Fill(a, 69) + "[Line:" + PadLeftSpaces(Num(s.NodeNumber), 2) + "]";
 
   std::string b = "Security: " + Fill(Num(GetWord(x, exitinfo::Security)), 5) + " Time: " +

@@ -239,7 +239,7 @@ bool PageSysop(SysopState& s) {
   SetWord(x, exitinfo::NumberPages, static_cast<std::uint16_t>(GetWord(x, exitinfo::NumberPages) + 1));
   const std::string caller = CallerName(s);
   WriteLn(s);
-  if (!PagingAllowed(s) || NoSysop(s)) {
+  if (!PagingAllowed(*s.Clock, s, s) || NoSysop(s)) {
     WriteLog(s, caller + " paged the sysop outside the paging hours");
     WriteLn(s, "The sysop is not available for a chat at this time.");
     return false;

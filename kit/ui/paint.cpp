@@ -18,7 +18,7 @@ void SetColour(TextState& s, std::uint8_t attr) {
 
 }  // namespace
 
-bool CanPaint(const TextState& s) { return s.AnsiOn || s.AvatarOn; }
+bool CanPaint(const CallMode& mode) { return mode.AnsiOn || mode.AvatarOn; }
 
 void PaintBlock(TextState& s, const CellBlock& block) {
   if (!CanPaint(s)) return;

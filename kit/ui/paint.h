@@ -14,7 +14,7 @@ namespace quiv {
 
 /// True when the caller's terminal can have text placed anywhere (ANSI or AVATAR); a plain
 /// caller gets no painted blocks, and the menus fall back to lines for it.
-bool CanPaint(const TextState& s);
+bool CanPaint(const CallMode& mode);
 
 /// Brings both screens to the block. Only the cells that differ are sent, each run reached
 /// with the shortest cursor move and colour code (paint_plan.h). Column 80 and the rows

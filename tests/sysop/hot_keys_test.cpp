@@ -53,7 +53,7 @@ class PortLog final : public platform::FossilDriver {
 class HotKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sysoptest::MakeCaller(s, dir.Dir());
+    sysoptest::MakeCaller(s, s, s, dir.Dir());
     s.DropDir = dir.Dir();
     s.LocalMode = true;
     s.Console = &console;
@@ -93,7 +93,7 @@ struct KeyPress {
 std::unique_ptr<KeyPress> PressOnAFreshCall(const sysoptest::ScratchDir& dir, int scan, std::string_view keys) {
   auto k = std::make_unique<KeyPress>();
   DoorState& st = k->State;
-  sysoptest::MakeCaller(st, dir.Dir());
+  sysoptest::MakeCaller(st, st, st, dir.Dir());
   st.DropDir = st.StartDir = dir.Dir();
   st.Console = &k->Console;
   st.LocalMode = false;
@@ -299,8 +299,8 @@ TEST_F(HotKeysTest, SecurityPromptStaysWhileTheBarIsOff) {
   EXPECT_EQ(shown, Pad80("Enter new security: 2_"));
   EXPECT_EQ(s.Screen.Row(24), Pad80("Enter new security: 2_"));
   EXPECT_EQ(s.Screen.Row(25), std::string(80, ' '));
-  EXPECT_EQ(AttrRow(s, 24), std::string(80, static_cast<char>(kStatusAttr)));
-  EXPECT_EQ(AttrRow(s, 25), std::string(80, static_cast<char>(kStatusAttr)));
+  EXPECT_EQ(AttrRow(s.Screen, 24), std::string(80, static_cast<char>(kStatusAttr)));
+  EXPECT_EQ(AttrRow(s.Screen, 25), std::string(80, static_cast<char>(kStatusAttr)));
   EXPECT_EQ(s.CurrentAttr, 0x4A);
 }
 
@@ -348,7 +348,7 @@ TEST_F(HotKeysTest, PagingPromptOnTheStatusRows) {
   PagingOptionsKey(s);
   EXPECT_EQ(s.Screen.Row(24), Pad80("Paging options: Paging Hours/Off/oN. (H/O/N)"));
   EXPECT_EQ(s.Screen.Row(25), std::string(80, ' '));
-  EXPECT_EQ(AttrRow(s, 24), std::string(80, static_cast<char>(kStatusAttr)));
+  EXPECT_EQ(AttrRow(s.Screen, 24), std::string(80, static_cast<char>(kStatusAttr)));
 }
 
 TEST_F(HotKeysTest, SysopNextTogglesAndRedrawsPageOne) {

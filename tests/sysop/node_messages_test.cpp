@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "kit/core/door_state.h"
 #include "kit/util/program_end.h"
 #include "sysop_fixture.h"
 
@@ -17,7 +18,7 @@ using sysoptest::WriteFile;
 class NodeMessagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sysoptest::MakeCaller(s, dir.Dir());
+    sysoptest::MakeCaller(s, s, s, dir.Dir());
     s.LocalMode = true;
     s.Console = &console;
     SetByte(s.Config.Bytes, config::MultiLine, 1);
@@ -66,7 +67,7 @@ TEST_F(NodeMessagesTest, TheSemaphoreDirectoryWhenConfigured) {
   std::filesystem::create_directory(dir / "sem");
   SetPString(s.Config.Bytes, config::SemPath, dir / "sem");
   s.NodeNumber = 17;
-  EXPECT_EQ(NodeMessagePath(s), dir / "sem" + "/NODE17.RA");
+  EXPECT_EQ(NodeMessagePath(s, s, s), dir / "sem" + "/NODE17.RA");
   WriteFile(dir / "sem/NODE17.RA", "hi\r\n");
   WriteFile(Message(), "not this one\r\n");
   ShowNodeMessages(s);

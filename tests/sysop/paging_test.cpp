@@ -66,10 +66,12 @@ TEST(Paging, ParseMode) {
 
 class PageStatFile : public ::testing::Test {
  protected:
-  void SetUp() override { sysoptest::MakeCaller(s, dir.Dir()); }
+  void SetUp() override { sysoptest::MakeCaller(paths, mode, records, dir.Dir()); }
   std::string Path() const { return dir / "PageStat.RA"; }
   sysoptest::ScratchDir dir;
-  DoorState s;
+  CallPaths paths;
+  CallMode mode;
+  CallRecords records;
 };
 
 TEST_F(PageStatFile, ReadsWhatIsThereAndOneOtherwise) {
@@ -92,48 +94,48 @@ TEST_F(PageStatFile, ReadsWhatIsThereAndOneOtherwise) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     WriteFile(Path(), row.Bytes);
-    EXPECT_EQ(GetPagingStatus(s), row.Want);
+    EXPECT_EQ(GetPagingStatus(paths), row.Want);
   }
   std::filesystem::remove(Path());
-  EXPECT_EQ(GetPagingStatus(s), 1);
+  EXPECT_EQ(GetPagingStatus(paths), 1);
 }
 
 TEST_F(PageStatFile, SetWritesTheModeAndALineBreak) {
   WriteFile(Path(), "1\r\nold junk that must go\r\n");
-  SetPagingStatus(s, 3);
+  SetPagingStatus(paths, 3);
   EXPECT_EQ(ReadFile(Path()), "3\r\n");
-  EXPECT_EQ(GetPagingStatus(s), 3);
+  EXPECT_EQ(GetPagingStatus(paths), 3);
 }
 
 TEST_F(PageStatFile, PagingAllowedReadsTheFileAtEveryCall) {
   platform::DateTime noon = sysoptest::FixedNow();
   noon.Hour = 23;  // outside 08:00-22:00
-  EXPECT_FALSE(PagingAllowedAt(s, noon));
-  SetPagingStatus(s, kPagingOn);
-  EXPECT_TRUE(PagingAllowedAt(s, noon));
-  SetPagingStatus(s, kPagingOff);
+  EXPECT_FALSE(PagingAllowedAt(paths, records, noon));
+  SetPagingStatus(paths, kPagingOn);
+  EXPECT_TRUE(PagingAllowedAt(paths, records, noon));
+  SetPagingStatus(paths, kPagingOff);
   noon.Hour = 12;
-  EXPECT_FALSE(PagingAllowedAt(s, noon));
+  EXPECT_FALSE(PagingAllowedAt(paths, records, noon));
   WriteFile(Path(), "7\r\n");
-  EXPECT_TRUE(PagingAllowedAt(s, noon)) << "an unknown mode follows the hours";
+  EXPECT_TRUE(PagingAllowedAt(paths, records, noon)) << "an unknown mode follows the hours";
 }
 
 TEST_F(PageStatFile, TheHoursOfTodaysWeekday) {
-  SetPString(s.Config.Bytes, config::PageStart(0), "10:00");
-  SetPString(s.Config.Bytes, config::PageEnd(0), "11:00");
+  SetPString(records.Config.Bytes, config::PageStart(0), "10:00");
+  SetPString(records.Config.Bytes, config::PageEnd(0), "11:00");
   platform::DateTime sunday = sysoptest::FixedNow();
   sunday.DayOfWeek = 0;
   sunday.Hour = 12;
   sunday.Minute = 0;
-  EXPECT_FALSE(PagingAllowedAt(s, sunday));
+  EXPECT_FALSE(PagingAllowedAt(paths, records, sunday));
   sunday.Hour = 10;
   sunday.Minute = 30;
-  EXPECT_TRUE(PagingAllowedAt(s, sunday));
+  EXPECT_TRUE(PagingAllowedAt(paths, records, sunday));
 }
 
 TEST_F(PageStatFile, AFailedWriteIsARunTimeError) {
-  s.SystemDir = dir / "no-such-dir/";
-  EXPECT_THROW(SetPagingStatus(s, 2), RunTimeFailure);
+  paths.SystemDir = dir / "no-such-dir/";
+  EXPECT_THROW(SetPagingStatus(paths, 2), RunTimeFailure);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/comm/fossil.h"
+#include "kit/core/door_state.h"
 #include "kit/sysop/status_bar.h"
 #include "kit/util/program_end.h"
 #include "platform/dos_file.h"
@@ -45,7 +46,7 @@ class RecordingDriver final : public platform::FossilDriver {
 class RunCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sysoptest::MakeCaller(s, dir.Dir());
+    sysoptest::MakeCaller(s, s, s, dir.Dir());
     s.ComPortNumber = 1;
     s.FossilFactory = [this](std::uint16_t) { return std::make_unique<RecordingDriver>(&portLog); };
     OpenDoorPort(s);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "kit/core/door_state.h"
 #include "kit/sysop/paging.h"
 #include "sysop_fixture.h"
 
@@ -18,7 +19,7 @@ using sysoptest::kStatusAttr;
 
 class StatusBarTest : public ::testing::Test {
  protected:
-  void SetUp() override { sysoptest::MakeCaller(s, dir.Dir()); }
+  void SetUp() override { sysoptest::MakeCaller(s, s, s, dir.Dir()); }
   void Show(int page) { ShowStatusPageAt(s, static_cast<std::uint8_t>(page), FixedNow()); }
 
   sysoptest::ScratchDir dir;
@@ -55,8 +56,8 @@ TEST_F(StatusBarTest, EveryPageDrawsItsTwoRows) {
     Show(row.Page + 10);
     EXPECT_EQ(s.Screen.Row(24), Pad80(row.Line1));
     EXPECT_EQ(s.Screen.Row(25), Pad80(row.Line2));
-    EXPECT_EQ(AttrRow(s, 24), statusAttrs);
-    EXPECT_EQ(AttrRow(s, 25), statusAttrs);
+    EXPECT_EQ(AttrRow(s.Screen, 24), statusAttrs);
+    EXPECT_EQ(AttrRow(s.Screen, 25), statusAttrs);
     EXPECT_EQ(StatusPage(s), row.Page);
     EXPECT_EQ(s.CurrentAttr, 0x3C) << "the attribute is put back";
     EXPECT_EQ(s.Screen.WindowBottom(), 23);
@@ -64,8 +65,8 @@ TEST_F(StatusBarTest, EveryPageDrawsItsTwoRows) {
   Show(20);
   EXPECT_EQ(s.Screen.Row(24), std::string(80, ' '));
   EXPECT_EQ(s.Screen.Row(25), std::string(80, ' '));
-  EXPECT_EQ(AttrRow(s, 24), std::string(80, '\x07'));
-  EXPECT_EQ(AttrRow(s, 25), std::string(80, '\x07'));
+  EXPECT_EQ(AttrRow(s.Screen, 24), std::string(80, '\x07'));
+  EXPECT_EQ(AttrRow(s.Screen, 25), std::string(80, '\x07'));
   EXPECT_EQ(s.Screen.WindowBottom(), 25);
 }
 
@@ -117,10 +118,10 @@ TEST_F(StatusBarTest, ChatRequestBlinksOnPageOneOnly) {
   attrs.replace(56, 12, 12, static_cast<char>(kChatAttr));
   EXPECT_EQ(s.Screen.Row(25),
             Pad80("Security: 100   Time: 45 mins         [SN] [ANSI] [AVT] [WANTS CHAT] [F9]=Help"));
-  EXPECT_EQ(AttrRow(s, 25), attrs);
+  EXPECT_EQ(AttrRow(s.Screen, 25), attrs);
   Show(2);
   EXPECT_EQ(s.Screen.Row(25).find("WANTS"), std::string::npos);
-  EXPECT_EQ(AttrRow(s, 25), std::string(80, static_cast<char>(kStatusAttr)));
+  EXPECT_EQ(AttrRow(s.Screen, 25), std::string(80, static_cast<char>(kStatusAttr)));
 }
 
 TEST_F(StatusBarTest, EmsiPageSplitsTheSoftwareVersion) {
@@ -220,13 +221,13 @@ TEST(CallerAge, WholeYears) {
 }
 
 TEST(StatusColours, FromConfig) {
-  DoorState s;
-  SetByte(s.Config.Bytes, config::StatusFore, 0x0F);
-  SetByte(s.Config.Bytes, config::StatusBack, 0x02);
-  SetByte(s.Config.Bytes, config::ChatFore, 0x0E);
-  SetByte(s.Config.Bytes, config::ChatBack, 0x00);
-  EXPECT_EQ(StatusColour(s), 0x2F);
-  EXPECT_EQ(ChatColour(s), 0x8E);
+  CallRecords records;
+  SetByte(records.Config.Bytes, config::StatusFore, 0x0F);
+  SetByte(records.Config.Bytes, config::StatusBack, 0x02);
+  SetByte(records.Config.Bytes, config::ChatFore, 0x0E);
+  SetByte(records.Config.Bytes, config::ChatBack, 0x00);
+  EXPECT_EQ(StatusColour(records), 0x2F);
+  EXPECT_EQ(ChatColour(records), 0x8E);
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ class SysopKeys final : public platform::Console {
 // An open ANSI call on COM1 with the sysop at the console.
 struct Rig {
   Rig() {
-    sysoptest::MakeCaller(s, dir.Dir());
+    sysoptest::MakeCaller(s, s, s, dir.Dir());
     s.AvatarOn = false;
     s.DropDir = s.StartDir = dir.Dir();
     s.LogPath = dir / "QUIV.LOG";

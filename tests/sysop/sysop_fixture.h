@@ -10,7 +10,7 @@
 
 #include "kit/bbsfiles/language_layout.h"
 #include "kit/bbsfiles/sample_caller.h"
-#include "kit/core/door_state.h"
+#include "kit/bbsfiles/call_slices.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "res/res_fixture.h"
@@ -70,7 +70,7 @@ inline constexpr std::uint8_t kStatusAttr = 0x1E;  // yellow on blue
 inline constexpr std::uint8_t kChatAttr = 0xCF;    // blinking white on red
 
 // A remote ANSI/AVATAR caller on node 2 with every status field set; SystemDir is dir.
-inline void MakeCaller(DoorState& s, const std::string& dir) {
+inline void MakeCaller(CallPaths& paths, CallMode& mode, CallRecords& records, const std::string& dir) {
   static const FieldText kCaller[] = {
       {"BaudRate", "9600"},
       {"TotalCalls", "12345"},
@@ -105,10 +105,10 @@ inline void MakeCaller(DoorState& s, const std::string& dir) {
       {"SysopNext", "1"},
       {"StatusLine", "0"},
   };
-  s.ExitInfo.Fill(0);
-  ApplySampleCaller(s.ExitInfo.Bytes, kCaller);
+  records.ExitInfo.Fill(0);
+  ApplySampleCaller(records.ExitInfo.Bytes, kCaller);
 
-  auto& c = s.Config.Bytes;
+  auto& c = records.Config.Bytes;
   SetByte(c, config::StatusFore, 14);
   SetByte(c, config::StatusBack, 1);
   SetByte(c, config::ChatFore, 15);
@@ -117,21 +117,21 @@ inline void MakeCaller(DoorState& s, const std::string& dir) {
     SetPString(c, config::PageStart(day), "08:00");
     SetPString(c, config::PageEnd(day), "22:00");
   }
-  SetPString(s.ModemConfig.Bytes, modem::ConnectText, "V42BIS");
-  SetPString(s.LanguageRec.Bytes, language::Name, "ENGLISH");
+  SetPString(records.ModemConfig.Bytes, modem::ConnectText, "V42BIS");
+  SetPString(records.LanguageRec.Bytes, language::Name, "ENGLISH");
 
-  s.SystemDir = dir;
-  s.NodeNumber = 2;
-  s.AnsiOn = true;
-  s.AvatarOn = true;
-  s.LocalMode = false;
-  s.DoorOpen = true;
+  paths.SystemDir = dir;
+  mode.NodeNumber = 2;
+  mode.AnsiOn = true;
+  mode.AvatarOn = true;
+  mode.LocalMode = false;
+  mode.DoorOpen = true;
 }
 
 // A whole row of attributes as one string, for whole-row comparisons.
-inline std::string AttrRow(const DoorState& s, int row) {
+inline std::string AttrRow(const CellScreen& screen, int row) {
   std::string out;
-  for (int col = 1; col <= 80; ++col) out += static_cast<char>(s.Screen.AttrAt(col, row));
+  for (int col = 1; col <= 80; ++col) out += static_cast<char>(screen.AttrAt(col, row));
   return out;
 }
 
