@@ -116,7 +116,7 @@ void ReadExitInfo(CallState& s) {
   if (got < 0) {
     // A read error is no better than a file that will not open: the record is unknown.
     NoticeLine(s, std::string(1, kBullet) + " Error opening EXITINFO.BBS! (READ)");
-    s.Events->Failure(s, "Error opening EXITINFO.BBS! (READ) " + platform::ShownPath(s.ExitInfoPath) + ": " +
+    s.Events->Failure("Error opening EXITINFO.BBS! (READ) " + platform::ShownPath(s.ExitInfoPath) + ": " +
                          platform::DosErrorText(f.Error()));
     EndProgram(0);
   }
@@ -143,7 +143,7 @@ bool TryWriteExitInfo(CallState& s) {
     NoticeLine(s, "Error while opening: " + platform::ShownPath(s.ExitInfoPath) + " (Write)");
     NoticeLine(s, "Please check this out and run again.");
     NoticeText(s, "\a\a\a");
-    s.Events->Failure(s, "EXITINFO.BBS not written back: " + platform::ShownPath(s.ExitInfoPath) + ": " +
+    s.Events->Failure("EXITINFO.BBS not written back: " + platform::ShownPath(s.ExitInfoPath) + ": " +
                          platform::DosErrorText(f.Error()));
   }
   return written;

@@ -1,6 +1,5 @@
 #include "kit/core/door_state.h"
 
-#include "kit/core/kit_events.h"
 #include "kit/core/kit_stages.h"
 #include "kit/term/door_output.h"
 #include "platform/console.h"
@@ -9,7 +8,7 @@
 
 namespace quiv {
 DoorState::DoorState() {
-  Events = &KitEvents();
+  Events = &OwnEvents;
   Stages = &KitStages();
   Hooks = &KitHooks();
   Input = LocalInputChannel();

@@ -7,6 +7,7 @@
 // outlive every part that waits on them.
 #pragma once
 
+#include "kit/core/kit_events.h"
 #include "kit/sysop/status_slice.h"
 
 namespace quiv {
@@ -16,6 +17,9 @@ struct DoorState : SysopState {
   ~DoorState();
   DoorState(const DoorState&) = delete;
   DoorState& operator=(const DoorState&) = delete;
+
+  // What the lower layers tell this door acts on this door (Events points here).
+  KitEvents OwnEvents{*this};
 };
 
 }  // namespace quiv

@@ -11,31 +11,18 @@
 
 namespace quiv {
 
-namespace {
-// Every DoorEdges the kit tells about is part of a DoorState.
-DoorState& Whole(DoorEdges& s) { return static_cast<DoorState&>(s); }
-
-class Events final : public DoorEvents {
- public:
-  void LiveFieldsChanged(DoorEdges& s, std::uint32_t now) override { DrawLiveFields(s, Whole(s), Whole(s), now); }
-  void StatusPageChanged(DoorEdges& s, int page) override { RedrawStatusPage(Whole(s), page); }
-  void StatusPageChosen(DoorEdges& s, std::uint8_t page) override { ShowStatusPage(Whole(s), page); }
-  void ScreenCleared(DoorEdges& s) override { ShowNodeMessages(Whole(s)); }
-  void Notice(DoorEdges& s, std::string_view text, bool lineEnd) override {
-    if (lineEnd)
-      WriteLn(Whole(s), std::string(text));
-    else
-      Write(Whole(s), std::string(text));
-  }
-  void LogLine(DoorEdges& s, std::string_view line) override { WriteLog(Whole(s), line); }
-  void Failure(DoorEdges& s, std::string_view line) override { ReportFailure(Whole(s), line); }
-  void CommandRequested(DoorEdges& s, std::string_view commandLine) override { RunCommand(Whole(s), commandLine); }
-};
-}  // namespace
-
-DoorEvents& KitEvents() {
-  static Events events;
-  return events;
+void KitEvents::LiveFieldsChanged(std::uint32_t now) { DrawLiveFields(door_, door_, door_, now); }
+void KitEvents::StatusPageChanged(int page) { RedrawStatusPage(door_, page); }
+void KitEvents::StatusPageChosen(std::uint8_t page) { ShowStatusPage(door_, page); }
+void KitEvents::ScreenCleared() { ShowNodeMessages(door_); }
+void KitEvents::Notice(std::string_view text, bool lineEnd) {
+  if (lineEnd)
+    WriteLn(door_, std::string(text));
+  else
+    Write(door_, std::string(text));
 }
+void KitEvents::LogLine(std::string_view line) { WriteLog(door_, line); }
+void KitEvents::Failure(std::string_view line) { ReportFailure(door_, line); }
+void KitEvents::CommandRequested(std::string_view commandLine) { RunCommand(door_, commandLine); }
 
 }  // namespace quiv

@@ -106,7 +106,7 @@ void TakeHostCall(HostState& s) {
     const std::string backend = host.Backend;
     s.FossilFactory = [backend, &s](std::uint16_t port) { return platform::MakeFossilDriver(port, backend, s.Poller); };
   }
-  for (const std::string& note : host.Notes) s.Events->LogLine(s, note);
+  for (const std::string& note : host.Notes) s.Events->LogLine(note);
 }
 
 }  // namespace quiv

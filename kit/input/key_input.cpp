@@ -73,7 +73,7 @@ void TakeLocalKey(InputState& s) {
       s.LocalKeys.push_back(static_cast<char>(scan));
     }
   }
-  if (statusKey) s.Events->StatusPageChosen(s, static_cast<std::uint8_t>(scan - 0x3A + 10));
+  if (statusKey) s.Events->StatusPageChosen(static_cast<std::uint8_t>(scan - 0x3A + 10));
 }
 
 std::int64_t ReadMs(const InputState& s) {

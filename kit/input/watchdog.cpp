@@ -68,13 +68,13 @@ void Watchdog(InputState& s, std::uint32_t now) {
     // A cleared hook only skips the warning; the call still ends when the time is up.
     if (s.TimeWarningHook) s.Hooks->TimeWarning(s, s.TimeWarningHook, left);
     // A page number from the BBS above 245 must not wrap round to a page that is drawn.
-    s.Events->StatusPageChanged(s, StatusPage(s));
+    s.Events->StatusPageChanged(StatusPage(s));
     // Read again: a hook may have given time back.
     const std::uint16_t nowLeft = Word(s, exitinfo::TimeLimit);
     s.TimeUp = nowLeft == 0 || nowLeft > kTimeLimitWrapped;
     if (s.TimeUp) EndProgram(0);
   }
-  s.Events->LiveFieldsChanged(s, now);
+  s.Events->LiveFieldsChanged(now);
 }
 
 void Watchdog(InputState& s) { Watchdog(s, ReadBiosTicks(s)); }

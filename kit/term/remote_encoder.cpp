@@ -144,7 +144,7 @@ void ClearScreen(TermState& s) {
     s.InsertMode = 0;
     SendRemoteString(s, kAvatarClearScreen);
   }
-  s.Events->ScreenCleared(s);
+  s.Events->ScreenCleared();
 }
 
 void RepeatChar(TermState& s, std::uint8_t ch, std::uint8_t count) {

@@ -38,7 +38,7 @@ void RestoreRegion(TermState& s, SavedRegion block) {
   block.reset();
   // Only a whole-screen restore covers the status bar's rows.
   if (h.Width == CellScreen::kColumns && h.Height == CellScreen::kRows)
-    s.Events->StatusPageChanged(s, h.StatusPage);
+    s.Events->StatusPageChanged(h.StatusPage);
 }
 
 }  // namespace quiv

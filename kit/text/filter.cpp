@@ -56,7 +56,7 @@ class DoorTextSink final : public EncoderSink {
   void RunMacroCommand(std::string_view command) override {
     SavedRegion saved = SaveRegion(door_, 1, 1, 80, 25);
     door_.Screen.ClrScr();
-    door_.Events->CommandRequested(door_, command);
+    door_.Events->CommandRequested(command);
     RestoreRegion(door_, std::move(saved));
   }
 

@@ -33,8 +33,8 @@ struct DoorEdges : EndState {
     Poller.UseClock(clock);
   }
 
-  // What lower layers tell the ones above (kit/util/door_events.h); the kit's own from the
-  // start (DoorState sets it), never null.
+  // What lower layers tell the ones above (kit/util/door_events.h); the assembly's own from
+  // the start (DoorState sets it), never null.
   DoorEvents* Events = nullptr;
 
   // The local screen: video memory at VideoSegment, drawn on the sysop's terminal, and the
@@ -53,8 +53,8 @@ struct DoorEdges : EndState {
   unsigned ConsoleBells = 0;
 };
 
-// A lower layer's notice through the door's output (DoorEvents::Notice): a line, or text.
-inline void NoticeLine(DoorEdges& s, std::string_view line) { s.Events->Notice(s, line, true); }
-inline void NoticeText(DoorEdges& s, std::string_view text) { s.Events->Notice(s, text, false); }
+// The same notices for a part that holds the edges.
+inline void NoticeLine(DoorEdges& s, std::string_view line) { NoticeLine(*s.Events, line); }
+inline void NoticeText(DoorEdges& s, std::string_view text) { NoticeText(*s.Events, text); }
 
 }  // namespace quiv
