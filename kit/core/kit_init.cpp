@@ -6,6 +6,7 @@
 
 #include "base/quoted_bytes.h"
 #include "kit/bbsfiles/bbs_files.h"
+#include "kit/core/sysop_keys.h"
 #include "kit/comm/fossil.h"
 #include "kit/util/idle.h"
 #include "kit/res/door_log.h"

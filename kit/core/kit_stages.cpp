@@ -6,7 +6,6 @@
 #include "kit/core/door_state.h"
 #include "kit/input/key_input.h"
 #include "kit/input/watchdog.h"
-#include "kit/sysop/hot_keys.h"
 #include "kit/text/filter.h"
 
 namespace quiv {
@@ -49,20 +48,7 @@ class Hooks final : public KeyHooks {
     return hook(static_cast<DoorState&>(s), minutesIdle);
   }
 };
-// A sysop key in the key table: the whole state taken as the sysop's layer.
-template <std::size_t I>
-void SysopKey(DoorState& s) {
-  kSysopHotKeys[I].Handler(s);
-}
-template <std::size_t... I>
-void InstallSysopKeys(DoorState& s, std::index_sequence<I...>) {
-  ((s.KeyHookTable[kSysopHotKeys[I].Scan] = SysopKey<I>), ...);
-}
 }  // namespace
-
-void InstallSysopHotKeys(DoorState& s) {
-  InstallSysopKeys(s, std::make_index_sequence<kSysopHotKeys.size()>{});
-}
 
 OutputStages& KitStages() {
   static Stages stages;

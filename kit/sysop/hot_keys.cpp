@@ -59,7 +59,7 @@ std::minstd_rand& NoiseSource(SysopState& s) {
 
 }  // namespace
 
-void QuitKey(SysopState&) { EndProgram(0); }
+void QuitKey() { EndProgram(0); }
 
 void HangUpKey(SysopState& s) {
   if (s.LocalMode) EndProgram(0);

@@ -19,36 +19,18 @@
 #include "kit/util/program_end.h"
 #include "platform/fossil_driver.h"
 #include "platform/signals.h"
+#include "port_log.h"
 #include "sysop_fixture.h"
 
 namespace quiv {
 namespace {
 
 using sysoptest::AttrRow;
+using sysoptest::PortLog;
 using sysoptest::Pad80;
 using sysoptest::kStatusAttr;
 using sysoptest::ReadFile;
 using sysoptest::WriteFile;
-
-class PortLog final : public platform::FossilDriver {
- public:
-  explicit PortLog(std::string* log, int* sent = nullptr) : log_(log), sent_(sent) {}
-  std::uint16_t Init() override { return platform::kFossilSignature; }
-  void Deinit() override { *log_ += "deinit "; }
-  std::uint16_t Status() override { return platform::kStatusCarrier | platform::kStatusOutputEmpty; }
-  void Transmit(std::uint8_t) override {
-    if (sent_) ++*sent_;
-  }
-  std::uint8_t Receive() override { return 0; }
-  void SetDtr(bool raise) override { *log_ += raise ? "dtr1 " : "dtr0 "; }
-  void PurgeOutput() override { *log_ += "purge "; }
-  void Break(bool) override {}
-  void WaitOutputDrained() override {}
-
- private:
-  std::string* log_;
-  int* sent_;
-};
 
 class HotKeysTest : public ::testing::Test {
  protected:
@@ -65,9 +47,11 @@ class HotKeysTest : public ::testing::Test {
     s.FossilFactory = [this](std::uint16_t) { return std::make_unique<PortLog>(&portLog); };
     OpenDoorPort(s);
   }
-  int EndCode(void (*handler)(SysopState&)) {
+  // How a key's press ended the call: its exit code, or -1 when the call goes on.
+  template <class Press>
+  int EndCode(Press press) {
     try {
-      handler(s);
+      press();
     } catch (const ProgramEnd& e) {
       return e.Code;
     }
@@ -80,126 +64,7 @@ class HotKeysTest : public ::testing::Test {
   DoorState s;
 };
 
-// What one key did on a fresh remote call: how the call ended (-1: it goes on, -2: no
-// handler), the record, the port's calls and the bytes sent.
-struct KeyPress {
-  sysoptest::ScriptedConsole Console;
-  std::string PortCalls;
-  int Sent = 0;
-  DoorState State;
-  int End = -1;
-};
-
-std::unique_ptr<KeyPress> PressOnAFreshCall(const sysoptest::ScratchDir& dir, int scan, std::string_view keys) {
-  auto k = std::make_unique<KeyPress>();
-  DoorState& st = k->State;
-  sysoptest::MakeCaller(st, st, st, dir.Dir());
-  st.DropDir = st.StartDir = dir.Dir();
-  st.Console = &k->Console;
-  st.LocalMode = false;
-  st.ComPortNumber = 1;
-  st.FossilFactory = [p = k.get()](std::uint16_t) { return std::make_unique<PortLog>(&p->PortCalls, &p->Sent); };
-  OpenDoorPort(st);
-  st.ExitInfoPath = dir / "EXITINFO.BBS";
-  st.ExitInfoLoaded = true;
-  WriteFile(st.ExitInfoPath, std::string(st.ExitInfo.Bytes.begin(), st.ExitInfo.Bytes.end()));
-  for (int n = 1; n <= 10; ++n)
-    SetPString(st.Config.Bytes, config::FunctionKey(n), "/bin/sh /C echo F" + std::to_string(n) + " >>keys.txt");
-  InstallDoorOutput(st);
-  InstallSysopHotKeys(st);
-  k->Console.Type(keys);
-  try {
-    if (const HotKeyHandler h = st.KeyHookTable[static_cast<std::size_t>(scan)]) h(st);
-    else k->End = -2;
-    FlushOutput(st);
-  } catch (const ProgramEnd& e) {
-    k->End = e.Code;
-  }
-  return k;
-}
-
-// Every key of the table by what it does; every other scan code does nothing at all.
-TEST_F(HotKeysTest, EachKeyDoesItsAction) {
-  const std::string shell = dir / "shell.sh";
-  WriteFile(shell, "#!/bin/sh\necho shell >>keys.txt\n");
-  std::filesystem::permissions(shell, std::filesystem::perms::owner_all);
-  const char* comspec = std::getenv("COMSPEC");
-  const std::string savedComspec = comspec ? comspec : "";
-  ::setenv("COMSPEC", shell.c_str(), 1);
-
-  const auto word = [](const KeyPress& k, auto field) { return GetWord(k.State.ExitInfo.Bytes, field); };
-  struct Row {
-    int Scan;
-    const char* Name;
-    std::string Keys;
-    std::function<void(const KeyPress&)> Check;
-  };
-  std::vector<Row> rows = {
-      {0x10, "Alt-Q ends the call", "", [](const KeyPress& k) {
-         EXPECT_EQ(k.End, 0);
-         EXPECT_EQ(k.PortCalls, "");
-       }},
-      {0x23, "Alt-H hangs up and lets the watchdog end the call", "", [](const KeyPress& k) {
-         EXPECT_EQ(k.End, -1);
-         EXPECT_EQ(k.PortCalls, "dtr0 ");
-       }},
-      {0x26, "Alt-L locks the caller out", "", [&](const KeyPress& k) {
-         EXPECT_EQ(k.End, 0);
-         EXPECT_EQ(word(k, exitinfo::Security), 0);
-         EXPECT_EQ(word(k, exitinfo::TimeLimit), 0);
-         EXPECT_TRUE(k.PortCalls.ends_with("dtr0 ")) << k.PortCalls;
-       }},
-      {0x1F, "Alt-S sets the security level", "25\r", [&](const KeyPress& k) {
-         EXPECT_EQ(k.End, -1);
-         EXPECT_EQ(word(k, exitinfo::Security), 25);
-       }},
-      {0x48, "Up gives a minute", "", [&](const KeyPress& k) { EXPECT_EQ(word(k, exitinfo::TimeLimit), 46); }},
-      {0x50, "Down takes a minute", "", [&](const KeyPress& k) { EXPECT_EQ(word(k, exitinfo::TimeLimit), 44); }},
-      {0x31, "Alt-N turns sysop next off", "", [](const KeyPress& k) {
-         EXPECT_FALSE(GetBool(k.State.ExitInfo.Bytes, exitinfo::SysopNext));
-       }},
-      {0x18, "Alt-O sets the paging mode", "O", [&](const KeyPress&) {
-         EXPECT_EQ(ReadFile(dir / "PageStat.RA"), "2\r\n");
-       }},
-      // The road of a character may take some of the noise (LineNoise below counts the 51).
-      {0x22, "Alt-G sends line noise", "", [](const KeyPress& k) { EXPECT_GT(k.Sent, 0); }},
-      {0x2E, "Alt-C opens a chat that Esc ends", "hi\x1B", [](const KeyPress& k) {
-         EXPECT_EQ(k.End, -1);
-         EXPECT_EQ(k.Console.Left(), 0u);
-         EXPECT_GT(k.Sent, 0);
-       }},
-      {0x24, "Alt-J runs the command interpreter", "", [&](const KeyPress& k) {
-         EXPECT_EQ(k.End, -1);
-         EXPECT_EQ(ReadFile(dir / "keys.txt"), "shell\n");
-       }},
-  };
-  for (int n = 1; n <= 10; ++n) {
-    rows.push_back({0x67 + n, "Alt-F<n> runs its command", "", [&, n](const KeyPress&) {
-                      EXPECT_EQ(ReadFile(dir / "keys.txt"), "F" + std::to_string(n) + "\n");
-                    }});
-  }
-  std::set<int> used;
-  for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.Name) + ", scan " + std::to_string(row.Scan));
-    used.insert(row.Scan);
-    std::filesystem::remove(dir / "keys.txt");
-    std::filesystem::remove(dir / "PageStat.RA");
-    const auto k = PressOnAFreshCall(dir, row.Scan, row.Keys);
-    EXPECT_NE(k->End, -2) << "no handler";
-    row.Check(*k);
-  }
-  for (int scan = 0; scan < kKeyHookCount; ++scan) {
-    if (used.contains(scan)) continue;
-    SCOPED_TRACE(scan);
-    const auto k = PressOnAFreshCall(dir, scan, "");
-    EXPECT_EQ(k->End, -2);
-  }
-  if (comspec) ::setenv("COMSPEC", savedComspec.c_str(), 1);
-  else ::unsetenv("COMSPEC");
-}
-
 TEST_F(HotKeysTest, FunctionKeyEntriesRunTheirOwnCommand) {
-  InstallSysopHotKeys(s);
   s.StartDir = dir.Dir();
   s.ExitInfoPath = dir / "EXITINFO.BBS";
   s.ExitInfoLoaded = true;
@@ -208,29 +73,28 @@ TEST_F(HotKeysTest, FunctionKeyEntriesRunTheirOwnCommand) {
     SetPString(s.Config.Bytes, config::FunctionKey(n), "  /bin/sh /C echo " + std::to_string(n) + " >>fkeys.txt  ");
   SetPString(s.Config.Bytes, config::FunctionKey(4), "?/bin/sh /C echo no >>fkeys.txt");
   SetPString(s.Config.Bytes, config::FunctionKey(5), "   ");
-  for (int scan : {0x68, 0x69, 0x6B, 0x6C, 0x71}) s.KeyHookTable[scan](s);
+  for (int n : {1, 2, 4, 5, 10}) FunctionKeyCommand(s, n);
   EXPECT_EQ(ReadFile(dir / "fkeys.txt"), "1\n2\n10\n") << "? and blank entries do nothing";
 }
 
 TEST_F(HotKeysTest, FunctionKeyWithHashShowsTheFileForTheCallersTerminal) {
-  InstallSysopHotKeys(s);
   s.HomeDir = dir.Dir();
   s.AvatarOn = false;
   WriteFile(dir / "HELLO.ANS", "ansi variant\r\n");
   WriteFile(dir / "HELLO.ASC", "plain variant\r\n");
   SetPString(s.Config.Bytes, config::FunctionKey(2), "#HELLO");
-  s.KeyHookTable[0x69](s);
+  FunctionKeyCommand(s, 2);
   EXPECT_NE(s.Screen.Row(1).find("ansi variant"), std::string::npos) << s.Screen.Row(1);
 }
 
 TEST_F(HotKeysTest, QuitAndLocalHangUpEndTheCall) {
-  EXPECT_EQ(EndCode(QuitKey), 0);
-  EXPECT_EQ(EndCode(HangUpKey), 0);
+  EXPECT_EQ(EndCode([] { QuitKey(); }), 0);
+  EXPECT_EQ(EndCode([this] { HangUpKey(s); }), 0);
 }
 
 TEST_F(HotKeysTest, RemoteHangUpLowersDtrAndReturns) {
   MakeRemote();
-  EXPECT_EQ(EndCode(HangUpKey), -1);
+  EXPECT_EQ(EndCode([this] { HangUpKey(s); }), -1);
   EXPECT_EQ(portLog, "dtr0 ");
 }
 
@@ -241,7 +105,7 @@ TEST_F(HotKeysTest, LockOutLeavesNoLevelAndNoTime) {
     portLog.clear();
     SetWord(s.ExitInfo.Bytes, exitinfo::Security, 100);
     SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, limit);
-    EXPECT_EQ(EndCode(LockOutKey), 0);
+    EXPECT_EQ(EndCode([this] { LockOutKey(s); }), 0);
     EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::Security), 0);
     EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 0);
     EXPECT_EQ(portLog.substr(0, 6), "purge ");
@@ -383,9 +247,9 @@ TEST_F(HotKeysTest, LessTimeCountsAWholeMinuteAndShowsPageOne) {
 TEST_F(HotKeysTest, LessTimeOnTheLastMinuteEndsTheCallAndMoreTimeNever) {
   s.ClockFrozen = true;
   SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, 1);
-  EXPECT_EQ(EndCode(LessTimeKey), 0);
+  EXPECT_EQ(EndCode([this] { LessTimeKey(s); }), 0);
   SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, 65535);
-  EXPECT_EQ(EndCode(MoreTimeKey), -1);
+  EXPECT_EQ(EndCode([this] { MoreTimeKey(s); }), -1);
   EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 0) << "wraps, but does not end";
 }
 

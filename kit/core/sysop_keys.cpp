@@ -1,0 +1,45 @@
+#include "kit/core/sysop_keys.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "kit/core/door_state.h"
+#include "kit/sysop/hot_keys.h"
+#include "kit/sysop/sysop_chat.h"
+
+namespace quiv {
+namespace {
+
+// Key I of the table, run on the door: the hot-key dispatch, the one place that hands each
+// handler its parts.
+template <std::size_t I>
+void RunSysopKey(DoorState& s) {
+  constexpr SysopHotKey key = kSysopHotKeys[I];
+  switch (key.Action) {
+    case SysopAction::Quit: QuitKey(); break;
+    case SysopAction::PagingOptions: PagingOptionsKey(s); break;
+    case SysopAction::Security: SecurityKey(s); break;
+    case SysopAction::LineNoise: LineNoiseKey(s); break;
+    case SysopAction::HangUp: HangUpKey(s); break;
+    case SysopAction::Shell: ShellKey(s); break;
+    case SysopAction::LockOut: LockOutKey(s); break;
+    case SysopAction::Chat: ChatKey(s); break;
+    case SysopAction::SysopNext: SysopNextKey(s); break;
+    case SysopAction::MoreTime: MoreTimeKey(s); break;
+    case SysopAction::LessTime: LessTimeKey(s); break;
+    case SysopAction::FunctionKey: FunctionKeyCommand(s, key.Function); break;
+  }
+}
+
+template <std::size_t... I>
+void InstallSysopKeys(KeySlice& keys, std::index_sequence<I...>) {
+  ((keys.KeyHookTable[kSysopHotKeys[I].Scan] = RunSysopKey<I>), ...);
+}
+
+}  // namespace
+
+void InstallSysopHotKeys(KeySlice& keys) {
+  InstallSysopKeys(keys, std::make_index_sequence<kSysopHotKeys.size()>{});
+}
+
+}  // namespace quiv

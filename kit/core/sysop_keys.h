@@ -1,0 +1,10 @@
+// The sysop's hot keys in the door's key table: the dispatch that runs each key's action
+// (kit/sysop/hot_keys.h) with the parts of the door it takes.
+#pragma once
+
+#include "kit/input/input_slices.h"
+
+namespace quiv {
+// Puts every key of kSysopHotKeys in the key table.
+void InstallSysopHotKeys(KeySlice& keys);
+}  // namespace quiv
