@@ -38,13 +38,13 @@ constexpr int kLineNoiseLength = 51;
 // never deliver another key (headless, or tests out of keys) answers Escape, and so does a
 // hang-up or a request to end: the prompt gives way and the next watchdog pass ends the
 // call in order, instead of the door waiting for a key that cannot come.
-std::uint8_t ReadLocalKeyDirect(SysopState& s) {
+std::uint8_t ReadLocalKeyDirect(DoorEdges& edges) {
   for (;;) {
-    if (!s.Console) return kEsc;
-    if (auto k = s.Console->ReadKey()) return k->Char;  // an extended key reads as 0
-    if (s.Console->IsHeadless()) return kEsc;
+    if (!edges.Console) return kEsc;
+    if (auto k = edges.Console->ReadKey()) return k->Char;  // an extended key reads as 0
+    if (edges.Console->IsHeadless()) return kEsc;
     if (platform::TerminateRequested() || platform::HangupSignalled()) return kEsc;
-    IdleWait(s, platform::kTickMs);
+    IdleWait(edges, platform::kTickMs);
   }
 }
 
@@ -52,8 +52,8 @@ std::string Blank80() { return std::string(80, ' '); }
 
 constexpr std::string_view kNoiseExcluded{"\x01\x06\x0B\x0C\x11\x13\x16\x17\x19\x1A\x60", 11};
 
-std::minstd_rand& NoiseSource(SysopState& s) {
-  static std::minstd_rand random(s.Clock->Ticks() | 1u);
+std::minstd_rand& NoiseSource(platform::Clock& clock) {
+  static std::minstd_rand random(clock.Ticks() | 1u);
   return random;
 }
 
@@ -156,7 +156,7 @@ std::string MakeLineNoise(std::minstd_rand& random) {
 }
 
 void LineNoiseKey(SysopState& s) {
-  for (char c : MakeLineNoise(NoiseSource(s))) Write(s, c);
+  for (char c : MakeLineNoise(NoiseSource(*s.Clock))) Write(s, c);
 }
 
 void ShellKey(SysopState& s) {

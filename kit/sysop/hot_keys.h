@@ -12,7 +12,6 @@
 #include <string>
 
 #include "kit/sysop/status_slice.h"
-#include "kit/sysop/sysop_chat.h"
 
 namespace quiv {
 

@@ -95,8 +95,8 @@ class HotKeysOff {
   bool was_;
 };
 
-std::string CallerName(const SysopState& s) {
-  std::string name = Trim(GetPString(s.ExitInfo.Bytes, exitinfo::UserName));
+std::string CallerName(const CallRecords& records) {
+  std::string name = Trim(GetPString(records.ExitInfo.Bytes, exitinfo::UserName));
   return name.empty() ? "Caller" : name;
 }
 
@@ -131,8 +131,9 @@ void LogLines(SysopState& s, const std::string& caller, const std::vector<ChatLi
 
 // No sysop can type another key: no console, or a headless one (no monitor attached) with
 // nothing left to read.
-bool NoSysop(SysopState& s) {
-  return s.LocalKeys.empty() && (!s.Console || (s.Console->IsHeadless() && !s.Console->KeyWaiting()));
+bool NoSysop(DoorEdges& edges, const KeySlice& keys) {
+  return keys.LocalKeys.empty() &&
+         (!edges.Console || (edges.Console->IsHeadless() && !edges.Console->KeyWaiting()));
 }
 
 // One key of either side: nullopt for the sysop's end of the chat; a key of no use to the
@@ -143,7 +144,7 @@ struct SideKey {
 };
 std::optional<SideKey> NextChatKey(SysopState& s) {
   while (!KeyAvailable(s)) {
-    if (NoSysop(s)) return std::nullopt;  // a monitor gone, say: nobody is left to end it
+    if (NoSysop(s, s)) return std::nullopt;  // a monitor gone, say: nobody is left to end it
     ReleaseTimeSlice(s);
   }
   const EditKey k = GetEditKey(s);
@@ -185,12 +186,12 @@ void RunChat(SysopState& s, Layout& layout, const std::string& caller) {
 }
 
 // The text rows the door's screen has: the status bar takes two while it is shown.
-int TextRows(const SysopState& s) { return StatusPage(s) < 10 ? 23 : 25; }
+int TextRows(const CallRecords& records) { return StatusPage(records) < 10 ? 23 : 25; }
 
 }  // namespace
 
 void SysopChat(SysopState& s) {
-  if (!s.DoorOpen || NoSysop(s)) return;
+  if (!s.DoorOpen || NoSysop(s, s)) return;
   ChatScope scope(s);
   SetBool(s.ExitInfo.Bytes, exitinfo::WantChat, false);
   const std::string caller = CallerName(s);
@@ -239,7 +240,7 @@ bool PageSysop(SysopState& s) {
   SetWord(x, exitinfo::NumberPages, static_cast<std::uint16_t>(GetWord(x, exitinfo::NumberPages) + 1));
   const std::string caller = CallerName(s);
   WriteLn(s);
-  if (!PagingAllowed(*s.Clock, s, s) || NoSysop(s)) {
+  if (!PagingAllowed(*s.Clock, s, s) || NoSysop(s, s)) {
     WriteLog(s, caller + " paged the sysop outside the paging hours");
     WriteLn(s, "The sysop is not available for a chat at this time.");
     return false;
