@@ -10,7 +10,6 @@ namespace quiv {
 DoorState::DoorState() {
   Events = &OwnEvents;
   Stages = &KitStages();
-  Hooks = &KitHooks();
   Input = LocalInputChannel();
   Output = LocalOutputChannel();
 }

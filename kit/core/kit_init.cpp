@@ -56,7 +56,7 @@ void KitInit(DoorState& s, std::string_view programPath) {
 
   s.KeyHookTable.fill(nullptr);
   s.HotKeysEnabled = true;
-  InstallSysopHotKeys(s);
+  InstallSysopHotKeys(s, s);
   s.ClockFrozen = false;
   s.ComPortNumber = 0;
   s.NodeNumber = 1;

@@ -1,6 +1,5 @@
 #include "kit/core/kit_stages.h"
 
-#include <cstddef>
 #include <utility>
 
 #include "kit/core/door_state.h"
@@ -37,30 +36,11 @@ class Stages final : public OutputStages {
     return {std::exchange(d.BacktickCodesOn, on.BacktickCodes), std::exchange(d.TextMacrosOn, on.TextMacros)};
   }
 };
-// Every InputState the input calls a hook on is part of a DoorState.
-class Hooks final : public KeyHooks {
- public:
-  void HotKey(InputState& s, HotKeyHandler handler) override { handler(static_cast<DoorState&>(s)); }
-  void TimeWarning(InputState& s, TimeWarningProc hook, std::uint16_t minutesLeft) override {
-    hook(static_cast<DoorState&>(s), minutesLeft);
-  }
-  bool Inactivity(InputState& s, InactivityProc hook, std::uint16_t minutesIdle) override {
-    return hook(static_cast<DoorState&>(s), minutesIdle);
-  }
-};
 }  // namespace
 
 OutputStages& KitStages() {
   static Stages stages;
   return stages;
 }
-
-KeyHooks& KitHooks() {
-  static Hooks hooks;
-  return hooks;
-}
-
-bool DefaultInactivity(DoorState& s, std::uint16_t minutesIdle) { return WarnInactivity(s, minutesIdle); }
-void DefaultTimeWarning(DoorState& s, std::uint16_t minutesLeft) { WarnTimeLeft(s, minutesLeft); }
 
 }  // namespace quiv

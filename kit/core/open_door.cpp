@@ -96,8 +96,8 @@ void OpenDoor(DoorState& s) {
   InstallDoorOutput(s);
   Watchdog(s);
   RedrawStatusPage(s, StatusPage(s));
-  s.TimeWarningHook = DefaultTimeWarning;
-  s.InactivityHook = DefaultInactivity;
+  s.TimeWarningHook = TimeWarningProc::To<DefaultTimeWarning>(s);
+  s.InactivityHook = InactivityProc::To<DefaultInactivity>(s);
   SetActivity(s, "Using a door created with QUIV v3.00");
   s.AnsiOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute) & 0x08) != 0;
   s.AvatarOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute2) & 0x02) != 0;

@@ -32,14 +32,14 @@ void RunSysopKey(DoorState& s) {
 }
 
 template <std::size_t... I>
-void InstallSysopKeys(KeySlice& keys, std::index_sequence<I...>) {
-  ((keys.KeyHookTable[kSysopHotKeys[I].Scan] = RunSysopKey<I>), ...);
+void InstallSysopKeys(KeySlice& keys, DoorState& door, std::index_sequence<I...>) {
+  ((keys.KeyHookTable[kSysopHotKeys[I].Scan] = HotKeyHandler::To<RunSysopKey<I>>(door)), ...);
 }
 
 }  // namespace
 
-void InstallSysopHotKeys(KeySlice& keys) {
-  InstallSysopKeys(keys, std::make_index_sequence<kSysopHotKeys.size()>{});
+void InstallSysopHotKeys(KeySlice& keys, DoorState& door) {
+  InstallSysopKeys(keys, door, std::make_index_sequence<kSysopHotKeys.size()>{});
 }
 
 }  // namespace quiv

@@ -2,9 +2,9 @@
 // (kit/sysop/hot_keys.h) with the parts of the door it takes.
 #pragma once
 
-#include "kit/input/input_slices.h"
+#include "kit/core/door_state.h"
 
 namespace quiv {
-// Puts every key of kSysopHotKeys in the key table.
-void InstallSysopHotKeys(KeySlice& keys);
+// Puts every key of kSysopHotKeys in the key table, each run on `door`.
+void InstallSysopHotKeys(KeySlice& keys, DoorState& door);
 }  // namespace quiv

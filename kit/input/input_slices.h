@@ -1,32 +1,23 @@
 // The input's slices of the door's state: the keys (type-ahead, hot keys and the hooks the
-// door sets), the watchdog's clock in BIOS ticks, and what the multitasker check found.
+// door's assembly sets), the watchdog's clock in BIOS ticks, and what the multitasker check found.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "kit/input/bound_call.h"
 #include "kit/input/key_decoder.h"
 #include "kit/term/term_slices.h"
 
 namespace quiv {
 
-struct DoorState;
-using HotKeyHandler = void (*)(DoorState&);
-using TimeWarningProc = void (*)(DoorState&, std::uint16_t minutesLeft);
-using InactivityProc = bool (*)(DoorState&, std::uint16_t minutesIdle);
-
-// The door's own procedures above take the whole state, which this layer does not know:
-// the input calls them through KeyHooks, which the top layer implements over the whole
-// (kit/core/kit_stages.h).
-struct InputState;
-class KeyHooks {
- public:
-  virtual ~KeyHooks() = default;
-  virtual void HotKey(InputState& s, HotKeyHandler handler) = 0;
-  virtual void TimeWarning(InputState& s, TimeWarningProc hook, std::uint16_t minutesLeft) = 0;
-  virtual bool Inactivity(InputState& s, InactivityProc hook, std::uint16_t minutesIdle) = 0;
-};
+// The door's procedures the input calls: the door's assembly sets them, each bound to the
+// parts it works on. They run only when a hot key, a counted minute or an idle minute comes,
+// never in a quiet poll.
+using HotKeyHandler = BoundCall<void()>;
+using TimeWarningProc = BoundCall<void(std::uint16_t minutesLeft)>;
+using InactivityProc = BoundCall<bool(std::uint16_t minutesIdle)>;
 
 inline constexpr int kKeyHookCount = 151;
 
@@ -39,7 +30,6 @@ struct KeySlice {
   std::array<HotKeyHandler, kKeyHookCount> KeyHookTable{};
   TimeWarningProc TimeWarningHook = nullptr;
   InactivityProc InactivityHook = nullptr;
-  KeyHooks* Hooks = nullptr;  // the kit's own from the start (DoorState sets it), never null
   bool RemoteScanPending = false;
   KeyDecoder RemoteDecoder;           // a caller's sequence held between polls
   std::int64_t RemoteDecoderMs = 0;   // when the held ESC was last timed

@@ -67,7 +67,7 @@ void TakeLocalKey(InputState& s) {
     const HotKeyHandler handler = scan < kKeyHookCount ? s.KeyHookTable[scan] : nullptr;
     if (handler && s.HotKeysEnabled) {
       HandlerScope scope(s);
-      s.Hooks->HotKey(s, handler);
+      handler();
     } else if (scan != kF8 && scan != kF9) {
       s.LocalKeys.push_back('\0');
       s.LocalKeys.push_back(static_cast<char>(scan));
@@ -126,7 +126,7 @@ void CheckInactivity(InputState& s) {
   s.InactivityMark = s.InactivityTicks;
   // A cleared hook means no inactivity limit.
   if (!s.InactivityHook) return;
-  if (s.Hooks->Inactivity(s, s.InactivityHook, static_cast<std::uint16_t>(s.InactivityTicks / TicksPerMinute))) {
+  if (s.InactivityHook(static_cast<std::uint16_t>(s.InactivityTicks / TicksPerMinute))) {
     WriteLog(s, "Keyboard inactivity timeout. User disconnected.");
     SetDtr(s, false);
     EndProgram(0);
@@ -259,7 +259,7 @@ void Pause(InputState& s, std::uint16_t milliseconds) {
   }
 }
 
-bool WarnInactivity(InputState& s, std::uint16_t minutesIdle) {
+bool DefaultInactivity(InputState& s, std::uint16_t minutesIdle) {
   if (minutesIdle == 3) {
     WriteLn(s, GetPrompt(s, 67) + "\a");
   } else if (minutesIdle == 4) {

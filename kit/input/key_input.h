@@ -36,12 +36,9 @@ std::uint8_t WaitForKeyIn(InputState& s, std::string_view set);
 void Pause(InputState& s, std::uint16_t milliseconds);
 // Pause's length in ticks: the nearest whole number of 55 ms ticks.
 std::uint32_t PauseTicks(std::uint16_t milliseconds);
-// The default InactivityHook: a warning at 3 idle minutes, the end at 4 (true). A hook
-// takes the whole state; the kit's stages define it over WarnInactivity.
-bool DefaultInactivity(DoorState& s, std::uint16_t minutesIdle);
-// The default inactivity rule on the input's own state: the 3-minute warning, and at 4 idle
-// minutes the last notice, drained, and true (the call ends).
-bool WarnInactivity(InputState& s, std::uint16_t minutesIdle);
+// The default InactivityHook (door open binds it): a warning at 3 idle minutes, and at 4 the
+// last notice, drained, and true (the call ends).
+bool DefaultInactivity(InputState& s, std::uint16_t minutesIdle);
 
 // A key waiting while a display with abort keys runs (the output looks between
 // characters): one of them marks the abort and is put back for the display routine to

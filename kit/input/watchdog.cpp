@@ -66,7 +66,7 @@ void Watchdog(InputState& s, std::uint32_t now) {
     const std::uint16_t left = Word(s, exitinfo::TimeLimit);
     s.TimeUp = left == 0 || left > kTimeLimitWrapped;
     // A cleared hook only skips the warning; the call still ends when the time is up.
-    if (s.TimeWarningHook) s.Hooks->TimeWarning(s, s.TimeWarningHook, left);
+    if (s.TimeWarningHook) s.TimeWarningHook(left);
     // A page number from the BBS above 245 must not wrap round to a page that is drawn.
     s.Events->StatusPageChanged(StatusPage(s));
     // Read again: a hook may have given time back.
@@ -90,7 +90,7 @@ void AdjustTimeLeft(InputState& s, std::int16_t minutes) {
   }
 }
 
-void WarnTimeLeft(InputState& s, std::uint16_t minutesLeft) {
+void DefaultTimeWarning(InputState& s, std::uint16_t minutesLeft) {
   if (minutesLeft >= 1 && minutesLeft <= 3) {
     WriteLn(s, GetPrompt(s, 65) + " " + IntToStr(minutesLeft) + " " + GetPrompt(s, 40) + "!\a");
   } else if (minutesLeft == 0) {

@@ -24,10 +24,8 @@ void Watchdog(InputState& s, std::uint32_t now);
 void Watchdog(InputState& s);
 // Changes TimeLimit by minutes, one at a time, with a watchdog pass after each.
 void AdjustTimeLeft(InputState& s, std::int16_t minutes);
-// The default TimeWarningHook: a warning at 3, 2 and 1 minutes, the end notice at 0. A hook
-// takes the whole state; the kit's stages define it over WarnTimeLeft.
-void DefaultTimeWarning(DoorState& s, std::uint16_t minutesLeft);
-// What DefaultTimeWarning does, on this layer's state.
-void WarnTimeLeft(InputState& s, std::uint16_t minutesLeft);
+// The default TimeWarningHook (door open binds it): a warning at 3, 2 and 1 minutes, the
+// end notice at 0, drained.
+void DefaultTimeWarning(InputState& s, std::uint16_t minutesLeft);
 
 }  // namespace quiv

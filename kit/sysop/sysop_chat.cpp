@@ -46,13 +46,12 @@ class ChatScope {
         backticks_(s.BacktickCodesOn),
         macros_(s.TextMacrosOn),
         frozen_(s.ClockFrozen),
-        inactivity_(s.InactivityHook),
+        inactivity_(std::exchange(s.InactivityHook, nullptr)),
         abortKeys_(std::move(s.AbortKeys)) {
     s.HotKeysEnabled = false;
     s.BacktickCodesOn = false;
     s.TextMacrosOn = false;
     s.ClockFrozen = true;
-    s.InactivityHook = nullptr;
     s.AbortKeys.clear();
   }
   ~ChatScope() {

@@ -109,7 +109,7 @@ TEST_F(KitTest, StartAndDropDirectoriesAreWhole) {
 TEST_F(KitTest, HookTableHasTheSysopKeys) {
   KitInit(s, "/x/velto");
   int filled = 0;
-  for (auto h : s.KeyHookTable) filled += h != nullptr;
+  for (const auto& h : s.KeyHookTable) filled += h != nullptr;
   EXPECT_EQ(filled, 21);  // the twenty of the table and Alt-C, the chat
   for (int scan : {0x10, 0x18, 0x1F, 0x22, 0x23, 0x24, 0x26, 0x2E, 0x31, 0x48, 0x50, 0x68, 0x71}) {
     SCOPED_TRACE(scan);
@@ -118,6 +118,10 @@ TEST_F(KitTest, HookTableHasTheSysopKeys) {
   EXPECT_EQ(s.KeyHookTable.size(), 151u);
   EXPECT_TRUE(s.HotKeysEnabled);
   EXPECT_EQ(s.NodeNumber, 1);
+  // An entry runs its key on the door it was installed for: Alt-N, sysop next.
+  const bool next = GetBool(s.ExitInfo.Bytes, exitinfo::SysopNext);
+  s.KeyHookTable[0x31]();
+  EXPECT_NE(GetBool(s.ExitInfo.Bytes, exitinfo::SysopNext), next);
 }
 
 // Every way out: the exit code, and the handler ran once with the start directory back.

@@ -50,10 +50,10 @@ std::unique_ptr<KeyPress> PressOnAFreshCall(const sysoptest::ScratchDir& dir, in
   for (int n = 1; n <= 10; ++n)
     SetPString(st.Config.Bytes, config::FunctionKey(n), "/bin/sh /C echo F" + std::to_string(n) + " >>keys.txt");
   InstallDoorOutput(st);
-  InstallSysopHotKeys(st);
+  InstallSysopHotKeys(st, st);
   k->Console.Type(keys);
   try {
-    if (const HotKeyHandler h = st.KeyHookTable[static_cast<std::size_t>(scan)]) h(st);
+    if (const HotKeyHandler h = st.KeyHookTable[static_cast<std::size_t>(scan)]) h();
     else k->End = -2;
     FlushOutput(st);
   } catch (const ProgramEnd& e) {

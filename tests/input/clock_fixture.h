@@ -10,6 +10,8 @@
 #include <string>
 
 #include "kit/core/door_state.h"
+#include "kit/input/key_input.h"
+#include "kit/input/watchdog.h"
 #include "kit/util/program_end.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -41,6 +43,9 @@ class ClockTest : public ::testing::Test {
     }
     return false;
   }
+  // The default hooks bound to this state, as door open binds them.
+  InactivityProc DefaultInactivityHook() { return InactivityProc::To<DefaultInactivity>(s); }
+  TimeWarningProc DefaultTimeWarningHook() { return TimeWarningProc::To<DefaultTimeWarning>(s); }
   std::string ScreenText() const {
     std::string all;
     for (int row = 1; row <= 25; ++row) all += s.Screen.Row(row) + "\n";

@@ -39,12 +39,13 @@ class KeyInputTest : public testing::ClockTest {
     std::string AbortKeys;
     bool operator==(const Call&) const = default;
   };
-  static void Handler(DoorState& st) {
-    calls.push_back({st.HotKeysEnabled, st.AbortKeys});
-    if (reentry) reentry(st);
+  void Handler() {
+    calls.push_back({s.HotKeysEnabled, s.AbortKeys});
+    if (reentry) reentry();
   }
-  static inline std::vector<Call> calls;
-  static inline void (*reentry)(DoorState&) = nullptr;
+  HotKeyHandler BoundHandler() { return HotKeyHandler::To<&KeyInputTest::Handler>(*this); }
+  std::vector<Call> calls;
+  std::function<void()> reentry;
 };
 
 TEST_F(KeyInputTest, LocalKeysComeFirstButARemoteScanCodeFollowsItsZero) {
@@ -94,7 +95,7 @@ TEST_F(KeyInputTest, FunctionKeysSelectPagesAndReachNoOne) {
 }
 
 TEST_F(KeyInputTest, HotKeyRunsItsHandlerWithHotKeysOffAndNoAbortKeys) {
-  s.KeyHookTable[0x23] = &Handler;  // Alt-H
+  s.KeyHookTable[0x23] = BoundHandler();  // Alt-H
   s.AbortKeys = "sS";
   Type(PcKey{0, 0x23});
   EXPECT_FALSE(KeyAvailable(s));
@@ -105,10 +106,10 @@ TEST_F(KeyInputTest, HotKeyRunsItsHandlerWithHotKeysOffAndNoAbortKeys) {
 }
 
 TEST_F(KeyInputTest, HookedKeyInsideItsOwnHandlerIsBuffered) {
-  s.KeyHookTable[0x23] = &Handler;
-  reentry = [](DoorState& st) {
-    st.Console->PushKey(PcKey{0, 0x23});
-    KeyAvailable(st);
+  s.KeyHookTable[0x23] = BoundHandler();
+  reentry = [this] {
+    s.Console->PushKey(PcKey{0, 0x23});
+    KeyAvailable(s);
   };
   Type(PcKey{0, 0x23});
   KeyAvailable(s);
@@ -117,7 +118,7 @@ TEST_F(KeyInputTest, HookedKeyInsideItsOwnHandlerIsBuffered) {
 }
 
 TEST_F(KeyInputTest, F8AndF9RunAHandlerButAreNeverBuffered) {
-  s.KeyHookTable[0x42] = &Handler;
+  s.KeyHookTable[0x42] = BoundHandler();
   Type(PcKey{0, 0x42});
   Type(PcKey{0, 0x43});
   KeyAvailable(s);
@@ -125,7 +126,7 @@ TEST_F(KeyInputTest, F8AndF9RunAHandlerButAreNeverBuffered) {
   EXPECT_EQ(calls.size(), 1u);
   EXPECT_EQ(s.LocalKeys, "");
   // F1-F7 and F10 never reach the table, even with a handler there.
-  s.KeyHookTable[0x3B] = &Handler;
+  s.KeyHookTable[0x3B] = BoundHandler();
   Type(PcKey{0, 0x3B});
   KeyAvailable(s);
   EXPECT_EQ(calls.size(), 1u);
@@ -264,7 +265,7 @@ class InactivityTest : public KeyInputTest {
  protected:
   void SetUp() override {
     KeyInputTest::SetUp();
-    s.InactivityHook = &DefaultInactivity;
+    s.InactivityHook = DefaultInactivityHook();
     KeyAvailable(s);  // the first reading starts the count
   }
   // Polls once after t more idle ticks.

@@ -131,9 +131,8 @@ TEST_F(RemoteInputTest, ScanCodeFollowingWithinThePollsIsKept) {
 
 TEST_F(RemoteInputTest, RemoteInputNeverReachesHotKeysOrPages) {
   bool ran = false;
-  static bool* flag;
-  flag = &ran;
-  s.KeyHookTable[0x23] = [](DoorState&) { *flag = true; };
+  auto run = [&ran] { ran = true; };
+  s.KeyHookTable[0x23] = HotKeyHandler::Calling(run);
   link_->Send("\0\x23\0\x3B\x1B#"s);
   EXPECT_EQ(Take(6), "\0\x23\0\x3B\x1B#"s);
   EXPECT_FALSE(ran);
@@ -215,7 +214,7 @@ TEST_F(RemoteInputTest, NoCarrierAtTheFirstPassEndsTheCall) {
 }
 
 TEST_F(RemoteInputTest, InactivityDisconnectLogsDropsDtrAndDrains) {
-  s.InactivityHook = &DefaultInactivity;
+  s.InactivityHook = DefaultInactivityHook();
   KeyAvailable(s);
   bool ended = false;
   for (int i = 0; i < 4 && !ended; ++i) {
@@ -229,7 +228,7 @@ TEST_F(RemoteInputTest, InactivityDisconnectLogsDropsDtrAndDrains) {
 }
 
 TEST_F(RemoteInputTest, TimeUpNoticeIsDrainedBeforeTheEnd) {
-  s.TimeWarningHook = &DefaultTimeWarning;
+  s.TimeWarningHook = DefaultTimeWarningHook();
   SetWordField(exitinfo::TimeLimit, 1);
   Watchdog(s);
   ticks += TicksPerMinute;
@@ -286,8 +285,8 @@ namespace {
 // The exit handler's output polls input: nothing there may end the program again or change
 // the record it is writing back.
 TEST_F(RemoteInputTest, NothingEndsTheCallOnceTheExitHandlerRuns) {
-  s.InactivityHook = &DefaultInactivity;
-  s.TimeWarningHook = &DefaultTimeWarning;
+  s.InactivityHook = DefaultInactivityHook();
+  s.TimeWarningHook = DefaultTimeWarningHook();
   SetWordField(exitinfo::TimeLimit, 1);
   Watchdog(s);
   s.ExitHandlerRan = true;

@@ -18,9 +18,7 @@ class WatchdogTest : public testing::ClockTest {
  protected:
   void SetUp() override {
     ClockTest::SetUp();
-    warnings.clear();
-    nestedPasses = false;
-    s.TimeWarningHook = &Record;
+    s.TimeWarningHook = TimeWarningProc::To<&WatchdogTest::Record>(*this);
     SetWordField(exitinfo::TimeLimit, 30);
     SetWordField(exitinfo::Elapsed, 10);
     SetStatusPage(s, 10);  // bar off: no live fields unless a test turns a page on
@@ -31,13 +29,13 @@ class WatchdogTest : public testing::ClockTest {
     Watchdog(s);
   }
 
-  static void Record(DoorState& st, std::uint16_t left) {
+  void Record(std::uint16_t left) {
     warnings.push_back(left);
     // The hook's output polls input, and every poll runs a pass.
-    if (nestedPasses) Watchdog(st);
+    if (nestedPasses) Watchdog(s);
   }
-  static inline std::vector<std::uint16_t> warnings;
-  static inline bool nestedPasses = false;
+  std::vector<std::uint16_t> warnings;
+  bool nestedPasses = false;
 };
 
 TEST_F(WatchdogTest, CountTicksStartsOnFirstReadingAndSkipsMidnight) {

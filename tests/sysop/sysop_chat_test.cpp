@@ -276,14 +276,14 @@ TEST_F(SysopChatTest, APlainCallerGetsALineChat) {
 }
 
 TEST_F(SysopChatTest, MinutesWithoutAKeyInAChatAreNoInactivity) {
-  s.InactivityHook = DefaultInactivity;  // a warning at 3 idle minutes, the end at 4
+  s.InactivityHook = InactivityProc::To<DefaultInactivity>(s);  // a warning at 3 idle minutes, the end at 4
   const std::uint32_t start = clock.TickCount;
   sysop.Type("\x1B");
   sysop.Ready = [&] { return clock.TickCount - start > 6u * TicksPerMinute; };
   const std::size_t sentBefore = link->Sent.size();
   SysopChat(s);  // would end the program, were the limit on
   EXPECT_EQ(link->Sent.find("inactivity", sentBefore), std::string::npos);
-  EXPECT_EQ(s.InactivityHook, &DefaultInactivity) << "the limit is back after the chat";
+  EXPECT_TRUE(s.InactivityHook == InactivityProc::To<DefaultInactivity>(s)) << "the limit is back after the chat";
   EXPECT_EQ(s.InactivityTicks, 0);
 }
 
