@@ -56,7 +56,7 @@ BENCHMARK(BM_GetPromptFromFile);
 
 void BM_FormatDateBuiltInMonths(benchmark::State& state) {
   quiv::DoorState s;
-  for (auto _ : state) benchmark::DoNotOptimize(quiv::FormatDate(s, "12-31-95", 4));
+  for (auto _ : state) benchmark::DoNotOptimize(quiv::FormatDate(s, s, "12-31-95", 4));
 }
 BENCHMARK(BM_FormatDateBuiltInMonths);
 

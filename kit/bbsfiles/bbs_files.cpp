@@ -30,13 +30,13 @@ std::string EnvValue(std::string_view name) {
 }
 
 // The drop directory first, then the system directory, as the BBS's own tools look.
-DosFile OpenDropOrSystem(const CallState& s, std::string_view dropName, std::string_view systemName) {
-  DosFile f = DosFile::Open(s.DropDir + std::string(dropName), Access::Read, Share::DenyWrite);
-  if (!f.IsOpen()) f = DosFile::Open(s.SystemDir + std::string(systemName), Access::Read, Share::DenyWrite);
+DosFile OpenDropOrSystem(const CallPaths& paths, std::string_view dropName, std::string_view systemName) {
+  DosFile f = DosFile::Open(paths.DropDir + std::string(dropName), Access::Read, Share::DenyWrite);
+  if (!f.IsOpen()) f = DosFile::Open(paths.SystemDir + std::string(systemName), Access::Read, Share::DenyWrite);
   return f;
 }
 
-bool MultiNode(const CallState& s) { return GetByte(s.Config.Bytes, config::MultiLine) != 0; }
+bool MultiNode(const CallRecords& records) { return GetByte(records.Config.Bytes, config::MultiLine) != 0; }
 
 }  // namespace
 
@@ -54,113 +54,113 @@ bool FindFileViaEnv(std::string_view name, std::string_view envVar) {
   return platform::FileExists(AddBackslash(EnvValue(envVar)) + std::string(name));
 }
 
-void DetectBbs(CallState& s) {
-  s.DetectState = 2;
+void DetectBbs(CallPaths& paths, CallRecords& records, EndState& end, DoorEvents& events) {
+  records.DetectState = 2;
   const bool found = FindFileViaEnv("Config.RA", "RA");
   if (found) {
-    s.DetectState = 0;
-    LoadRaConfig(s);
+    records.DetectState = 0;
+    LoadRaConfig(paths, records, events);
   }
-  if (s.DetectState == 2) {
-    NoticeLine(s, s.ConfigLoaded ? std::string(" ") + kBullet + " Incompatible Remote Access version"
-                              : std::string(" ") + kBullet + " No BBS system detected, halting !");
+  if (records.DetectState == 2) {
+    NoticeLine(events, records.ConfigLoaded ? std::string(" ") + kBullet + " Incompatible Remote Access version"
+                                          : std::string(" ") + kBullet + " No BBS system detected, halting !");
     // Standard error only: without the BBS's settings there is no log of its to write to.
     const std::string ra = EnvValue("RA");
-    const std::uint16_t version = GetWord(s.Config.Bytes, config::VersionID);
-    if (s.ConfigLoaded)
-      s.FailureLines.push_back("Incompatible Remote Access version: CONFIG.RA is version " +
-                               HexByte(static_cast<std::uint8_t>(version >> 8)) +
-                               HexByte(static_cast<std::uint8_t>(version)) + "h, 0200h (2.00) or later is needed");
+    const std::uint16_t version = GetWord(records.Config.Bytes, config::VersionID);
+    if (records.ConfigLoaded)
+      end.FailureLines.push_back("Incompatible Remote Access version: CONFIG.RA is version " +
+                                 HexByte(static_cast<std::uint8_t>(version >> 8)) +
+                                 HexByte(static_cast<std::uint8_t>(version)) + "h, 0200h (2.00) or later is needed");
     else if (found)
-      s.FailureLines.push_back("No BBS system detected, halting: CONFIG.RA cannot be read");
+      end.FailureLines.push_back("No BBS system detected, halting: CONFIG.RA cannot be read");
     else
-      s.FailureLines.push_back("No BBS system detected, halting: no CONFIG.RA in " + s.StartDir +
-                               (ra.empty() ? std::string(" and RA is not set") : " nor in RA=" + ra));
+      end.FailureLines.push_back("No BBS system detected, halting: no CONFIG.RA in " + paths.StartDir +
+                                 (ra.empty() ? std::string(" and RA is not set") : " nor in RA=" + ra));
     EndProgram(0);
   }
 }
 
-void LoadRaConfig(CallState& s) {
-  s.SystemDir = EnvValue("RA");
-  if (!s.SystemDir.empty()) s.SystemDir = AddBackslash(s.SystemDir);
+void LoadRaConfig(CallPaths& paths, CallRecords& records, DoorEvents& events) {
+  paths.SystemDir = EnvValue("RA");
+  if (!paths.SystemDir.empty()) paths.SystemDir = AddBackslash(paths.SystemDir);
 
-  DosFile config = OpenDropOrSystem(s, "Config.Ra", "Config.RA");
+  DosFile config = OpenDropOrSystem(paths, "Config.Ra", "Config.RA");
   // A short file fills only its length. One that opens but cannot be read (a directory of
   // that name, an I/O error) is no better than one that does not open.
-  if (!config.IsOpen() || config.Read(s.Config.Bytes) < 0) {
-    NoticeLine(s, std::string(1, kBullet) + " Error opening CONFIG.RA!");
+  if (!config.IsOpen() || config.Read(records.Config.Bytes) < 0) {
+    NoticeLine(events, std::string(1, kBullet) + " Error opening CONFIG.RA!");
   } else {
-    s.ConfigLoaded = true;
+    records.ConfigLoaded = true;
   }
   config.Close();
 
-  s.SystemDir = AddBackslash(GetPString(s.Config.Bytes, config::SysPath));
-  if (!MultiNode(s)) s.ExitInfoPath = FullDosPath(s.SystemDir + "EXITINFO.BBS");
+  paths.SystemDir = AddBackslash(GetPString(records.Config.Bytes, config::SysPath));
+  if (!MultiNode(records)) paths.ExitInfoPath = FullDosPath(paths.SystemDir + "EXITINFO.BBS");
 
-  if (!ConfigVersionSupported(s.Config.Bytes)) {
-    s.DetectState = 2;
+  if (!ConfigVersionSupported(records.Config.Bytes)) {
+    records.DetectState = 2;
     return;
   }
 
-  DosFile modem = OpenDropOrSystem(s, "Modem.Ra", "Modem.RA");
-  if (!modem.IsOpen() || modem.Read(s.ModemConfig.Bytes) < 0)
-    NoticeLine(s, std::string(1, kBullet) + " Error opening MODEM.RA");
+  DosFile modem = OpenDropOrSystem(paths, "Modem.Ra", "Modem.RA");
+  if (!modem.IsOpen() || modem.Read(records.ModemConfig.Bytes) < 0)
+    NoticeLine(events, std::string(1, kBullet) + " Error opening MODEM.RA");
 }
 
 // --- EXITINFO.BBS
 
-void ReadExitInfo(CallState& s) {
-  DosFile f = DosFile::Open(s.ExitInfoPath, Access::Read, Share::DenyWrite);
+void ReadExitInfo(const CallPaths& paths, CallMode& mode, CallRecords& records, DoorEvents& events) {
+  DosFile f = DosFile::Open(paths.ExitInfoPath, Access::Read, Share::DenyWrite);
   ExitInfoImage file;
   const long got = f.IsOpen() ? f.Read(file.Bytes) : -1;
   if (got < 0) {
     // A read error is no better than a file that will not open: the record is unknown.
-    NoticeLine(s, std::string(1, kBullet) + " Error opening EXITINFO.BBS! (READ)");
-    s.Events->Failure("Error opening EXITINFO.BBS! (READ) " + platform::ShownPath(s.ExitInfoPath) + ": " +
-                         platform::DosErrorText(f.Error()));
+    NoticeLine(events, std::string(1, kBullet) + " Error opening EXITINFO.BBS! (READ)");
+    events.Failure("Error opening EXITINFO.BBS! (READ) " + platform::ShownPath(paths.ExitInfoPath) + ": " +
+                   platform::DosErrorText(f.Error()));
     EndProgram(0);
   }
   f.Close();
-  TakeExitInfoBytes(s.ExitInfo, std::span(file.Bytes).first(static_cast<std::size_t>(got)));
-  s.AnsiOn = CallerTakesAnsi(s.ExitInfo.Bytes);
-  s.AvatarOn = CallerTakesAvatar(s.ExitInfo.Bytes);
-  s.ExitInfoLoaded = true;
+  TakeExitInfoBytes(records.ExitInfo, std::span(file.Bytes).first(static_cast<std::size_t>(got)));
+  mode.AnsiOn = CallerTakesAnsi(records.ExitInfo.Bytes);
+  mode.AvatarOn = CallerTakesAvatar(records.ExitInfo.Bytes);
+  records.ExitInfoLoaded = true;
 }
 
-bool TryWriteExitInfo(CallState& s) {
-  if (!s.ExitInfoLoaded) EndProgram(0);
-  DosFile f = DosFile::Open(s.ExitInfoPath, Access::ReadWrite, Share::DenyAll, false);
+bool TryWriteExitInfo(const CallPaths& paths, CallRecords& records, platform::Clock& clock, DoorEvents& events) {
+  if (!records.ExitInfoLoaded) EndProgram(0);
+  DosFile f = DosFile::Open(paths.ExitInfoPath, Access::ReadWrite, Share::DenyAll, false);
   bool written = false;
   if (f.IsOpen()) {
-    StampTimeOfCreation(s.ExitInfo.Bytes, TimeString(s, false, false));
+    StampTimeOfCreation(records.ExitInfo.Bytes, TimeString(clock.Now(), false, false));
     // In place at the start: bytes past the record stay as they are.
-    written = f.Seek(0) && f.Write(s.ExitInfo.Bytes) == static_cast<long>(ExitInfoSize);
+    written = f.Seek(0) && f.Write(records.ExitInfo.Bytes) == static_cast<long>(ExitInfoSize);
     f.Close();
   }
   if (!written) {
     // A failed write is reported like a failed open: the BBS must not take a half-written
     // record for the caller's state without the sysop knowing.
-    NoticeLine(s, "Error while opening: " + platform::ShownPath(s.ExitInfoPath) + " (Write)");
-    NoticeLine(s, "Please check this out and run again.");
-    NoticeText(s, "\a\a\a");
-    s.Events->Failure("EXITINFO.BBS not written back: " + platform::ShownPath(s.ExitInfoPath) + ": " +
-                         platform::DosErrorText(f.Error()));
+    NoticeLine(events, "Error while opening: " + platform::ShownPath(paths.ExitInfoPath) + " (Write)");
+    NoticeLine(events, "Please check this out and run again.");
+    NoticeText(events, "\a\a\a");
+    events.Failure("EXITINFO.BBS not written back: " + platform::ShownPath(paths.ExitInfoPath) + ": " +
+                   platform::DosErrorText(f.Error()));
   }
   return written;
 }
 
-void WriteExitInfo(CallState& s) {
-  if (!TryWriteExitInfo(s)) EndProgram(0);
+void WriteExitInfo(const CallPaths& paths, CallRecords& records, platform::Clock& clock, DoorEvents& events) {
+  if (!TryWriteExitInfo(paths, records, clock, events)) EndProgram(0);
 }
 
 // --- DORINFO1.DEF and USERON.BBS
 
-void ReadDorInfoAndUserOn(CallState& s) {
-  const std::string dorInfoPath = (MultiNode(s) ? s.DropDir : s.SystemDir) + "DorInfo1.Def";
+void ReadDorInfoAndUserOn(const CallPaths& paths, CallMode& mode, CallRecords& records) {
+  const std::string dorInfoPath = (MultiNode(records) ? paths.DropDir : paths.SystemDir) + "DorInfo1.Def";
   DosFile dorInfo = DosFile::Open(dorInfoPath, Access::Read, Share::Compat);
   // Silent here: only a remote call needs the port, and it says what was wrong (fossil.h).
   const std::string shown = platform::ShownPath(dorInfoPath);
-  s.ComPortProblem = shown + ": cannot be opened (" + platform::DosErrorText(dorInfo.Error()) + ")";
+  mode.ComPortProblem = shown + ": cannot be opened (" + platform::DosErrorText(dorInfo.Error()) + ")";
   if (dorInfo.IsOpen()) {
     DorInfoReader reader;
     std::array<std::uint8_t, 256> chunk{};
@@ -170,63 +170,63 @@ void ReadDorInfoAndUserOn(CallState& s) {
       reader.Feed(std::span(chunk).first(static_cast<std::size_t>(n)));
     }
     dorInfo.Close();
-    s.BbsName = Trim(reader.Line(1));
-    s.SysopName = Trim(Trim(reader.Line(2)) + " " + Trim(reader.Line(3)));
+    mode.BbsName = Trim(reader.Line(1));
+    mode.SysopName = Trim(Trim(reader.Line(2)) + " " + Trim(reader.Line(3)));
     const std::optional<std::uint8_t> port = reader.ComPort();
-    if (port) s.ComPortNumber = *port;
+    if (port) mode.ComPortNumber = *port;
     // Escaped: the line goes to the log and standard error, and a tab or a stray mark must show.
     const std::string line4 = shown + " line 4 " + QuoteBytes(reader.Line(4));
     if (reader.LinesRead() < 4)
-      s.ComPortProblem = shown + ": no line 4 (the COM port)";
+      mode.ComPortProblem = shown + ": no line 4 (the COM port)";
     else if (!port)
-      s.ComPortProblem = line4 + ": not a COM port (COM1 to COM255)";
+      mode.ComPortProblem = line4 + ": not a COM port (COM1 to COM255)";
     else
-      s.ComPortProblem = *port == 0 ? line4 + ": no COM port" : "";
+      mode.ComPortProblem = *port == 0 ? line4 + ": no COM port" : "";
   }
 
-  s.UserOnMatched = false;
-  DosFile userOn = DosFile::Open(s.SystemDir + "UserOn.BBS", Access::Read, Share::DenyNone);
+  records.UserOnMatched = false;
+  DosFile userOn = DosFile::Open(paths.SystemDir + "UserOn.BBS", Access::Read, Share::DenyNone);
   if (!userOn.IsOpen()) return;
-  UserOnScan scan(GetPString(s.ExitInfo.Bytes, exitinfo::UserName));
+  UserOnScan scan(GetPString(records.ExitInfo.Bytes, exitinfo::UserName));
   UserOnImage record;
   // A partial record at the end is not a record.
   for (std::int32_t index = 0; userOn.Read(record.Bytes) == static_cast<long>(UserOnSize); ++index)
     scan.Consider(index, record.Bytes);
   userOn.Close();
   if (!scan.Matched()) return;
-  s.UserOnMatched = true;
-  s.UserOnRecord = scan.Index();
-  s.UserOn = scan.Record();
-  s.NodeNumber = GetByte(s.UserOn.Bytes, useron::Line);
+  records.UserOnMatched = true;
+  records.UserOnRecord = scan.Index();
+  records.UserOn = scan.Record();
+  mode.NodeNumber = GetByte(records.UserOn.Bytes, useron::Line);
 }
 
-void UpdateUserOn(CallState& s) {
+void UpdateUserOn(const CallPaths& paths, CallRecords& records) {
   // No slot is this caller's: writing slot 0 would overwrite another node's entry.
-  if (!s.UserOnMatched) return;
-  DosFile f = DosFile::Open(s.SystemDir + "UserOn.BBS", Access::ReadWrite, Share::DenyNone);
+  if (!records.UserOnMatched) return;
+  DosFile f = DosFile::Open(paths.SystemDir + "UserOn.BBS", Access::ReadWrite, Share::DenyNone);
   if (!f.IsOpen()) return;
-  const long offset = static_cast<long>(s.UserOnRecord) * static_cast<long>(UserOnSize);
+  const long offset = static_cast<long>(records.UserOnRecord) * static_cast<long>(UserOnSize);
   // The slot as it is now, so that only the three refreshed fields change even when another
   // program has written it since door open; a slot no longer in the file is not recreated.
   UserOnImage current;
   if (!f.Seek(offset) || f.Read(current.Bytes) != static_cast<long>(UserOnSize)) return;
-  RefreshUserOn(current.Bytes, s.ExitInfo.Bytes);
-  if (f.Seek(offset) && f.Write(current.Bytes) == static_cast<long>(UserOnSize)) s.UserOn = current;
+  RefreshUserOn(current.Bytes, records.ExitInfo.Bytes);
+  if (f.Seek(offset) && f.Write(current.Bytes) == static_cast<long>(UserOnSize)) records.UserOn = current;
 }
 
 // --- LIMITS.RA
 
-void ApplySecurityLimits(CallState& s, std::uint16_t level) {
-  DosFile f = OpenDropOrSystem(s, "LIMITS.RA", "LIMITS.RA");
+void ApplySecurityLimits(const CallPaths& paths, CallRecords& records, std::uint16_t level) {
+  DosFile f = OpenDropOrSystem(paths, "LIMITS.RA", "LIMITS.RA");
   if (f.IsOpen()) {
     LimitsChoice choice(level);
     LimitsImage record;
     // A partial record at the end is ignored, never read with stale bytes.
     while (f.Read(record.Bytes) == static_cast<long>(LimitsSize)) choice.Consider(record.Bytes);
     f.Close();
-    ApplyLimitsRecord(s.ExitInfo.Bytes, choice.Chosen().Bytes);
+    ApplyLimitsRecord(records.ExitInfo.Bytes, choice.Chosen().Bytes);
   }
-  SetWord(s.ExitInfo.Bytes, exitinfo::Security, level);
+  SetWord(records.ExitInfo.Bytes, exitinfo::Security, level);
 }
 
 }  // namespace quiv

@@ -10,6 +10,9 @@
 #include <string_view>
 
 #include "kit/bbsfiles/call_slices.h"
+#include "kit/util/door_events.h"
+#include "kit/util/program_end.h"
+#include "platform/clock.h"
 
 namespace quiv {
 
@@ -17,28 +20,29 @@ namespace quiv {
 // directory the environment variable names (any kind of directory entry counts).
 bool FindFileViaEnv(std::string_view name, std::string_view envVar);
 // Finds RemoteAccess 2.x and loads its settings, or ends the program with a message.
-void DetectBbs(CallState& s);
-void LoadRaConfig(CallState& s);
+void DetectBbs(CallPaths& paths, CallRecords& records, EndState& end, DoorEvents& events);
+void LoadRaConfig(CallPaths& paths, CallRecords& records, DoorEvents& events);
 
 // EXITINFO.BBS at ExitInfoPath: read (deny-write) or end the program with a message;
 // written back whole (deny-all, in place) only when it was read (without a record, both
 // writes end the program at once). A write the file refuses gives the message on both
 // screens and a log line: TryWriteExitInfo then returns false, WriteExitInfo ends the
 // program.
-void ReadExitInfo(CallState& s);
-bool TryWriteExitInfo(CallState& s);
-void WriteExitInfo(CallState& s);
+void ReadExitInfo(const CallPaths& paths, CallMode& mode, CallRecords& records, DoorEvents& events);
+// The record's time of creation is stamped from `clock`.
+bool TryWriteExitInfo(const CallPaths& paths, CallRecords& records, platform::Clock& clock, DoorEvents& events);
+void WriteExitInfo(const CallPaths& paths, CallRecords& records, platform::Clock& clock, DoorEvents& events);
 
 // ComPortNumber from DORINFO1.DEF; NodeNumber, UserOnRecord, UserOn and UserOnMatched from
 // USERON.BBS. Every failure is silent.
-void ReadDorInfoAndUserOn(CallState& s);
+void ReadDorInfoAndUserOn(const CallPaths& paths, CallMode& mode, CallRecords& records);
 // Rewrites this caller's USERON.BBS slot with name, handle and city from ExitInfo. Nothing
 // is written when no slot was this caller's.
-void UpdateUserOn(CallState& s);
+void UpdateUserOn(const CallPaths& paths, CallRecords& records);
 
 // The sysop gives the caller a new security level: LIMITS.RA's record for it sets the
 // minutes left and the download limit.
-void ApplySecurityLimits(CallState& s, std::uint16_t level);
+void ApplySecurityLimits(const CallPaths& paths, CallRecords& records, std::uint16_t level);
 
 // A DOS path made absolute against the current directory (no cut: the file layer refuses
 // paths it cannot hold).

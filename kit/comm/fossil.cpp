@@ -41,7 +41,7 @@ class CallerWaitLines final : public platform::WaitNotice {
   }
   // The screen only shows "Unable to initialize fossil driver!!": the reason goes to the log,
   // and to standard error once the sysop's terminal is given back.
-  void CannotOpen(const std::string& line) override { ReportFailure(s_, line); }
+  void CannotOpen(const std::string& line) override { ReportFailure(s_, s_, s_, s_, s_, s_, line); }
 
  private:
   LinkState& s_;
@@ -181,7 +181,8 @@ void OpenDoorPort(LinkState& s) {
   if (s.ComPortNumber == 0) {
     // A remote call with no port: DORINFO1.DEF is at fault, and says so, instead of port
     // 65535 (0 - 1 in 16 bits) failing as a backend no one set.
-    ReportFailure(s, s.ComPortProblem.empty() ? std::string("no COM port for the call") : s.ComPortProblem);
+    ReportFailure(s, s, s, s, s, s,
+                  s.ComPortProblem.empty() ? std::string("no COM port for the call") : s.ComPortProblem);
     FailedInit(s);
   }
   SetFossilPort(s, static_cast<std::uint16_t>(s.ComPortNumber - 1));

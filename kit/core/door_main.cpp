@@ -84,7 +84,7 @@ struct StartPlace {
 int RefuseStart(const std::string& name, const std::string& line) {
   std::fprintf(stderr, "%s: %s\n", name.c_str(), line.c_str());
   DoorState s;
-  LogFailedStart(s, "", line);
+  LogFailedStart(s, s, s, s, s, s, "", line);
   return kStartError;
 }
 
@@ -166,7 +166,7 @@ int DoorMain(void (*body)(DoorState&), int argc, char** argv) {
     if (!state.Host) {
       std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
       // The node's directory is where the door runs now.
-      LogFailedStart(state, AddBackslash(platform::CurrentDirectory()), error);
+      LogFailedStart(state, state, state, state, state, state, AddBackslash(platform::CurrentDirectory()), error);
       return kStartError;
     }
   }

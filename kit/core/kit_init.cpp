@@ -71,9 +71,9 @@ void ExitHandler(DoorState& s) {
     ShowStatusPage(s, kStatusBarOff);
     SetStatusPage(s, page);
     if (s.RunTimeErrorCode > 0)
-      WriteLog(s, "Runtime error " + IntToStr(s.RunTimeErrorCode) + " at " + Hex4(s.ErrorSegment) +
+      WriteLog(s, s, s, s, s, s, "Runtime error " + IntToStr(s.RunTimeErrorCode) + " at " + Hex4(s.ErrorSegment) +
                       ":" + Hex4(s.ErrorOffset) + " within door, back to the BBS.");
-    if (!s.FailureText.empty()) ReportFailure(s, FailureLine(s.FailureText));
+    if (!s.FailureText.empty()) ReportFailure(s, s, s, s, s, s, FailureLine(s.FailureText));
     if (CarrierPresent(s)) {
       FlushOutput(s);
       RefreshConsole(s, true);  // the last words are on the sysop's screen while they drain
@@ -84,9 +84,9 @@ void ExitHandler(DoorState& s) {
     // Host mode writes nothing back: the host reads no EXITINFO.BBS. Without a record to
     // write this ends the program at once; a file that refuses the record is reported, and
     // the remaining steps still run, so the activity file does not outlive the call.
-    if (!s.Host) TryWriteExitInfo(s);
+    if (!s.Host) TryWriteExitInfo(s, s, *s.Clock, *s.Events);
     RestoreStandardChannels(s);
-    ClearActivity(s);
+    ClearActivity(s, s, s, s);
   } else if (!s.FailureText.empty()) {
     // Before door open there is no log yet: standard error is the only place for the reason.
     s.FailureLines.push_back(FailureLine(s.FailureText));

@@ -36,7 +36,7 @@ std::string DefaultLogDir(const DoorState& s) {
 // The image's log field holds 60 characters; the whole path is kept beside it so that a long
 // home directory never sends the log to a cut, different file.
 void PresetConfig(DoorState& s) {
-  PresetLog(s, DefaultLogDir(s));
+  PresetLog(s, s, DefaultLogDir(s));
   SetByte(s.Config.Bytes, config::StatusBack, kPresetStatusBack);
   SetByte(s.Config.Bytes, config::ChatFore, kPresetChatFore);
 }
@@ -47,8 +47,9 @@ void PresetConfig(DoorState& s) {
 void RefuseUnanswerableCall(DoorState& s) {
   if (!s.LocalMode || s.MonitorConsole || (s.Console && !s.Console->IsHeadless())) return;
   const std::string what = s.Host ? s.Host->DropFile + ": a local call" : "EXITINFO.BBS: BaudRate 0, a local call";
-  ReportFailure(s, what + " with nobody to answer it: no sysop's terminal (QUIV_CONSOLE) and no QUIV_MONITOR;" +
-                       " for a remote caller set QUIV_COM1");
+  ReportFailure(s, s, s, s, s, s,
+                what + " with nobody to answer it: no sysop's terminal (QUIV_CONSOLE) and no QUIV_MONITOR;" +
+                    " for a remote caller set QUIV_COM1");
   EndProgram(0);
 }
 
@@ -68,7 +69,7 @@ void OpenDoor(DoorState& s) {
   s.ModemConfig.Fill(0);
   PresetConfig(s);
   // Host mode: no RemoteAccess; Config and ModemConfig stay as if their files were missing.
-  if (!s.Host) DetectBbs(s);
+  if (!s.Host) DetectBbs(s, s, s, *s.Events);
   // Direct video writes and CGA snow checking (CONFIG.RA 1475/1476) have no meaning for a
   // cell buffer drawn on a terminal; both ways of writing end in the same buffer.
 
@@ -80,14 +81,14 @@ void OpenDoor(DoorState& s) {
   s.Screen.TextAttr = 7;
   s.Screen.ClrScr();
   if (s.Host) {
-    TakeHostCall(s);
+    TakeHostCall(s, s, s, s);
   } else {
-    ReadExitInfo(s);
-    ReadDorInfoAndUserOn(s);
+    ReadExitInfo(s, s, s, *s.Events);
+    ReadDorInfoAndUserOn(s, s, s);
   }
-  CheckWriteBack(s);
+  CheckWriteBack(s, s, s, s, s, s, s);
   OpenMonitor(s, s, s, s);  // the node number is known from here on
-  LoadLanguage(s);
+  LoadLanguage(s, s, s, s, s);
   s.ShellEnterText = ShellText(s, 72);
   s.ShellLeaveText = ShellText(s, 73);
   s.LocalMode = GetWord(s.ExitInfo.Bytes, exitinfo::BaudRate) == 0;
@@ -98,7 +99,7 @@ void OpenDoor(DoorState& s) {
   RedrawStatusPage(s, StatusPage(s));
   s.TimeWarningHook = TimeWarningProc::To<DefaultTimeWarning>(s);
   s.InactivityHook = InactivityProc::To<DefaultInactivity>(s);
-  SetActivity(s, "Using a door created with QUIV v3.00");
+  SetActivity(s, s, s, s, "Using a door created with QUIV v3.00");
   s.AnsiOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute) & 0x08) != 0;
   s.AvatarOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute2) & 0x02) != 0;
   ClearScreen(s);

@@ -93,20 +93,23 @@ std::optional<HostSetup> PrepareHostSetup(const std::string& path, std::string& 
   return setup;
 }
 
-void TakeHostCall(HostState& s) {
-  HostSetup& host = *s.Host;
-  FillExitInfoFromHost(host.Call, s.ExitInfo, host.Remote);
-  s.AnsiOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute) & 0x08) != 0;
-  s.AvatarOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute2) & 0x02) != 0;
-  s.ExitInfoLoaded = true;
+void TakeHostCall(const HostSlice& slice, CallMode& mode, CallRecords& records, DoorEdges& edges) {
+  const HostSetup& host = *slice.Host;
+  FillExitInfoFromHost(host.Call, records.ExitInfo, host.Remote);
+  mode.AnsiOn = (GetByte(records.ExitInfo.Bytes, exitinfo::Attribute) & 0x08) != 0;
+  mode.AvatarOn = (GetByte(records.ExitInfo.Bytes, exitinfo::Attribute2) & 0x02) != 0;
+  records.ExitInfoLoaded = true;
   // One port for every host: COM1, whose QUIV_COM1 the sysop may set.
-  s.ComPortNumber = 1;
-  if (host.Call.Node != 0) s.NodeNumber = host.Call.Node;
-  if (!host.Backend.empty() && !s.FossilFactory) {
+  mode.ComPortNumber = 1;
+  if (host.Call.Node != 0) mode.NodeNumber = host.Call.Node;
+  if (!host.Backend.empty() && !edges.FossilFactory) {
     const std::string backend = host.Backend;
-    s.FossilFactory = [backend, &s](std::uint16_t port) { return platform::MakeFossilDriver(port, backend, s.Poller); };
+    platform::Poller& poller = edges.Poller;
+    edges.FossilFactory = [backend, &poller](std::uint16_t port) {
+      return platform::MakeFossilDriver(port, backend, poller);
+    };
   }
-  for (const std::string& note : host.Notes) s.Events->LogLine(note);
+  for (const std::string& note : host.Notes) edges.Events->LogLine(note);
 }
 
 }  // namespace quiv

@@ -23,6 +23,6 @@ std::optional<HostSetup> PrepareHostSetup(const std::string& path, std::string& 
 
 // Door open's host branch: ExitInfo from the drop file, COM1 as the port, the node, the
 // derived link, and the log lines of every value that had to be fitted.
-void TakeHostCall(HostState& s);
+void TakeHostCall(const HostSlice& host, CallMode& mode, CallRecords& records, DoorEdges& edges);
 
 }  // namespace quiv

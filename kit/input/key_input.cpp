@@ -127,7 +127,7 @@ void CheckInactivity(InputState& s) {
   // A cleared hook means no inactivity limit.
   if (!s.InactivityHook) return;
   if (s.InactivityHook(static_cast<std::uint16_t>(s.InactivityTicks / TicksPerMinute))) {
-    WriteLog(s, "Keyboard inactivity timeout. User disconnected.");
+    WriteLog(s, s, s, s, s, s, "Keyboard inactivity timeout. User disconnected.");
     SetDtr(s, false);
     EndProgram(0);
   }

@@ -50,7 +50,7 @@ void Watchdog(InputState& s, std::uint32_t now) {
   // QUIV_CONSOLE is not the controlling terminal) ends the call the same way.
   const bool callerGone = s.LocalMode ? s.Console && s.Console->HungUp() : !CarrierSeen(s);
   if (platform::HangupSignalled() || callerGone) {
-    WriteLog(s, "Carrier lost.");
+    WriteLog(s, s, s, s, s, s, "Carrier lost.");
     EndProgram(0);
   }
   // SIGTERM or SIGINT: an orderly end, through the exit handler like any other.

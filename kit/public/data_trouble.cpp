@@ -18,7 +18,7 @@ bool NamedBySysop() {
 void Tell(DoorSession& session, const std::string& line) {
   if (session.DataTroubleTold) return;
   session.DataTroubleTold = true;
-  ReportFailure(session.State, line);
+  ReportFailure(session.State, session.State, session.State, session.State, session.State, session.State, line);
 }
 
 }  // namespace

@@ -221,7 +221,10 @@ bool Door::CanPaint() const { return quiv::CanPaint(s_->State); }
 
 bool Door::PageSysop() { return quiv::PageSysop(s_->State); }
 void Door::Chat() { SysopChat(s_->State); }
-void Door::Log(std::string_view line) { WriteLog(s_->State, line); }
+void Door::Log(std::string_view line) {
+  DoorState& s = s_->State;
+  WriteLog(s, s, s, s, s, s, line);
+}
 
 quiv::Caller& Door::Caller() { return caller_; }
 const quiv::Call& Door::Call() const { return call_; }

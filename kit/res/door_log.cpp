@@ -33,24 +33,25 @@ void WriteBestEffort(platform::DosFile file, std::string_view text) {
 
 // A lost log is said once on standard error, with the other failures the sysop must hear
 // of (after the terminal is given back, never on the caller's link).
-void SayFailureLinesWhenHeadless(ResState& s);
+void SayFailureLinesWhenHeadless(DoorEdges& edges, const HostSlice& host);
 
-void TellLogTrouble(ResState& s, const std::string& path, const std::string& reason) {
-  if (s.LogTroubleTold) return;
-  s.LogTroubleTold = true;
-  s.FailureLines.push_back("the log " + platform::ShownPath(path) + " cannot be opened (" + reason +
-                           "); QUIV_LOG names one the door may write");
-  SayFailureLinesWhenHeadless(s);
+void TellLogTrouble(LogSlice& log, DoorEdges& edges, const HostSlice& host, const std::string& path,
+                    const std::string& reason) {
+  if (log.LogTroubleTold) return;
+  log.LogTroubleTold = true;
+  edges.FailureLines.push_back("the log " + platform::ShownPath(path) + " cannot be opened (" + reason +
+                               "); QUIV_LOG names one the door may write");
+  SayFailureLinesWhenHeadless(edges, host);
 }
 
 // A headless node draws nothing on standard error, so its lines are said as they come; with
 // a sysop's terminal they wait until it is given back (they would be wiped with the door's
 // screen). Never on the caller's link.
-void SayFailureLinesWhenHeadless(ResState& s) {
-  if (s.ProgramName.empty() || (s.Console && !s.Console->IsHeadless())) return;
-  if (platform::IsCallersLink(STDERR_FILENO, s.Host ? s.Host->Backend : std::string())) return;
-  for (; s.FailureLinesSaid < s.FailureLines.size(); ++s.FailureLinesSaid)
-    std::fprintf(stderr, "%s: %s\n", s.ProgramName.c_str(), s.FailureLines[s.FailureLinesSaid].c_str());
+void SayFailureLinesWhenHeadless(DoorEdges& edges, const HostSlice& host) {
+  if (edges.ProgramName.empty() || (edges.Console && !edges.Console->IsHeadless())) return;
+  if (platform::IsCallersLink(STDERR_FILENO, host.Host ? host.Host->Backend : std::string())) return;
+  for (; edges.FailureLinesSaid < edges.FailureLines.size(); ++edges.FailureLinesSaid)
+    std::fprintf(stderr, "%s: %s\n", edges.ProgramName.c_str(), edges.FailureLines[edges.FailureLinesSaid].c_str());
   std::fflush(stderr);
 }
 }  // namespace
@@ -65,75 +66,83 @@ std::string CannotOpenReason(int dosError) {
   }
 }
 
-std::string LogFilePath(const ResState& s) {
-  if (!s.LogOverride.empty()) return LogOverrideFor(s.LogOverride, s.NodeNumber);
-  std::string name = GetPString(s.Config.Bytes, config::LogFileName);
+std::string LogFilePath(const LogSlice& log, const CallMode& mode, const CallRecords& records) {
+  if (!log.LogOverride.empty()) return LogOverrideFor(log.LogOverride, mode.NodeNumber);
+  std::string name = GetPString(records.Config.Bytes, config::LogFileName);
   // The field holds what fits of the preset; while it still does, the whole preset counts.
-  if (!s.LogPath.empty() && name == std::string_view(s.LogPath).substr(0, config::LogFileName.Size - 1u))
-    name = s.LogPath;
-  return LogFileFor(name, s.NodeNumber);
+  if (!log.LogPath.empty() && name == std::string_view(log.LogPath).substr(0, config::LogFileName.Size - 1u))
+    name = log.LogPath;
+  return LogFileFor(name, mode.NodeNumber);
 }
 
-void WriteLogAt(ResState& s, std::string_view message, std::string_view date, std::string_view time) {
-  const std::string path = LogFilePath(s);
+void WriteLogAt(LogSlice& log, DoorEdges& edges, const CallMode& mode, const CallRecords& records,
+                const HostSlice& host, const LanguageSlice& language, std::string_view message, std::string_view date,
+                std::string_view time) {
+  const std::string path = LogFilePath(log, mode, records);
   if (path.empty()) return;
-  const std::string date6 = FormatDate(s, date, 4).substr(0, 6);
+  const std::string date6 = FormatDate(language, records, date, 4).substr(0, 6);
   const std::string line =
-      LogLine(GetByte(s.Config.Bytes, config::LogStyle), date6, time, s.NodeNumber, message);
+      LogLine(GetByte(records.Config.Bytes, config::LogStyle), date6, time, mode.NodeNumber, message);
   // Appending only: an existing log that refuses to open for writing is never recreated.
   platform::DosFile file = platform::DosFile::OpenAppend(path);
-  if (!file.IsOpen()) TellLogTrouble(s, path, CannotOpenReason(file.Error()));
+  if (!file.IsOpen()) TellLogTrouble(log, edges, host, path, CannotOpenReason(file.Error()));
   WriteBestEffort(std::move(file), line);
 }
 
-void WriteLog(ResState& s, std::string_view message) {
-  const platform::DateTime now = s.Clock->Now();
-  WriteLogAt(s, message, DateString(now), TimeString(now, true, false));
+void WriteLog(LogSlice& log, DoorEdges& edges, const CallMode& mode, const CallRecords& records, const HostSlice& host,
+              const LanguageSlice& language, std::string_view message) {
+  const platform::DateTime now = edges.Clock->Now();
+  WriteLogAt(log, edges, mode, records, host, language, message, DateString(now), TimeString(now, true, false));
 }
 
-void LogFailedStart(ResState& s, std::string_view logDir, std::string_view line) {
-  PresetLog(s, logDir);
-  if (logDir.empty() && s.LogOverride.empty()) return;
+void LogFailedStart(LogSlice& log, DoorEdges& edges, const CallMode& mode, CallRecords& records, const HostSlice& host,
+                    const LanguageSlice& language, std::string_view logDir, std::string_view line) {
+  PresetLog(log, records, logDir);
+  if (logDir.empty() && log.LogOverride.empty()) return;
   // The start's one line is on standard error already; a log that cannot take it adds none.
-  s.LogTroubleTold = true;
-  WriteLog(s, line);
+  log.LogTroubleTold = true;
+  WriteLog(log, edges, mode, records, host, language, line);
 }
 
-void CheckLogWritable(ResState& s) {
-  const std::string path = LogFilePath(s);
+void CheckLogWritable(LogSlice& log, DoorEdges& edges, const CallMode& mode, const CallRecords& records,
+                      const HostSlice& host) {
+  const std::string path = LogFilePath(log, mode, records);
   if (path.empty()) return;
-  if (const std::string why = platform::WriteRefusal(path, true); !why.empty()) TellLogTrouble(s, path, why);
+  if (const std::string why = platform::WriteRefusal(path, true); !why.empty())
+    TellLogTrouble(log, edges, host, path, why);
 }
 
-void ReportFailure(ResState& s, std::string_view text) {
-  WriteLog(s, text);
-  s.FailureLines.emplace_back(text);
-  SayFailureLinesWhenHeadless(s);
+void ReportFailure(LogSlice& log, DoorEdges& edges, const CallMode& mode, const CallRecords& records,
+                   const HostSlice& host, const LanguageSlice& language, std::string_view text) {
+  WriteLog(log, edges, mode, records, host, language, text);
+  edges.FailureLines.emplace_back(text);
+  SayFailureLinesWhenHeadless(edges, host);
 }
 
-void PresetLog(ResState& s, std::string_view defaultDir) {
-  const char* log = std::getenv("QUIV_LOG");
-  s.LogOverride = log ? log : "";
-  s.LogPath = std::string(defaultDir) + "QUIV.LOG";
-  SetPString(s.Config.Bytes, config::LogFileName, s.LogPath);
+void PresetLog(LogSlice& log, CallRecords& records, std::string_view defaultDir) {
+  const char* fromEnv = std::getenv("QUIV_LOG");
+  log.LogOverride = fromEnv ? fromEnv : "";
+  log.LogPath = std::string(defaultDir) + "QUIV.LOG";
+  SetPString(records.Config.Bytes, config::LogFileName, log.LogPath);
 }
 
-std::string ActivityFilePath(const ResState& s) {
-  return ActivityFileFor(GetPString(s.Config.Bytes, config::SemPath), s.SystemDir, s.NodeNumber);
+std::string ActivityFilePath(const CallPaths& paths, const CallMode& mode, const CallRecords& records) {
+  return ActivityFileFor(GetPString(records.Config.Bytes, config::SemPath), paths.SystemDir, mode.NodeNumber);
 }
 
-void SetActivity(ResState& s, std::string_view text) {
-  s.ActivityText = std::string(text.substr(0, kActivityTextMax));
-  if (GetByte(s.Config.Bytes, config::MultiLine) == 0) return;
+void SetActivity(LogSlice& log, const CallPaths& paths, const CallMode& mode, const CallRecords& records,
+                 std::string_view text) {
+  log.ActivityText = std::string(text.substr(0, kActivityTextMax));
+  if (GetByte(records.Config.Bytes, config::MultiLine) == 0) return;
   const std::string line = std::string(text.substr(0, kActivityTextMax)) + "\r\n";
-  WriteBestEffort(
-      platform::DosFile::Open(ActivityFilePath(s), platform::Access::Write, platform::Share::Compat, true),
-      line);
+  WriteBestEffort(platform::DosFile::Open(ActivityFilePath(paths, mode, records), platform::Access::Write,
+                                          platform::Share::Compat, true),
+                  line);
 }
 
-void ClearActivity(ResState& s) {
-  s.ActivityText.clear();
-  (void)platform::DeleteFile(ActivityFilePath(s));
+void ClearActivity(LogSlice& log, const CallPaths& paths, const CallMode& mode, const CallRecords& records) {
+  log.ActivityText.clear();
+  (void)platform::DeleteFile(ActivityFilePath(paths, mode, records));
 }
 
 }  // namespace quiv

@@ -12,5 +12,7 @@
 
 namespace quiv {
 // layout 0 = the caller's DateFormat; the result is "Invalid  " for a date out of range.
-std::string FormatDate(ResState& s, std::string_view date, std::uint8_t layout);
+// The month names (layout 4) come from `language`.
+std::string FormatDate(const LanguageSlice& language, const CallRecords& records, std::string_view date,
+                       std::uint8_t layout);
 }  // namespace quiv

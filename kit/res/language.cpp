@@ -4,7 +4,6 @@
 
 #include "kit/bbsfiles/language_layout.h"
 #include "kit/util/idle.h"
-#include "kit/res/door_log.h"
 #include "kit/res/ral_file.h"
 #include "kit/util/program_end.h"
 #include "kit/util/strings.h"
@@ -42,63 +41,67 @@ class DosFileSource final : public RalSource {
   platform::DosFile& file_;
 };
 
-void Pause(ResState& s, LanguageDelay delay, int ms) {
-  if (delay == nullptr) return PlainDelay(s, ms);
-  RefreshConsole(s, true);
+void Pause(DoorEdges& edges, LanguageDelay delay, int ms) {
+  if (delay == nullptr) return PlainDelay(edges, ms);
+  RefreshConsole(edges, true);
   delay(ms);
 }
 
 // Under a host that writes none of RemoteAccess's files the built-in texts are the normal
 // case; only a LANGUAGE.RA the sysop has put there makes a missing .RAL file worth a word.
-bool WarnAboutLanguage(ResState& s) {
-  if (!s.LanguageWarnings) return false;
-  if (!s.Host) return true;
-  return OpenForReading(s.DropDir + "Language.Ra").IsOpen() || OpenForReading(s.SystemDir + "Language.Ra").IsOpen();
+bool WarnAboutLanguage(const LanguageSlice& language, const CallPaths& paths, const HostSlice& host) {
+  if (!language.LanguageWarnings) return false;
+  if (!host.Host) return true;
+  return OpenForReading(paths.DropDir + "Language.Ra").IsOpen() ||
+         OpenForReading(paths.SystemDir + "Language.Ra").IsOpen();
 }
 }  // namespace
 
-bool FindLanguage(ResState& s, std::uint8_t language) {
+bool FindLanguage(const CallPaths& paths, CallRecords& records, std::uint8_t language) {
   if (language == 0) return false;  // there is no record before the first
-  platform::DosFile file = OpenForReading(s.DropDir + "Language.Ra");
-  if (!file.IsOpen()) file = OpenForReading(s.SystemDir + "Language.Ra");
+  platform::DosFile file = OpenForReading(paths.DropDir + "Language.Ra");
+  if (!file.IsOpen()) file = OpenForReading(paths.SystemDir + "Language.Ra");
   if (!file.IsOpen()) return false;
   const long size = file.Size();
   const long offset = static_cast<long>(language - 1) * static_cast<long>(LanguageRecordSize);
   if (size < 0 || size - offset < static_cast<long>(LanguageRecordSize)) return false;
-  LanguageRecImage record = s.LanguageRec;
+  LanguageRecImage record = records.LanguageRec;
   if (!file.Seek(offset) || file.Read(record.Bytes) != static_cast<long>(LanguageRecordSize)) return false;
-  s.LanguageRec = record;
+  records.LanguageRec = record;
   file.Close();
-  return CanOpen(GetPString(s.LanguageRec.Bytes, language::RalFileName));
+  return CanOpen(GetPString(records.LanguageRec.Bytes, language::RalFileName));
 }
 
-void LoadLanguage(ResState& s, LanguageDelay delay) {
-  if (GetByte(s.ExitInfo.Bytes, exitinfo::Language) == 0) SetByte(s.ExitInfo.Bytes, exitinfo::Language, 1);
+void LoadLanguage(LanguageSlice& language, DoorEdges& edges, const CallPaths& paths, CallRecords& records,
+                  const HostSlice& host, LanguageDelay delay) {
+  ExitInfoImage& exitInfo = records.ExitInfo;
+  if (GetByte(exitInfo.Bytes, exitinfo::Language) == 0) SetByte(exitInfo.Bytes, exitinfo::Language, 1);
   // The record's field holds 60 characters; the default name may be longer, and the file
   // we open must be the one named, not a cut-off cousin of it.
   std::string ralName;
-  const bool warn = WarnAboutLanguage(s);
-  bool found = FindLanguage(s, GetByte(s.ExitInfo.Bytes, exitinfo::Language));
+  const bool warn = WarnAboutLanguage(language, paths, host);
+  bool found = FindLanguage(paths, records, GetByte(exitInfo.Bytes, exitinfo::Language));
   if (!found) {
     if (warn) {
-      NoticeLine(s, "Unable to use requested .RAL file. Trying language 1.");
-      Pause(s, delay, kWarningPauseMs);
+      NoticeLine(edges, "Unable to use requested .RAL file. Trying language 1.");
+      Pause(edges, delay, kWarningPauseMs);
     }
-    found = FindLanguage(s, 1);
+    found = FindLanguage(paths, records, 1);
   }
   if (found) {
-    ralName = GetPString(s.LanguageRec.Bytes, language::RalFileName);
+    ralName = GetPString(records.LanguageRec.Bytes, language::RalFileName);
   } else {
-    if (warn) NoticeLine(s, "Unable to use language 1. Trying " + s.DefaultRalFile);
-    SetByte(s.ExitInfo.Bytes, exitinfo::Language, 0);
-    ralName = Trim(s.DefaultRalFile);
-    SetPString(s.LanguageRec.Bytes, language::Name, "Default");
-    SetPString(s.LanguageRec.Bytes, language::RalFileName, ralName);
+    if (warn) NoticeLine(edges, "Unable to use language 1. Trying " + language.DefaultRalFile);
+    SetByte(exitInfo.Bytes, exitinfo::Language, 0);
+    ralName = Trim(language.DefaultRalFile);
+    SetPString(records.LanguageRec.Bytes, language::Name, "Default");
+    SetPString(records.LanguageRec.Bytes, language::RalFileName, ralName);
     if (!CanOpen(ralName)) {
       if (warn) {
-        NoticeLine(s, kNoRalWarning);
-        Pause(s, delay, kWarningPauseMs);
-        WriteLog(s, kNoRalWarning);
+        NoticeLine(edges, kNoRalWarning);
+        Pause(edges, delay, kWarningPauseMs);
+        // Through the door's events, like the notices: the language needs no log of its own.
+        edges.Events->LogLine(kNoRalWarning);
       }
       return;
     }
@@ -111,25 +114,30 @@ void LoadLanguage(ResState& s, LanguageDelay delay) {
   if (!file->IsOpen()) RunTimeError(file->Error() != 0 ? file->Error() : platform::kDosFileNotFound);
   std::array<std::uint8_t, 2> count{};
   if (file->Read(count) != static_cast<long>(count.size())) RunTimeError(kDosReadError);
-  s.RalFile = std::move(file);
-  s.PromptCount = static_cast<std::uint16_t>(count[0] | (count[1] << 8));
+  language.RalFile = std::move(file);
+  language.PromptCount = static_cast<std::uint16_t>(count[0] | (count[1] << 8));
 }
 
 namespace {
-std::string Prompt(ResState& s, std::uint16_t number, bool colours) {
-  if (s.PromptCount == 0 || !s.RalFile || !s.RalFile->IsOpen()) return ResolvePrompt(nullptr, 0, number, colours);
-  DosFileSource source(*s.RalFile);
-  return ResolvePrompt(&source, s.PromptCount, number, colours);
+std::string Prompt(const LanguageSlice& language, std::uint16_t number, bool colours) {
+  if (language.PromptCount == 0 || !language.RalFile || !language.RalFile->IsOpen())
+    return ResolvePrompt(nullptr, 0, number, colours);
+  DosFileSource source(*language.RalFile);
+  return ResolvePrompt(&source, language.PromptCount, number, colours);
 }
 }  // namespace
 
-std::string GetPrompt(ResState& s, std::uint16_t number) { return Prompt(s, number, s.PromptColours); }
-std::string GetPlainPrompt(ResState& s, std::uint16_t number) { return Prompt(s, number, false); }
+std::string GetPrompt(const LanguageSlice& language, std::uint16_t number) {
+  return Prompt(language, number, language.PromptColours);
+}
+std::string GetPlainPrompt(const LanguageSlice& language, std::uint16_t number) {
+  return Prompt(language, number, false);
+}
 
-void CloseLanguage(ResState& s) {
+void CloseLanguage(LanguageSlice& language) {
   // Closed even when the file held no prompts, so no descriptor outlives the call.
-  s.RalFile.reset();
-  s.PromptCount = 0;
+  language.RalFile.reset();
+  language.PromptCount = 0;
 }
 
 }  // namespace quiv

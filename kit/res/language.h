@@ -16,16 +16,18 @@ namespace quiv {
 using LanguageDelay = void (*)(int ms);
 
 // Chooses and opens the caller's language (above); door open calls it.
-void LoadLanguage(ResState& s, LanguageDelay delay = nullptr);
+// Its warnings go through the door's events (a notice each; the last also a log line).
+void LoadLanguage(LanguageSlice& language, DoorEdges& edges, const CallPaths& paths, CallRecords& records,
+                  const HostSlice& host, LanguageDelay delay = nullptr);
 // Reads LANGUAGE.RA's record of language number language into LanguageRec; false when
 // there is none.
-bool FindLanguage(ResState& s, std::uint8_t language);
+bool FindLanguage(const CallPaths& paths, CallRecords& records, std::uint8_t language);
 // Prompt number from the caller's language file, its colour code in front when
 // PromptColours is on; the built-in English text when the file has no such prompt.
-std::string GetPrompt(ResState& s, std::uint16_t number);
+std::string GetPrompt(const LanguageSlice& language, std::uint16_t number);
 // Prompt n as GetPrompt gives it with PromptColours off: for text that is not sent through
 // the output channel's filter (dates on the status bar, in macros and in the log).
-std::string GetPlainPrompt(ResState& s, std::uint16_t number);
+std::string GetPlainPrompt(const LanguageSlice& language, std::uint16_t number);
 // Closes the language file (the exit handler calls it).
-void CloseLanguage(ResState& s);
+void CloseLanguage(LanguageSlice& language);
 }  // namespace quiv

@@ -21,27 +21,30 @@ PathParts PartsOf(const std::string& shown) {
 }
 }  // namespace
 
-void CheckWriteBack(ResState& s) {
+void CheckWriteBack(LogSlice& log, DoorEdges& edges, const CallPaths& paths, const CallMode& mode,
+                    const CallRecords& records, const HostSlice& host, const LanguageSlice& language) {
   // First, so that a line below that the log cannot take is said on standard error once.
-  CheckLogWritable(s);
-  if (s.Host) {
+  CheckLogWritable(log, edges, mode, records, host);
+  if (host.Host) {
     // A RemoteAccess node started without RA looks like a host's: its DORINFO1.DEF is taken
     // as the drop file, and the caller's record stays as the BBS left it.
     const char* ra = std::getenv("RA");
-    const std::string exitInfo = s.DropDir + "EXITINFO.BBS";
+    const std::string exitInfo = paths.DropDir + "EXITINFO.BBS";
     if (!(ra && *ra) && platform::FileExists(exitInfo)) {
       // Directory named once: the line must fit the log's 255 characters with a long path.
       const PathParts record = PartsOf(platform::ShownPath(exitInfo));
-      ReportFailure(s, "RA is not set: " + PartsOf(platform::ShownPath(s.Host->DropFile)).Name +
-                           " is taken as a host's drop file and " + record.Name + " in " + record.Directory +
-                           " is not written back (set RA to the RemoteAccess system directory)");
+      ReportFailure(log, edges, mode, records, host, language,
+                    "RA is not set: " + PartsOf(platform::ShownPath(host.Host->DropFile)).Name +
+                        " is taken as a host's drop file and " + record.Name + " in " + record.Directory +
+                        " is not written back (set RA to the RemoteAccess system directory)");
     }
     return;
   }
-  if (!s.ExitInfoLoaded) return;
-  if (const std::string why = platform::WriteRefusal(s.ExitInfoPath, false); !why.empty())
-    ReportFailure(s, "EXITINFO.BBS cannot be written back: " + platform::ShownPath(s.ExitInfoPath) + ": " + why +
-                         "; the caller's record will not reach the BBS");
+  if (!records.ExitInfoLoaded) return;
+  if (const std::string why = platform::WriteRefusal(paths.ExitInfoPath, false); !why.empty())
+    ReportFailure(log, edges, mode, records, host, language,
+                  "EXITINFO.BBS cannot be written back: " + platform::ShownPath(paths.ExitInfoPath) + ": " + why +
+                      "; the caller's record will not reach the BBS");
 }
 
 }  // namespace quiv

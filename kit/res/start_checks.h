@@ -8,5 +8,6 @@
 #include "kit/res/res_slices.h"
 
 namespace quiv {
-void CheckWriteBack(ResState& s);
+void CheckWriteBack(LogSlice& log, DoorEdges& edges, const CallPaths& paths, const CallMode& mode,
+                    const CallRecords& records, const HostSlice& host, const LanguageSlice& language);
 }  // namespace quiv

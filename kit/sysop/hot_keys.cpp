@@ -73,7 +73,7 @@ void LockOutKey(SysopState& s) {
   Write(s, "`a255:`a7:");
   ClearScreen(s);
   if (DisplayFile(s, "LockOut", "", 0) != 0) WriteLn(s, GetPrompt(s, 37));
-  WriteLog(s, "User disconnected after lockout message.");
+  WriteLog(s, s, s, s, s, s, "User disconnected after lockout message.");
   RefreshConsole(s, true);  // the notice stays on the sysop's screen while it goes out
   WaitOutputDrained(s);
   // In steps a 16-bit signed count can carry, so a limit above 32767 also ends at 0.
@@ -104,7 +104,7 @@ void SecurityKey(SysopState& s) {
     }
     first = false;
   } while (key != kEnter && key != kEsc);
-  if (key == kEnter) ApplySecurityLimits(s, static_cast<std::uint16_t>(value));
+  if (key == kEnter) ApplySecurityLimits(s, s, static_cast<std::uint16_t>(value));
   RedrawStatusPage(s, StatusPage(s));
   s.CurrentAttr = savedAttr;
 }

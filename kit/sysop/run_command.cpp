@@ -43,12 +43,12 @@ void RunCommand(SysopState& s, std::string_view commandLine, CallerLinkTo link) 
   const std::uint8_t page = StatusPage(s);
 
   // The program sees the caller as the door has it now; a host's drop file is not rewritten.
-  if (!s.Host) WriteExitInfo(s);
+  if (!s.Host) WriteExitInfo(s, s, *s.Clock, *s.Events);
   ShowStatusPage(s, 10);
   const std::string returnDir = platform::CurrentDirectory();
   ChangeDirectoryOrFail(s.StartDir);
   const std::vector<std::string> argv = CommandArguments(line);
-  UpdateUserOn(s);
+  UpdateUserOn(s, s);
   // There is no memory block to hand back on this platform: the program gets its own.
   if (!line.KeepPortOpen) DeinitFossil(s);
 
@@ -81,11 +81,11 @@ void RunCommand(SysopState& s, std::string_view commandLine, CallerLinkTo link) 
   s.InactivityTicks = 0;
   s.InactivityMark = 0;
   ChangeDirectoryOrFail(returnDir);
-  if (!s.Host) ReadExitInfo(s);  // whatever the program changed in the record is taken over
+  if (!s.Host) ReadExitInfo(s, s, s, *s.Events);  // whatever the program changed in the record is taken over
   if (line.ClearChat) SetBool(s.ExitInfo.Bytes, exitinfo::WantChat, false);
   RedrawStatusPage(s, page);
   s.ClockFrozen = wasFrozen;
-  UpdateUserOn(s);
+  UpdateUserOn(s, s);
 }
 
 }  // namespace quiv

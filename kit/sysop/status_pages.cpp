@@ -78,12 +78,12 @@ StatusLines Page2(SysopState& s, const platform::DateTime& now) {
   const auto& x = s.ExitInfo.Bytes;
   std::string a = Cut(Fill("Voice#: " + GetPString(x, exitinfo::VoicePhone), 22), 29) +
                   "Last Call    : " + GetPString(x, exitinfo::LastTime) + " on " +
-                  FormatDate(s, GetPString(x, exitinfo::LastDate), 4) + "  First Call : " +
-                  FormatDate(s, GetPString(x, exitinfo::FirstDate), 4);
+                  FormatDate(s, s, GetPString(x, exitinfo::LastDate), 4) + "  First Call : " +
+                  FormatDate(s, s, GetPString(x, exitinfo::FirstDate), 4);
   std::string b = Cut(Fill("Data #: " + GetPString(x, exitinfo::DataPhone), 22), 29) +
                   "Times Called : " + Num(GetLongInt(x, exitinfo::NoCalls));
   b = Fill(b, 47) + "Age : " + Num(CallerAgeOn(GetPString(x, exitinfo::BirthDate), now));
-  b = Fill(b, 58) + "Birthdate : " + FormatDate(s, GetPString(x, exitinfo::BirthDate), 4);
+  b = Fill(b, 58) + "Birthdate : " + FormatDate(s, s, GetPString(x, exitinfo::BirthDate), 4);
   return {a, b};
 }
 

@@ -125,7 +125,7 @@ void Carry(SysopState& s, const std::vector<ChatEdit>& edits) {
 
 void LogLines(SysopState& s, const std::string& caller, const std::vector<ChatLine>& lines) {
   for (const ChatLine& line : lines)
-    WriteLog(s, (line.Side == ChatSide::Caller ? caller : std::string(kSysopName)) + ": " + line.Text);
+    WriteLog(s, s, s, s, s, s, (line.Side == ChatSide::Caller ? caller : std::string(kSysopName)) + ": " + line.Text);
 }
 
 // No sysop can type another key: no console, or a headless one (no monitor attached) with
@@ -162,7 +162,7 @@ class ChatLogEnd {
   ~ChatLogEnd() {
     try {
       LogLines(s_, caller_, layout_.Close());
-      WriteLog(s_, "Sysop chat ends");
+      WriteLog(s_, s_, s_, s_, s_, s_, "Sysop chat ends");
     } catch (...) {
     }
   }
@@ -196,9 +196,9 @@ void SysopChat(SysopState& s) {
   const std::string caller = CallerName(s);
   const TerminalKind kind = TerminalKindOf(s.AnsiOn, s.AvatarOn);
   SavedRegion saved = SaveRegion(s, 1, 1, 80, 25);
-  WriteLog(s, "Sysop chat with " + caller + " begins");
+  WriteLog(s, s, s, s, s, s, "Sysop chat with " + caller + " begins");
   const std::string activity = s.ActivityText;
-  SetActivity(s, GetPlainPrompt(s, kChatActivityPrompt));
+  SetActivity(s, s, s, s, GetPlainPrompt(s, kChatActivityPrompt));
 
   if (kind == TerminalKind::Plain) {
     WriteLn(s);
@@ -213,9 +213,9 @@ void SysopChat(SysopState& s) {
     RunChat(s, chat, caller);
   }
   if (activity.empty()) {
-    ClearActivity(s);
+    ClearActivity(s, s, s, s);
   } else {
-    SetActivity(s, activity);
+    SetActivity(s, s, s, s, activity);
   }
 
   RestoreRegion(s, std::move(saved));
@@ -240,11 +240,11 @@ bool PageSysop(SysopState& s) {
   const std::string caller = CallerName(s);
   WriteLn(s);
   if (!PagingAllowed(*s.Clock, s, s) || NoSysop(s, s)) {
-    WriteLog(s, caller + " paged the sysop outside the paging hours");
+    WriteLog(s, s, s, s, s, s, caller + " paged the sysop outside the paging hours");
     WriteLn(s, "The sysop is not available for a chat at this time.");
     return false;
   }
-  WriteLog(s, caller + " pages the sysop");
+  WriteLog(s, s, s, s, s, s, caller + " pages the sysop");
   bool answered = false;
   {
     HotKeysOff off(s);
@@ -278,7 +278,7 @@ bool PageSysop(SysopState& s) {
     return true;
   }
   SetBool(x, exitinfo::WantChat, true);
-  WriteLog(s, "The sysop did not answer the page");
+  WriteLog(s, s, s, s, s, s, "The sysop did not answer the page");
   WriteLn(s, "The sysop is not answering. Your page stays on the sysop's screen.");
   return false;
 }

@@ -62,7 +62,7 @@ class DoorTextSink final : public EncoderSink {
 
   std::string Prompt(std::uint16_t number) override { return GetPrompt(door_, number); }
   std::string FormatDate(std::string_view date, std::uint8_t layout) override {
-    return quiv::FormatDate(door_, date, layout);
+    return quiv::FormatDate(door_, door_, date, layout);
   }
   std::string FlagString(std::uint8_t flags) override { return quiv::FlagString(flags); }
   std::string TimeNow() override { return TimeString(door_, false, false); }

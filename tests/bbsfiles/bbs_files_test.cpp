@@ -101,10 +101,10 @@ TEST_F(BbsFiles, WriteBackChangesExactlyTheChangedField) {
     const Bytes original = Pattern(ExitInfoSize);
     Put(file, original);
     s.ExitInfoLoaded = false;
-    ReadExitInfo(s);
+    ReadExitInfo(s, s, s, *s.Events);
     ASSERT_TRUE(s.ExitInfoLoaded);
     ASSERT_EQ(SetFieldFromText(s.ExitInfo.Bytes, f, testing::SampleValue(f)), "");
-    WriteExitInfo(s);
+    WriteExitInfo(s, s, *s.Clock, *s.Events);
     const Bytes after = Get(file);
     ASSERT_EQ(after.size(), ExitInfoSize);
     for (std::size_t i = 0; i < ExitInfoSize; ++i) {
@@ -123,14 +123,14 @@ TEST_F(BbsFiles, WriteBackChangesExactlyTheChangedField) {
 TEST_F(BbsFiles, ShortFileIsTakenAsFarAsItGoesAndWrittenBackWhole) {
   Bytes head = Pattern(100);
   Put(drop_ / "EXITINFO.BBS", head);
-  ReadExitInfo(s);
+  ReadExitInfo(s, s, s, *s.Events);
   EXPECT_TRUE(std::equal(head.begin(), head.end(), s.ExitInfo.Bytes.begin()));
   // The rest stays zero, but a TimeLimit of 0 is read as 1.
   ExitInfoImage expected;
   std::copy(head.begin(), head.end(), expected.Bytes.begin());
   SetWord(expected.Bytes, exitinfo::TimeLimit, 1);
   EXPECT_EQ(s.ExitInfo, expected);
-  WriteExitInfo(s);
+  WriteExitInfo(s, s, *s.Clock, *s.Events);
   const Bytes after = Get(drop_ / "EXITINFO.BBS");
   ASSERT_EQ(after.size(), ExitInfoSize);
   EXPECT_EQ(GetWord(after, exitinfo::TimeLimit), 1);
@@ -140,9 +140,9 @@ TEST_F(BbsFiles, ShortFileIsTakenAsFarAsItGoesAndWrittenBackWhole) {
 TEST_F(BbsFiles, LongFileKeepsItsTail) {
   const Bytes original = Pattern(3000);
   Put(drop_ / "EXITINFO.BBS", original);
-  ReadExitInfo(s);
+  ReadExitInfo(s, s, s, *s.Events);
   EXPECT_TRUE(std::equal(s.ExitInfo.Bytes.begin(), s.ExitInfo.Bytes.end(), original.begin()));
-  WriteExitInfo(s);
+  WriteExitInfo(s, s, *s.Clock, *s.Events);
   const Bytes after = Get(drop_ / "EXITINFO.BBS");
   ASSERT_EQ(after.size(), 3000u);
   EXPECT_TRUE(std::equal(after.begin() + ExitInfoSize, after.end(), original.begin() + ExitInfoSize));
@@ -161,14 +161,14 @@ TEST_F(BbsFiles, TerminalBitsFromTheRecord) {
     SetByte(img.Bytes, exitinfo::Attribute, row.Attribute);
     SetByte(img.Bytes, exitinfo::Attribute2, row.Attribute2);
     Put(drop_ / "EXITINFO.BBS", Bytes(img.Bytes.begin(), img.Bytes.end()));
-    ReadExitInfo(s);
+    ReadExitInfo(s, s, s, *s.Events);
     EXPECT_EQ(s.AnsiOn, row.Ansi);
     EXPECT_EQ(s.AvatarOn, row.Avatar);
   }
 }
 
 TEST_F(BbsFiles, MissingExitInfoEndsWithTheReadMessage) {
-  EXPECT_EQ(Ends([&] { ReadExitInfo(s); }), 0);
+  EXPECT_EQ(Ends([&] { ReadExitInfo(s, s, s, *s.Events); }), 0);
   EXPECT_FALSE(s.ExitInfoLoaded);
   EXPECT_EQ(Screen(), "\xFE Error opening EXITINFO.BBS! (READ)\n");
 }
@@ -176,18 +176,18 @@ TEST_F(BbsFiles, MissingExitInfoEndsWithTheReadMessage) {
 TEST_F(BbsFiles, NoWriteBackOfARecordNeverRead) {
   const Bytes original = Pattern(ExitInfoSize);
   Put(drop_ / "EXITINFO.BBS", original);
-  EXPECT_EQ(Ends([&] { WriteExitInfo(s); }), 0);
+  EXPECT_EQ(Ends([&] { WriteExitInfo(s, s, *s.Clock, *s.Events); }), 0);
   EXPECT_EQ(Get(drop_ / "EXITINFO.BBS"), original);
   EXPECT_EQ(Screen(), "");
 }
 
 TEST_F(BbsFiles, UnwritableExitInfoEndsWithTheThreeLines) {
   Put(drop_ / "EXITINFO.BBS", Pattern(ExitInfoSize));
-  ReadExitInfo(s);
+  ReadExitInfo(s, s, s, *s.Events);
   // Gone and replaced by a directory: it cannot be opened for writing, even as root.
   fs::remove(drop_ / "EXITINFO.BBS");
   fs::create_directory(drop_ / "EXITINFO.BBS");
-  EXPECT_EQ(Ends([&] { WriteExitInfo(s); }), 0);
+  EXPECT_EQ(Ends([&] { WriteExitInfo(s, s, *s.Clock, *s.Events); }), 0);
   EXPECT_EQ(Screen(), "Error while opening: " + s.ExitInfoPath + " (Write)\nPlease check this out and run again.\n");
   EXPECT_EQ(s.Screen.Bells(), 3u);
 }
@@ -198,10 +198,10 @@ TEST_F(BbsFiles, ItsNoticesAndFailuresGoThroughTheDoorsEvents) {
   testing::RecordingEvents events;
   s.Events = &events;
   Put(drop_ / "EXITINFO.BBS", Pattern(ExitInfoSize));
-  ReadExitInfo(s);
+  ReadExitInfo(s, s, s, *s.Events);
   fs::remove(drop_ / "EXITINFO.BBS");
   fs::create_directory(drop_ / "EXITINFO.BBS");
-  EXPECT_EQ(Ends([&] { WriteExitInfo(s); }), 0);
+  EXPECT_EQ(Ends([&] { WriteExitInfo(s, s, *s.Clock, *s.Events); }), 0);
   ASSERT_EQ(events.Told.size(), 4u);
   EXPECT_EQ(events.Told[0], "line Error while opening: " + s.ExitInfoPath + " (Write)");
   EXPECT_EQ(events.Told[1], "line Please check this out and run again.");
@@ -217,14 +217,14 @@ TEST_F(BbsFiles, ExitInfoHeldElsewhereFailsAtOnce) {
   {
     auto other = platform::DosFile::Open(s.ExitInfoPath, platform::Access::ReadWrite, platform::Share::DenyAll);
     ASSERT_TRUE(other.IsOpen());
-    EXPECT_EQ(Ends([&] { ReadExitInfo(s); }), 0);
+    EXPECT_EQ(Ends([&] { ReadExitInfo(s, s, s, *s.Events); }), 0);
     EXPECT_FALSE(s.ExitInfoLoaded);
   }
-  ReadExitInfo(s);
+  ReadExitInfo(s, s, s, *s.Events);
   s.Screen.ClrScr();
   auto reader = platform::DosFile::Open(s.ExitInfoPath, platform::Access::Read, platform::Share::DenyWrite);
   ASSERT_TRUE(reader.IsOpen());
-  EXPECT_EQ(Ends([&] { WriteExitInfo(s); }), 0);
+  EXPECT_EQ(Ends([&] { WriteExitInfo(s, s, *s.Clock, *s.Events); }), 0);
   EXPECT_NE(Screen().find("Error while opening: "), std::string::npos);
   EXPECT_EQ(Get(drop_ / "EXITINFO.BBS"), Pattern(ExitInfoSize));
 }
@@ -242,16 +242,16 @@ TEST_F(BbsFiles, OverlongExitInfoPathIsNotCut) {
   Put(dir + "EXITINF", Pattern(ExitInfoSize));  // what a cut path would name
   Put(dir + "EXITINFO.BBS", Pattern(ExitInfoSize));
   s.ExitInfoPath = dir + "EXITINFO.BBS";
-  EXPECT_EQ(Ends([&] { ReadExitInfo(s); }), 0);
+  EXPECT_EQ(Ends([&] { ReadExitInfo(s, s, s, *s.Events); }), 0);
   EXPECT_FALSE(s.ExitInfoLoaded);
   EXPECT_EQ(s.ExitInfo, ExitInfoImage{});
 }
 
 TEST_F(BbsFiles, WriteBackNeverCreatesTheFile) {
   Put(drop_ / "EXITINFO.BBS", Pattern(ExitInfoSize));
-  ReadExitInfo(s);
+  ReadExitInfo(s, s, s, *s.Events);
   fs::remove(drop_ / "EXITINFO.BBS");
-  EXPECT_EQ(Ends([&] { WriteExitInfo(s); }), 0);
+  EXPECT_EQ(Ends([&] { WriteExitInfo(s, s, *s.Clock, *s.Events); }), 0);
   EXPECT_FALSE(fs::exists(drop_ / "EXITINFO.BBS"));
 }
 
@@ -267,7 +267,7 @@ ConfigImage Config(std::uint16_t version, std::string_view sysPath, std::uint8_t
 Bytes Of(const ConfigImage& c) { return Bytes(c.Bytes.begin(), c.Bytes.end()); }
 
 TEST_F(BbsFiles, NoBbsAnywhereHalts) {
-  EXPECT_EQ(Ends([&] { DetectBbs(s); }), 0);
+  EXPECT_EQ(Ends([&] { DetectBbs(s, s, s, *s.Events); }), 0);
   EXPECT_EQ(Screen(), " \xFE No BBS system detected, halting !\n");
   EXPECT_FALSE(s.ConfigLoaded);
 }
@@ -278,7 +278,7 @@ TEST_F(BbsFiles, ConfigFromTheRaDirectory) {
   modem.FillPattern();
   Put(system_ / "Modem.RA", Bytes(modem.Bytes.begin(), modem.Bytes.end()));
   setenv("RA", system_.c_str(), 1);
-  EXPECT_EQ(Ends([&] { DetectBbs(s); }), std::nullopt);
+  EXPECT_EQ(Ends([&] { DetectBbs(s, s, s, *s.Events); }), std::nullopt);
   EXPECT_EQ(s.DetectState, 0);
   EXPECT_TRUE(s.ConfigLoaded);
   EXPECT_EQ(s.SystemDir, system_.string() + "/");  // a trailing separator added
@@ -299,7 +299,7 @@ bool NamesFoldCase(const fs::path& dir) {
 TEST_F(BbsFiles, ConfigInTheCurrentDirectoryWinsWithoutRa) {
   if (!NamesFoldCase(drop_)) GTEST_SKIP() << "the file layer does not fold case yet";
   Put(drop_ / "CONFIG.RA", Of(Config(0x0200, system_.string() + "/")));
-  EXPECT_EQ(Ends([&] { DetectBbs(s); }), std::nullopt);
+  EXPECT_EQ(Ends([&] { DetectBbs(s, s, s, *s.Events); }), std::nullopt);
   EXPECT_TRUE(s.ConfigLoaded);
   EXPECT_EQ(s.SystemDir, system_.string() + "/");
   EXPECT_EQ(Screen(), "\xFE Error opening MODEM.RA\n");  // and the door goes on
@@ -312,7 +312,7 @@ TEST_F(BbsFiles, OldConfigIsIncompatible) {
   ModemConfigImage modem;
   modem.FillPattern();
   Put(system_ / "Modem.RA", Bytes(modem.Bytes.begin(), modem.Bytes.end()));
-  EXPECT_EQ(Ends([&] { DetectBbs(s); }), 0);
+  EXPECT_EQ(Ends([&] { DetectBbs(s, s, s, *s.Events); }), 0);
   EXPECT_EQ(Screen(), " \xFE Incompatible Remote Access version\n");
   EXPECT_EQ(s.ModemConfig, ModemConfigImage{});  // not read
 }
@@ -320,14 +320,14 @@ TEST_F(BbsFiles, OldConfigIsIncompatible) {
 TEST_F(BbsFiles, UnreadableConfigGivesBothMessages) {
   fs::create_directory(system_ / "Config.RA");  // found, but no file to read
   setenv("RA", system_.c_str(), 1);
-  EXPECT_EQ(Ends([&] { DetectBbs(s); }), 0);
+  EXPECT_EQ(Ends([&] { DetectBbs(s, s, s, *s.Events); }), 0);
   EXPECT_EQ(Screen(), "\xFE Error opening CONFIG.RA!\n \xFE No BBS system detected, halting !\n");
 }
 
 TEST_F(BbsFiles, SingleNodeTakesExitInfoFromTheSystemDirectory) {
   Put(system_ / "Config.RA", Of(Config(0x0200, system_.string(), 0)));
   setenv("RA", system_.c_str(), 1);
-  DetectBbs(s);
+  DetectBbs(s, s, s, *s.Events);
   EXPECT_EQ(s.ExitInfoPath, system_.string() + "/EXITINFO.BBS");
 }
 
@@ -338,7 +338,7 @@ TEST_F(BbsFiles, ShortConfigKeepsThePresets) {
   head.resize(1400);
   Put(system_ / "Config.RA", head);
   setenv("RA", system_.c_str(), 1);
-  DetectBbs(s);
+  DetectBbs(s, s, s, *s.Events);
   EXPECT_EQ(GetByte(s.Config.Bytes, config::StatusBack), 7);
   EXPECT_EQ(GetPString(s.Config.Bytes, config::LogFileName), "/home/QUIV.LOG");
 }
@@ -363,7 +363,7 @@ TEST_F(BbsFiles, PortAndNodeFromTheirFiles) {
   Put(system_ / "DorInfo1.Def", "BBS\r\nSYS\r\nOP\r\nCOM3\r\n");
   const Bytes users = UserOnFile({{"Ann", 1}, {"", 2}, {"Cy", 3}, {"Bob", 4}});
   Put(system_ / "UserOn.BBS", users);
-  ReadDorInfoAndUserOn(s);
+  ReadDorInfoAndUserOn(s, s, s);
   EXPECT_EQ(s.ComPortNumber, 2);
   EXPECT_EQ(s.NodeNumber, 4);
   EXPECT_EQ(s.UserOnRecord, 3);
@@ -375,7 +375,7 @@ TEST_F(BbsFiles, SingleNodeReadsDorInfoFromTheSystemDirectory) {
   SetByte(s.Config.Bytes, config::MultiLine, 0);
   Put(drop_ / "DorInfo1.Def", "BBS\r\nSYS\r\nOP\r\nCOM2\r\n");
   Put(system_ / "DorInfo1.Def", "BBS\r\nSYS\r\nOP\r\nCOM3\r\n");
-  ReadDorInfoAndUserOn(s);
+  ReadDorInfoAndUserOn(s, s, s);
   EXPECT_EQ(s.ComPortNumber, 3);
 }
 
@@ -408,7 +408,7 @@ TEST_F(BbsFiles, APortDorInfoDoesNotNameIsExplained) {
     fs::remove(drop_ / "DorInfo1.Def");
     if (row.Text) Put(drop_ / "DorInfo1.Def", *row.Text);
     s.ComPortNumber = 0;
-    ReadDorInfoAndUserOn(s);
+    ReadDorInfoAndUserOn(s, s, s);
     EXPECT_EQ(s.ComPortNumber, row.Port);
     EXPECT_EQ(s.ComPortProblem, row.Problem);
   }
@@ -417,7 +417,7 @@ TEST_F(BbsFiles, APortDorInfoDoesNotNameIsExplained) {
 TEST_F(BbsFiles, MissingFilesChangeNothing) {
   SetByte(s.Config.Bytes, config::MultiLine, 1);
   s.ComPortNumber = 0;
-  ReadDorInfoAndUserOn(s);
+  ReadDorInfoAndUserOn(s, s, s);
   EXPECT_EQ(s.ComPortNumber, 0);
   EXPECT_EQ(s.NodeNumber, 1);
   EXPECT_FALSE(s.UserOnMatched);
@@ -428,11 +428,11 @@ TEST_F(BbsFiles, UpdateUserOnRewritesOnlyTheCallersThreeFields) {
   SetPString(s.ExitInfo.Bytes, exitinfo::UserName, "Bob");
   const Bytes users = UserOnFile({{"Ann", 1}, {"Bob", 2}, {"Cy", 3}});
   Put(system_ / "UserOn.BBS", users);
-  ReadDorInfoAndUserOn(s);
+  ReadDorInfoAndUserOn(s, s, s);
   ASSERT_TRUE(s.UserOnMatched);
   SetPString(s.ExitInfo.Bytes, exitinfo::Handle, "Bobby");
   SetPString(s.ExitInfo.Bytes, exitinfo::Location, "Town");
-  UpdateUserOn(s);
+  UpdateUserOn(s, s);
   Bytes expected = users;
   auto slot = std::span(expected).subspan(UserOnSize, UserOnSize);
   SetPString(slot, useron::Handle, "Bobby");
@@ -444,19 +444,19 @@ TEST_F(BbsFiles, UpdateUserOnWritesNothingForACallerNotListed) {
   SetPString(s.ExitInfo.Bytes, exitinfo::UserName, "Nobody");
   const Bytes users = UserOnFile({{"Ann", 1}, {"Bob", 2}});
   Put(system_ / "UserOn.BBS", users);
-  ReadDorInfoAndUserOn(s);
+  ReadDorInfoAndUserOn(s, s, s);
   EXPECT_FALSE(s.UserOnMatched);
-  UpdateUserOn(s);
+  UpdateUserOn(s, s);
   EXPECT_EQ(Get(system_ / "UserOn.BBS"), users);
 }
 
 TEST_F(BbsFiles, UpdateUserOnDoesNotRecreateAVanishedSlot) {
   SetPString(s.ExitInfo.Bytes, exitinfo::UserName, "Bob");
   Put(system_ / "UserOn.BBS", UserOnFile({{"Ann", 1}, {"Bob", 2}}));
-  ReadDorInfoAndUserOn(s);
+  ReadDorInfoAndUserOn(s, s, s);
   const Bytes shorter = UserOnFile({{"Ann", 1}});
   Put(system_ / "UserOn.BBS", shorter);
-  UpdateUserOn(s);
+  UpdateUserOn(s, s);
   EXPECT_EQ(Get(system_ / "UserOn.BBS"), shorter);
 }
 
@@ -478,7 +478,7 @@ TEST_F(BbsFiles, SecurityLevelTakesItsLimits) {
   Put(system_ / "LIMITS.RA", LimitsFile({{10, 30}, {20, 60}, {30, 90}}));
   SetInteger(s.ExitInfo.Bytes, exitinfo::Elapsed, 50);
   SetWord(s.ExitInfo.Bytes, exitinfo::BaudRate, 2400);
-  ApplySecurityLimits(s, 25);
+  ApplySecurityLimits(s, s, 25);
   EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::Security), 25);
   EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 10);
   EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::DownloadLimit), 200);
@@ -487,7 +487,7 @@ TEST_F(BbsFiles, SecurityLevelTakesItsLimits) {
 TEST_F(BbsFiles, LimitsInTheDropDirectoryComeFirst) {
   Put(drop_ / "LIMITS.RA", LimitsFile({{20, 70}}));
   Put(system_ / "LIMITS.RA", LimitsFile({{20, 60}}));
-  ApplySecurityLimits(s, 20);
+  ApplySecurityLimits(s, s, 20);
   EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 70);
 }
 
@@ -495,7 +495,7 @@ TEST_F(BbsFiles, WithoutLimitsOnlyTheLevelChanges) {
   s.ExitInfo.FillPattern();
   ExitInfoImage expected = s.ExitInfo;
   SetWord(expected.Bytes, exitinfo::Security, 300);
-  ApplySecurityLimits(s, 300);
+  ApplySecurityLimits(s, s, 300);
   EXPECT_EQ(s.ExitInfo, expected);
 }
 

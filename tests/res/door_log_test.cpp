@@ -76,8 +76,8 @@ struct LogFixture : ::testing::Test {
 TEST_F(LogFixture, CreatesThenAppendsWithNodeSubstitution) {
   s.NodeNumber = 7;
   SetLogName("q:\\ra*n.log");
-  WriteLogAt(s, "Carrier lost.", "12-21-26", "10:57:33");
-  WriteLogAt(s, "Keyboard inactivity timeout. User disconnected.", "01-01-27", "00:00:01");
+  WriteLogAt(s, s, s, s, s, s, "Carrier lost.", "12-21-26", "10:57:33");
+  WriteLogAt(s, s, s, s, s, s, "Keyboard inactivity timeout. User disconnected.", "01-01-27", "00:00:01");
   EXPECT_EQ(ReadFile(dir / "RA7.LOG"),
             "> 21-Dec 10:57:33 RA07 Carrier lost.\r\n"
             "> 01-Jan 00:00:01 RA07 Keyboard inactivity timeout. User disconnected.\r\n");
@@ -87,7 +87,7 @@ TEST_F(LogFixture, ExistingLogKeepsItsLinesInTheOtherStyle) {
   WriteFile(dir / "QUIV.LOG", std::string("+ 21 Dec 10:00:00 BBS  line of the BBS\r\n"));
   SetLogName("Q:\\QUIV.LOG");
   SetByte(s.Config.Bytes, config::LogStyle, 1);
-  WriteLogAt(s, "User disconnected after lockout message.", "12-21-26", "10:57:33");
+  WriteLogAt(s, s, s, s, s, s, "User disconnected after lockout message.", "12-21-26", "10:57:33");
   EXPECT_EQ(ReadFile(dir / "QUIV.LOG"),
             "+ 21 Dec 10:00:00 BBS  line of the BBS\r\n"
             "> 10:57:33  User disconnected after lockout message.\r\n");
@@ -99,12 +99,12 @@ TEST_F(LogFixture, WholePresetPathWinsOnlyWhileTheFieldHoldsItsStart) {
   s.LogPath = "Q:\\" + longName + "\\QUIV.LOG";
   SetLogName(s.LogPath);  // the field keeps its first 60 characters
   ASSERT_EQ(GetPString(s.Config.Bytes, config::LogFileName).size(), 60u);
-  EXPECT_EQ(LogFilePath(s), LogFileFor(s.LogPath, 1));
-  WriteLogAt(s, "x", "12-21-26", "10:57:33");
+  EXPECT_EQ(LogFilePath(s, s, s), LogFileFor(s.LogPath, 1));
+  WriteLogAt(s, s, s, s, s, s, "x", "12-21-26", "10:57:33");
   EXPECT_EQ(ReadFile(dir / (longName + "/QUIV.LOG")), "> 21-Dec 10:57:33 RA01 x\r\n");
 
   SetLogName("Q:\\RA.LOG");  // CONFIG.RA named its own log
-  EXPECT_EQ(LogFilePath(s), "Q:\\RA.LOG");
+  EXPECT_EQ(LogFilePath(s, s, s), "Q:\\RA.LOG");
 }
 
 // QUIV_LOG is the sysop's own Linux path: it beats CONFIG.RA's name and keeps its case.
@@ -126,7 +126,7 @@ TEST_F(LogFixture, TheSysopsLogPathWinsAsWritten) {
   SetLogName("Q:\\RA.LOG");
   s.NodeNumber = 2;
   s.LogOverride = dir.Dir() + "logs-*N.txt";
-  WriteLogAt(s, "Carrier lost.", "12-21-26", "10:57:33");
+  WriteLogAt(s, s, s, s, s, s, "Carrier lost.", "12-21-26", "10:57:33");
   EXPECT_EQ(ReadFile(dir / "logs-2.txt"), "> 21-Dec 10:57:33 RA02 Carrier lost.\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "RA.LOG"));
 }
@@ -136,26 +136,26 @@ TEST_F(LogFixture, UnwritableLogLosesTheLineAndNothingElse) {
   WriteFile(dir / "RO.LOG", std::string("kept\r\n"));
   std::filesystem::permissions(dir / "RO.LOG", std::filesystem::perms::owner_read);
   SetLogName("Q:\\RO.LOG");
-  WriteLogAt(s, "lost", "12-21-26", "10:57:33");
+  WriteLogAt(s, s, s, s, s, s, "lost", "12-21-26", "10:57:33");
   EXPECT_EQ(ReadFile(dir / "RO.LOG"), "kept\r\n");
 }
 
 TEST_F(LogFixture, LogThatCannotBeCreatedIsSkipped) {
   SetLogName("Q:\\MISSING\\DIR.LOG");
-  WriteLogAt(s, "lost", "12-21-26", "10:57:33");
+  WriteLogAt(s, s, s, s, s, s, "lost", "12-21-26", "10:57:33");
   EXPECT_FALSE(std::filesystem::exists(dir / "MISSING"));
 
   SetLogName("");
-  WriteLogAt(s, "lost", "12-21-26", "10:57:33");  // no name, no file, no failure
+  WriteLogAt(s, s, s, s, s, s, "lost", "12-21-26", "10:57:33");  // no name, no file, no failure
 }
 
 // A full disk loses that line only: no error is left behind for the next one.
 TEST_F(LogFixture, FullDiskLosesTheLineAndTheNextIsWritten) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP();
   SetLogName("/dev/full");
-  WriteLogAt(s, "lost", "12-21-26", "10:57:33");
+  WriteLogAt(s, s, s, s, s, s, "lost", "12-21-26", "10:57:33");
   SetLogName("Q:\\NEXT.LOG");
-  WriteLogAt(s, "kept", "12-21-26", "10:57:34");
+  WriteLogAt(s, s, s, s, s, s, "kept", "12-21-26", "10:57:34");
   EXPECT_EQ(ReadFile(dir / "NEXT.LOG"), "> 21-Dec 10:57:34 RA01 kept\r\n");
 }
 
@@ -169,13 +169,13 @@ struct ActivityFixture : LogFixture {
 
 TEST_F(ActivityFixture, WrittenCutTo70AndDeleted) {
   const std::string text80 = std::string(70, 'a') + std::string(10, 'b');
-  SetActivity(s, text80);
+  SetActivity(s, s, s, s, text80);
   EXPECT_EQ(ReadFile(dir / "UserDoes.3"), std::string(70, 'a') + "\r\n");
-  SetActivity(s, "Playing a door");  // truncates the old text
+  SetActivity(s, s, s, s, "Playing a door");  // truncates the old text
   EXPECT_EQ(ReadFile(dir / "UserDoes.3"), "Playing a door\r\n");
-  ClearActivity(s);
+  ClearActivity(s, s, s, s);
   EXPECT_FALSE(std::filesystem::exists(dir / "UserDoes.3"));
-  ClearActivity(s);  // already gone: ignored
+  ClearActivity(s, s, s, s);  // already gone: ignored
 }
 
 TEST_F(ActivityFixture, SemaphoreDirectoryWinsOverSystemDir) {
@@ -184,7 +184,7 @@ TEST_F(ActivityFixture, SemaphoreDirectoryWinsOverSystemDir) {
   semDir.pop_back();  // given without its separator
   SetPString(s.Config.Bytes, config::SemPath, semDir);
   s.NodeNumber = 12;
-  SetActivity(s, "x");
+  SetActivity(s, s, s, s, "x");
   EXPECT_EQ(ReadFile(sem / "UserDoes.12"), "x\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "UserDoes.12"));
 }
@@ -192,16 +192,16 @@ TEST_F(ActivityFixture, SemaphoreDirectoryWinsOverSystemDir) {
 TEST_F(ActivityFixture, SingleNodeWritesNothingButStillDeletes) {
   SetByte(s.Config.Bytes, config::MultiLine, 0);
   WriteFile(dir / "UserDoes.3", std::string("stale\r\n"));
-  SetActivity(s, "new");
+  SetActivity(s, s, s, s, "new");
   EXPECT_EQ(ReadFile(dir / "UserDoes.3"), "stale\r\n");
-  ClearActivity(s);
+  ClearActivity(s, s, s, s);
   EXPECT_FALSE(std::filesystem::exists(dir / "UserDoes.3"));
 }
 
 TEST_F(ActivityFixture, UnwritableDirectoryIsIgnored) {
   s.SystemDir = dir.Dir() + "nowhere/";
-  SetActivity(s, "x");
-  ClearActivity(s);
+  SetActivity(s, s, s, s, "x");
+  ClearActivity(s, s, s, s);
   EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
 }
 

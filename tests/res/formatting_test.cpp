@@ -47,7 +47,7 @@ TEST(FormatDate, LayoutsAndInvalidDates) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.Date) + " layout " + std::to_string(row.Layout));
-    EXPECT_EQ(FormatDate(s, row.Date, row.Layout), row.Want);
+    EXPECT_EQ(FormatDate(s, s, row.Date, row.Layout), row.Want);
   }
 }
 
@@ -56,7 +56,7 @@ TEST(FormatDate, CallerLayoutOutOfRangeMeansDayMonthName) {
     SCOPED_TRACE(callerLayout);
     DoorState s;
     SetByte(s.ExitInfo.Bytes, exitinfo::DateFormat, callerLayout);
-    EXPECT_EQ(FormatDate(s, "06-15-26", 0), "15-Jun-26");
+    EXPECT_EQ(FormatDate(s, s, "06-15-26", 0), "15-Jun-26");
   }
 }
 
@@ -72,10 +72,10 @@ TEST(FormatDate, MonthNamesComeFromTheLanguageAndAreNeverCut) {
       platform::DosFile::Open(dir / "GERMAN.RAL", platform::Access::Read, platform::Share::DenyWrite));
   ASSERT_TRUE(s.RalFile->IsOpen());
   s.PromptCount = 395;
-  EXPECT_EQ(FormatDate(s, "01-05-26", 4), "05-Januar-26");
-  EXPECT_EQ(FormatDate(s, "12-24-26", 4), "24-Dezember-26");
-  EXPECT_EQ(FormatDate(s, "02-05-26", 4), "05-Feb-26");  // empty in the file: built-in
-  EXPECT_EQ(FormatDate(s, "03-05-26", 4), "05-Mrz-26");
+  EXPECT_EQ(FormatDate(s, s, "01-05-26", 4), "05-Januar-26");
+  EXPECT_EQ(FormatDate(s, s, "12-24-26", 4), "24-Dezember-26");
+  EXPECT_EQ(FormatDate(s, s, "02-05-26", 4), "05-Feb-26");  // empty in the file: built-in
+  EXPECT_EQ(FormatDate(s, s, "03-05-26", 4), "05-Mrz-26");
   EXPECT_EQ(GetPrompt(s, 386), "`A14:Mrz");
   CloseLanguage(s);
 }

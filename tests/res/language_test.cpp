@@ -71,13 +71,13 @@ TEST_F(LanguageFixture, FindLanguageReadsTheWholeRecordDropDirFirst) {
   const std::string ral = WriteRal(sys / "ENGLISH.RAL", {{0, "Y Yes"}});
   records = {MakeRecord("English", ral, 3), MakeRecord("Missing", sys / "NONE.RAL", 5)};
   WriteLanguageRa(drop.Dir());
-  EXPECT_TRUE(FindLanguage(s, 1));
+  EXPECT_TRUE(FindLanguage(s, s, 1));
   EXPECT_EQ(s.LanguageRec, records[0]);  // every byte as read
-  EXPECT_FALSE(FindLanguage(s, 2));
+  EXPECT_FALSE(FindLanguage(s, s, 2));
   EXPECT_EQ(s.LanguageRec, records[1]);  // kept even though its file is missing
   const auto before = s.LanguageRec;
-  EXPECT_FALSE(FindLanguage(s, 3));  // beyond the last record
-  EXPECT_FALSE(FindLanguage(s, 0));
+  EXPECT_FALSE(FindLanguage(s, s, 3));  // beyond the last record
+  EXPECT_FALSE(FindLanguage(s, s, 0));
   EXPECT_EQ(s.LanguageRec, before);
 }
 
@@ -85,13 +85,13 @@ TEST_F(LanguageFixture, FindLanguageFallsBackToSystemDirAndIgnoresAShortRecord) 
   const std::string ral = WriteRal(sys / "ENGLISH.RAL", {{0, "x"}});
   records = {MakeRecord("English", ral, 1)};
   WriteLanguageRa(sys.Dir());
-  EXPECT_TRUE(FindLanguage(s, 1));
+  EXPECT_TRUE(FindLanguage(s, s, 1));
   std::string cut(records[0].Bytes.begin(), records[0].Bytes.end());
   cut.resize(400);
   WriteFile(sys / "LANGUAGE.RA", cut);
-  EXPECT_FALSE(FindLanguage(s, 1));
+  EXPECT_FALSE(FindLanguage(s, s, 1));
   std::filesystem::remove(sys / "LANGUAGE.RA");
-  EXPECT_FALSE(FindLanguage(s, 1));
+  EXPECT_FALSE(FindLanguage(s, s, 1));
 }
 
 TEST_F(LanguageFixture, CallersLanguageOpensAndServesPrompts) {
@@ -100,7 +100,7 @@ TEST_F(LanguageFixture, CallersLanguageOpensAndServesPrompts) {
   records = {MakeRecord("English", ral1, 1), MakeRecord("Dutch", ral2, 2)};
   WriteLanguageRa(drop.Dir());
   SetLanguage(2);
-  LoadLanguage(s, CountDelay);
+  LoadLanguage(s, s, s, s, s, CountDelay);
   EXPECT_EQ(Language(), 2);
   EXPECT_EQ(s.LanguageRec, records[1]);
   EXPECT_EQ(s.PromptCount, 2);
@@ -121,7 +121,7 @@ TEST_F(LanguageFixture, LanguageZeroIsLanguageOne) {
   records = {MakeRecord("English", ral, 1)};
   WriteLanguageRa(sys.Dir());
   SetLanguage(0);
-  LoadLanguage(s, CountDelay);
+  LoadLanguage(s, s, s, s, s, CountDelay);
   EXPECT_EQ(Language(), 1);
   EXPECT_EQ(GetPrompt(s, 1), "one");
 }
@@ -131,7 +131,7 @@ TEST_F(LanguageFixture, MissingRalFallsBackToLanguageOneKeepingTheNumber) {
   records = {MakeRecord("English", ral, 1), MakeRecord("Lost", sys / "LOST.RAL", 2)};
   WriteLanguageRa(drop.Dir());
   SetLanguage(2);
-  LoadLanguage(s, CountDelay);
+  LoadLanguage(s, s, s, s, s, CountDelay);
   EXPECT_EQ(Language(), 2);
   EXPECT_EQ(s.LanguageRec, records[0]);
   EXPECT_EQ(GetPrompt(s, 1), "one");
@@ -146,7 +146,7 @@ TEST_F(LanguageFixture, NoWorkingRecordUsesTheDefaultFile) {
   records = {MakeRecord("Lost", sys / "LOST.RAL", 1)};
   WriteLanguageRa(drop.Dir());
   SetLanguage(3);
-  LoadLanguage(s, CountDelay);
+  LoadLanguage(s, s, s, s, s, CountDelay);
   EXPECT_EQ(Language(), 0);
   EXPECT_EQ(GetPString(s.LanguageRec.Bytes, language::Name), "Default");
   EXPECT_EQ(RecordRal(), "ENGLISH.RAL");
@@ -164,7 +164,7 @@ TEST_F(LanguageFixture, DefaultNameLongerThanTheRecordFieldStillOpensThatFile) {
   const std::string longDir = sys.Dir() + std::string(60, 'L') + "/";
   std::filesystem::create_directory(longDir);
   s.DefaultRalFile = "  " + WriteRal(longDir + "ENGLISH.RAL", {{0, "far away"}}) + " ";
-  LoadLanguage(s, CountDelay);  // no LANGUAGE.RA at all
+  LoadLanguage(s, s, s, s, s, CountDelay);  // no LANGUAGE.RA at all
   EXPECT_EQ(GetPrompt(s, 1), "far away");
   EXPECT_EQ(RecordRal(), Trim(s.DefaultRalFile).substr(0, 60));
   CloseLanguage(s);
@@ -180,7 +180,7 @@ TEST_F(LanguageFixture, NothingOpensWarnsLogsAndUsesBuiltInTexts) {
     t.DefaultRalFile = defaultRal;
     std::filesystem::remove(sys / "QUIV.LOG");
     gDelays = 0;
-    LoadLanguage(t, CountDelay);
+    LoadLanguage(t, t, t, t, t, CountDelay);
     EXPECT_EQ(t.PromptCount, 0);
     EXPECT_EQ(GetPrompt(t, 68), "YN= Continue? [Yes/no/=]");
     EXPECT_EQ(GetPrompt(t, 72), "");
@@ -200,7 +200,7 @@ TEST_F(LanguageFixture, NothingOpensWarnsLogsAndUsesBuiltInTexts) {
 TEST_F(LanguageFixture, WarningsOffIsSilent) {
   s.LanguageWarnings = false;
   s.DefaultRalFile = "";
-  LoadLanguage(s, CountDelay);
+  LoadLanguage(s, s, s, s, s, CountDelay);
   EXPECT_EQ(gDelays, 0);
   EXPECT_EQ(Screen(s, 2), "\n\n");
   EXPECT_FALSE(std::filesystem::exists(sys / "QUIV.LOG"));
@@ -212,7 +212,7 @@ TEST_F(LanguageFixture, WarningsOffIsSilent) {
 TEST_F(LanguageFixture, HostModeIsSilentWithoutALanguageFile) {
   s.Host = HostSetup{};
   s.DefaultRalFile = "NOPE.RAL";
-  LoadLanguage(s, CountDelay);
+  LoadLanguage(s, s, s, s, s, CountDelay);
   EXPECT_EQ(gDelays, 0);
   EXPECT_EQ(Screen(s, 2), "\n\n");
   EXPECT_FALSE(std::filesystem::exists(sys / "QUIV.LOG"));
@@ -226,7 +226,7 @@ TEST_F(LanguageFixture, HostModeIsSilentWithoutALanguageFile) {
   t.SystemDir = s.SystemDir;
   t.Config = s.Config;
   t.DefaultRalFile = "NOPE.RAL";
-  LoadLanguage(t, CountDelay);
+  LoadLanguage(t, t, t, t, t, CountDelay);
   EXPECT_EQ(gDelays, 2);
   EXPECT_EQ(Screen(t, 1), "Unable to use requested .RAL file. Trying language 1.\n");
   EXPECT_TRUE(std::filesystem::exists(sys / "QUIV.LOG"));
@@ -238,7 +238,7 @@ TEST_F(LanguageFixture, RalFileThatCannotBeReadIsFatal) {
   records = {MakeRecord("Broken", sys / "BROKEN.RAL", 1)};
   WriteLanguageRa(sys.Dir());
   try {
-    LoadLanguage(s, CountDelay);
+    LoadLanguage(s, s, s, s, s, CountDelay);
     FAIL() << "no run-time error";
   } catch (const RunTimeFailure& f) {
     EXPECT_EQ(f.ErrorNumber, 100);
@@ -250,7 +250,7 @@ TEST_F(LanguageFixture, ReadErrorAfterLoadingGivesAnEmptyPrompt) {
   const std::string ral = WriteRal(sys / "ENGLISH.RAL", {{0, "first"}, {0, "second"}, {0, "third"}});
   records = {MakeRecord("English", ral, 1)};
   WriteLanguageRa(sys.Dir());
-  LoadLanguage(s, CountDelay);
+  LoadLanguage(s, s, s, s, s, CountDelay);
   ASSERT_EQ(s.PromptCount, 3);
   EXPECT_EQ(GetPrompt(s, 3), "third");  // the last runs to the end of the file
   std::filesystem::resize_file(ral, 10);  // cut under our feet, inside the table

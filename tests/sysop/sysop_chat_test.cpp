@@ -255,7 +255,7 @@ TEST_F(SysopChatTest, APlainCallerGetsALineChat) {
   s.PromptCount = 71;
   s.PromptColours = true;
   s.AnsiOn = false;
-  SetActivity(s, "Playing a game");
+  SetActivity(s, s, s, s, "Playing a game");
   std::string activityDuring;
   sysop.OnKey = [&](std::uint8_t) { activityDuring = s.ActivityText; };
   DrawDoorScreen();
