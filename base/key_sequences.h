@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/key_codes.h"
+
 namespace quiv {
 
 struct SequenceKey {
@@ -18,25 +20,18 @@ struct SequenceKey {
 
 // ESC [ x and ESC O x.
 inline constexpr std::array kFinalKeys{
-    SequenceKey{'A', 0x48},  // Up
-    SequenceKey{'B', 0x50},  // Down
-    SequenceKey{'C', 0x4D},  // Right
-    SequenceKey{'D', 0x4B},  // Left
-    SequenceKey{'H', 0x47},  // Home
-    SequenceKey{'F', 0x4F},  // End (xterm)
-    SequenceKey{'K', 0x4F},  // End (BBS terminals)
+    SequenceKey{'A', kScanUp},    SequenceKey{'B', kScanDown}, SequenceKey{'C', kScanRight},
+    SequenceKey{'D', kScanLeft},  SequenceKey{'H', kScanHome},
+    SequenceKey{'F', kScanEnd},   // xterm
+    SequenceKey{'K', kScanEnd},   // BBS terminals
 };
 
 // ESC [ n ~, n of one digit.
 inline constexpr std::array kTildeKeys{
-    SequenceKey{1, 0x47},  // Home
-    SequenceKey{2, 0x52},  // Ins
-    SequenceKey{3, 0x53},  // Del
-    SequenceKey{4, 0x4F},  // End
-    SequenceKey{5, 0x49},  // PgUp
-    SequenceKey{6, 0x51},  // PgDn
-    SequenceKey{7, 0x47},  // Home (rxvt)
-    SequenceKey{8, 0x4F},  // End (rxvt)
+    SequenceKey{1, kScanHome}, SequenceKey{2, kScanIns},  SequenceKey{3, kScanDel},
+    SequenceKey{4, kScanEnd},  SequenceKey{5, kScanPgUp}, SequenceKey{6, kScanPgDn},
+    SequenceKey{7, kScanHome},  // rxvt
+    SequenceKey{8, kScanEnd},   // rxvt
 };
 
 // The scan code of code in table, or -1.

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   screen.Cells.assign(f.Width(), '?');
   screen.Apply(f.Draw());
   for (std::size_t i = 1; i < size; ++i) {
-    quiv::FieldKey key{data[i], 0};
+    quiv::PcKey key{data[i], 0};
     if (data[i] == 0xE0 && i + 1 < size) key = {0, data[++i]};
     const bool editing = f.Status() == quiv::FieldEditor::State::Editing;
     const auto edits = f.Feed(key);

@@ -11,9 +11,9 @@
 #include "platform/terminal_keys.h"
 
 namespace {
-std::vector<quiv::platform::PcKey> Decode(const std::uint8_t* data, std::size_t size, int pause) {
+std::vector<quiv::PcKey> Decode(const std::uint8_t* data, std::size_t size, int pause) {
   quiv::platform::TerminalKeyDecoder d;
-  std::vector<quiv::platform::PcKey> out;
+  std::vector<quiv::PcKey> out;
   for (std::size_t i = 0; i < size; ++i) {
     d.Feed(data[i]);
     d.Elapsed(pause);

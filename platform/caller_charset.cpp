@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "base/ascii_case.h"
+#include "base/key_codes.h"
 #include "platform/cp437.h"
 
 namespace quiv::platform {
 namespace {
-constexpr std::uint8_t kEsc = 0x1B;
 constexpr char kUnknown = '?';
 
 bool IsFinalByte(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }

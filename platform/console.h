@@ -12,7 +12,7 @@
 #include <span>
 #include <string>
 
-#include "platform/pc_key.h"
+#include "base/pc_key.h"
 #include "platform/poller.h"
 
 namespace quiv::platform {

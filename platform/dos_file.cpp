@@ -115,7 +115,7 @@ std::optional<std::string> MapDosPath(std::string_view dosPath) {
   if (p.size() >= 2 && p[1] == ':' &&
       ((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z'))) {
     std::string var = "QUIV_DRIVE_";
-    var += static_cast<char>(p[0] >= 'a' ? p[0] - 32 : p[0]);
+    var += AsciiUpper(p[0]);
     const char* root = std::getenv(var.c_str());
     std::string base = root && *root ? root : "/";
     if (base.back() != '/') base += '/';

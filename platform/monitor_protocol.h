@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/pc_key.h"
+#include "base/pc_key.h"
 
 namespace quiv::platform {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/monitor_protocol.h"
-#include "platform/pc_key.h"
+#include "base/pc_key.h"
 
 #include "platform/poller.h"
 

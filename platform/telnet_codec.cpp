@@ -7,6 +7,8 @@
 // libtelnet.h uses size_t without including its header.
 #include <libtelnet.h>
 
+#include "base/key_codes.h"
+
 namespace quiv::platform {
 namespace {
 // What we take part in; libtelnet refuses everything else (WONT/DONT) and, keeping the
@@ -56,7 +58,6 @@ void TelnetCodec::Send(std::span<const std::uint8_t> data) {
   if (!telnet_ || data.empty()) return;
   if (heldCr_ && data.front() == '\n') {
     heldCr_ = false;
-    static constexpr std::uint8_t kCr = '\r';
     Escaped(&kCr, 1);
   }
   Flush();

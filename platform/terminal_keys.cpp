@@ -3,21 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "base/key_codes.h"
 #include "base/key_sequences.h"
 #include "platform/cp437.h"
 
 namespace quiv::platform {
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::uint8_t kBackspace = 0x08;
 constexpr std::size_t kMaxParams = 16;  // longer is garbage: the sequence is dropped
-
-// Alt + letter: the PC scan code of the letter's key.
-constexpr std::array<std::uint8_t, 26> kLetterScan{
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,  // A-M
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // N-Z
-};
 
 // Modifier of an xterm sequence (second parameter - 1: bit 0 Shift, 1 Alt, 2 Ctrl).
 enum class Mod : std::uint8_t { None, Shift, Ctrl, Alt };
@@ -35,12 +28,12 @@ constexpr std::array<FKey, 12> kFKeys{{
 
 // Editing keys with Ctrl: the plain key's scan code (base/key_sequences.h) -> Ctrl's.
 constexpr std::array kCtrlEditKeys{
-    SequenceKey{0x4D, 0x74},  // Ctrl-Right
-    SequenceKey{0x4B, 0x73},  // Ctrl-Left
-    SequenceKey{0x47, 0x77},  // Ctrl-Home
-    SequenceKey{0x4F, 0x75},  // Ctrl-End
-    SequenceKey{0x49, 0x84},  // Ctrl-PgUp
-    SequenceKey{0x51, 0x76},  // Ctrl-PgDn
+    SequenceKey{kScanRight, kScanCtrlRight},
+    SequenceKey{kScanLeft, kScanCtrlLeft},
+    SequenceKey{kScanHome, 0x77},  // Ctrl-Home
+    SequenceKey{kScanEnd, 0x75},   // Ctrl-End
+    SequenceKey{kScanPgUp, 0x84},  // Ctrl-PgUp
+    SequenceKey{kScanPgDn, 0x76},  // Ctrl-PgDn
 };
 
 // Function keys beside the editing keys' sequences: CSI n ~ (n -> F1 = 0) and the final
@@ -123,7 +116,7 @@ void TerminalKeyDecoder::Feed(std::uint8_t b) {
 void TerminalKeyDecoder::Ground(std::uint8_t b) {
   if (b == kEsc) {
     state_ = State::Escape;
-  } else if (b == 0x7F) {
+  } else if (b == kDel) {
     Key(kBackspace);
   } else if (b < 0x80) {
     Key(b);
@@ -160,7 +153,7 @@ void TerminalKeyDecoder::Escape(std::uint8_t b) {
     state_ = State::Ground;
     if (meta_) Key(kEsc);
     meta_ = false;
-    Extended(kLetterScan[static_cast<std::size_t>((b | 0x20) - 'a')]);
+    Extended(AltLetterScan(static_cast<char>(b)));
   } else if (b >= '0' && b <= '9') {
     state_ = State::Ground;
     if (meta_) Key(kEsc);
@@ -213,7 +206,7 @@ void TerminalKeyDecoder::Ss3(std::uint8_t b) {
     return;
   }
   // ESC O and something else: that was Alt-O, typed before the byte.
-  Extended(kLetterScan['o' - 'a']);
+  Extended(AltLetterScan('O'));
   Ground(b);
 }
 
@@ -253,7 +246,7 @@ void TerminalKeyDecoder::Elapsed(int ms) {
       if (meta_) Key(kEsc);
       break;
     case State::Ss3:
-      if (params_.empty()) Extended(kLetterScan['o' - 'a']);
+      if (params_.empty()) Extended(AltLetterScan('O'));
       break;
     case State::Csi:
       if (params_.empty()) {  // ESC [ typed by hand

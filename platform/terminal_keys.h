@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/pc_key.h"
+#include "base/pc_key.h"
 #include "platform/utf8.h"
 
 namespace quiv::platform {

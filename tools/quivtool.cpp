@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "base/parse_int.h"
 #include "kit/bbsfiles/dor_info.h"
 #include "kit/bbsfiles/record_text.h"
@@ -75,7 +76,7 @@ int Fail(const std::string& message) {
 bool IsDorInfo(std::string_view nameOrPath) {
   const std::size_t cut = nameOrPath.find_last_of("/\\");
   std::string base(cut == std::string_view::npos ? nameOrPath : nameOrPath.substr(cut + 1));
-  for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : base) c = quiv::AsciiUpper(c);
   return base == "DORINFO" || base == "DORINFO1.DEF" ||
          (base.size() == 12 && base.starts_with("DORINFO") && base.ends_with(".DEF"));
 }

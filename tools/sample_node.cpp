@@ -4,6 +4,8 @@
 #include <ctime>
 #include <string_view>
 
+#include "base/ascii_case.h"
+#include "base/cp437_case.h"
 #include "kit/bbsfiles/config_layout.h"
 #include "kit/bbsfiles/exit_info_layout.h"
 #include "kit/bbsfiles/language_layout.h"
@@ -34,13 +36,13 @@ std::string TimeNow() {
   return buf;
 }
 
-// "Sample Caller" -> "SAMPLE", "CALLER" as DORINFO1.DEF spells them.
+// "Sample Caller" -> "SAMPLE", "CALLER" as DORINFO1.DEF spells them (code page 437: ä is Ä).
 std::pair<std::string, std::string> SplitName(std::string_view name) {
   const std::size_t space = name.find(' ');
   std::string first(name.substr(0, space));
   std::string last(space == std::string_view::npos ? "" : name.substr(space + 1));
   for (auto* s : {&first, &last})
-    std::transform(s->begin(), s->end(), s->begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(s->begin(), s->end(), s->begin(), Cp437Upper);
   return {first, last};
 }
 
@@ -270,7 +272,7 @@ bool WriteSampleNode(const SampleNodeOptions& o, std::vector<std::string>& envir
   char drive = o.Drive;
   if (!drive && (sysDos + "ENGLISH.RAL").size() > kPathField) drive = 'Q';
   if (drive) {
-    drive = static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
+    drive = AsciiUpper(drive);
     sysDos = std::string(1, drive) + ":/system/";
   }
 

@@ -3,20 +3,20 @@
 #include <array>
 
 #include "base/key_sequences.h"
-#include "kit/util/key_codes.h"
+#include "base/key_codes.h"
 
 namespace quiv {
 namespace {
 
 // Single control bytes -> scan code.
 constexpr std::array kControlKeys{
-    SequenceKey{0x01 /* ^A */, 0x73},  // Ctrl-Left, word left
-    SequenceKey{0x03 /* ^C */, 0x51},  // PgDn
-    SequenceKey{0x06 /* ^F */, 0x74},  // Ctrl-Right, word right
-    SequenceKey{0x07 /* ^G */, 0x53},  // Del
-    SequenceKey{0x12 /* ^R */, 0x49},  // PgUp
-    SequenceKey{0x16 /* ^V */, 0x52},  // Ins
-    SequenceKey{0x7F /* DEL */, 0x53},  // Del
+    SequenceKey{0x01 /* ^A */, kScanCtrlLeft},   // word left
+    SequenceKey{0x03 /* ^C */, kScanPgDn},
+    SequenceKey{0x06 /* ^F */, kScanCtrlRight},  // word right
+    SequenceKey{0x07 /* ^G */, kScanDel},
+    SequenceKey{0x12 /* ^R */, kScanPgUp},
+    SequenceKey{0x16 /* ^V */, kScanIns},
+    SequenceKey{kDel, kScanDel},
 };
 
 void Extended(std::string& out, int scan) {

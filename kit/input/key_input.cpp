@@ -10,7 +10,7 @@
 #include "kit/res/language.h"
 #include "kit/term/door_output.h"
 #include "kit/util/program_end.h"
-#include "kit/util/key_codes.h"
+#include "base/key_codes.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/poller.h"
@@ -18,11 +18,9 @@
 namespace quiv {
 namespace {
 
-constexpr std::uint8_t kF1 = 0x3B;
-constexpr std::uint8_t kF7 = 0x41;
-constexpr std::uint8_t kF8 = 0x42;
-constexpr std::uint8_t kF9 = 0x43;
-constexpr std::uint8_t kF10 = 0x44;
+constexpr std::uint8_t kF7 = FunctionKeyScan(7);
+constexpr std::uint8_t kF8 = FunctionKeyScan(8);
+constexpr std::uint8_t kF9 = FunctionKeyScan(9);
 constexpr unsigned kMsPerTick = 55;
 constexpr int kEscPollMs = 10;
 
@@ -62,8 +60,8 @@ void TakeLocalKey(InputState& s) {
     return;
   }
   const std::uint8_t scan = key->Scan;
-  const bool statusKey = scan >= kF1 && scan <= kF10;
-  if (!(scan >= kF1 && scan <= kF7) && scan != kF10) {
+  const bool statusKey = scan >= kScanF1 && scan <= kScanF10;
+  if (!(scan >= kScanF1 && scan <= kF7) && scan != kScanF10) {
     const HotKeyHandler handler = scan < kKeyHookCount ? s.KeyHookTable[scan] : nullptr;
     if (handler && s.HotKeysEnabled) {
       HandlerScope scope(s);
@@ -211,13 +209,12 @@ std::uint8_t GetKey(InputState& s) {
   return key;
 }
 
-EditKey GetEditKey(InputState& s) {
-  constexpr std::uint8_t kDelScan = 0x53;
+PcKey GetEditKey(InputState& s) {
   const std::uint8_t key = GetKey(s);
   if (key != 0) return {key, 0};
   const bool local = s.LastKeyLocal;
   const std::uint8_t scan = GetKey(s);
-  if (scan == kDelScan && !local) return {kBackspace, 0};
+  if (scan == kScanDel && !local) return {kBackspace, 0};
   return {0, scan};
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/pc_key.h"
 #include "kit/input/input_slices.h"
 
 namespace quiv {
@@ -22,12 +23,7 @@ std::uint8_t GetKey(InputState& s);
 // A key for an edit field: as GetKey, but an extended key comes whole (Char 0 and its Scan),
 // and the caller's Del is the Backspace (08h) it was typed as: most telnet clients and
 // terminals send 7Fh for Backspace, which the key stream gives as Del.
-struct EditKey {
-  std::uint8_t Char = 0;  // the character; 0 for an extended key
-  std::uint8_t Scan = 0;  // an extended key's scan code, else 0
-};
-// Waits for a key as GetKey does and gives it as an EditKey (above).
-EditKey GetEditKey(InputState& s);
+PcKey GetEditKey(InputState& s);
 // Drops every key waiting on both keyboards (a caller's ESC still being timed included).
 void FlushKeys(InputState& s);
 // Reads keys until one is in set (exact); an extended key counts as its 0.

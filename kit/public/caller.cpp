@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "base/ascii_case.h"
 #include "kit/bbsfiles/exit_info_layout.h"
 #include "kit/core/door_state.h"
 #include "kit/input/watchdog.h"
@@ -21,7 +22,7 @@ std::int32_t Long32(long v) { return static_cast<std::int32_t>(std::clamp<long>(
 
 // Flag n of set A-D: the byte of the set, bit n - 1 (as FlagString shows them).
 int FlagByte(char set) {
-  const char u = set >= 'a' && set <= 'd' ? static_cast<char>(set - 'a' + 'A') : set;
+  const char u = AsciiUpper(set);
   return u >= 'A' && u <= 'D' ? u - 'A' : -1;
 }
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "base/ascii_case.h"
+
 namespace quiv {
 namespace {
 
@@ -59,7 +61,7 @@ std::string Digits(unsigned long long v, char type) {
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, base);
   std::string out(buf, end);
   if (type == 'X')
-    for (char& c : out) c = static_cast<char>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c);
+    for (char& c : out) c = AsciiUpper(c);
   return out;
 }
 

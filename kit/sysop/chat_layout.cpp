@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kit/util/key_codes.h"
+#include "base/key_codes.h"
 
 namespace quiv {
 namespace {

@@ -22,7 +22,7 @@
 #include "kit/util/program_end.h"
 #include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
-#include "kit/util/key_codes.h"
+#include "base/key_codes.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/poller.h"

@@ -21,13 +21,13 @@
 #include "kit/term/screen_save.h"
 #include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
-#include "kit/util/key_codes.h"
+#include "base/key_codes.h"
 #include "platform/console.h"
 
 namespace quiv {
 namespace {
 
-constexpr std::uint8_t kAltC = 0x2E;
+constexpr std::uint8_t kAltC = AltLetterScan('C');
 constexpr std::uint32_t kTicksPerSecond = 18;
 constexpr std::uint16_t kBreakInPrompt = 69;
 constexpr std::uint16_t kChatEndedPrompt = 71;
@@ -146,7 +146,7 @@ std::optional<SideKey> NextChatKey(SysopState& s) {
     if (NoSysop(s, s)) return std::nullopt;  // a monitor gone, say: nobody is left to end it
     ReleaseTimeSlice(s);
   }
-  const EditKey k = GetEditKey(s);
+  const PcKey k = GetEditKey(s);
   const bool local = s.LastKeyLocal;
   if (local && (k.Char == kEsc || (k.Char == 0 && k.Scan == kAltC))) return std::nullopt;
   return SideKey{local ? ChatSide::Sysop : ChatSide::Caller, k.Char};
@@ -260,7 +260,7 @@ bool PageSysop(SysopState& s) {
       const std::uint32_t start = ReadBiosTicks(s);
       while (!answered && !givenUp) {
         if (KeyAvailable(s)) {
-          const EditKey k = GetEditKey(s);
+          const PcKey k = GetEditKey(s);
           if (s.LastKeyLocal && k.Char == 0 && k.Scan == kAltC) answered = true;
           else if (k.Char == kEsc) givenUp = true;  // Esc from either side ends the page
           continue;

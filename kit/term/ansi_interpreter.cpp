@@ -9,7 +9,7 @@
 #endif
 
 #include "kit/term/remote_codes.h"
-#include "kit/util/key_codes.h"
+#include "base/key_codes.h"
 
 namespace quiv {
 

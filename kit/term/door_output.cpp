@@ -10,7 +10,7 @@
 #include "kit/term/remote_encoder.h"
 #include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
-#include "kit/util/key_codes.h"
+#include "base/key_codes.h"
 
 namespace quiv {
 namespace {

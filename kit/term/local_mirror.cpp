@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/key_codes.h"
 #include "kit/term/ansi_interpreter.h"
 #include "kit/term/term_slices.h"
 #include "platform/console.h"
@@ -16,7 +17,6 @@ namespace quiv {
 
 namespace {
 
-constexpr std::uint8_t kEsc = 0x1B;
 // ESC [ 2 J clears the window whatever came before it: the ESC starts a sequence afresh and
 // the "[" clears the parameters. Other spellings of the clear are merely kept like text.
 constexpr std::string_view kClear = "\x1B[2J";

@@ -1,12 +1,12 @@
 #include "kit/term/remote_codes.h"
 
 #include <cstdlib>
+#include "base/key_codes.h"
 
 namespace quiv {
 
 namespace {
 
-constexpr char kEsc = '\x1B';
 constexpr char kCtrlV = '\x16';
 
 std::string AvatarAttribute(std::uint8_t from, std::uint8_t to) {

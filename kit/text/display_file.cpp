@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/key_codes.h"
 #include "kit/bbsfiles/language_layout.h"
 #include "kit/text/page_counter.h"
 #include "kit/util/program_end.h"
@@ -21,7 +22,6 @@ constexpr std::size_t kMorePromptTextStart = 4;
 constexpr std::uint16_t kCarrierAndEmpty = 0x4080;
 constexpr std::uint16_t kCarrierOnly = 0x0080;
 constexpr int kDiskReadError = 100;
-constexpr char kEnter = '\x0D';
 // A key wakes the wait at once, and so does the link when the output it holds has gone: a
 // wait is a whole tick that something else ends.
 constexpr int kKeyWaitMs = 55;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "base/cp437_case.h"
-#include "kit/util/key_codes.h"
+#include "base/key_codes.h"
 
 namespace quiv {
 namespace {
@@ -102,7 +102,7 @@ void FieldEditor::Type(std::uint8_t ch, std::vector<FieldEdit>& out) {
   }
 }
 
-std::vector<FieldEdit> FieldEditor::Feed(FieldKey key) {
+std::vector<FieldEdit> FieldEditor::Feed(PcKey key) {
   std::vector<FieldEdit> out;
   if (state_ != State::Editing) return out;
   const auto move = [&](std::size_t slot) {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/pc_key.h"
+
 namespace quiv {
 
 // A date as the BBS writes it: MM-DD-YY.
@@ -47,19 +49,6 @@ struct FieldEdit {
   bool operator==(const FieldEdit&) const = default;
 };
 
-// A key as the kit's edit-key stream gives it: a character, or 0 and a PC scan code.
-struct FieldKey {
-  std::uint8_t Char = 0;  // the character, 0 for an extended key
-  std::uint8_t Scan = 0;  // an extended key's scan code
-};
-
-inline constexpr std::uint8_t kScanHome = 0x47;   // Home: the field's start
-inline constexpr std::uint8_t kScanLeft = 0x4B;   // Left
-inline constexpr std::uint8_t kScanRight = 0x4D;  // Right
-inline constexpr std::uint8_t kScanEnd = 0x4F;    // End: after the text
-inline constexpr std::uint8_t kScanIns = 0x52;    // Ins: insert or overwrite
-inline constexpr std::uint8_t kScanDel = 0x53;    // Del: the character under the cursor
-
 // One field being edited: keys in, screen edits out, its text and state to ask.
 class FieldEditor {
  public:
@@ -74,7 +63,7 @@ class FieldEditor {
   // One key: Enter accepts, Esc cancels (the default is shown again), 08h and 7Fh take the
   // character left of the cursor, Del (0 53h) the one under it; Left, Right, Home, End move;
   // Ins switches between inserting (the start) and overwriting. Keys after the end are ignored.
-  std::vector<FieldEdit> Feed(FieldKey key);
+  std::vector<FieldEdit> Feed(PcKey key);
 
   // Editing, accepted or cancelled.
   State Status() const { return state_; }

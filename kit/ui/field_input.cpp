@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/cp437_case.h"
+#include "base/key_codes.h"
 #include "kit/res/language.h"
 #include "kit/term/door_output.h"
 #include "kit/term/formatted_output.h"
@@ -13,7 +14,6 @@ namespace quiv {
 namespace {
 
 constexpr std::size_t kWidestField = 79;  // the cursor after the last column stays on the row
-constexpr char kEnter = '\r';
 
 // Puts a field's edits on both screens. The field's own cells are mirrored here, so that a
 // plain caller's cursor can go right by writing them again (it has no other way) and any
@@ -83,7 +83,7 @@ std::optional<std::string> EditField(TextState& s, FieldSpec spec) {
   FieldPainter painter(s, width);
   painter.Apply(editor.Draw());
   while (editor.Status() == FieldEditor::State::Editing) {
-    const EditKey key = GetEditKey(s);
+    const PcKey key = GetEditKey(s);
     painter.Apply(editor.Feed({key.Char, key.Scan}));
   }
   // The cursor goes after the text, out of the field's colour.
@@ -97,7 +97,7 @@ std::optional<std::string> EditField(TextState& s, FieldSpec spec) {
 
 char GetAnswer(TextState& s, std::string_view keys, char onEnter) {
   for (;;) {
-    const EditKey key = GetEditKey(s);
+    const PcKey key = GetEditKey(s);
     if (key.Char == 0) continue;
     const char typed = static_cast<char>(key.Char);
     if (typed == kEnter && onEnter != 0 && keys.find(onEnter) != std::string_view::npos) return onEnter;

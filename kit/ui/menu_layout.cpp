@@ -3,14 +3,11 @@
 #include <algorithm>
 
 #include "base/cp437_case.h"
-#include "kit/util/key_codes.h"
+#include "base/key_codes.h"
 
 namespace quiv {
 
 namespace {
-
-constexpr std::uint8_t kScanHome = 0x47, kScanUp = 0x48, kScanPgUp = 0x49;
-constexpr std::uint8_t kScanEnd = 0x4F, kScanDown = 0x50, kScanPgDn = 0x51;
 
 bool LetterOrDigit(char c) { return Cp437IsLetter(c) || (c >= '0' && c <= '9'); }
 

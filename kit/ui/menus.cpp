@@ -36,7 +36,7 @@ int LineMenu(TextState& s, const std::vector<MenuItem>& items, std::string_view 
   Write(s, "> ");
   MenuCursor cursor(HotKeys(items), static_cast<int>(items.size()), selected);
   for (;;) {
-    const EditKey key = GetEditKey(s);
+    const PcKey key = GetEditKey(s);
     if (key.Char == 0) continue;  // arrows move nothing the caller can see
     const MenuStep step = cursor.Key(key.Char, key.Scan);
     if (step == MenuStep::Cancelled) {
@@ -70,7 +70,7 @@ int PopupMenu(TextState& s, const std::vector<MenuItem>& items, std::string_view
     // The terminal's cursor rests on the highlighted item, where a reader's eye is.
     MoveCursor(s, static_cast<std::uint8_t>(place.Left + 2),
                static_cast<std::uint8_t>(place.Top + 1 + cursor.Selected() - cursor.First()));
-    const EditKey key = GetEditKey(s);
+    const PcKey key = GetEditKey(s);
     const MenuStep step = cursor.Key(key.Char, key.Scan);
     if (step == MenuStep::Chosen) {
       result = cursor.Selected();

@@ -1,12 +1,11 @@
 #include "kit/util/dos_text.h"
 
 #include <array>
+#include "base/key_codes.h"
 
 namespace quiv {
 
 namespace {
-constexpr std::uint8_t kCr = 0x0D;
-constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kCtrlZ = 0x1A;
 constexpr std::array<std::uint8_t, 3> kUtf8Bom{0xEF, 0xBB, 0xBF};
 const std::string kNoLine;

@@ -92,6 +92,15 @@ def test_sample_node_terminal_bits(quivtool, tmp_path, flags, attribute, attribu
     assert (exitinfo["Attribute"], exitinfo["Attribute2"]) == (str(attribute), str(attribute2))
 
 
+def test_dorinfo_names_are_upper_case_in_code_page_437(quivtool, tmp_path):
+    # The caller's name as the BBS writes it, in its code page: \x94 is ö, \x99 Ö.
+    node = tmp_path / "n"
+    r = subprocess.run([quivtool, "sample-node", node, "--name", b"J\x94rg M\x81ller"], capture_output=True, timeout=30)
+    assert r.returncode == 0, r.stderr.decode(errors="replace")
+    lines = (node / "DORINFO1.DEF").read_bytes().split(b"\r\n")
+    assert lines[6:8] == [b"J\x99RG", b"M\x9aLLER"]
+
+
 def test_short_directory_is_named_as_it_stands(quivtool):
     import tempfile
     with tempfile.TemporaryDirectory(dir="/tmp") as d:

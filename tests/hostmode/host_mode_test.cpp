@@ -45,7 +45,7 @@ class SeenConsole final : public platform::Console {
  public:
   bool IsHeadless() const override { return false; }
   void Render(std::span<const std::uint8_t, 4000>, int, int) override {}
-  std::optional<platform::PcKey> ReadKey() override { return std::nullopt; }
+  std::optional<PcKey> ReadKey() override { return std::nullopt; }
   bool KeyWaiting() override { return false; }
 };
 

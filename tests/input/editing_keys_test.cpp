@@ -53,7 +53,7 @@ TEST(EditingKeys, BothKeyboardsReadEveryFormAlike) {
     for (const char c : row.In) sysop.Feed(static_cast<std::uint8_t>(c));
     const auto key = sysop.Next();
     ASSERT_TRUE(key.has_value());
-    EXPECT_EQ(*key, (platform::PcKey{0, row.Scan}));
+    EXPECT_EQ(*key, (PcKey{0, row.Scan}));
     EXPECT_FALSE(sysop.Next().has_value());
   }
 }

@@ -14,7 +14,6 @@ namespace quiv {
 namespace {
 
 using namespace std::string_literals;
-using platform::PcKey;
 
 class KeyInputTest : public testing::ClockTest {
  protected:

@@ -80,9 +80,9 @@ class SysopKeys final : public platform::Console {
     return !keys_.empty() && (!link_ || link_->In.empty()) && door_.RemoteKeys.empty() &&
            door_.LocalKeys.empty() && (!Ready || Ready());
   }
-  std::optional<platform::PcKey> ReadKey() override {
+  std::optional<PcKey> ReadKey() override {
     if (!KeyWaiting()) return std::nullopt;
-    const platform::PcKey k = keys_.front();
+    const PcKey k = keys_.front();
     keys_.pop_front();
     if (OnKey) OnKey(k.Char);
     return k;
@@ -91,7 +91,7 @@ class SysopKeys final : public platform::Console {
  private:
   ChatLink* const& link_;
   const DoorState& door_;
-  std::deque<platform::PcKey> keys_;
+  std::deque<PcKey> keys_;
 };
 
 // An open ANSI call on COM1 with the sysop at the console.

@@ -42,11 +42,11 @@ class ScriptedConsole final : public platform::Console {
 
   bool IsHeadless() const override { return Headless; }
   void Render(std::span<const std::uint8_t, 4000>, int, int) override {}
-  std::optional<platform::PcKey> ReadKey() override {
+  std::optional<PcKey> ReadKey() override {
     if (pushed_.empty()) return std::nullopt;
     ++Reads;
     if (OnRead) OnRead();
-    const platform::PcKey k = pushed_.front();
+    const PcKey k = pushed_.front();
     pushed_.pop_front();
     return k;
   }

@@ -140,7 +140,7 @@ TEST_F(DoorOutputTest, CentringMovesTheCursorFirst) {
 TEST_F(DoorOutputTest, AbortKeysStopTheDisplay) {
   struct Row {
     const char* Name;
-    std::vector<platform::PcKey> Keys;
+    std::vector<PcKey> Keys;
     std::string Shown;
     std::string LocalKeysAfter;
     bool Aborted;

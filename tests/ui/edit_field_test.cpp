@@ -1,5 +1,7 @@
 #include "kit/ui/edit_field.h"
 
+#include "base/key_codes.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,8 +14,8 @@ using Kind = FieldEdit::Kind;
 
 // Keys written as text: <L> <R> <H> <E> <I> <D> are Left, Right, Home, End, Ins and the
 // sysop's Del (0 and a scan code); every other character is itself.
-std::vector<FieldKey> Keys(std::string_view script) {
-  std::vector<FieldKey> keys;
+std::vector<PcKey> Keys(std::string_view script) {
+  std::vector<PcKey> keys;
   for (std::size_t i = 0; i < script.size(); ++i) {
     if (script[i] == '<' && i + 2 < script.size() && script[i + 2] == '>') {
       const char k = script[i + 1];
@@ -55,7 +57,7 @@ Outcome Edit(const FieldSpec& spec, std::string_view script) {
   Outcome r{{}, FieldEditor(spec)};
   r.Screen.Cells.assign(r.Editor.Width(), '.');
   r.Screen.Apply(r.Editor.Draw());
-  for (const FieldKey k : Keys(script)) r.Screen.Apply(r.Editor.Feed(k));
+  for (const PcKey k : Keys(script)) r.Screen.Apply(r.Editor.Feed(k));
   return r;
 }
 
@@ -120,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"default_then_edited", WithDefault(Plain(8), "Sysop"), "\b\bX", "SysX", "SysX    ", 4, 0},
         Case{"default_cut_to_fit", WithDefault(Plain(3), "abcdef"), "", "abc", "abc", 3, 0},
         Case{"upper_case", Upper(Plain(6)), "aB1z", "AB1Z", "AB1Z  ", 4, 0},
+        Case{"upper_case_code_page_437", Upper(Plain(6)), "\x84\x94\x81\xA4", "\x8E\x99\x9A\xA5", "\x8E\x99\x9A\xA5  ", 4, 0},
         Case{"allowed_set", Only(Plain(6), kDigits), "1a2-3", "123", "123   ", 3, 2},
         Case{"letters_after_upper_casing", Only(Upper(Plain(6)), "ABC"), "abd", "AB", "AB    ", 2, 1},
         Case{"date_mask_steps_over_literals", Masked(kDateMask), "1225", "12-25", "12-25-__", 6, 0},
@@ -153,7 +156,7 @@ TEST(FieldEditor, MustFillRefusesEnterUntilEverySlotIsFilled) {
   EXPECT_EQ(r.Screen.Beeps, 1);
   EXPECT_EQ(r.Editor.Status(), FieldEditor::State::Editing);
   FieldEditor e(f);
-  for (const FieldKey k : Keys("122526\r")) e.Feed(k);
+  for (const PcKey k : Keys("122526\r")) e.Feed(k);
   EXPECT_EQ(e.Status(), FieldEditor::State::Accepted);
 }
 

@@ -1,0 +1,47 @@
+#pragma once
+// The kit's key vocabulary, for the caller's keys and the sysop's alike: the control
+// characters keys and text lines arrive as, and the PC scan codes of the extended keys
+// (0 and the scan code, base/pc_key.h). Header only, below the platform layer and the kit.
+
+#include <array>
+#include <cstdint>
+
+namespace quiv {
+
+inline constexpr std::uint8_t kBackspace = 0x08;
+inline constexpr std::uint8_t kLf = 0x0A;
+inline constexpr std::uint8_t kCr = 0x0D;
+inline constexpr std::uint8_t kEnter = kCr;  // the Enter key arrives as CR
+inline constexpr std::uint8_t kEsc = 0x1B;
+inline constexpr std::uint8_t kDel = 0x7F;  // what most telnet clients send for Backspace
+
+// Scan codes.
+inline constexpr std::uint8_t kScanF1 = 0x3B;  // F2 to F10 follow it
+inline constexpr std::uint8_t kScanF10 = 0x44;
+inline constexpr std::uint8_t kScanHome = 0x47;
+inline constexpr std::uint8_t kScanUp = 0x48;
+inline constexpr std::uint8_t kScanPgUp = 0x49;
+inline constexpr std::uint8_t kScanLeft = 0x4B;
+inline constexpr std::uint8_t kScanRight = 0x4D;
+inline constexpr std::uint8_t kScanEnd = 0x4F;
+inline constexpr std::uint8_t kScanDown = 0x50;
+inline constexpr std::uint8_t kScanPgDn = 0x51;
+inline constexpr std::uint8_t kScanIns = 0x52;
+inline constexpr std::uint8_t kScanDel = 0x53;
+inline constexpr std::uint8_t kScanCtrlLeft = 0x73;
+inline constexpr std::uint8_t kScanCtrlRight = 0x74;
+
+// F1 to F10: n from 1.
+constexpr std::uint8_t FunctionKeyScan(int n) { return static_cast<std::uint8_t>(kScanF1 + n - 1); }
+
+// Alt and a letter (either case): the scan code of the letter's key; 0 for no letter.
+constexpr std::uint8_t AltLetterScan(char letter) {
+  constexpr std::array<std::uint8_t, 26> kLetterScan{
+      0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,  // A-M
+      0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,  // N-Z
+  };
+  const int i = (letter >= 'a' && letter <= 'z') ? letter - 'a' : (letter >= 'A' && letter <= 'Z') ? letter - 'A' : -1;
+  return i < 0 ? 0 : kLetterScan[static_cast<std::size_t>(i)];
+}
+
+}  // namespace quiv
