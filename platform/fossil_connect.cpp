@@ -52,36 +52,22 @@ int TryAddress(const addrinfo& a, std::int64_t deadlineMs) {
 }
 }  // namespace
 
-std::optional<HostPort> SplitHostPort(std::string_view where) {
-  const std::size_t colon = where.rfind(':');
-  if (colon == std::string_view::npos || colon + 1 == where.size()) return std::nullopt;
-  HostPort hp{std::string(where.substr(0, colon)), std::string(where.substr(colon + 1))};
-  if (hp.Host.size() >= 2 && hp.Host.front() == '[' && hp.Host.back() == ']')
-    hp.Host = hp.Host.substr(1, hp.Host.size() - 2);
-  return hp;
-}
-
 std::optional<LinkEnds> OpenConnect(std::string_view where, const std::function<void(std::string_view)>& fail) {
   const std::optional<HostPort> hp = SplitHostPort(where);
   if (!hp || hp->Host.empty()) {
     fail("expected connect:HOST:PORT");
     return std::nullopt;
   }
-  const std::string& host = hp->Host;
-  const std::string& service = hp->Service;
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  if (const int rc = getaddrinfo(host.c_str(), service.c_str(), &hints, &found); rc != 0) {
-    fail(gai_strerror(rc));
+  std::string error;
+  const StreamAddresses found = ResolveStream(*hp, false, error);
+  if (!found) {
+    fail(error);
     return std::nullopt;
   }
   const std::int64_t deadline = MonotonicMs() + std::int64_t{ConnectSeconds()} * 1000;
   int fd = -1;
   int err = ECONNREFUSED;
-  for (addrinfo* a = found; a && fd < 0 && !EndSignalled(); a = a->ai_next) {
+  for (const addrinfo* a = found.get(); a && fd < 0 && !EndSignalled(); a = a->ai_next) {
     if (deadline - MonotonicMs() <= 0) {
       err = ETIMEDOUT;
       break;
@@ -89,7 +75,6 @@ std::optional<LinkEnds> OpenConnect(std::string_view where, const std::function<
     fd = TryAddress(*a, deadline);
     if (fd < 0) err = errno;
   }
-  freeaddrinfo(found);
   if (fd < 0) {
     // Ended by a signal: nothing failed, the door ends as the signal asks.
     if (!EndSignalled()) fail(std::strerror(err));

@@ -8,16 +8,9 @@
 #include <string_view>
 
 #include "platform/fossil_link.h"
+#include "platform/host_port.h"
 
 namespace quiv::platform {
-
-// "HOST:PORT" of listen: and connect:, the host perhaps in brackets ([::1]:23) or empty;
-// nullopt without a port.
-struct HostPort {
-  std::string Host;
-  std::string Service;
-};
-std::optional<HostPort> SplitHostPort(std::string_view where);
 
 // Connects within QUIV_CONNECT_TIMEOUT seconds (default 30); nullopt after `fail` got the
 // reason.

@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/fossil_connect.h"
 #include "platform/fossil_link.h"
+#include "platform/host_port.h"
 #include "platform/signals.h"
 
 extern char** environ;
@@ -166,7 +167,7 @@ std::string BoundAddress(int listener) {
                   NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
     return {};
   }
-  return a.ss_family == AF_INET6 ? "[" + std::string(host) + "]:" + port : std::string(host) + ":" + port;
+  return JoinHostPort({host, port});
 }
 
 std::optional<LinkEnds> OpenListen(const PortName& p, std::string_view where, WaitNotice* notice) {
@@ -175,21 +176,16 @@ std::optional<LinkEnds> OpenListen(const PortName& p, std::string_view where, Wa
     Fail(p, "expected listen:ADDRESS:PORT");
     return std::nullopt;
   }
-  const std::string& host = hp->Host;
   const std::string& service = hp->Service;
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  if (const int rc = getaddrinfo(host.empty() ? nullptr : host.c_str(), service.c_str(), &hints, &found);
-      rc != 0) {
-    Fail(p, gai_strerror(rc));
+  std::string error;
+  const StreamAddresses found = ResolveStream(*hp, true, error);
+  if (!found) {
+    Fail(p, error);
     return std::nullopt;
   }
   int listener = -1;
   int err = 0;
-  for (addrinfo* a = found; a && listener < 0; a = a->ai_next) {
+  for (const addrinfo* a = found.get(); a && listener < 0; a = a->ai_next) {
     listener = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
     if (listener < 0) {
       err = errno;
@@ -203,7 +199,6 @@ std::optional<LinkEnds> OpenListen(const PortName& p, std::string_view where, Wa
       listener = -1;
     }
   }
-  freeaddrinfo(found);
   if (listener < 0) {
     FailErrno(p, err);
     return std::nullopt;

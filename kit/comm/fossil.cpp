@@ -7,6 +7,7 @@
 #include "kit/util/program_end.h"
 #include "platform/caller_charset.h"
 #include "platform/fossil_driver.h"
+#include "platform/host_port.h"
 #include "platform/signals.h"
 
 namespace quiv {
@@ -29,12 +30,9 @@ class CallerWaitLines final : public platform::WaitNotice {
   explicit CallerWaitLines(LinkState& s) : s_(s) {}
   void WaitingForCaller(const std::string& address, int seconds) override {
     // "[::1]:2323" is dialled as "telnet ::1 2323".
-    const std::size_t colon = address.rfind(':');
-    std::string host = address.substr(0, colon);
-    if (host.size() > 1 && host.front() == '[') host = host.substr(1, host.size() - 2);
-    const std::string port = colon == std::string::npos ? std::string() : address.substr(colon + 1);
+    const platform::HostPort hp = platform::SplitHostPort(address).value_or(platform::HostPort{address, {}});
     NoticeLine(s_, "Waiting " + std::to_string(seconds) + " seconds for a caller on " + address + ": telnet " +
-                    host + " " + port);
+                    hp.Host + " " + hp.Service);
     NoticeLine(s_, s_.CallerUtf8 ? "The caller's terminal gets UTF-8 (QUIV_CALLER_CHARSET=utf8)."
                               : "A caller on a UTF-8 terminal needs QUIV_CALLER_CHARSET=utf8.");
     RefreshConsole(s_, true);
