@@ -71,8 +71,9 @@ std::uint32_t SystemClock::Ticks() {
 DateTime SystemClock::Now() { return platform::Now(); }
 
 int SystemClock::Poll(pollfd* fds, std::size_t count, int timeoutMs) {
-  // A signal cuts the wait short; the caller's loop looks at its flags and waits again.
-  const int n = ::poll(fds, static_cast<nfds_t>(count), timeoutMs);
+  // A signal cuts the wait short, an ending one also when it came just before the wait;
+  // the caller's loop looks at its flags and waits again.
+  const int n = PollEndingOnce(fds, static_cast<nfds_t>(count), timeoutMs, endsSeen_);
   return n < 0 && errno == EINTR ? 0 : n;
 }
 

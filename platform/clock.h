@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/signals.h"
+
 namespace quiv::platform {
 
 inline constexpr std::uint32_t kTicksPerDay = 1573040;  // 0 .. 1573039, then back to 0
@@ -65,6 +67,7 @@ class SystemClock final : public Clock {
   std::int64_t anchorMs_ = -1;     // when the time of day was last read
   std::uint64_t anchorDayMs_ = 0;  // the milliseconds since local midnight then
   std::uint32_t lastTicks_ = 0;
+  EndsSeen endsSeen_;
 };
 
 // The system's clock read directly, for the few places that have no door (tools, tests).

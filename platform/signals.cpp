@@ -1,5 +1,6 @@
 #include "platform/signals.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/clock.h"
 
@@ -16,6 +18,9 @@ namespace {
 volatile sig_atomic_t gTerminate = 0;
 volatile sig_atomic_t gHangup = 0;
 volatile sig_atomic_t gResize = 0;
+volatile sig_atomic_t gEnds = 0;  // ending signals so far, for PollEndingOnce
+// A byte written here by each ending signal wakes a wait that had just begun when it came.
+int gWakeRead = -1, gWakeWrite = -1;
 bool gInstalled = false;
 bool gCrashInstalled = false;
 
@@ -40,8 +45,29 @@ FileRemoval gRemoval;
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-void OnTerminate(int) { gTerminate = 1; }
-void OnHangup(int) { gHangup = 1; }
+void Ended() {
+  gEnds = gEnds + 1;
+  if (gWakeWrite >= 0) {
+    const int e = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(gWakeWrite, &byte, 1);  // a full pipe wakes already
+    errno = e;
+  }
+}
+void OnTerminate(int) {
+  gTerminate = 1;
+  Ended();
+}
+void OnHangup(int) {
+  gHangup = 1;
+  Ended();
+}
+
+void DrainWake() {
+  char buf[64];
+  while (gWakeRead >= 0 && ::read(gWakeRead, buf, sizeof buf) > 0) {
+  }
+}
 void OnResize(int) { gResize = 1; }
 
 // Async-signal-safe (write and tcsetattr only); the results do not matter any more. Also
@@ -89,6 +115,11 @@ void InstallCrashHandlers() {
 void InstallSignalHandlers() {
   if (gInstalled) return;
   gInstalled = true;
+  int wake[2];
+  if (::pipe2(wake, O_NONBLOCK | O_CLOEXEC) == 0) {
+    gWakeRead = wake[0];
+    gWakeWrite = wake[1];
+  }
   Install(SIGTERM, OnTerminate, 0);
   Install(SIGINT, OnTerminate, 0);
   Install(SIGHUP, OnHangup, 0);
@@ -100,16 +131,66 @@ bool TerminateRequested() { return gTerminate != 0; }
 bool HangupSignalled() { return gHangup != 0; }
 bool EndSignalled() { return gTerminate != 0 || gHangup != 0; }
 
+namespace {
+
+// The ending signals are held between the look at their flags and the wait, and let in
+// only inside ppoll: one that comes in between cannot be slept through.
+class EndingHeld {
+ public:
+  EndingHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, sig);
+    ::sigprocmask(SIG_BLOCK, &ending, &old_);
+    during_ = old_;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigdelset(&during_, sig);
+  }
+  ~EndingHeld() {
+    const int e = errno;
+    ::sigprocmask(SIG_SETMASK, &old_, nullptr);
+    errno = e;
+  }
+  EndingHeld(const EndingHeld&) = delete;
+  EndingHeld& operator=(const EndingHeld&) = delete;
+  const sigset_t* During() const { return &during_; }
+
+ private:
+  sigset_t old_{}, during_{};
+};
+
+}  // namespace
+
+int PollEndingOnce(pollfd* fds, nfds_t count, int timeoutMs, EndsSeen& seen) {
+  if (gEnds != seen.Count) {
+    seen.Count = gEnds;
+    DrainWake();
+    errno = EINTR;
+    return -1;
+  }
+  if (gWakeRead < 0) return ::poll(fds, count, timeoutMs);
+  // plain poll(), the wake pipe beside the waiter's descriptors: a time-faking preload
+  // scales poll()'s timeout as it scales the clock.
+  thread_local std::vector<pollfd> all;
+  all.assign(fds, fds + count);
+  all.push_back(pollfd{gWakeRead, POLLIN, 0});
+  int n = ::poll(all.data(), all.size(), timeoutMs);
+  const int e = errno;
+  for (nfds_t i = 0; i < count; ++i) fds[i].revents = all[i].revents;
+  if (n > 0 && all.back().revents != 0) {
+    DrainWake();
+    --n;
+  }
+  const bool ended = gEnds != seen.Count;
+  seen.Count = gEnds;  // one that came during this wait has ended it
+  if (n < 0 || (n == 0 && ended)) {
+    errno = n < 0 ? e : EINTR;
+    return -1;
+  }
+  return n;
+}
+
 int PollUntil(pollfd* fds, nfds_t count, std::int64_t deadlineMs) {
-  // The ending signals are held between the look at their flags and the wait, and let in
-  // only inside ppoll: one that comes in between cannot be slept through.
-  sigset_t ending;
-  sigemptyset(&ending);
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, sig);
-  sigset_t old;
-  ::sigprocmask(SIG_BLOCK, &ending, &old);
-  sigset_t during = old;
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigdelset(&during, sig);
+  const EndingHeld held;
   int n = 0;
   for (;;) {
     if (EndSignalled()) {
@@ -123,12 +204,9 @@ int PollUntil(pollfd* fds, nfds_t count, std::int64_t deadlineMs) {
       break;
     }
     const timespec ts{static_cast<time_t>(left / 1000), static_cast<long>(left % 1000) * 1000000};
-    n = ::ppoll(fds, count, &ts, &during);
+    n = ::ppoll(fds, count, &ts, held.During());
     if (n >= 0 || errno != EINTR) break;
   }
-  const int e = errno;
-  ::sigprocmask(SIG_SETMASK, &old, nullptr);
-  errno = e;
   return n;
 }
 bool TakeResizeSignal() {

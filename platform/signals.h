@@ -23,6 +23,15 @@ bool EndSignalled();
 // once, also one that came just before: then -1 with errno EINTR. Any other signal neither
 // shortens the wait nor starts its time again. 0 when the deadline passed.
 int PollUntil(pollfd* fds, nfds_t count, std::int64_t deadlineMs);
+// The door's own waits: each ending signal ends one wait, the one it comes in or, when it
+// came just before, the next (-1 with errno EINTR); after that they wait again, so what
+// the end still sends can drain. Any other signal cuts a wait short too (EINTR), as
+// poll() does. timeoutMs < 0: no limit. seen is the waiter's count of the signals it has
+// been ended by.
+struct EndsSeen {
+  int Count = 0;
+};
+int PollEndingOnce(pollfd* fds, nfds_t count, int timeoutMs, EndsSeen& seen);
 // True once per SIGWINCH.
 bool TakeResizeSignal();
 // For tests: as if the signal had arrived (or had not).

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 
 namespace quiv::platform {
 namespace {
@@ -35,6 +36,25 @@ TEST(Signals, BecomeFlagsThePollSees) {
   ASSERT_EQ(::raise(SIGWINCH), 0);
   EXPECT_TRUE(TakeResizeSignal());
   EXPECT_FALSE(TakeResizeSignal());  // once per signal
+}
+
+TEST(Signals, EachEndingSignalEndsOneWaitOfTheDoor) {
+  InstallSignalHandlers();
+  SystemClock clock;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    // Come before the wait: the wait does not sleep through it.
+    ASSERT_EQ(::raise(sig), 0);
+    std::int64_t start = MonotonicMs();
+    EXPECT_EQ(clock.Poll(nullptr, 0, 10000), 0);
+    EXPECT_LT(MonotonicMs() - start, 5000);
+    // Seen once: the end's own waits wait again (what it still sends drains).
+    start = MonotonicMs();
+    EXPECT_EQ(clock.Poll(nullptr, 0, 30), 0);
+    EXPECT_GE(MonotonicMs() - start, 30);
+    SetTerminateRequested(false);
+    SetHangupSignalled(false);
+  }
 }
 
 }  // namespace
