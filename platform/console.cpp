@@ -29,7 +29,6 @@ namespace {
 // Leaves colours, wrap mode, cursor and the alternate screen as a shell expects them.
 constexpr const char* kResetBytes = "\x1B[0m\x1B[?7h\x1B[?25h\x1B[?1049l";
 constexpr const char* kTakeBytes = "\x1B[?1049h\x1B[?7l";
-constexpr std::int64_t kHangupCheckMs = 200;
 constexpr std::int64_t kQuietLookMs = 1;
 // How long the note on a terminal of fewer than 25 rows stays up, unless a key ends it.
 constexpr std::int64_t kShortTerminalNoteMs = 10000;
@@ -91,7 +90,7 @@ class TerminalConsole final : public Console {
       pushed_.pop_front();
       return k;
     }
-    Pump(false);
+    Release();
     if (ready_.empty()) return std::nullopt;
     const PcKey k = ready_.front();
     ready_.pop_front();
@@ -100,9 +99,11 @@ class TerminalConsole final : public Console {
 
   bool KeyWaiting() override {
     if (!pushed_.empty()) return true;
-    Pump(false);
+    Release();
     return !ready_.empty();
   }
+
+  void Pump() override { Read(false); }
 
   void Beep() override { WriteAll("\a"); }
 
@@ -153,16 +154,27 @@ class TerminalConsole final : public Console {
 
   // The idle wait found the keyboard readable (or hung up): take what came now, so that the
   // next wait does not wake for it again.
-  static bool OnReady(void* self) {
+  static bool OnReady(void* self, short revents) {
     auto* console = static_cast<TerminalConsole*>(self);
-    console->Pump(true);
+    console->Read(true);
+    // Nothing to read from a terminal that has hung up reads as 0 bytes here too: the
+    // poller's hang-up tells them apart.
+    if (!console->gone_ && (revents & (POLLHUP | POLLERR | POLLNVAL))) console->Lost();
     return !console->ready_.empty();
   }
 
-  // Reads the keyboard. The kit asks for keys once per write statement; a terminal that
-  // had nothing a moment ago is not asked again within kQuietLookMs (the idle wait's
-  // handler reads at once whenever a key does come).
-  void Pump(bool woken) {
+  // A held Escape is told how long it has waited, and what the decoder finished is ready:
+  // no reading.
+  void Release() {
+    if (gone_) return;
+    if (decoder_.Holding()) decoder_.Elapsed(static_cast<int>(poller_.GetClock().NowMs() - lastByteAt_));
+    while (auto k = decoder_.Next()) ready_.push_back(*k);
+  }
+
+  // Reads the keyboard. The kit pumps once per write statement; a terminal that had nothing
+  // a moment ago is not read again within kQuietLookMs (the idle wait's handler reads at
+  // once whenever a key does come).
+  void Read(bool woken) {
     if (gone_) return;
     const std::int64_t now = poller_.GetClock().NowMs();
     if (decoder_.Holding()) decoder_.Elapsed(static_cast<int>(now - lastByteAt_));
@@ -183,15 +195,9 @@ class TerminalConsole final : public Console {
         break;
       }
       if (n == 0) {
-        // Nothing to read, or a hung-up terminal (both read as 0 here); telling them apart
-        // takes a poll, which a few times a second is enough for.
+        // Nothing yet. A hung-up terminal reads so too: the poller's hang-up, or the next
+        // drawing's failed write, tells it.
         emptyLookAt_ = now;
-        if (woken || now - hangupCheckedAt_ >= kHangupCheckMs) {
-          hangupCheckedAt_ = now;
-          pollfd p{in_, POLLIN, 0};
-          if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
-            Lost();
-        }
         break;
       }
       for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buf[i]);
@@ -207,8 +213,10 @@ class TerminalConsole final : public Console {
       const ssize_t n = ::write(out_, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
       if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        // The terminal alone is waited for, through the clock's one sleep, not the
+        // poller's: the link's sends and the other handlers do not run inside a frame.
         pollfd p{out_, POLLOUT, 0};
-        ::poll(&p, 1, 100);
+        poller_.GetClock().Poll(&p, 1, 100);
         continue;
       }
       if (n <= 0) {
@@ -235,7 +243,6 @@ class TerminalConsole final : public Console {
   TerminalKeyDecoder decoder_;
   std::deque<PcKey> ready_;
   std::int64_t lastByteAt_ = 0;
-  std::int64_t hangupCheckedAt_ = -kHangupCheckMs;
   std::int64_t emptyLookAt_ = -kQuietLookMs;
   bool short_ = false;     // the terminal has fewer than 25 rows
   bool keyTyped_ = false;  // since the note went up

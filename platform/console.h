@@ -36,8 +36,14 @@ class Console {
   virtual bool IsHeadless() const = 0;
   // Draws what changed since the last call. cursorX/Y are 1-based absolute.
   virtual void Render(std::span<const std::uint8_t, 4000> cells, int cursorX, int cursorY) = 0;
+  // The keys taken so far: neither reads the terminal (a lone Escape whose time is up
+  // still becomes a key). Reading happens when the poller finds the keyboard ready, and in
+  // Pump.
   virtual std::optional<PcKey> ReadKey() = 0;
   virtual bool KeyWaiting() = 0;
+  // Takes what the keyboard brought without a wait: the kit's input poll, once a turn,
+  // for keys that came while the door had output to do and no wait.
+  virtual void Pump() {}
   virtual void Beep() {}
   // Hand the terminal to a child program (cooked mode) and take it back (raw, full repaint).
   virtual void Suspend() {}

@@ -158,12 +158,12 @@ MonitorServer::~MonitorServer() {
     ::unlink(path_.c_str());
 }
 
-bool MonitorServer::OnListenReady(void* self) {
+bool MonitorServer::OnListenReady(void* self, short) {
   static_cast<MonitorServer*>(self)->Accept();
   return false;
 }
 
-bool MonitorServer::OnPendingReady(void* self) {
+bool MonitorServer::OnPendingReady(void* self, short) {
   auto* s = static_cast<MonitorServer*>(self);
   const std::vector<int> pending = s->pending_;
   for (int fd : pending) {
@@ -180,7 +180,7 @@ bool MonitorServer::OnPendingReady(void* self) {
   return s->Attached() && !s->keys_.empty();
 }
 
-bool MonitorServer::OnClientReady(void* self) { return static_cast<MonitorServer*>(self)->TakeKeys(); }
+bool MonitorServer::OnClientReady(void* self, short) { return static_cast<MonitorServer*>(self)->TakeKeys(); }
 
 void MonitorServer::Accept() {
   for (;;) {
@@ -313,8 +313,10 @@ std::optional<PcKey> MonitorServer::ReadKey() {
   return k;
 }
 
-bool MonitorServer::KeyWaiting() {
-  // The kit asks for every character it shows; the idle poll brings the monitor's keys at
+bool MonitorServer::KeyWaiting() const { return !keys_.empty(); }
+
+void MonitorServer::Pump() {
+  // The kit pumps for every character it shows; the idle poll brings the monitor's keys at
   // once anyway, so between waits a look every few milliseconds is plenty.
   if (keys_.empty() && client_ >= 0) {
     const std::int64_t now = poller_.GetClock().NowMs();
@@ -323,7 +325,6 @@ bool MonitorServer::KeyWaiting() {
       TakeKeys();
     }
   }
-  return !keys_.empty();
 }
 
 }  // namespace quiv::platform

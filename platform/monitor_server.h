@@ -41,8 +41,10 @@ class MonitorServer {
   // The screen as it is now; sent as whatever changed since the monitor last got a frame.
   void Publish(std::span<const std::uint8_t, kMonitorCellBytes> cells, int cursorX, int cursorY);
   void Bell();
+  // The keys taken so far, without reading; Pump takes the monitor's between waits.
   std::optional<PcKey> ReadKey();
-  bool KeyWaiting();
+  bool KeyWaiting() const;
+  void Pump();
   // The line a `nodes` query gets after "OK node N\t": asked for only when one comes.
   void SetInfoSource(std::function<std::string()> source) { info_ = std::move(source); }
 
@@ -52,9 +54,9 @@ class MonitorServer {
 
  private:
   MonitorServer(std::string path, int node, int listenFd, Poller& poller);
-  static bool OnListenReady(void* self);
-  static bool OnPendingReady(void* self);
-  static bool OnClientReady(void* self);
+  static bool OnListenReady(void* self, short revents);
+  static bool OnPendingReady(void* self, short revents);
+  static bool OnClientReady(void* self, short revents);
   void Accept();
   void Answer(int fd, std::uint8_t hello);
   bool TakeKeys();

@@ -26,6 +26,10 @@ class MonitoredConsole final : public Console {
   }
   std::optional<PcKey> ReadKey() override;
   bool KeyWaiting() override { return !pushed_.empty() || inner_.KeyWaiting() || server_->KeyWaiting(); }
+  void Pump() override {
+    inner_.Pump();
+    server_->Pump();
+  }
   void Beep() override {
     inner_.Beep();
     server_->Bell();

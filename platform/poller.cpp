@@ -70,7 +70,7 @@ bool Poller::Wait(int timeoutMs) {
     if (e.Client) {
       if (e.Client->PollReady(e.Fd, q.revents)) input = true;
     } else if (e.Handler) {
-      if (e.Handler(e.Context)) input = true;
+      if (e.Handler(e.Context, q.revents)) input = true;
     } else if (q.revents & POLLIN) {
       input = true;
     } else if (q.revents & (POLLHUP | POLLERR | POLLNVAL)) {

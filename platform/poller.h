@@ -29,8 +29,9 @@ class PollClient {
 };
 
 // A plain readable descriptor's owner: must read or unwatch it (a descriptor that stays
-// readable would end every wait), and says whether it brought input.
-using ReadyHandler = bool (*)(void* context);
+// readable would end every wait), and says whether it brought input. revents is what the
+// poll found (POLLHUP: hung up, which a read may not tell).
+using ReadyHandler = bool (*)(void* context, short revents);
 
 class Poller {
  public:

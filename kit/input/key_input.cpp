@@ -52,7 +52,9 @@ class HandlerScope {
 };
 
 void TakeLocalKey(InputState& s) {
-  if (!s.Console || s.LocalKeys.size() >= kKeyBufferLimit || !s.Console->KeyWaiting()) return;
+  if (!s.Console || s.LocalKeys.size() >= kKeyBufferLimit) return;
+  s.Console->Pump();
+  if (!s.Console->KeyWaiting()) return;
   const auto key = s.Console->ReadKey();
   if (!key) return;
   if (key->Char != 0) {
@@ -136,7 +138,10 @@ void CheckInactivity(InputState& s) {
 bool Serviced(const InputState& s) { return s.DoorOpen && !s.ExitHandlerRan; }
 
 bool PlainKeyWaiting(InputState& s) {
-  return s.LocalScanPending >= 0 || (s.Console && s.Console->KeyWaiting());
+  if (s.LocalScanPending >= 0) return true;
+  if (!s.Console) return false;
+  s.Console->Pump();
+  return s.Console->KeyWaiting();
 }
 
 // The plain local keyboard: 0 and scan code as two reads.

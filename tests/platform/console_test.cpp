@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -90,16 +91,63 @@ TEST_F(PtyConsole, DrawsCellsAndReadsKeys) {
   EXPECT_EQ(c->ReadKey(), (PcKey{'z', 0}));
 }
 
-TEST_F(PtyConsole, AHungUpTerminalLeavesTheConsoleHeadless) {
+TEST_F(PtyConsole, LooksTakeNothingFromTheTerminal) {
   auto c = Console::OnTerminal(slave_, slave_, false, poller);
-  ASSERT_FALSE(c->IsHeadless());
-  ::close(master_);
-  master_ = ::open("/dev/null", O_RDONLY);  // TearDown closes something harmless
+  Type("ab");
+  pollfd p{slave_, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 2000), 1);  // the pty has passed them on
+  // The bytes stay in the terminal until the kit pumps or the poller finds them.
+  EXPECT_FALSE(c->KeyWaiting());
   EXPECT_EQ(c->ReadKey(), std::nullopt);
-  EXPECT_TRUE(c->IsHeadless());
-  EXPECT_EQ(c->Descriptor(), -1);
-  std::array<std::uint8_t, 4000> cells{};
-  c->Render(cells, 1, 1);  // drawing on a gone terminal does nothing
+  int unread = 0;
+  ASSERT_EQ(::ioctl(slave_, FIONREAD, &unread), 0);
+  EXPECT_EQ(unread, 2);
+  c->Pump();
+  EXPECT_TRUE(c->KeyWaiting());
+  EXPECT_EQ(c->ReadKey(), (PcKey{'a', 0}));
+  EXPECT_EQ(c->ReadKey(), (PcKey{'b', 0}));
+  EXPECT_FALSE(c->KeyWaiting());
+}
+
+TEST_F(PtyConsole, AHungUpTerminalLeavesTheConsoleHeadless) {
+  struct Row {
+    const char* Name;
+    void (*See)(Console& c);
+  };
+  // A hung-up terminal reads as nothing typed; the wait's hang-up or a failed write says
+  // it is gone.
+  const Row rows[] = {
+      {"the idle wait", [](Console& c) {
+         c.Pump();
+         poller.Wait(kTickMs);
+       }},
+      {"a drawing", [](Console& c) {
+         std::array<std::uint8_t, 4000> cells{};
+         cells[0] = 'x';
+         c.Render(cells, 1, 1);
+       }},
+  };
+  ::close(master_);
+  ::close(slave_);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
+    auto c = Console::OnTerminal(slave_, slave_, false, poller);
+    ASSERT_FALSE(c->IsHeadless());
+    ::close(master_);
+    row.See(*c);
+    EXPECT_EQ(c->ReadKey(), std::nullopt);
+    EXPECT_TRUE(c->IsHeadless());
+    EXPECT_EQ(c->Descriptor(), -1);
+    EXPECT_FALSE(poller.Watching(slave_));
+    std::array<std::uint8_t, 4000> cells{};
+    c->Render(cells, 1, 1);  // drawing on a gone terminal does nothing
+    c.reset();
+    ::close(slave_);
+  }
+  // TearDown closes something harmless.
+  master_ = ::open("/dev/null", O_RDONLY);
+  slave_ = ::open("/dev/null", O_RDONLY);
 }
 
 TEST(ConsoleEnvironment, ChoosesTheTerminalOrHeadless) {
