@@ -1,5 +1,5 @@
 # The kit as a package for door authors, install component dev: the public headers
-# (include/quiv/..., a door includes <quiv/quiv.h>) and the static libraries that hold the
+# (include/quiv/..., a door includes <quiv/quiv.h>) and the static library that holds the
 # kit, quivConfig.cmake with its version file for find_package(quiv CONFIG), and quiv.pc for
 # pkg-config. Both put <prefix>/include on the include path, nothing below it: the kit's own
 # headers (base/, kit/, platform/) stay in the checkout.
@@ -26,17 +26,14 @@ if(NOT quiv_version_lines STREQUAL quiv_version_expected)
     "it should define, in this order:\n  ${quiv_version_expected}")
 endif()
 
-set_target_properties(quiv_core PROPERTIES EXPORT_NAME core)
-set_target_properties(quiv_platform PROPERTIES EXPORT_NAME platform)
-set_target_properties(quiv PROPERTIES EXPORT_NAME quiv)
-# In a checkout, quiv::quiv is the kit as a door author sees it: the libraries linked, and
-# only the public headers to include. The kit's own programs and tests link quiv, which
-# names the inside too.
-add_library(quiv_public INTERFACE)
-target_include_directories(quiv_public INTERFACE $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>)
-target_compile_features(quiv_public INTERFACE cxx_std_20)
-target_link_libraries(quiv_public INTERFACE $<LINK_ONLY:quiv>)
-add_library(quiv::quiv ALIAS quiv_public)
+# In a checkout, quiv::quiv is the kit as a door author sees it: every part linked, and only
+# the public headers to include. The kit's own programs and tests link quiv or single parts,
+# which name the inside too.
+add_library(quiv_face INTERFACE)
+target_include_directories(quiv_face INTERFACE $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>)
+target_compile_features(quiv_face INTERFACE cxx_std_20)
+target_link_libraries(quiv_face INTERFACE $<LINK_ONLY:quiv>)
+add_library(quiv::quiv ALIAS quiv_face)
 
 option(QUIV_INSTALL "Install the kit's libraries, headers and package files" ${PROJECT_IS_TOP_LEVEL})
 if(NOT QUIV_INSTALL)
@@ -44,7 +41,17 @@ if(NOT QUIV_INSTALL)
 endif()
 
 set(quiv_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/quiv)
-install(TARGETS quiv quiv_core quiv_platform EXPORT quivTargets
+# Installed, the kit is one archive, libquiv.a, holding every part's objects: a door's link
+# line names it alone, in no particular order among its other libraries.
+get_property(quiv_parts GLOBAL PROPERTY QUIV_PARTS)
+list(TRANSFORM quiv_parts REPLACE "(.+)" "$<TARGET_OBJECTS:\\1>" OUTPUT_VARIABLE quiv_objects)
+add_library(quiv_whole STATIC ${quiv_objects})
+set_target_properties(quiv_whole PROPERTIES OUTPUT_NAME quiv EXPORT_NAME quiv
+  ARCHIVE_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/whole)
+target_include_directories(quiv_whole INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+target_compile_features(quiv_whole INTERFACE cxx_std_20)
+target_link_libraries(quiv_whole INTERFACE PkgConfig::LIBTELNET)
+install(TARGETS quiv_whole EXPORT quivTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/quiv DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
   COMPONENT dev FILES_MATCHING PATTERN "*.h")
@@ -57,8 +64,8 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/quivConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/quivConfig.cmake ${PROJECT_BINARY_DIR}/quivConfigVersion.cmake
   DESTINATION ${quiv_cmake_dir} COMPONENT dev)
 
-# pkg-config: the libraries in link order (the kit before its cores and platform). The file
-# finds its prefix from where it lies, so an install to another --prefix or DESTDIR holds.
+# pkg-config: the one archive, libtelnet under it. The file finds its prefix from where it
+# lies, so an install to another --prefix or DESTDIR holds.
 file(RELATIVE_PATH quiv_pc_to_prefix /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p)
 string(REGEX REPLACE "/$" "" quiv_pc_to_prefix ${quiv_pc_to_prefix})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/quiv.pc.in ${PROJECT_BINARY_DIR}/quiv.pc @ONLY)

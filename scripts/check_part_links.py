@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Fails when a part of the kit uses code of a part it does not link.
+
+A static library links nothing by itself, and a part that reaches for another reaches it
+through whatever its listed parts bring along; so this looks at the symbols. Argument: the
+build's quiv_parts.tsv (cmake/QuivParts.cmake writes it): a line per part, its name, its
+archive, its folder and the libraries it links. A part may use its own code, its folder's
+pure cores (quiv_<folder>_pure), and the parts it lists with their pure cores; a pure core
+only itself and the pure cores it lists. A part may not list a part above it in the layer
+order of docs/code-map.md (the way a call up goes is an event or a callback the door's
+assembly sets, not a link).
+"""
+import collections
+import pathlib
+import re
+import subprocess
+import sys
+
+root = pathlib.Path(__file__).resolve().parent.parent
+layers = re.search(r"Layers of kit/, bottom to top: ([a-z, ]+)\.",
+                   (root / "docs/code-map.md").read_text()).group(1).split(", ")
+rank = {"platform": -1, **{folder: i for i, folder in enumerate(layers)}}
+
+
+def folder_of(part):
+    return re.sub(r"_pure$", "", part.removeprefix("quiv_"))
+
+
+parts = {}
+for line in pathlib.Path(sys.argv[1]).read_text().splitlines():
+    name, archive, folder, links = (line.split("\t") + [""])[:4]
+    parts[name] = {"archive": archive, "dir": folder,
+                   "links": links.split()}
+
+
+def symbols(archive, *flags):
+    """(member, symbol, type) for each global symbol of an archive, names mangled."""
+    out = subprocess.run(["nm", "-A", "-g", *flags, archive], capture_output=True, text=True,
+                         check=True).stdout
+    for row in out.splitlines():
+        member, _, rest = row.removeprefix(archive + ":").partition(":")
+        bits = rest.split()
+        if len(bits) >= 2:
+            yield member, bits[-1], bits[-2]
+
+
+# Where each symbol is defined for good: weak and common definitions (inline functions,
+# templates, vtables without a key function) are made again by every user.
+defined = {}
+for name, part in parts.items():
+    for member, sym, kind in symbols(part["archive"], "--defined-only"):
+        if kind not in "VWvwu":
+            defined[sym] = (name, member)
+
+
+def allowed(name):
+    ok = {name}
+    if not name.endswith("_pure"):
+        ok.add(name + "_pure")
+    for link in parts[name]["links"]:
+        if link in parts:
+            ok.add(link)
+            if not name.endswith("_pure") and not link.endswith("_pure"):
+                ok.add(link + "_pure")
+    return ok
+
+
+def demangle(names):
+    out = subprocess.run(["c++filt"], input="\n".join(names), capture_output=True, text=True,
+                         check=True).stdout
+    return out.splitlines()
+
+
+faults = []
+for name, part in parts.items():
+    for link in part["links"]:
+        if link in parts and rank[folder_of(link)] > rank[folder_of(name)]:
+            faults.append(f"{name} links {link}, a part above it: "
+                          "what has to go up goes through an event or a callback")
+        if name.endswith("_pure") and link in parts and not link.endswith("_pure"):
+            faults.append(f"{name} links {link}: a pure core links pure cores only")
+    ok = allowed(name)
+    uses = collections.defaultdict(set)
+    for member, sym, _ in symbols(part["archive"], "--undefined-only"):
+        owner = defined.get(sym)
+        if owner and owner[0] not in ok:
+            uses[(member, owner)].add(sym)
+    for (member, (owner, their_member)), syms in sorted(uses.items()):
+        source = f"{part['dir']}/{member.removesuffix('.o')}"
+        shown = demangle(sorted(syms)[:3])
+        more = f" and {len(syms) - 3} more" if len(syms) > 3 else ""
+        faults.append(f"{source} uses {owner}'s {'; '.join(shown)}{more} "
+                      f"({parts[owner]['dir']}/{their_member.removesuffix('.o')}), "
+                      f"which {name} does not link: add it to {name}'s "
+                      f"target_link_libraries in {part['dir']}/CMakeLists.txt, or stop using it")
+
+for fault in faults:
+    print(fault, file=sys.stderr)
+sys.exit(1 if faults else 0)
