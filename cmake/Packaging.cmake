@@ -2,7 +2,7 @@
 # Two install components, one package each:
 #   door  -> velto        the door, its display files, quivtool, the man pages, the example
 #                         doors (lib/velto/examples), copyright, README and changelog
-#   dev   -> libquiv-dev  the kit's public headers, static libraries, CMake and pkg-config
+#   dev   -> libquiv-dev  the kit's public headers, static library, CMake and pkg-config
 #                         files (cmake/QuivPackage.cmake), its reference (cmake/Docs.cmake)
 
 # --- component door
@@ -82,8 +82,8 @@ set(CPACK_DEBIAN_DOOR_PACKAGE_SHLIBDEPS ON)
 set(CPACK_COMPONENT_DOOR_DESCRIPTION "door for RemoteAccess 2.x BBSes and Linux BBS hosts\nStarted for a caller by a RemoteAccess node or by a Linux BBS host that writes\nDOOR32.SYS, DOOR.SYS or DORINFO1.DEF, velto takes over the caller's serial line\nor telnet socket, shows its short presentation and hands the caller back with\nthe record updated, while the sysop watches the call on an 80x25 screen with a\nstatus bar and hot keys. quivtool dumps, makes and samples the BBS's files;\nthree example doors on the QUIV kit are in /usr/lib/velto/examples.")
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libquiv-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-# A door links the kit's static libraries and the telnet library under them; the kit's CMake
+# A door links the kit's static library and the telnet library under it; the kit's CMake
 # package and quiv.pc find libtelnet through pkg-config.
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libtelnet-dev, pkgconf | pkg-config")
-set(CPACK_COMPONENT_DEV_DESCRIPTION "door kit QUIV: public headers, static libraries and reference\nThe kit under velto, for writing doors: a door includes <quiv/quiv.h> and gets\nthe caller by name, ANSI and AVATAR output mirrored on the sysop's screen, hot-key\nmenus, windows and edit fields, files shared by every node, the status bar and\nthe watchdog. find_package(quiv CONFIG) gives quiv::quiv; pkg-config --libs quiv\nworks too. The reference is in /usr/share/doc/libquiv-dev/html,\nthe guide writing-a-door.md and the examples' sources beside it.")
+set(CPACK_COMPONENT_DEV_DESCRIPTION "door kit QUIV: public headers, static library and reference\nThe kit under velto, for writing doors: a door includes <quiv/quiv.h> and gets\nthe caller by name, ANSI and AVATAR output mirrored on the sysop's screen, hot-key\nmenus, windows and edit fields, files shared by every node, the status bar and\nthe watchdog. find_package(quiv CONFIG) gives quiv::quiv; pkg-config --libs quiv\nworks too. The reference is in /usr/share/doc/libquiv-dev/html,\nthe guide writing-a-door.md and the examples' sources beside it.")
 include(CPack)

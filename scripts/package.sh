@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian packages in build-package/packages: velto (the door, its display files,
 # quivtool, the man pages, the example doors in /usr/lib/velto/examples, /usr/share/doc/velto)
-# and libquiv-dev (the kit's public headers, static libraries, reference, the guide and the
+# and libquiv-dev (the kit's public headers, static library, reference, the guide and the
 # examples' sources).
 #   ./scripts/package.sh           build them
 #   ./scripts/package.sh --check   build them, then install velto into a scratch root with

@@ -2,7 +2,7 @@
 // become their values, ^A ^G ^W ^X ^Z act, and the argument macros (^K! file, ^X command,
 // ^K[ colour, ^K] prompt) collect their text in the filter's buffers across writes. What
 // comes back is written unchanged: it is not filtered again. Pure, on its MacroSlice (in
-// quiv_core); the stage over the door's state is kit/text/macro_stage.h.
+// quiv_text_pure); the stage over the door's state is kit/text/macro_stage.h.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The edit field's core: keys in, the field's text and the screen edits that show it out.
-// Pure (quiv_core); the field at the door's cursor, on both screens, is kit/ui/field_input.h.
+// Pure (quiv_ui_pure); the field at the door's cursor, on both screens, is kit/ui/field_input.h.
 //
 // A field is at most `MaxLength` characters, or as long as its mask. A mask holds one slot a
 // character the caller types ('#' a digit, 'A' a letter, '?' any character the field takes)
