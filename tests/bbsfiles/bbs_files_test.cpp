@@ -15,9 +15,9 @@
 #include "kit/bbsfiles/bbs_files.h"
 #include "kit/bbsfiles/limits_layout.h"
 #include "kit/bbsfiles/record_text.h"
-#include "kit/core/door_state.h"
 #include "kit/util/program_end.h"
 #include "platform/dos_file.h"
+#include "support/fake_clock.h"
 #include "support/recording_events.h"
 #include "test_records.h"
 
@@ -53,10 +53,10 @@ class BbsFiles : public ::testing::Test {
     fs::current_path(drop_);
     if (const char* ra = getenv("RA")) oldRa_ = ra;
     unsetenv("RA");
-    s.StartDir = drop_.string();
-    s.DropDir = drop_.string() + "/";
-    s.SystemDir = system_.string() + "/";
-    s.ExitInfoPath = s.DropDir + "EXITINFO.BBS";
+    paths.StartDir = drop_.string();
+    paths.DropDir = drop_.string() + "/";
+    paths.SystemDir = system_.string() + "/";
+    paths.ExitInfoPath = paths.DropDir + "EXITINFO.BBS";
   }
   void TearDown() override {
     fs::current_path(oldCwd_);
@@ -65,13 +65,13 @@ class BbsFiles : public ::testing::Test {
     fs::remove_all(root_);
   }
 
-  // What the sysop saw on the local screen, rows joined, trailing blanks dropped.
-  std::string Screen() const {
+  // What the sysop and the caller were told through the door's output: the notices in order,
+  // each line with its end.
+  std::string Shown() const {
     std::string out;
-    for (int row = 1; row <= 25; ++row) {
-      std::string r = s.Screen.Row(row);
-      while (!r.empty() && r.back() == ' ') r.pop_back();
-      if (!r.empty()) out += r + "\n";
+    for (const std::string& told : events.Told) {
+      if (told.rfind("line ", 0) == 0) out += told.substr(5) + "\n";
+      if (told.rfind("text ", 0) == 0) out += told.substr(5);
     }
     return out;
   }
@@ -86,7 +86,12 @@ class BbsFiles : public ::testing::Test {
     return std::nullopt;
   }
 
-  DoorState s;
+  CallPaths paths;
+  CallMode mode;
+  CallRecords records;
+  EndState end;
+  testing::FakeClock clock;
+  testing::RecordingEvents events;
   fs::path root_, drop_, system_, oldCwd_;
   std::optional<std::string> oldRa_;
 };
@@ -100,11 +105,11 @@ TEST_F(BbsFiles, WriteBackChangesExactlyTheChangedField) {
     SCOPED_TRACE(f.Name);
     const Bytes original = Pattern(ExitInfoSize);
     Put(file, original);
-    s.ExitInfoLoaded = false;
-    ReadExitInfo(s, s, s, *s.Events);
-    ASSERT_TRUE(s.ExitInfoLoaded);
-    ASSERT_EQ(SetFieldFromText(s.ExitInfo.Bytes, f, testing::SampleValue(f)), "");
-    WriteExitInfo(s, s, *s.Clock, *s.Events);
+    records.ExitInfoLoaded = false;
+    ReadExitInfo(paths, mode, records, events);
+    ASSERT_TRUE(records.ExitInfoLoaded);
+    ASSERT_EQ(SetFieldFromText(records.ExitInfo.Bytes, f, testing::SampleValue(f)), "");
+    WriteExitInfo(paths, records, clock, events);
     const Bytes after = Get(file);
     ASSERT_EQ(after.size(), ExitInfoSize);
     for (std::size_t i = 0; i < ExitInfoSize; ++i) {
@@ -123,14 +128,14 @@ TEST_F(BbsFiles, WriteBackChangesExactlyTheChangedField) {
 TEST_F(BbsFiles, ShortFileIsTakenAsFarAsItGoesAndWrittenBackWhole) {
   Bytes head = Pattern(100);
   Put(drop_ / "EXITINFO.BBS", head);
-  ReadExitInfo(s, s, s, *s.Events);
-  EXPECT_TRUE(std::equal(head.begin(), head.end(), s.ExitInfo.Bytes.begin()));
+  ReadExitInfo(paths, mode, records, events);
+  EXPECT_TRUE(std::equal(head.begin(), head.end(), records.ExitInfo.Bytes.begin()));
   // The rest stays zero, but a TimeLimit of 0 is read as 1.
   ExitInfoImage expected;
   std::copy(head.begin(), head.end(), expected.Bytes.begin());
   SetWord(expected.Bytes, exitinfo::TimeLimit, 1);
-  EXPECT_EQ(s.ExitInfo, expected);
-  WriteExitInfo(s, s, *s.Clock, *s.Events);
+  EXPECT_EQ(records.ExitInfo, expected);
+  WriteExitInfo(paths, records, clock, events);
   const Bytes after = Get(drop_ / "EXITINFO.BBS");
   ASSERT_EQ(after.size(), ExitInfoSize);
   EXPECT_EQ(GetWord(after, exitinfo::TimeLimit), 1);
@@ -140,9 +145,9 @@ TEST_F(BbsFiles, ShortFileIsTakenAsFarAsItGoesAndWrittenBackWhole) {
 TEST_F(BbsFiles, LongFileKeepsItsTail) {
   const Bytes original = Pattern(3000);
   Put(drop_ / "EXITINFO.BBS", original);
-  ReadExitInfo(s, s, s, *s.Events);
-  EXPECT_TRUE(std::equal(s.ExitInfo.Bytes.begin(), s.ExitInfo.Bytes.end(), original.begin()));
-  WriteExitInfo(s, s, *s.Clock, *s.Events);
+  ReadExitInfo(paths, mode, records, events);
+  EXPECT_TRUE(std::equal(records.ExitInfo.Bytes.begin(), records.ExitInfo.Bytes.end(), original.begin()));
+  WriteExitInfo(paths, records, clock, events);
   const Bytes after = Get(drop_ / "EXITINFO.BBS");
   ASSERT_EQ(after.size(), 3000u);
   EXPECT_TRUE(std::equal(after.begin() + ExitInfoSize, after.end(), original.begin() + ExitInfoSize));
@@ -161,71 +166,68 @@ TEST_F(BbsFiles, TerminalBitsFromTheRecord) {
     SetByte(img.Bytes, exitinfo::Attribute, row.Attribute);
     SetByte(img.Bytes, exitinfo::Attribute2, row.Attribute2);
     Put(drop_ / "EXITINFO.BBS", Bytes(img.Bytes.begin(), img.Bytes.end()));
-    ReadExitInfo(s, s, s, *s.Events);
-    EXPECT_EQ(s.AnsiOn, row.Ansi);
-    EXPECT_EQ(s.AvatarOn, row.Avatar);
+    ReadExitInfo(paths, mode, records, events);
+    EXPECT_EQ(mode.AnsiOn, row.Ansi);
+    EXPECT_EQ(mode.AvatarOn, row.Avatar);
   }
 }
 
 TEST_F(BbsFiles, MissingExitInfoEndsWithTheReadMessage) {
-  EXPECT_EQ(Ends([&] { ReadExitInfo(s, s, s, *s.Events); }), 0);
-  EXPECT_FALSE(s.ExitInfoLoaded);
-  EXPECT_EQ(Screen(), "\xFE Error opening EXITINFO.BBS! (READ)\n");
+  EXPECT_EQ(Ends([&] { ReadExitInfo(paths, mode, records, events); }), 0);
+  EXPECT_FALSE(records.ExitInfoLoaded);
+  EXPECT_EQ(Shown(), "\xFE Error opening EXITINFO.BBS! (READ)\n");
 }
 
 TEST_F(BbsFiles, NoWriteBackOfARecordNeverRead) {
   const Bytes original = Pattern(ExitInfoSize);
   Put(drop_ / "EXITINFO.BBS", original);
-  EXPECT_EQ(Ends([&] { WriteExitInfo(s, s, *s.Clock, *s.Events); }), 0);
+  EXPECT_EQ(Ends([&] { WriteExitInfo(paths, records, clock, events); }), 0);
   EXPECT_EQ(Get(drop_ / "EXITINFO.BBS"), original);
-  EXPECT_EQ(Screen(), "");
+  EXPECT_EQ(Shown(), "");
 }
 
 TEST_F(BbsFiles, UnwritableExitInfoEndsWithTheThreeLines) {
   Put(drop_ / "EXITINFO.BBS", Pattern(ExitInfoSize));
-  ReadExitInfo(s, s, s, *s.Events);
+  ReadExitInfo(paths, mode, records, events);
   // Gone and replaced by a directory: it cannot be opened for writing, even as root.
   fs::remove(drop_ / "EXITINFO.BBS");
   fs::create_directory(drop_ / "EXITINFO.BBS");
-  EXPECT_EQ(Ends([&] { WriteExitInfo(s, s, *s.Clock, *s.Events); }), 0);
-  EXPECT_EQ(Screen(), "Error while opening: " + s.ExitInfoPath + " (Write)\nPlease check this out and run again.\n");
-  EXPECT_EQ(s.Screen.Bells(), 3u);
+  EXPECT_EQ(Ends([&] { WriteExitInfo(paths, records, clock, events); }), 0);
+  EXPECT_EQ(Shown(),
+            "Error while opening: " + paths.ExitInfoPath + " (Write)\nPlease check this out and run again.\n\a\a\a");
 }
 
 // The BBS files are below the output and the log: what they have to say goes through the
-// door's events, and nothing reaches the screens on its own.
+// door's events (they are handed no screen), the failure for the log after the notices.
 TEST_F(BbsFiles, ItsNoticesAndFailuresGoThroughTheDoorsEvents) {
-  testing::RecordingEvents events;
-  s.Events = &events;
   Put(drop_ / "EXITINFO.BBS", Pattern(ExitInfoSize));
-  ReadExitInfo(s, s, s, *s.Events);
+  ReadExitInfo(paths, mode, records, events);
   fs::remove(drop_ / "EXITINFO.BBS");
   fs::create_directory(drop_ / "EXITINFO.BBS");
-  EXPECT_EQ(Ends([&] { WriteExitInfo(s, s, *s.Clock, *s.Events); }), 0);
+  EXPECT_EQ(Ends([&] { WriteExitInfo(paths, records, clock, events); }), 0);
   ASSERT_EQ(events.Told.size(), 4u);
-  EXPECT_EQ(events.Told[0], "line Error while opening: " + s.ExitInfoPath + " (Write)");
+  EXPECT_EQ(events.Told[0], "line Error while opening: " + paths.ExitInfoPath + " (Write)");
   EXPECT_EQ(events.Told[1], "line Please check this out and run again.");
   EXPECT_EQ(events.Told[2], "text \a\a\a");
-  EXPECT_EQ(events.Told[3].rfind("failure EXITINFO.BBS not written back: " + s.ExitInfoPath + ": ", 0), 0u)
+  EXPECT_EQ(events.Told[3].rfind("failure EXITINFO.BBS not written back: " + paths.ExitInfoPath + ": ", 0), 0u)
       << events.Told[3];
-  EXPECT_EQ(Screen(), "");
 }
 
 // Another node holding the file is a sharing violation at once, never a wait.
 TEST_F(BbsFiles, ExitInfoHeldElsewhereFailsAtOnce) {
   Put(drop_ / "EXITINFO.BBS", Pattern(ExitInfoSize));
   {
-    auto other = platform::DosFile::Open(s.ExitInfoPath, platform::Access::ReadWrite, platform::Share::DenyAll);
+    auto other = platform::DosFile::Open(paths.ExitInfoPath, platform::Access::ReadWrite, platform::Share::DenyAll);
     ASSERT_TRUE(other.IsOpen());
-    EXPECT_EQ(Ends([&] { ReadExitInfo(s, s, s, *s.Events); }), 0);
-    EXPECT_FALSE(s.ExitInfoLoaded);
+    EXPECT_EQ(Ends([&] { ReadExitInfo(paths, mode, records, events); }), 0);
+    EXPECT_FALSE(records.ExitInfoLoaded);
   }
-  ReadExitInfo(s, s, s, *s.Events);
-  s.Screen.ClrScr();
-  auto reader = platform::DosFile::Open(s.ExitInfoPath, platform::Access::Read, platform::Share::DenyWrite);
+  ReadExitInfo(paths, mode, records, events);
+  events.Told.clear();
+  auto reader = platform::DosFile::Open(paths.ExitInfoPath, platform::Access::Read, platform::Share::DenyWrite);
   ASSERT_TRUE(reader.IsOpen());
-  EXPECT_EQ(Ends([&] { WriteExitInfo(s, s, *s.Clock, *s.Events); }), 0);
-  EXPECT_NE(Screen().find("Error while opening: "), std::string::npos);
+  EXPECT_EQ(Ends([&] { WriteExitInfo(paths, records, clock, events); }), 0);
+  EXPECT_NE(Shown().find("Error while opening: "), std::string::npos);
   EXPECT_EQ(Get(drop_ / "EXITINFO.BBS"), Pattern(ExitInfoSize));
 }
 
@@ -241,17 +243,17 @@ TEST_F(BbsFiles, OverlongExitInfoPathIsNotCut) {
   fs::create_directories(dir);
   Put(dir + "EXITINF", Pattern(ExitInfoSize));  // what a cut path would name
   Put(dir + "EXITINFO.BBS", Pattern(ExitInfoSize));
-  s.ExitInfoPath = dir + "EXITINFO.BBS";
-  EXPECT_EQ(Ends([&] { ReadExitInfo(s, s, s, *s.Events); }), 0);
-  EXPECT_FALSE(s.ExitInfoLoaded);
-  EXPECT_EQ(s.ExitInfo, ExitInfoImage{});
+  paths.ExitInfoPath = dir + "EXITINFO.BBS";
+  EXPECT_EQ(Ends([&] { ReadExitInfo(paths, mode, records, events); }), 0);
+  EXPECT_FALSE(records.ExitInfoLoaded);
+  EXPECT_EQ(records.ExitInfo, ExitInfoImage{});
 }
 
 TEST_F(BbsFiles, WriteBackNeverCreatesTheFile) {
   Put(drop_ / "EXITINFO.BBS", Pattern(ExitInfoSize));
-  ReadExitInfo(s, s, s, *s.Events);
+  ReadExitInfo(paths, mode, records, events);
   fs::remove(drop_ / "EXITINFO.BBS");
-  EXPECT_EQ(Ends([&] { WriteExitInfo(s, s, *s.Clock, *s.Events); }), 0);
+  EXPECT_EQ(Ends([&] { WriteExitInfo(paths, records, clock, events); }), 0);
   EXPECT_FALSE(fs::exists(drop_ / "EXITINFO.BBS"));
 }
 
@@ -267,9 +269,9 @@ ConfigImage Config(std::uint16_t version, std::string_view sysPath, std::uint8_t
 Bytes Of(const ConfigImage& c) { return Bytes(c.Bytes.begin(), c.Bytes.end()); }
 
 TEST_F(BbsFiles, NoBbsAnywhereHalts) {
-  EXPECT_EQ(Ends([&] { DetectBbs(s, s, s, *s.Events); }), 0);
-  EXPECT_EQ(Screen(), " \xFE No BBS system detected, halting !\n");
-  EXPECT_FALSE(s.ConfigLoaded);
+  EXPECT_EQ(Ends([&] { DetectBbs(paths, records, end, events); }), 0);
+  EXPECT_EQ(Shown(), " \xFE No BBS system detected, halting !\n");
+  EXPECT_FALSE(records.ConfigLoaded);
 }
 
 TEST_F(BbsFiles, ConfigFromTheRaDirectory) {
@@ -278,13 +280,13 @@ TEST_F(BbsFiles, ConfigFromTheRaDirectory) {
   modem.FillPattern();
   Put(system_ / "Modem.RA", Bytes(modem.Bytes.begin(), modem.Bytes.end()));
   setenv("RA", system_.c_str(), 1);
-  EXPECT_EQ(Ends([&] { DetectBbs(s, s, s, *s.Events); }), std::nullopt);
-  EXPECT_EQ(s.DetectState, 0);
-  EXPECT_TRUE(s.ConfigLoaded);
-  EXPECT_EQ(s.SystemDir, system_.string() + "/");  // a trailing separator added
-  EXPECT_EQ(s.ModemConfig, modem);
-  EXPECT_EQ(s.ExitInfoPath, s.DropDir + "EXITINFO.BBS");  // multi-node: stays in the drop dir
-  EXPECT_EQ(Screen(), "");
+  EXPECT_EQ(Ends([&] { DetectBbs(paths, records, end, events); }), std::nullopt);
+  EXPECT_EQ(records.DetectState, 0);
+  EXPECT_TRUE(records.ConfigLoaded);
+  EXPECT_EQ(paths.SystemDir, system_.string() + "/");  // a trailing separator added
+  EXPECT_EQ(records.ModemConfig, modem);
+  EXPECT_EQ(paths.ExitInfoPath, paths.DropDir + "EXITINFO.BBS");  // multi-node: stays in the drop dir
+  EXPECT_EQ(Shown(), "");
 }
 
 // The kit spells the name "Config.RA" to find it and "Config.Ra" to open it, as DOS lets
@@ -299,11 +301,11 @@ bool NamesFoldCase(const fs::path& dir) {
 TEST_F(BbsFiles, ConfigInTheCurrentDirectoryWinsWithoutRa) {
   if (!NamesFoldCase(drop_)) GTEST_SKIP() << "the file layer does not fold case yet";
   Put(drop_ / "CONFIG.RA", Of(Config(0x0200, system_.string() + "/")));
-  EXPECT_EQ(Ends([&] { DetectBbs(s, s, s, *s.Events); }), std::nullopt);
-  EXPECT_TRUE(s.ConfigLoaded);
-  EXPECT_EQ(s.SystemDir, system_.string() + "/");
-  EXPECT_EQ(Screen(), "\xFE Error opening MODEM.RA\n");  // and the door goes on
-  EXPECT_EQ(s.ModemConfig, ModemConfigImage{});
+  EXPECT_EQ(Ends([&] { DetectBbs(paths, records, end, events); }), std::nullopt);
+  EXPECT_TRUE(records.ConfigLoaded);
+  EXPECT_EQ(paths.SystemDir, system_.string() + "/");
+  EXPECT_EQ(Shown(), "\xFE Error opening MODEM.RA\n");  // and the door goes on
+  EXPECT_EQ(records.ModemConfig, ModemConfigImage{});
 }
 
 TEST_F(BbsFiles, OldConfigIsIncompatible) {
@@ -312,35 +314,35 @@ TEST_F(BbsFiles, OldConfigIsIncompatible) {
   ModemConfigImage modem;
   modem.FillPattern();
   Put(system_ / "Modem.RA", Bytes(modem.Bytes.begin(), modem.Bytes.end()));
-  EXPECT_EQ(Ends([&] { DetectBbs(s, s, s, *s.Events); }), 0);
-  EXPECT_EQ(Screen(), " \xFE Incompatible Remote Access version\n");
-  EXPECT_EQ(s.ModemConfig, ModemConfigImage{});  // not read
+  EXPECT_EQ(Ends([&] { DetectBbs(paths, records, end, events); }), 0);
+  EXPECT_EQ(Shown(), " \xFE Incompatible Remote Access version\n");
+  EXPECT_EQ(records.ModemConfig, ModemConfigImage{});  // not read
 }
 
 TEST_F(BbsFiles, UnreadableConfigGivesBothMessages) {
   fs::create_directory(system_ / "Config.RA");  // found, but no file to read
   setenv("RA", system_.c_str(), 1);
-  EXPECT_EQ(Ends([&] { DetectBbs(s, s, s, *s.Events); }), 0);
-  EXPECT_EQ(Screen(), "\xFE Error opening CONFIG.RA!\n \xFE No BBS system detected, halting !\n");
+  EXPECT_EQ(Ends([&] { DetectBbs(paths, records, end, events); }), 0);
+  EXPECT_EQ(Shown(), "\xFE Error opening CONFIG.RA!\n \xFE No BBS system detected, halting !\n");
 }
 
 TEST_F(BbsFiles, SingleNodeTakesExitInfoFromTheSystemDirectory) {
   Put(system_ / "Config.RA", Of(Config(0x0200, system_.string(), 0)));
   setenv("RA", system_.c_str(), 1);
-  DetectBbs(s, s, s, *s.Events);
-  EXPECT_EQ(s.ExitInfoPath, system_.string() + "/EXITINFO.BBS");
+  DetectBbs(paths, records, end, events);
+  EXPECT_EQ(paths.ExitInfoPath, system_.string() + "/EXITINFO.BBS");
 }
 
 TEST_F(BbsFiles, ShortConfigKeepsThePresets) {
-  SetByte(s.Config.Bytes, config::StatusBack, 7);
-  SetPString(s.Config.Bytes, config::LogFileName, "/home/QUIV.LOG");
+  SetByte(records.Config.Bytes, config::StatusBack, 7);
+  SetPString(records.Config.Bytes, config::LogFileName, "/home/QUIV.LOG");
   Bytes head = Of(Config(0x0200, system_.string()));
   head.resize(1400);
   Put(system_ / "Config.RA", head);
   setenv("RA", system_.c_str(), 1);
-  DetectBbs(s, s, s, *s.Events);
-  EXPECT_EQ(GetByte(s.Config.Bytes, config::StatusBack), 7);
-  EXPECT_EQ(GetPString(s.Config.Bytes, config::LogFileName), "/home/QUIV.LOG");
+  DetectBbs(paths, records, end, events);
+  EXPECT_EQ(GetByte(records.Config.Bytes, config::StatusBack), 7);
+  EXPECT_EQ(GetPString(records.Config.Bytes, config::LogFileName), "/home/QUIV.LOG");
 }
 
 // --- DORINFO1.DEF and USERON.BBS
@@ -357,31 +359,31 @@ Bytes UserOnFile(std::initializer_list<std::pair<std::string_view, int>> callers
 }
 
 TEST_F(BbsFiles, PortAndNodeFromTheirFiles) {
-  SetByte(s.Config.Bytes, config::MultiLine, 1);
-  SetPString(s.ExitInfo.Bytes, exitinfo::UserName, "Bob");
+  SetByte(records.Config.Bytes, config::MultiLine, 1);
+  SetPString(records.ExitInfo.Bytes, exitinfo::UserName, "Bob");
   Put(drop_ / "DorInfo1.Def", "BBS\r\nSYS\r\nOP\r\nCOM2\r\n");
   Put(system_ / "DorInfo1.Def", "BBS\r\nSYS\r\nOP\r\nCOM3\r\n");
   const Bytes users = UserOnFile({{"Ann", 1}, {"", 2}, {"Cy", 3}, {"Bob", 4}});
   Put(system_ / "UserOn.BBS", users);
-  ReadDorInfoAndUserOn(s, s, s);
-  EXPECT_EQ(s.ComPortNumber, 2);
-  EXPECT_EQ(s.NodeNumber, 4);
-  EXPECT_EQ(s.UserOnRecord, 3);
-  EXPECT_TRUE(s.UserOnMatched);
-  EXPECT_TRUE(std::equal(s.UserOn.Bytes.begin(), s.UserOn.Bytes.end(), users.begin() + 3 * UserOnSize));
+  ReadDorInfoAndUserOn(paths, mode, records);
+  EXPECT_EQ(mode.ComPortNumber, 2);
+  EXPECT_EQ(mode.NodeNumber, 4);
+  EXPECT_EQ(records.UserOnRecord, 3);
+  EXPECT_TRUE(records.UserOnMatched);
+  EXPECT_TRUE(std::equal(records.UserOn.Bytes.begin(), records.UserOn.Bytes.end(), users.begin() + 3 * UserOnSize));
 }
 
 TEST_F(BbsFiles, SingleNodeReadsDorInfoFromTheSystemDirectory) {
-  SetByte(s.Config.Bytes, config::MultiLine, 0);
+  SetByte(records.Config.Bytes, config::MultiLine, 0);
   Put(drop_ / "DorInfo1.Def", "BBS\r\nSYS\r\nOP\r\nCOM2\r\n");
   Put(system_ / "DorInfo1.Def", "BBS\r\nSYS\r\nOP\r\nCOM3\r\n");
-  ReadDorInfoAndUserOn(s, s, s);
-  EXPECT_EQ(s.ComPortNumber, 3);
+  ReadDorInfoAndUserOn(paths, mode, records);
+  EXPECT_EQ(mode.ComPortNumber, 3);
 }
 
 // Why no port was read, kept for a remote call's message: the file, the line, the value.
 TEST_F(BbsFiles, APortDorInfoDoesNotNameIsExplained) {
-  SetByte(s.Config.Bytes, config::MultiLine, 1);
+  SetByte(records.Config.Bytes, config::MultiLine, 1);
   const std::string path = (drop_ / "DorInfo1.Def").string();
   struct Row {
     const char* Name;
@@ -407,32 +409,32 @@ TEST_F(BbsFiles, APortDorInfoDoesNotNameIsExplained) {
     SCOPED_TRACE(row.Name);
     fs::remove(drop_ / "DorInfo1.Def");
     if (row.Text) Put(drop_ / "DorInfo1.Def", *row.Text);
-    s.ComPortNumber = 0;
-    ReadDorInfoAndUserOn(s, s, s);
-    EXPECT_EQ(s.ComPortNumber, row.Port);
-    EXPECT_EQ(s.ComPortProblem, row.Problem);
+    mode.ComPortNumber = 0;
+    ReadDorInfoAndUserOn(paths, mode, records);
+    EXPECT_EQ(mode.ComPortNumber, row.Port);
+    EXPECT_EQ(mode.ComPortProblem, row.Problem);
   }
 }
 
 TEST_F(BbsFiles, MissingFilesChangeNothing) {
-  SetByte(s.Config.Bytes, config::MultiLine, 1);
-  s.ComPortNumber = 0;
-  ReadDorInfoAndUserOn(s, s, s);
-  EXPECT_EQ(s.ComPortNumber, 0);
-  EXPECT_EQ(s.NodeNumber, 1);
-  EXPECT_FALSE(s.UserOnMatched);
-  EXPECT_EQ(Screen(), "");
+  SetByte(records.Config.Bytes, config::MultiLine, 1);
+  mode.ComPortNumber = 0;
+  ReadDorInfoAndUserOn(paths, mode, records);
+  EXPECT_EQ(mode.ComPortNumber, 0);
+  EXPECT_EQ(mode.NodeNumber, 1);
+  EXPECT_FALSE(records.UserOnMatched);
+  EXPECT_EQ(Shown(), "");
 }
 
 TEST_F(BbsFiles, UpdateUserOnRewritesOnlyTheCallersThreeFields) {
-  SetPString(s.ExitInfo.Bytes, exitinfo::UserName, "Bob");
+  SetPString(records.ExitInfo.Bytes, exitinfo::UserName, "Bob");
   const Bytes users = UserOnFile({{"Ann", 1}, {"Bob", 2}, {"Cy", 3}});
   Put(system_ / "UserOn.BBS", users);
-  ReadDorInfoAndUserOn(s, s, s);
-  ASSERT_TRUE(s.UserOnMatched);
-  SetPString(s.ExitInfo.Bytes, exitinfo::Handle, "Bobby");
-  SetPString(s.ExitInfo.Bytes, exitinfo::Location, "Town");
-  UpdateUserOn(s, s);
+  ReadDorInfoAndUserOn(paths, mode, records);
+  ASSERT_TRUE(records.UserOnMatched);
+  SetPString(records.ExitInfo.Bytes, exitinfo::Handle, "Bobby");
+  SetPString(records.ExitInfo.Bytes, exitinfo::Location, "Town");
+  UpdateUserOn(paths, records);
   Bytes expected = users;
   auto slot = std::span(expected).subspan(UserOnSize, UserOnSize);
   SetPString(slot, useron::Handle, "Bobby");
@@ -441,22 +443,22 @@ TEST_F(BbsFiles, UpdateUserOnRewritesOnlyTheCallersThreeFields) {
 }
 
 TEST_F(BbsFiles, UpdateUserOnWritesNothingForACallerNotListed) {
-  SetPString(s.ExitInfo.Bytes, exitinfo::UserName, "Nobody");
+  SetPString(records.ExitInfo.Bytes, exitinfo::UserName, "Nobody");
   const Bytes users = UserOnFile({{"Ann", 1}, {"Bob", 2}});
   Put(system_ / "UserOn.BBS", users);
-  ReadDorInfoAndUserOn(s, s, s);
-  EXPECT_FALSE(s.UserOnMatched);
-  UpdateUserOn(s, s);
+  ReadDorInfoAndUserOn(paths, mode, records);
+  EXPECT_FALSE(records.UserOnMatched);
+  UpdateUserOn(paths, records);
   EXPECT_EQ(Get(system_ / "UserOn.BBS"), users);
 }
 
 TEST_F(BbsFiles, UpdateUserOnDoesNotRecreateAVanishedSlot) {
-  SetPString(s.ExitInfo.Bytes, exitinfo::UserName, "Bob");
+  SetPString(records.ExitInfo.Bytes, exitinfo::UserName, "Bob");
   Put(system_ / "UserOn.BBS", UserOnFile({{"Ann", 1}, {"Bob", 2}}));
-  ReadDorInfoAndUserOn(s, s, s);
+  ReadDorInfoAndUserOn(paths, mode, records);
   const Bytes shorter = UserOnFile({{"Ann", 1}});
   Put(system_ / "UserOn.BBS", shorter);
-  UpdateUserOn(s, s);
+  UpdateUserOn(paths, records);
   EXPECT_EQ(Get(system_ / "UserOn.BBS"), shorter);
 }
 
@@ -476,27 +478,27 @@ Bytes LimitsFile(std::initializer_list<std::pair<int, int>> levels) {
 
 TEST_F(BbsFiles, SecurityLevelTakesItsLimits) {
   Put(system_ / "LIMITS.RA", LimitsFile({{10, 30}, {20, 60}, {30, 90}}));
-  SetInteger(s.ExitInfo.Bytes, exitinfo::Elapsed, 50);
-  SetWord(s.ExitInfo.Bytes, exitinfo::BaudRate, 2400);
-  ApplySecurityLimits(s, s, 25);
-  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::Security), 25);
-  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 10);
-  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::DownloadLimit), 200);
+  SetInteger(records.ExitInfo.Bytes, exitinfo::Elapsed, 50);
+  SetWord(records.ExitInfo.Bytes, exitinfo::BaudRate, 2400);
+  ApplySecurityLimits(paths, records, 25);
+  EXPECT_EQ(GetWord(records.ExitInfo.Bytes, exitinfo::Security), 25);
+  EXPECT_EQ(GetWord(records.ExitInfo.Bytes, exitinfo::TimeLimit), 10);
+  EXPECT_EQ(GetWord(records.ExitInfo.Bytes, exitinfo::DownloadLimit), 200);
 }
 
 TEST_F(BbsFiles, LimitsInTheDropDirectoryComeFirst) {
   Put(drop_ / "LIMITS.RA", LimitsFile({{20, 70}}));
   Put(system_ / "LIMITS.RA", LimitsFile({{20, 60}}));
-  ApplySecurityLimits(s, s, 20);
-  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 70);
+  ApplySecurityLimits(paths, records, 20);
+  EXPECT_EQ(GetWord(records.ExitInfo.Bytes, exitinfo::TimeLimit), 70);
 }
 
 TEST_F(BbsFiles, WithoutLimitsOnlyTheLevelChanges) {
-  s.ExitInfo.FillPattern();
-  ExitInfoImage expected = s.ExitInfo;
+  records.ExitInfo.FillPattern();
+  ExitInfoImage expected = records.ExitInfo;
   SetWord(expected.Bytes, exitinfo::Security, 300);
-  ApplySecurityLimits(s, s, 300);
-  EXPECT_EQ(s.ExitInfo, expected);
+  ApplySecurityLimits(paths, records, 300);
+  EXPECT_EQ(records.ExitInfo, expected);
 }
 
 }  // namespace

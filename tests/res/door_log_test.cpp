@@ -1,4 +1,3 @@
-#include "kit/core/door_state.h"
 #include "kit/res/door_log.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,9 @@
 #include <filesystem>
 
 #include "kit/res/log_line.h"
+#include "platform/console.h"
+#include "platform/dos_file.h"
+#include "platform/fossil_driver.h"
 #include "res_fixture.h"
 
 namespace quiv {
@@ -67,17 +69,23 @@ TEST(LogFileFor, UpperCaseThenFirstNodeMark) {
 // Log names are upper-cased; a drive letter keeps the scratch directory's own spelling.
 struct LogFixture : ::testing::Test {
   ScratchDir dir;
-  DoorState s;
+  LogSlice log;
+  DoorEdges edges;
+  CallPaths paths;
+  CallMode mode;
+  CallRecords records;
+  HostSlice host;
+  LanguageSlice language;
   LogFixture() { ::setenv("QUIV_DRIVE_Q", dir.Dir().c_str(), 1); }
   ~LogFixture() override { ::unsetenv("QUIV_DRIVE_Q"); }
-  void SetLogName(const std::string& name) { SetPString(s.Config.Bytes, config::LogFileName, name); }
+  void SetLogName(const std::string& name) { SetPString(records.Config.Bytes, config::LogFileName, name); }
 };
 
 TEST_F(LogFixture, CreatesThenAppendsWithNodeSubstitution) {
-  s.NodeNumber = 7;
+  mode.NodeNumber = 7;
   SetLogName("q:\\ra*n.log");
-  WriteLogAt(s, s, s, s, s, s, "Carrier lost.", "12-21-26", "10:57:33");
-  WriteLogAt(s, s, s, s, s, s, "Keyboard inactivity timeout. User disconnected.", "01-01-27", "00:00:01");
+  WriteLogAt(log, edges, mode, records, host, language, "Carrier lost.", "12-21-26", "10:57:33");
+  WriteLogAt(log, edges, mode, records, host, language, "Keyboard inactivity timeout. User disconnected.", "01-01-27", "00:00:01");
   EXPECT_EQ(ReadFile(dir / "RA7.LOG"),
             "> 21-Dec 10:57:33 RA07 Carrier lost.\r\n"
             "> 01-Jan 00:00:01 RA07 Keyboard inactivity timeout. User disconnected.\r\n");
@@ -86,8 +94,8 @@ TEST_F(LogFixture, CreatesThenAppendsWithNodeSubstitution) {
 TEST_F(LogFixture, ExistingLogKeepsItsLinesInTheOtherStyle) {
   WriteFile(dir / "QUIV.LOG", std::string("+ 21 Dec 10:00:00 BBS  line of the BBS\r\n"));
   SetLogName("Q:\\QUIV.LOG");
-  SetByte(s.Config.Bytes, config::LogStyle, 1);
-  WriteLogAt(s, s, s, s, s, s, "User disconnected after lockout message.", "12-21-26", "10:57:33");
+  SetByte(records.Config.Bytes, config::LogStyle, 1);
+  WriteLogAt(log, edges, mode, records, host, language, "User disconnected after lockout message.", "12-21-26", "10:57:33");
   EXPECT_EQ(ReadFile(dir / "QUIV.LOG"),
             "+ 21 Dec 10:00:00 BBS  line of the BBS\r\n"
             "> 10:57:33  User disconnected after lockout message.\r\n");
@@ -96,15 +104,15 @@ TEST_F(LogFixture, ExistingLogKeepsItsLinesInTheOtherStyle) {
 TEST_F(LogFixture, WholePresetPathWinsOnlyWhileTheFieldHoldsItsStart) {
   const std::string longName(70, 'D');
   std::filesystem::create_directory(dir / longName);
-  s.LogPath = "Q:\\" + longName + "\\QUIV.LOG";
-  SetLogName(s.LogPath);  // the field keeps its first 60 characters
-  ASSERT_EQ(GetPString(s.Config.Bytes, config::LogFileName).size(), 60u);
-  EXPECT_EQ(LogFilePath(s, s, s), LogFileFor(s.LogPath, 1));
-  WriteLogAt(s, s, s, s, s, s, "x", "12-21-26", "10:57:33");
+  log.LogPath = "Q:\\" + longName + "\\QUIV.LOG";
+  SetLogName(log.LogPath);  // the field keeps its first 60 characters
+  ASSERT_EQ(GetPString(records.Config.Bytes, config::LogFileName).size(), 60u);
+  EXPECT_EQ(LogFilePath(log, mode, records), LogFileFor(log.LogPath, 1));
+  WriteLogAt(log, edges, mode, records, host, language, "x", "12-21-26", "10:57:33");
   EXPECT_EQ(ReadFile(dir / (longName + "/QUIV.LOG")), "> 21-Dec 10:57:33 RA01 x\r\n");
 
   SetLogName("Q:\\RA.LOG");  // CONFIG.RA named its own log
-  EXPECT_EQ(LogFilePath(s, s, s), "Q:\\RA.LOG");
+  EXPECT_EQ(LogFilePath(log, mode, records), "Q:\\RA.LOG");
 }
 
 // QUIV_LOG is the sysop's own Linux path: it beats CONFIG.RA's name and keeps its case.
@@ -124,9 +132,9 @@ TEST_F(LogFixture, TheSysopsLogPathWinsAsWritten) {
     EXPECT_EQ(LogOverrideFor(row.Path, row.Node), row.Want);
   }
   SetLogName("Q:\\RA.LOG");
-  s.NodeNumber = 2;
-  s.LogOverride = dir.Dir() + "logs-*N.txt";
-  WriteLogAt(s, s, s, s, s, s, "Carrier lost.", "12-21-26", "10:57:33");
+  mode.NodeNumber = 2;
+  log.LogOverride = dir.Dir() + "logs-*N.txt";
+  WriteLogAt(log, edges, mode, records, host, language, "Carrier lost.", "12-21-26", "10:57:33");
   EXPECT_EQ(ReadFile(dir / "logs-2.txt"), "> 21-Dec 10:57:33 RA02 Carrier lost.\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "RA.LOG"));
 }
@@ -136,72 +144,72 @@ TEST_F(LogFixture, UnwritableLogLosesTheLineAndNothingElse) {
   WriteFile(dir / "RO.LOG", std::string("kept\r\n"));
   std::filesystem::permissions(dir / "RO.LOG", std::filesystem::perms::owner_read);
   SetLogName("Q:\\RO.LOG");
-  WriteLogAt(s, s, s, s, s, s, "lost", "12-21-26", "10:57:33");
+  WriteLogAt(log, edges, mode, records, host, language, "lost", "12-21-26", "10:57:33");
   EXPECT_EQ(ReadFile(dir / "RO.LOG"), "kept\r\n");
 }
 
 TEST_F(LogFixture, LogThatCannotBeCreatedIsSkipped) {
   SetLogName("Q:\\MISSING\\DIR.LOG");
-  WriteLogAt(s, s, s, s, s, s, "lost", "12-21-26", "10:57:33");
+  WriteLogAt(log, edges, mode, records, host, language, "lost", "12-21-26", "10:57:33");
   EXPECT_FALSE(std::filesystem::exists(dir / "MISSING"));
 
   SetLogName("");
-  WriteLogAt(s, s, s, s, s, s, "lost", "12-21-26", "10:57:33");  // no name, no file, no failure
+  WriteLogAt(log, edges, mode, records, host, language, "lost", "12-21-26", "10:57:33");  // no name, no file, no failure
 }
 
 // A full disk loses that line only: no error is left behind for the next one.
 TEST_F(LogFixture, FullDiskLosesTheLineAndTheNextIsWritten) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP();
   SetLogName("/dev/full");
-  WriteLogAt(s, s, s, s, s, s, "lost", "12-21-26", "10:57:33");
+  WriteLogAt(log, edges, mode, records, host, language, "lost", "12-21-26", "10:57:33");
   SetLogName("Q:\\NEXT.LOG");
-  WriteLogAt(s, s, s, s, s, s, "kept", "12-21-26", "10:57:34");
+  WriteLogAt(log, edges, mode, records, host, language, "kept", "12-21-26", "10:57:34");
   EXPECT_EQ(ReadFile(dir / "NEXT.LOG"), "> 21-Dec 10:57:34 RA01 kept\r\n");
 }
 
 struct ActivityFixture : LogFixture {
   void SetUp() override {
-    s.SystemDir = dir.Dir();
-    s.NodeNumber = 3;
-    SetByte(s.Config.Bytes, config::MultiLine, 1);
+    paths.SystemDir = dir.Dir();
+    mode.NodeNumber = 3;
+    SetByte(records.Config.Bytes, config::MultiLine, 1);
   }
 };
 
 TEST_F(ActivityFixture, WrittenCutTo70AndDeleted) {
   const std::string text80 = std::string(70, 'a') + std::string(10, 'b');
-  SetActivity(s, s, s, s, text80);
+  SetActivity(log, paths, mode, records, text80);
   EXPECT_EQ(ReadFile(dir / "UserDoes.3"), std::string(70, 'a') + "\r\n");
-  SetActivity(s, s, s, s, "Playing a door");  // truncates the old text
+  SetActivity(log, paths, mode, records, "Playing a door");  // truncates the old text
   EXPECT_EQ(ReadFile(dir / "UserDoes.3"), "Playing a door\r\n");
-  ClearActivity(s, s, s, s);
+  ClearActivity(log, paths, mode, records);
   EXPECT_FALSE(std::filesystem::exists(dir / "UserDoes.3"));
-  ClearActivity(s, s, s, s);  // already gone: ignored
+  ClearActivity(log, paths, mode, records);  // already gone: ignored
 }
 
 TEST_F(ActivityFixture, SemaphoreDirectoryWinsOverSystemDir) {
   ScratchDir sem;
   std::string semDir = sem.Dir();
   semDir.pop_back();  // given without its separator
-  SetPString(s.Config.Bytes, config::SemPath, semDir);
-  s.NodeNumber = 12;
-  SetActivity(s, s, s, s, "x");
+  SetPString(records.Config.Bytes, config::SemPath, semDir);
+  mode.NodeNumber = 12;
+  SetActivity(log, paths, mode, records, "x");
   EXPECT_EQ(ReadFile(sem / "UserDoes.12"), "x\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "UserDoes.12"));
 }
 
 TEST_F(ActivityFixture, SingleNodeWritesNothingButStillDeletes) {
-  SetByte(s.Config.Bytes, config::MultiLine, 0);
+  SetByte(records.Config.Bytes, config::MultiLine, 0);
   WriteFile(dir / "UserDoes.3", std::string("stale\r\n"));
-  SetActivity(s, s, s, s, "new");
+  SetActivity(log, paths, mode, records, "new");
   EXPECT_EQ(ReadFile(dir / "UserDoes.3"), "stale\r\n");
-  ClearActivity(s, s, s, s);
+  ClearActivity(log, paths, mode, records);
   EXPECT_FALSE(std::filesystem::exists(dir / "UserDoes.3"));
 }
 
 TEST_F(ActivityFixture, UnwritableDirectoryIsIgnored) {
-  s.SystemDir = dir.Dir() + "nowhere/";
-  SetActivity(s, s, s, s, "x");
-  ClearActivity(s, s, s, s);
+  paths.SystemDir = dir.Dir() + "nowhere/";
+  SetActivity(log, paths, mode, records, "x");
+  ClearActivity(log, paths, mode, records);
   EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
 }
 

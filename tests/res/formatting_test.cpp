@@ -1,4 +1,3 @@
-#include "kit/core/door_state.h"
 #include "kit/res/formatting.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +11,9 @@ namespace quiv {
 namespace {
 
 TEST(FormatDate, LayoutsAndInvalidDates) {
-  DoorState s;
-  SetByte(s.ExitInfo.Bytes, exitinfo::DateFormat, 2);
+  CallRecords records;
+  const LanguageSlice language;
+  SetByte(records.ExitInfo.Bytes, exitinfo::DateFormat, 2);
   struct Row {
     const char* Date;
     std::uint8_t Layout;
@@ -47,16 +47,17 @@ TEST(FormatDate, LayoutsAndInvalidDates) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.Date) + " layout " + std::to_string(row.Layout));
-    EXPECT_EQ(FormatDate(s, s, row.Date, row.Layout), row.Want);
+    EXPECT_EQ(FormatDate(language, records, row.Date, row.Layout), row.Want);
   }
 }
 
 TEST(FormatDate, CallerLayoutOutOfRangeMeansDayMonthName) {
   for (std::uint8_t callerLayout : {0, 7, 255}) {
     SCOPED_TRACE(callerLayout);
-    DoorState s;
-    SetByte(s.ExitInfo.Bytes, exitinfo::DateFormat, callerLayout);
-    EXPECT_EQ(FormatDate(s, s, "06-15-26", 0), "15-Jun-26");
+    CallRecords records;
+    const LanguageSlice language;
+    SetByte(records.ExitInfo.Bytes, exitinfo::DateFormat, callerLayout);
+    EXPECT_EQ(FormatDate(language, records, "06-15-26", 0), "15-Jun-26");
   }
 }
 
@@ -67,17 +68,18 @@ TEST(FormatDate, MonthNamesComeFromTheLanguageAndAreNeverCut) {
   prompts[395 - 1] = {0, "Dezember"};
   prompts[386 - 1] = {14, "Mrz"};  // a coloured month keeps its name only
   restest::WriteFile(dir / "GERMAN.RAL", EncodeRalFile(prompts).value());
-  DoorState s;
-  s.RalFile = std::make_unique<platform::DosFile>(
+  const CallRecords records;
+  LanguageSlice language;
+  language.RalFile = std::make_unique<platform::DosFile>(
       platform::DosFile::Open(dir / "GERMAN.RAL", platform::Access::Read, platform::Share::DenyWrite));
-  ASSERT_TRUE(s.RalFile->IsOpen());
-  s.PromptCount = 395;
-  EXPECT_EQ(FormatDate(s, s, "01-05-26", 4), "05-Januar-26");
-  EXPECT_EQ(FormatDate(s, s, "12-24-26", 4), "24-Dezember-26");
-  EXPECT_EQ(FormatDate(s, s, "02-05-26", 4), "05-Feb-26");  // empty in the file: built-in
-  EXPECT_EQ(FormatDate(s, s, "03-05-26", 4), "05-Mrz-26");
-  EXPECT_EQ(GetPrompt(s, 386), "`A14:Mrz");
-  CloseLanguage(s);
+  ASSERT_TRUE(language.RalFile->IsOpen());
+  language.PromptCount = 395;
+  EXPECT_EQ(FormatDate(language, records, "01-05-26", 4), "05-Januar-26");
+  EXPECT_EQ(FormatDate(language, records, "12-24-26", 4), "24-Dezember-26");
+  EXPECT_EQ(FormatDate(language, records, "02-05-26", 4), "05-Feb-26");  // empty in the file: built-in
+  EXPECT_EQ(FormatDate(language, records, "03-05-26", 4), "05-Mrz-26");
+  EXPECT_EQ(GetPrompt(language, 386), "`A14:Mrz");
+  CloseLanguage(language);
 }
 
 TEST(FlagString, EightCharactersFlagOneFirst) {

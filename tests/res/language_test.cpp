@@ -1,4 +1,3 @@
-#include "kit/core/door_state.h"
 #include "kit/res/language.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +8,15 @@
 #include "kit/res/ral_file.h"
 #include "kit/util/program_end.h"
 #include "kit/util/strings.h"
+#include "platform/console.h"
+#include "platform/dos_file.h"
+#include "platform/fossil_driver.h"
 #include "res_fixture.h"
+#include "support/recording_events.h"
 
 namespace quiv {
 namespace {
 
-using restest::ReadFile;
 using restest::ScratchDir;
 using restest::WriteFile;
 
@@ -32,26 +34,29 @@ LanguageRecImage MakeRecord(const std::string& name, const std::string& ral, std
   return rec;
 }
 
-std::string Screen(const DoorState& s, int rows) {
-  std::string out;
-  for (int r = 1; r <= rows; ++r) out += TrimRight(s.Screen.Row(r)) + "\n";
-  return out;
-}
-
 struct LanguageFixture : ::testing::Test {
   ScratchDir drop, sys;
-  DoorState s;
+  LanguageSlice language;
+  DoorEdges edges;
+  CallPaths paths;
+  CallRecords call;
+  HostSlice host;
+  // What the language told the door: its notices (on both screens) and its log line.
+  testing::RecordingEvents events;
   std::vector<LanguageRecImage> records;
 
   LanguageFixture() {
-    s.DropDir = drop.Dir();
-    s.SystemDir = sys.Dir();
+    paths.DropDir = drop.Dir();
+    paths.SystemDir = sys.Dir();
+    edges.Events = &events;
     gDelays = 0;
-    // The log of the last fall-back goes beside the system files.
-    SetPString(s.Config.Bytes, config::LogFileName, "Q:\\QUIV.LOG");
-    ::setenv("QUIV_DRIVE_Q", sys.Dir().c_str(), 1);
   }
-  ~LanguageFixture() override { ::unsetenv("QUIV_DRIVE_Q"); }
+  // A fresh caller in the same node: the language and the call's records as at door open.
+  void NewCall() {
+    language = LanguageSlice{};
+    call = CallRecords{};
+    events.Told.clear();
+  }
 
   void WriteLanguageRa(const std::string& dir) {
     std::string bytes;
@@ -62,36 +67,36 @@ struct LanguageFixture : ::testing::Test {
     WriteFile(path, EncodeRalFile(prompts).value());
     return path;
   }
-  std::uint8_t Language() const { return GetByte(s.ExitInfo.Bytes, exitinfo::Language); }
-  void SetLanguage(std::uint8_t k) { SetByte(s.ExitInfo.Bytes, exitinfo::Language, k); }
-  std::string RecordRal() const { return GetPString(s.LanguageRec.Bytes, language::RalFileName); }
+  std::uint8_t Language() const { return GetByte(call.ExitInfo.Bytes, exitinfo::Language); }
+  void SetLanguage(std::uint8_t k) { SetByte(call.ExitInfo.Bytes, exitinfo::Language, k); }
+  std::string RecordRal() const { return GetPString(call.LanguageRec.Bytes, language::RalFileName); }
 };
 
 TEST_F(LanguageFixture, FindLanguageReadsTheWholeRecordDropDirFirst) {
   const std::string ral = WriteRal(sys / "ENGLISH.RAL", {{0, "Y Yes"}});
   records = {MakeRecord("English", ral, 3), MakeRecord("Missing", sys / "NONE.RAL", 5)};
   WriteLanguageRa(drop.Dir());
-  EXPECT_TRUE(FindLanguage(s, s, 1));
-  EXPECT_EQ(s.LanguageRec, records[0]);  // every byte as read
-  EXPECT_FALSE(FindLanguage(s, s, 2));
-  EXPECT_EQ(s.LanguageRec, records[1]);  // kept even though its file is missing
-  const auto before = s.LanguageRec;
-  EXPECT_FALSE(FindLanguage(s, s, 3));  // beyond the last record
-  EXPECT_FALSE(FindLanguage(s, s, 0));
-  EXPECT_EQ(s.LanguageRec, before);
+  EXPECT_TRUE(FindLanguage(paths, call, 1));
+  EXPECT_EQ(call.LanguageRec, records[0]);  // every byte as read
+  EXPECT_FALSE(FindLanguage(paths, call, 2));
+  EXPECT_EQ(call.LanguageRec, records[1]);  // kept even though its file is missing
+  const auto before = call.LanguageRec;
+  EXPECT_FALSE(FindLanguage(paths, call, 3));  // beyond the last record
+  EXPECT_FALSE(FindLanguage(paths, call, 0));
+  EXPECT_EQ(call.LanguageRec, before);
 }
 
 TEST_F(LanguageFixture, FindLanguageFallsBackToSystemDirAndIgnoresAShortRecord) {
   const std::string ral = WriteRal(sys / "ENGLISH.RAL", {{0, "x"}});
   records = {MakeRecord("English", ral, 1)};
   WriteLanguageRa(sys.Dir());
-  EXPECT_TRUE(FindLanguage(s, s, 1));
+  EXPECT_TRUE(FindLanguage(paths, call, 1));
   std::string cut(records[0].Bytes.begin(), records[0].Bytes.end());
   cut.resize(400);
   WriteFile(sys / "LANGUAGE.RA", cut);
-  EXPECT_FALSE(FindLanguage(s, s, 1));
+  EXPECT_FALSE(FindLanguage(paths, call, 1));
   std::filesystem::remove(sys / "LANGUAGE.RA");
-  EXPECT_FALSE(FindLanguage(s, s, 1));
+  EXPECT_FALSE(FindLanguage(paths, call, 1));
 }
 
 TEST_F(LanguageFixture, CallersLanguageOpensAndServesPrompts) {
@@ -100,20 +105,20 @@ TEST_F(LanguageFixture, CallersLanguageOpensAndServesPrompts) {
   records = {MakeRecord("English", ral1, 1), MakeRecord("Dutch", ral2, 2)};
   WriteLanguageRa(drop.Dir());
   SetLanguage(2);
-  LoadLanguage(s, s, s, s, s, CountDelay);
+  LoadLanguage(language, edges, paths, call, host, CountDelay);
   EXPECT_EQ(Language(), 2);
-  EXPECT_EQ(s.LanguageRec, records[1]);
-  EXPECT_EQ(s.PromptCount, 2);
-  EXPECT_EQ(GetPrompt(s, 1), "J Ja");
-  EXPECT_EQ(GetPrompt(s, 2), "`A14:N Nee");
-  EXPECT_EQ(GetPrompt(s, 3), "");
-  EXPECT_EQ(GetPrompt(s, 384), "Jan");
+  EXPECT_EQ(call.LanguageRec, records[1]);
+  EXPECT_EQ(language.PromptCount, 2);
+  EXPECT_EQ(GetPrompt(language, 1), "J Ja");
+  EXPECT_EQ(GetPrompt(language, 2), "`A14:N Nee");
+  EXPECT_EQ(GetPrompt(language, 3), "");
+  EXPECT_EQ(GetPrompt(language, 384), "Jan");
   EXPECT_EQ(gDelays, 0);
-  EXPECT_EQ(Screen(s, 1), "\n");
-  CloseLanguage(s);
-  EXPECT_EQ(s.PromptCount, 0);
-  EXPECT_EQ(s.RalFile, nullptr);
-  EXPECT_EQ(GetPrompt(s, 1), "Y Yes");
+  EXPECT_EQ(events.Told, std::vector<std::string>{});
+  CloseLanguage(language);
+  EXPECT_EQ(language.PromptCount, 0);
+  EXPECT_EQ(language.RalFile, nullptr);
+  EXPECT_EQ(GetPrompt(language, 1), "Y Yes");
 }
 
 TEST_F(LanguageFixture, LanguageZeroIsLanguageOne) {
@@ -121,9 +126,9 @@ TEST_F(LanguageFixture, LanguageZeroIsLanguageOne) {
   records = {MakeRecord("English", ral, 1)};
   WriteLanguageRa(sys.Dir());
   SetLanguage(0);
-  LoadLanguage(s, s, s, s, s, CountDelay);
+  LoadLanguage(language, edges, paths, call, host, CountDelay);
   EXPECT_EQ(Language(), 1);
-  EXPECT_EQ(GetPrompt(s, 1), "one");
+  EXPECT_EQ(GetPrompt(language, 1), "one");
 }
 
 TEST_F(LanguageFixture, MissingRalFallsBackToLanguageOneKeepingTheNumber) {
@@ -131,12 +136,12 @@ TEST_F(LanguageFixture, MissingRalFallsBackToLanguageOneKeepingTheNumber) {
   records = {MakeRecord("English", ral, 1), MakeRecord("Lost", sys / "LOST.RAL", 2)};
   WriteLanguageRa(drop.Dir());
   SetLanguage(2);
-  LoadLanguage(s, s, s, s, s, CountDelay);
+  LoadLanguage(language, edges, paths, call, host, CountDelay);
   EXPECT_EQ(Language(), 2);
-  EXPECT_EQ(s.LanguageRec, records[0]);
-  EXPECT_EQ(GetPrompt(s, 1), "one");
+  EXPECT_EQ(call.LanguageRec, records[0]);
+  EXPECT_EQ(GetPrompt(language, 1), "one");
   EXPECT_EQ(gDelays, 1);
-  EXPECT_EQ(Screen(s, 2), "Unable to use requested .RAL file. Trying language 1.\n\n");
+  EXPECT_EQ(events.Told, std::vector<std::string>{"line Unable to use requested .RAL file. Trying language 1."});
 }
 
 TEST_F(LanguageFixture, NoWorkingRecordUsesTheDefaultFile) {
@@ -146,90 +151,76 @@ TEST_F(LanguageFixture, NoWorkingRecordUsesTheDefaultFile) {
   records = {MakeRecord("Lost", sys / "LOST.RAL", 1)};
   WriteLanguageRa(drop.Dir());
   SetLanguage(3);
-  LoadLanguage(s, s, s, s, s, CountDelay);
+  LoadLanguage(language, edges, paths, call, host, CountDelay);
   EXPECT_EQ(Language(), 0);
-  EXPECT_EQ(GetPString(s.LanguageRec.Bytes, language::Name), "Default");
+  EXPECT_EQ(GetPString(call.LanguageRec.Bytes, language::Name), "Default");
   EXPECT_EQ(RecordRal(), "ENGLISH.RAL");
-  EXPECT_EQ(GetPrompt(s, 1), "default one");
+  EXPECT_EQ(GetPrompt(language, 1), "default one");
   EXPECT_EQ(gDelays, 1);
-  EXPECT_EQ(Screen(s, 3),
-            "Unable to use requested .RAL file. Trying language 1.\n"
-            "Unable to use language 1. Trying ENGLISH.RAL\n\n");
-  EXPECT_FALSE(std::filesystem::exists(sys / "QUIV.LOG"));
-  CloseLanguage(s);
+  // Nothing for the log: the default file was there.
+  EXPECT_EQ(events.Told, (std::vector<std::string>{"line Unable to use requested .RAL file. Trying language 1.",
+                                                   "line Unable to use language 1. Trying ENGLISH.RAL"}));
+  CloseLanguage(language);
   std::filesystem::current_path(cwd);
 }
 
 TEST_F(LanguageFixture, DefaultNameLongerThanTheRecordFieldStillOpensThatFile) {
   const std::string longDir = sys.Dir() + std::string(60, 'L') + "/";
   std::filesystem::create_directory(longDir);
-  s.DefaultRalFile = "  " + WriteRal(longDir + "ENGLISH.RAL", {{0, "far away"}}) + " ";
-  LoadLanguage(s, s, s, s, s, CountDelay);  // no LANGUAGE.RA at all
-  EXPECT_EQ(GetPrompt(s, 1), "far away");
-  EXPECT_EQ(RecordRal(), Trim(s.DefaultRalFile).substr(0, 60));
-  CloseLanguage(s);
+  language.DefaultRalFile = "  " + WriteRal(longDir + "ENGLISH.RAL", {{0, "far away"}}) + " ";
+  LoadLanguage(language, edges, paths, call, host, CountDelay);  // no LANGUAGE.RA at all
+  EXPECT_EQ(GetPrompt(language, 1), "far away");
+  EXPECT_EQ(RecordRal(), Trim(language.DefaultRalFile).substr(0, 60));
+  CloseLanguage(language);
 }
 
 TEST_F(LanguageFixture, NothingOpensWarnsLogsAndUsesBuiltInTexts) {
   for (const std::string defaultRal : {"", "   ", "NOPE.RAL"}) {
     SCOPED_TRACE("default '" + defaultRal + "'");
-    DoorState t;
-    t.DropDir = s.DropDir;
-    t.SystemDir = s.SystemDir;
-    t.Config = s.Config;
-    t.DefaultRalFile = defaultRal;
-    std::filesystem::remove(sys / "QUIV.LOG");
+    NewCall();
+    language.DefaultRalFile = defaultRal;
     gDelays = 0;
-    LoadLanguage(t, t, t, t, t, CountDelay);
-    EXPECT_EQ(t.PromptCount, 0);
-    EXPECT_EQ(GetPrompt(t, 68), "YN= Continue? [Yes/no/=]");
-    EXPECT_EQ(GetPrompt(t, 72), "");
+    LoadLanguage(language, edges, paths, call, host, CountDelay);
+    EXPECT_EQ(language.PromptCount, 0);
+    EXPECT_EQ(GetPrompt(language, 68), "YN= Continue? [Yes/no/=]");
+    EXPECT_EQ(GetPrompt(language, 72), "");
     EXPECT_EQ(gDelays, 2);
-    EXPECT_EQ(Screen(t, 4),
-              "Unable to use requested .RAL file. Trying language 1.\n" +
-                  TrimRight("Unable to use language 1. Trying " + defaultRal) +
-                  "\n"
-                  "WARNING: Unable to open any .RAL file. Some text may be suppressed!\n\n");
-    const std::string log = ReadFile(sys / "QUIV.LOG");
-    EXPECT_TRUE(log.ends_with(" RA01 WARNING: Unable to open any .RAL file. Some text may be suppressed!\r\n"))
-        << log;
-    EXPECT_EQ(log.find('\n'), log.size() - 1);
+    // The warning once on the screens and once for the log, after the pause.
+    const std::string warning = "WARNING: Unable to open any .RAL file. Some text may be suppressed!";
+    EXPECT_EQ(events.Told, (std::vector<std::string>{"line Unable to use requested .RAL file. Trying language 1.",
+                                                     "line Unable to use language 1. Trying " + defaultRal,
+                                                     "line " + warning, "log " + warning}));
   }
 }
 
 TEST_F(LanguageFixture, WarningsOffIsSilent) {
-  s.LanguageWarnings = false;
-  s.DefaultRalFile = "";
-  LoadLanguage(s, s, s, s, s, CountDelay);
+  language.LanguageWarnings = false;
+  language.DefaultRalFile = "";
+  LoadLanguage(language, edges, paths, call, host, CountDelay);
   EXPECT_EQ(gDelays, 0);
-  EXPECT_EQ(Screen(s, 2), "\n\n");
-  EXPECT_FALSE(std::filesystem::exists(sys / "QUIV.LOG"));
-  EXPECT_EQ(GetPrompt(s, 1), "Y Yes");
+  EXPECT_EQ(events.Told, std::vector<std::string>{});  // no notice, no log line
+  EXPECT_EQ(GetPrompt(language, 1), "Y Yes");
 }
 
 // Under a host the built-in texts are the normal case: no words, no pauses, no log, until the
 // sysop puts a LANGUAGE.RA there whose .RAL file is missing.
 TEST_F(LanguageFixture, HostModeIsSilentWithoutALanguageFile) {
-  s.Host = HostSetup{};
-  s.DefaultRalFile = "NOPE.RAL";
-  LoadLanguage(s, s, s, s, s, CountDelay);
+  host.Host = HostSetup{};
+  language.DefaultRalFile = "NOPE.RAL";
+  LoadLanguage(language, edges, paths, call, host, CountDelay);
   EXPECT_EQ(gDelays, 0);
-  EXPECT_EQ(Screen(s, 2), "\n\n");
-  EXPECT_FALSE(std::filesystem::exists(sys / "QUIV.LOG"));
-  EXPECT_EQ(GetPrompt(s, 68), "YN= Continue? [Yes/no/=]");
+  EXPECT_EQ(events.Told, std::vector<std::string>{});  // no notice, no log line
+  EXPECT_EQ(GetPrompt(language, 68), "YN= Continue? [Yes/no/=]");
 
   records = {MakeRecord("Lost", sys / "LOST.RAL", 1)};
   WriteLanguageRa(drop.Dir());
-  DoorState t;
-  t.Host = HostSetup{};
-  t.DropDir = s.DropDir;
-  t.SystemDir = s.SystemDir;
-  t.Config = s.Config;
-  t.DefaultRalFile = "NOPE.RAL";
-  LoadLanguage(t, t, t, t, t, CountDelay);
+  NewCall();
+  language.DefaultRalFile = "NOPE.RAL";
+  LoadLanguage(language, edges, paths, call, host, CountDelay);
   EXPECT_EQ(gDelays, 2);
-  EXPECT_EQ(Screen(t, 1), "Unable to use requested .RAL file. Trying language 1.\n");
-  EXPECT_TRUE(std::filesystem::exists(sys / "QUIV.LOG"));
+  ASSERT_EQ(events.Told.size(), 4u);
+  EXPECT_EQ(events.Told[0], "line Unable to use requested .RAL file. Trying language 1.");
+  EXPECT_EQ(events.Told[3].rfind("log WARNING: Unable to open any .RAL file.", 0), 0u) << events.Told[3];
 }
 
 TEST_F(LanguageFixture, RalFileThatCannotBeReadIsFatal) {
@@ -238,28 +229,28 @@ TEST_F(LanguageFixture, RalFileThatCannotBeReadIsFatal) {
   records = {MakeRecord("Broken", sys / "BROKEN.RAL", 1)};
   WriteLanguageRa(sys.Dir());
   try {
-    LoadLanguage(s, s, s, s, s, CountDelay);
+    LoadLanguage(language, edges, paths, call, host, CountDelay);
     FAIL() << "no run-time error";
   } catch (const RunTimeFailure& f) {
     EXPECT_EQ(f.ErrorNumber, 100);
   }
-  EXPECT_EQ(s.PromptCount, 0);
+  EXPECT_EQ(language.PromptCount, 0);
 }
 
 TEST_F(LanguageFixture, ReadErrorAfterLoadingGivesAnEmptyPrompt) {
   const std::string ral = WriteRal(sys / "ENGLISH.RAL", {{0, "first"}, {0, "second"}, {0, "third"}});
   records = {MakeRecord("English", ral, 1)};
   WriteLanguageRa(sys.Dir());
-  LoadLanguage(s, s, s, s, s, CountDelay);
-  ASSERT_EQ(s.PromptCount, 3);
-  EXPECT_EQ(GetPrompt(s, 3), "third");  // the last runs to the end of the file
+  LoadLanguage(language, edges, paths, call, host, CountDelay);
+  ASSERT_EQ(language.PromptCount, 3);
+  EXPECT_EQ(GetPrompt(language, 3), "third");  // the last runs to the end of the file
   std::filesystem::resize_file(ral, 10);  // cut under our feet, inside the table
-  EXPECT_EQ(GetPrompt(s, 1), "");
-  EXPECT_EQ(GetPrompt(s, 2), "");
-  EXPECT_EQ(GetPrompt(s, 3), "");
-  EXPECT_EQ(GetPrompt(s, 4), "");  // beyond the count: built-in, which has none
-  EXPECT_EQ(GetPrompt(s, 37).substr(0, 5), "Sorry");
-  CloseLanguage(s);
+  EXPECT_EQ(GetPrompt(language, 1), "");
+  EXPECT_EQ(GetPrompt(language, 2), "");
+  EXPECT_EQ(GetPrompt(language, 3), "");
+  EXPECT_EQ(GetPrompt(language, 4), "");  // beyond the count: built-in, which has none
+  EXPECT_EQ(GetPrompt(language, 37).substr(0, 5), "Sorry");
+  CloseLanguage(language);
 }
 
 }  // namespace

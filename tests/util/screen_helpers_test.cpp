@@ -1,11 +1,13 @@
-#include "kit/core/door_state.h"
 #include "kit/util/screen_helpers.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "kit/util/door_edges.h"
 #include "kit/util/program_end.h"
+#include "platform/console.h"
+#include "platform/fossil_driver.h"
 
 namespace quiv {
 namespace {
@@ -25,7 +27,7 @@ TEST(ScreenHelpers, DateAndTimeStrings) {
   EXPECT_EQ(TimeString(at, true, true), "09:05:07.04");
   at.Year = 2000;
   EXPECT_EQ(DateString(at), "03-05-00");
-  DoorState s;
+  DoorEdges s;
   EXPECT_EQ(DateString(s).size(), 8u);
   EXPECT_EQ(TimeString(s, true, true).size(), 11u);
 }
@@ -52,7 +54,7 @@ class WriteAtTest : public ::testing::Test {
     }
     return want;
   }
-  DoorState s;
+  DoorEdges s;
   std::string seeded;
 };
 
@@ -95,7 +97,7 @@ TEST_F(WriteAtTest, ARowBelowTheScreenIsRunTimeError255) {
 }
 
 TEST(ScreenHelpers, CursorIsRelativeToTheWindow) {
-  DoorState s;
+  DoorEdges s;
   s.Screen.Window(10, 5, 60, 20);
   s.Screen.GotoXY(3, 4);
   EXPECT_EQ(CursorColumn(s), 3);
