@@ -26,17 +26,17 @@ constexpr std::uint8_t kPresetChatFore = 7;
 
 // Under a host the door's own directory is often not the host user's to write; the node's
 // directory, where the host left the drop file, is.
-std::string DefaultLogDir(const DoorState& s) {
-  if (!s.Host) return s.HomeDir;
-  const std::size_t slash = s.Host->DropFile.find_last_of("/\\");
-  return slash == std::string::npos ? s.DropDir : s.Host->DropFile.substr(0, slash + 1);
+std::string DefaultLogDir(const CallPaths& paths, const HostSlice& host) {
+  if (!host.Host) return paths.HomeDir;
+  const std::size_t slash = host.Host->DropFile.find_last_of("/\\");
+  return slash == std::string::npos ? paths.DropDir : host.Host->DropFile.substr(0, slash + 1);
 }
 
 // The presets stay only where CONFIG.RA turns out shorter than their offsets.
 // The image's log field holds 60 characters; the whole path is kept beside it so that a long
 // home directory never sends the log to a cut, different file.
 void PresetConfig(DoorState& s) {
-  PresetLog(s, s, DefaultLogDir(s));
+  PresetLog(s, s, DefaultLogDir(s, s));
   SetByte(s.Config.Bytes, config::StatusBack, kPresetStatusBack);
   SetByte(s.Config.Bytes, config::ChatFore, kPresetChatFore);
 }
