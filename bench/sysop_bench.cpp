@@ -35,7 +35,7 @@ void BM_ShowStatusPage(benchmark::State& state) {
   const auto page = static_cast<std::uint8_t>(state.range(0));
   quiv::platform::DateTime now{1995, 6, 14, 3, 21, 5, 0, 0};
   for (auto _ : state) {
-    quiv::ShowStatusPageAt(s, static_cast<std::uint8_t>(page + 10), now);
+    quiv::ShowStatusPageAt(s, s, s, s, s, static_cast<std::uint8_t>(page + 10), now);
     benchmark::DoNotOptimize(s.Screen.Memory().data());
   }
   std::filesystem::remove_all(dir);

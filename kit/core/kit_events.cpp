@@ -12,8 +12,8 @@
 namespace quiv {
 
 void KitEvents::LiveFieldsChanged(std::uint32_t now) { DrawLiveFields(door_, door_, door_, now); }
-void KitEvents::StatusPageChanged(int page) { RedrawStatusPage(door_, page); }
-void KitEvents::StatusPageChosen(std::uint8_t page) { ShowStatusPage(door_, page); }
+void KitEvents::StatusPageChanged(int page) { RedrawStatusPage(door_, door_, door_, door_, door_, page); }
+void KitEvents::StatusPageChosen(std::uint8_t page) { ShowStatusPage(door_, door_, door_, door_, door_, page); }
 void KitEvents::ScreenCleared() { ShowNodeMessages(door_); }
 void KitEvents::Notice(std::string_view text, bool lineEnd) {
   if (lineEnd)

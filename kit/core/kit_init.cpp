@@ -68,7 +68,7 @@ void ExitHandler(DoorState& s) {
   if (s.DoorOpen) {
     // Page 10 gives the whole screen back; the caller's own page is what goes back.
     const std::uint8_t page = StatusPage(s);
-    ShowStatusPage(s, kStatusBarOff);
+    ShowStatusPage(s, s, s, s, s, kStatusBarOff);
     SetStatusPage(s, page);
     if (s.RunTimeErrorCode > 0)
       WriteLog(s, s, s, s, s, s, "Runtime error " + IntToStr(s.RunTimeErrorCode) + " at " + Hex4(s.ErrorSegment) +

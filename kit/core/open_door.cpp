@@ -35,26 +35,28 @@ std::string DefaultLogDir(const CallPaths& paths, const HostSlice& host) {
 // The presets stay only where CONFIG.RA turns out shorter than their offsets.
 // The image's log field holds 60 characters; the whole path is kept beside it so that a long
 // home directory never sends the log to a cut, different file.
-void PresetConfig(DoorState& s) {
-  PresetLog(s, s, DefaultLogDir(s, s));
-  SetByte(s.Config.Bytes, config::StatusBack, kPresetStatusBack);
-  SetByte(s.Config.Bytes, config::ChatFore, kPresetChatFore);
+void PresetConfig(LogSlice& log, const CallPaths& paths, CallRecords& records, const HostSlice& host) {
+  PresetLog(log, records, DefaultLogDir(paths, host));
+  SetByte(records.Config.Bytes, config::StatusBack, kPresetStatusBack);
+  SetByte(records.Config.Bytes, config::ChatFore, kPresetChatFore);
 }
 
 // In a local call the sysop is the caller. With no terminal and no monitor nobody could
 // type a key, and the door would wait out its inactivity limit for no one: a host that
 // meant a remote call gets told at once what to set.
-void RefuseUnanswerableCall(DoorState& s) {
-  if (!s.LocalMode || s.MonitorConsole || (s.Console && !s.Console->IsHeadless())) return;
-  const std::string what = s.Host ? s.Host->DropFile + ": a local call" : "EXITINFO.BBS: BaudRate 0, a local call";
-  ReportFailure(s, s, s, s, s, s,
+void RefuseUnanswerableCall(LogSlice& log, DoorEdges& edges, const CallMode& mode, const CallRecords& records,
+                            const HostSlice& host, const LanguageSlice& language) {
+  if (!mode.LocalMode || edges.MonitorConsole || (edges.Console && !edges.Console->IsHeadless())) return;
+  const std::string what =
+      host.Host ? host.Host->DropFile + ": a local call" : "EXITINFO.BBS: BaudRate 0, a local call";
+  ReportFailure(log, edges, mode, records, host, language,
                 what + " with nobody to answer it: no sysop's terminal (QUIV_CONSOLE) and no QUIV_MONITOR;" +
                     " for a remote caller set QUIV_COM1");
   EndProgram(0);
 }
 
-std::string ShellText(DoorState& s, std::uint16_t prompt) {
-  return "\r\n" + GetPrompt(s, prompt) + "\r\n";
+std::string ShellText(const LanguageSlice& language, std::uint16_t prompt) {
+  return "\r\n" + GetPrompt(language, prompt) + "\r\n";
 }
 
 }  // namespace
@@ -67,7 +69,7 @@ void OpenDoor(DoorState& s) {
   s.ExitInfo.Fill(0);
   s.Config.Fill(0);
   s.ModemConfig.Fill(0);
-  PresetConfig(s);
+  PresetConfig(s, s, s, s);
   // Host mode: no RemoteAccess; Config and ModemConfig stay as if their files were missing.
   if (!s.Host) DetectBbs(s, s, s, *s.Events);
   // Direct video writes and CGA snow checking (CONFIG.RA 1475/1476) have no meaning for a
@@ -92,11 +94,11 @@ void OpenDoor(DoorState& s) {
   s.ShellEnterText = ShellText(s, 72);
   s.ShellLeaveText = ShellText(s, 73);
   s.LocalMode = GetWord(s.ExitInfo.Bytes, exitinfo::BaudRate) == 0;
-  RefuseUnanswerableCall(s);
+  RefuseUnanswerableCall(s, s, s, s, s, s);
   OpenDoorPort(s);
   InstallDoorOutput(s);
   Watchdog(s);
-  RedrawStatusPage(s, StatusPage(s));
+  RedrawStatusPage(s, s, s, s, s, StatusPage(s));
   s.TimeWarningHook = TimeWarningProc::To<DefaultTimeWarning>(s);
   s.InactivityHook = InactivityProc::To<DefaultInactivity>(s);
   SetActivity(s, s, s, s, "Using a door created with QUIV v3.00");

@@ -105,7 +105,7 @@ void SecurityKey(SysopState& s) {
     first = false;
   } while (key != kEnter && key != kEsc);
   if (key == kEnter) ApplySecurityLimits(s, s, static_cast<std::uint16_t>(value));
-  RedrawStatusPage(s, StatusPage(s));
+  RedrawStatusPage(s, s, s, s, s, StatusPage(s));
   s.CurrentAttr = savedAttr;
 }
 
@@ -123,22 +123,22 @@ void PagingOptionsKey(SysopState& s) {
   } while (key != static_cast<char>(kEsc) && kModes.find(key) == std::string_view::npos);
   if (key != static_cast<char>(kEsc))
     SetPagingStatus(s, static_cast<std::uint8_t>(kModes.find(key) + 1));
-  RedrawStatusPage(s, StatusPage(s));
+  RedrawStatusPage(s, s, s, s, s, StatusPage(s));
 }
 
 void SysopNextKey(SysopState& s) {
   SetBool(s.ExitInfo.Bytes, exitinfo::SysopNext, !GetBool(s.ExitInfo.Bytes, exitinfo::SysopNext));
-  ShowStatusPage(s, 11);
+  ShowStatusPage(s, s, s, s, s, 11);
 }
 
 void MoreTimeKey(SysopState& s) {
   AdjustTimeLeft(s, 1);
-  ShowStatusPage(s, 1);
+  ShowStatusPage(s, s, s, s, s, 1);
 }
 
 void LessTimeKey(SysopState& s) {
   s.MinuteTicks = TicksPerMinute;  // the next pass counts a whole minute, as real time would
-  ShowStatusPage(s, 1);
+  ShowStatusPage(s, s, s, s, s, 1);
   Watchdog(s);
 }
 
@@ -162,7 +162,7 @@ void LineNoiseKey(SysopState& s) {
 void ShellKey(SysopState& s) {
   Write(s, s.ShellEnterText);
   SavedRegion saved = SaveRegion(s, 1, 1, 80, 25);
-  ShowStatusPage(s, 10);
+  ShowStatusPage(s, s, s, s, s, 10);
   s.Screen.ClrScr();  // the local screen only; the caller's stays as it is
   RunCommand(s, "*C", CallerLinkTo::Nobody);
   RestoreRegion(s, std::move(saved));

@@ -44,7 +44,7 @@ void RunCommand(SysopState& s, std::string_view commandLine, CallerLinkTo link) 
 
   // The program sees the caller as the door has it now; a host's drop file is not rewritten.
   if (!s.Host) WriteExitInfo(s, s, *s.Clock, *s.Events);
-  ShowStatusPage(s, 10);
+  ShowStatusPage(s, s, s, s, s, 10);
   const std::string returnDir = platform::CurrentDirectory();
   ChangeDirectoryOrFail(s.StartDir);
   const std::vector<std::string> argv = CommandArguments(line);
@@ -83,7 +83,7 @@ void RunCommand(SysopState& s, std::string_view commandLine, CallerLinkTo link) 
   ChangeDirectoryOrFail(returnDir);
   if (!s.Host) ReadExitInfo(s, s, s, *s.Events);  // whatever the program changed in the record is taken over
   if (line.ClearChat) SetBool(s.ExitInfo.Bytes, exitinfo::WantChat, false);
-  RedrawStatusPage(s, page);
+  RedrawStatusPage(s, s, s, s, s, page);
   s.ClockFrozen = wasFrozen;
   UpdateUserOn(s, s);
 }

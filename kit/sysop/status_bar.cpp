@@ -45,42 +45,48 @@ std::uint8_t ChatColour(const CallRecords& records) {
                                    0x80);
 }
 
-void ShowStatusPage(SysopState& s, std::uint8_t page) { ShowStatusPageAt(s, page, s.Clock->Now()); }
-
-void RedrawStatusPage(SysopState& s, int page) {
-  ShowStatusPage(s, static_cast<std::uint8_t>(std::min(page + 10, 255)));
+void ShowStatusPage(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records, const LanguageSlice& language,
+                    std::uint8_t page) {
+  ShowStatusPageAt(edges, paths, mode, records, language, page, edges.Clock->Now());
 }
 
-void ShowStatusPageAt(SysopState& s, std::uint8_t page, const platform::DateTime& now) {
-  if (page == StatusPage(s)) return;
+void RedrawStatusPage(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records, const LanguageSlice& language,
+                      int page) {
+  ShowStatusPage(edges, paths, mode, records, language, static_cast<std::uint8_t>(std::min(page + 10, 255)));
+}
+
+void ShowStatusPageAt(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records, const LanguageSlice& language,
+                      std::uint8_t page, const platform::DateTime& now) {
+  if (page == StatusPage(records)) return;
   int p = page;
   if (p > 10) p -= 10;
   if (p == 0 || p > 10) return;
 
-  const StatusLines lines = BuildStatusLines(s, p, now);
-  const std::uint8_t savedAttr = s.CurrentAttr;
-  s.CurrentAttr = p == kBarOff ? 0x07 : StatusColour(s);
-  if (!(p == kBarOff && StatusPage(s) == kBarOff)) {
-    WriteAt(s, 0, 23, PadRightSpaces(lines.Line1, 80));
-    WriteAt(s, 0, 24, PadRightSpaces(lines.Line2, 80));
+  const StatusLines lines = BuildStatusLines(paths, mode, records, language, p, now);
+  const std::uint8_t savedAttr = edges.CurrentAttr;
+  edges.CurrentAttr = p == kBarOff ? 0x07 : StatusColour(records);
+  if (!(p == kBarOff && StatusPage(records) == kBarOff)) {
+    WriteAt(edges, 0, 23, PadRightSpaces(lines.Line1, 80));
+    WriteAt(edges, 0, 24, PadRightSpaces(lines.Line2, 80));
   }
-  if (p == 1 && GetBool(s.ExitInfo.Bytes, exitinfo::WantChat)) {
-    s.CurrentAttr = ChatColour(s);
-    WriteAt(s, 56, 24, "[WANTS CHAT]");
+  if (p == 1 && GetBool(records.ExitInfo.Bytes, exitinfo::WantChat)) {
+    edges.CurrentAttr = ChatColour(records);
+    WriteAt(edges, 56, 24, "[WANTS CHAT]");
   }
-  s.CurrentAttr = savedAttr;
+  edges.CurrentAttr = savedAttr;
 
   // The door's text keeps out of the bar's rows: shrink the window while the bar is on.
-  const int x = s.Screen.CursorX();
-  int y = s.Screen.CursorY();
+  CellScreen& screen = edges.Screen;
+  const int x = screen.CursorX();
+  int y = screen.CursorY();
   if (p == kBarOff) {
-    s.Screen.Window(1, 1, CellScreen::kColumns, CellScreen::kRows);
+    screen.Window(1, 1, CellScreen::kColumns, CellScreen::kRows);
   } else {
     if (y > kTextRows) y = kTextRows;
-    s.Screen.Window(1, 1, CellScreen::kColumns, kTextRows);
+    screen.Window(1, 1, CellScreen::kColumns, kTextRows);
   }
-  s.Screen.GotoXY(x, y);
-  SetStatusPage(s, static_cast<std::uint8_t>(p));
+  screen.GotoXY(x, y);
+  SetStatusPage(records, static_cast<std::uint8_t>(p));
 }
 
 std::uint8_t CallerAge(platform::Clock& clock, const CallRecords& records) {

@@ -47,19 +47,20 @@ std::string Centred(const std::string& text) {
   return Replicate(' ', 40 - static_cast<int>(text.size() / 2)) + text;
 }
 
-StatusLines Page1(SysopState& s, const platform::DateTime& now) {
-  const auto& x = s.ExitInfo.Bytes;
+StatusLines Page1(const CallPaths& paths, const CallMode& mode, const CallRecords& records,
+                  const platform::DateTime& now) {
+  const auto& x = records.ExitInfo.Bytes;
   std::string a = GetPString(x, exitinfo::UserName) + " of " + GetPString(x, exitinfo::Location) +
                   " at " + Num(GetWord(x, exitinfo::BaudRate));
   if (GetBool(x, exitinfo::ErrorFreeConnect)) {
-    const std::string ec = GetPString(s.ModemConfig.Bytes, modem::ConnectText);
+    const std::string ec = GetPString(records.ModemConfig.Bytes, modem::ConnectText);
     if (ec.empty() || ec[0] != '/') a += '/';
     a += ec;
   }
   a += " bps";
   if (GetBool(x, exitinfo::EmsiSession)) a = Fill(Cut(a, 50), 51) + "[EMSI]";
-  a = Fill(Cut(a, 57), 58) + "[PAGE " + (PagingAllowedAt(s, s, now) ? "ON" : "OFF") + "]";
-  a = Fill(a, 69) + "[Line:" + PadLeftSpaces(Num(s.NodeNumber), 2) + "]";
+  a = Fill(Cut(a, 57), 58) + "[PAGE " + (PagingAllowedAt(paths, records, now) ? "ON" : "OFF") + "]";
+  a = Fill(a, 69) + "[Line:" + PadLeftSpaces(Num(mode.NodeNumber), 2) + "]";
 
   std::string b = "Security: " + Fill(Num(GetWord(x, exitinfo::Security)), 5) + " Time: " +
                   Num(GetWord(x, exitinfo::TimeLimit)) + " mins ";
@@ -67,28 +68,28 @@ StatusLines Page1(SysopState& s, const platform::DateTime& now) {
   if (GetBool(x, exitinfo::RipMode)) {
     b = Fill(b, 43) + "[RIP]";
   } else {
-    if (s.AnsiOn) b = Fill(b, 43) + "[ANSI]";
-    if (s.AvatarOn) b = Fill(b, 50) + "[AVT]";
+    if (mode.AnsiOn) b = Fill(b, 43) + "[ANSI]";
+    if (mode.AvatarOn) b = Fill(b, 50) + "[AVT]";
   }
   b = Fill(b, 69) + "[F9]=Help";
   return {a, b};
 }
 
-StatusLines Page2(SysopState& s, const platform::DateTime& now) {
-  const auto& x = s.ExitInfo.Bytes;
+StatusLines Page2(const CallRecords& records, const LanguageSlice& language, const platform::DateTime& now) {
+  const auto& x = records.ExitInfo.Bytes;
   std::string a = Cut(Fill("Voice#: " + GetPString(x, exitinfo::VoicePhone), 22), 29) +
                   "Last Call    : " + GetPString(x, exitinfo::LastTime) + " on " +
-                  FormatDate(s, s, GetPString(x, exitinfo::LastDate), 4) + "  First Call : " +
-                  FormatDate(s, s, GetPString(x, exitinfo::FirstDate), 4);
+                  FormatDate(language, records, GetPString(x, exitinfo::LastDate), 4) + "  First Call : " +
+                  FormatDate(language, records, GetPString(x, exitinfo::FirstDate), 4);
   std::string b = Cut(Fill("Data #: " + GetPString(x, exitinfo::DataPhone), 22), 29) +
                   "Times Called : " + Num(GetLongInt(x, exitinfo::NoCalls));
   b = Fill(b, 47) + "Age : " + Num(CallerAgeOn(GetPString(x, exitinfo::BirthDate), now));
-  b = Fill(b, 58) + "Birthdate : " + FormatDate(s, s, GetPString(x, exitinfo::BirthDate), 4);
+  b = Fill(b, 58) + "Birthdate : " + FormatDate(language, records, GetPString(x, exitinfo::BirthDate), 4);
   return {a, b};
 }
 
-StatusLines Page3(SysopState& s) {
-  const auto& x = s.ExitInfo.Bytes;
+StatusLines Page3(const CallRecords& records) {
+  const auto& x = records.ExitInfo.Bytes;
   std::string a = Fill("UpLoads: " + Num(GetLongInt(x, exitinfo::UploadsK)) + "k, " +
                            Num(GetLongInt(x, exitinfo::Uploads)) + " files",
                        32) +
@@ -101,8 +102,8 @@ StatusLines Page3(SysopState& s) {
   return {a, b};
 }
 
-StatusLines Page4(SysopState& s, const platform::DateTime& now) {
-  const auto& x = s.ExitInfo.Bytes;
+StatusLines Page4(const CallRecords& records, const platform::DateTime& now) {
+  const auto& x = records.ExitInfo.Bytes;
   const std::string hhmm = PadLeft(Num(now.Hour), 2, '0') + ":" + PadLeft(Num(now.Minute), 2, '0');
   std::string a = Fill("Last Caller: " + GetPString(x, exitinfo::LastCaller) +
                            "    Total System Calls : " + Num(GetLongInt(x, exitinfo::TotalCalls)),
@@ -117,9 +118,9 @@ StatusLines Page4(SysopState& s, const platform::DateTime& now) {
   return {a, b};
 }
 
-StatusLines Page5(SysopState& s) {
-  const auto& x = s.ExitInfo.Bytes;
-  const std::string language = GetPString(s.LanguageRec.Bytes, language::Name);
+StatusLines Page5(const CallRecords& records) {
+  const auto& x = records.ExitInfo.Bytes;
+  const std::string language = GetPString(records.LanguageRec.Bytes, language::Name);
   std::string a = Fill("Msgs posted    : " + Num(GetWord(x, exitinfo::MsgsPosted)), 29) +
                   "Highread : " + Num(GetLongInt(x, exitinfo::LastRead));
   a = Fill(a, 65 - static_cast<int>(language.size())) + language;
@@ -129,8 +130,8 @@ StatusLines Page5(SysopState& s) {
   return {a, b};
 }
 
-StatusLines Page7(SysopState& s) {
-  const auto& x = s.ExitInfo.Bytes;
+StatusLines Page7(const CallRecords& records) {
+  const auto& x = records.ExitInfo.Bytes;
   StatusLines l{kNoEmsi.Text(), {}};
   if (!GetBool(x, exitinfo::EmsiSession)) return l;
   const std::string software = GetPString(x, exitinfo::EmsiSoftware);
@@ -149,16 +150,17 @@ StatusLines Page7(SysopState& s) {
 
 }  // namespace
 
-StatusLines BuildStatusLines(SysopState& s, int page, const platform::DateTime& now) {
+StatusLines BuildStatusLines(const CallPaths& paths, const CallMode& mode, const CallRecords& records,
+                             const LanguageSlice& language, int page, const platform::DateTime& now) {
   StatusLines l;
   switch (page) {
-    case 1: l = Page1(s, now); break;
-    case 2: l = Page2(s, now); break;
-    case 3: l = Page3(s); break;
-    case 4: l = Page4(s, now); break;
-    case 5: l = Page5(s); break;
+    case 1: l = Page1(paths, mode, records, now); break;
+    case 2: l = Page2(records, language, now); break;
+    case 3: l = Page3(records); break;
+    case 4: l = Page4(records, now); break;
+    case 5: l = Page5(records); break;
     case 6: l = {Centred(kCredit1.Text()), Centred(kCredit2.Text())}; break;
-    case 7: l = Page7(s); break;
+    case 7: l = Page7(records); break;
     case 9:
       l = {"ALT: [C]hat [E]dit [J]Dos shell [H]angup [L]ockOut [N]extOn [Q]uit to BBS",
            "     [S]ecurity [O]verride Paging  \x18-Inc Time \x19-Dec Time  [F1]-[F7]=Extra Stats"};

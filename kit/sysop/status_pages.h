@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/sysop/status_slice.h"
+#include "kit/res/res_slices.h"
 #include "platform/clock.h"
 
 namespace quiv {
@@ -16,6 +16,7 @@ struct StatusLines {
 };
 
 // Page 1 to 10; page 1 reads PageStat.RA for the paging mark.
-StatusLines BuildStatusLines(SysopState& s, int page, const platform::DateTime& now);
+StatusLines BuildStatusLines(const CallPaths& paths, const CallMode& mode, const CallRecords& records,
+                             const LanguageSlice& language, int page, const platform::DateTime& now);
 
 }  // namespace quiv

@@ -271,7 +271,7 @@ bool PageSysop(SysopState& s) {
       }
     }
     WriteLn(s);
-    RedrawStatusPage(s, StatusPage(s));
+    RedrawStatusPage(s, s, s, s, s, StatusPage(s));
   }
   if (answered) {
     SysopChat(s);

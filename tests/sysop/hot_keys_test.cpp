@@ -154,7 +154,7 @@ TEST_F(HotKeysTest, PromptsGiveWayToARequestToEnd) {
 }
 
 TEST_F(HotKeysTest, SecurityPromptStaysWhileTheBarIsOff) {
-  ShowStatusPage(s, 10);
+  ShowStatusPage(s, s, s, s, s, 10);
   std::string shown;
   console.Type("2\x1B");
   console.OnRead = [&] { shown = s.Screen.Row(24); };
@@ -179,7 +179,7 @@ TEST_F(HotKeysTest, SecurityLevelTakesTheLimitsOfItsLevel) {
   }
   WriteFile(dir / "LIMITS.RA", file);
   SetWord(s.ExitInfo.Bytes, exitinfo::Elapsed, 10);
-  ShowStatusPage(s, 1);
+  ShowStatusPage(s, s, s, s, s, 1);
   console.Type("25\r");
   SecurityKey(s);
   EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::Security), 25);
@@ -207,7 +207,7 @@ TEST_F(HotKeysTest, PagingOptions) {
 }
 
 TEST_F(HotKeysTest, PagingPromptOnTheStatusRows) {
-  ShowStatusPage(s, 10);
+  ShowStatusPage(s, s, s, s, s, 10);
   console.Type("\x1B");
   PagingOptionsKey(s);
   EXPECT_EQ(s.Screen.Row(24), Pad80("Paging options: Paging Hours/Off/oN. (H/O/N)"));
@@ -216,7 +216,7 @@ TEST_F(HotKeysTest, PagingPromptOnTheStatusRows) {
 }
 
 TEST_F(HotKeysTest, SysopNextTogglesAndRedrawsPageOne) {
-  ShowStatusPage(s, 1);
+  ShowStatusPage(s, s, s, s, s, 1);
   SysopNextKey(s);
   EXPECT_FALSE(GetBool(s.ExitInfo.Bytes, exitinfo::SysopNext));
   EXPECT_EQ(s.Screen.Row(25).find("[SN]"), std::string::npos);
@@ -226,14 +226,14 @@ TEST_F(HotKeysTest, SysopNextTogglesAndRedrawsPageOne) {
 }
 
 TEST_F(HotKeysTest, MoreTimeAddsAMinuteAndShowsPageOne) {
-  ShowStatusPage(s, 3);
+  ShowStatusPage(s, s, s, s, s, 3);
   MoreTimeKey(s);
   EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 46);
   EXPECT_EQ(StatusPage(s), 1);
 }
 
 TEST_F(HotKeysTest, LessTimeCountsAWholeMinuteAndShowsPageOne) {
-  ShowStatusPage(s, 3);
+  ShowStatusPage(s, s, s, s, s, 3);
   SetWord(s.ExitInfo.Bytes, exitinfo::Elapsed, 5);
   s.MinuteTicks = 500;  // ticks towards the next minute are dropped
   s.ClockFrozen = true;  // no real ticks join in while the test runs

@@ -132,7 +132,7 @@ TEST_F(RunCommandTest, HostileNamesCannotAddCommands) {
 }
 
 TEST_F(RunCommandTest, AProgramThatCannotStartIsNotReported) {
-  ShowStatusPage(s, 13);
+  ShowStatusPage(s, s, s, s, s, 13);
   RunCommand(s, "no-such-program-here *N");
   EXPECT_EQ(StatusPage(s), 3) << "the bar comes back on its page";
   EXPECT_EQ(s.Screen.Row(24).substr(0, 8), "UpLoads:");

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "kit/core/door_state.h"
 #include "kit/sysop/paging.h"
+#include "platform/dos_file.h"
 #include "sysop_fixture.h"
 
 namespace quiv {
@@ -19,11 +19,17 @@ using sysoptest::kStatusAttr;
 
 class StatusBarTest : public ::testing::Test {
  protected:
-  void SetUp() override { sysoptest::MakeCaller(s, s, s, dir.Dir()); }
-  void Show(int page) { ShowStatusPageAt(s, static_cast<std::uint8_t>(page), FixedNow()); }
+  void SetUp() override { sysoptest::MakeCaller(paths, mode, records, dir.Dir()); }
+  void Show(int page) {
+    ShowStatusPageAt(edges, paths, mode, records, language, static_cast<std::uint8_t>(page), FixedNow());
+  }
 
   sysoptest::ScratchDir dir;
-  DoorState s;
+  DoorEdges edges;
+  CallPaths paths;
+  CallMode mode;
+  CallRecords records;
+  LanguageSlice language;  // no language file: the built-in prompts
 };
 
 TEST_F(StatusBarTest, EveryPageDrawsItsTwoRows) {
@@ -52,26 +58,26 @@ TEST_F(StatusBarTest, EveryPageDrawsItsTwoRows) {
   const std::string statusAttrs(80, static_cast<char>(kStatusAttr));
   for (const Row& row : rows) {
     SCOPED_TRACE("page " + std::to_string(row.Page));
-    s.CurrentAttr = 0x3C;
+    edges.CurrentAttr = 0x3C;
     Show(row.Page + 10);
-    EXPECT_EQ(s.Screen.Row(24), Pad80(row.Line1));
-    EXPECT_EQ(s.Screen.Row(25), Pad80(row.Line2));
-    EXPECT_EQ(AttrRow(s.Screen, 24), statusAttrs);
-    EXPECT_EQ(AttrRow(s.Screen, 25), statusAttrs);
-    EXPECT_EQ(StatusPage(s), row.Page);
-    EXPECT_EQ(s.CurrentAttr, 0x3C) << "the attribute is put back";
-    EXPECT_EQ(s.Screen.WindowBottom(), 23);
+    EXPECT_EQ(edges.Screen.Row(24), Pad80(row.Line1));
+    EXPECT_EQ(edges.Screen.Row(25), Pad80(row.Line2));
+    EXPECT_EQ(AttrRow(edges.Screen, 24), statusAttrs);
+    EXPECT_EQ(AttrRow(edges.Screen, 25), statusAttrs);
+    EXPECT_EQ(StatusPage(records), row.Page);
+    EXPECT_EQ(edges.CurrentAttr, 0x3C) << "the attribute is put back";
+    EXPECT_EQ(edges.Screen.WindowBottom(), 23);
   }
   Show(20);
-  EXPECT_EQ(s.Screen.Row(24), std::string(80, ' '));
-  EXPECT_EQ(s.Screen.Row(25), std::string(80, ' '));
-  EXPECT_EQ(AttrRow(s.Screen, 24), std::string(80, '\x07'));
-  EXPECT_EQ(AttrRow(s.Screen, 25), std::string(80, '\x07'));
-  EXPECT_EQ(s.Screen.WindowBottom(), 25);
+  EXPECT_EQ(edges.Screen.Row(24), std::string(80, ' '));
+  EXPECT_EQ(edges.Screen.Row(25), std::string(80, ' '));
+  EXPECT_EQ(AttrRow(edges.Screen, 24), std::string(80, '\x07'));
+  EXPECT_EQ(AttrRow(edges.Screen, 25), std::string(80, '\x07'));
+  EXPECT_EQ(edges.Screen.WindowBottom(), 25);
 }
 
 TEST_F(StatusBarTest, PageOneWithEmsiRipAndLongFields) {
-  auto& x = s.ExitInfo.Bytes;
+  auto& x = records.ExitInfo.Bytes;
   SetPString(x, exitinfo::UserName, "ALEXANDRA CONSTANTINOPOULOS");
   SetPString(x, exitinfo::Location, "NORTH SPRINGFIELD HEIGHTS");
   SetWord(x, exitinfo::BaudRate, 14400);
@@ -81,12 +87,12 @@ TEST_F(StatusBarTest, PageOneWithEmsiRipAndLongFields) {
   SetBool(x, exitinfo::SysopNext, false);
   SetWord(x, exitinfo::Security, 65535);
   SetWord(x, exitinfo::TimeLimit, 1440);
-  s.NodeNumber = 12;
-  SetPagingStatus(s, kPagingOff);
+  mode.NodeNumber = 12;
+  SetPagingStatus(paths, kPagingOff);
   Show(11);
-  EXPECT_EQ(s.Screen.Row(24),
+  EXPECT_EQ(edges.Screen.Row(24),
             Pad80("ALEXANDRA CONSTANTINOPOULOS of NORTH SPRINGFIELD H [EMSI] [PAGE OFF] [Line:12]"));
-  EXPECT_EQ(s.Screen.Row(25),
+  EXPECT_EQ(edges.Screen.Row(25),
             Pad80("Security: 65535 Time: 1440 mins            [RIP]                     [F9]=Help"));
 }
 
@@ -98,93 +104,93 @@ TEST_F(StatusBarTest, ErrorCorrectionTextKeepsItsOwnSlash) {
   const Row rows[] = {{"/ARQ", "at 9600/ARQ bps"}, {"ARQ", "at 9600/ARQ bps"}, {"", "at 9600/ bps"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Text);
-    SetPString(s.ModemConfig.Bytes, modem::ConnectText, row.Text);
+    SetPString(records.ModemConfig.Bytes, modem::ConnectText, row.Text);
     Show(11);
-    EXPECT_NE(s.Screen.Row(24).find(row.Want), std::string::npos) << s.Screen.Row(24);
+    EXPECT_NE(edges.Screen.Row(24).find(row.Want), std::string::npos) << edges.Screen.Row(24);
   }
 }
 
 TEST_F(StatusBarTest, LocalCallShowsSpeedZero) {
-  SetWord(s.ExitInfo.Bytes, exitinfo::BaudRate, 0);
-  SetBool(s.ExitInfo.Bytes, exitinfo::ErrorFreeConnect, false);
+  SetWord(records.ExitInfo.Bytes, exitinfo::BaudRate, 0);
+  SetBool(records.ExitInfo.Bytes, exitinfo::ErrorFreeConnect, false);
   Show(11);
-  EXPECT_EQ(s.Screen.Row(24).substr(0, 37), "JOHN PAUL SMITH of SPRINGFIELD at 0 b");
+  EXPECT_EQ(edges.Screen.Row(24).substr(0, 37), "JOHN PAUL SMITH of SPRINGFIELD at 0 b");
 }
 
 TEST_F(StatusBarTest, ChatRequestBlinksOnPageOneOnly) {
-  SetBool(s.ExitInfo.Bytes, exitinfo::WantChat, true);
+  SetBool(records.ExitInfo.Bytes, exitinfo::WantChat, true);
   Show(11);
   std::string attrs(80, static_cast<char>(kStatusAttr));
   attrs.replace(56, 12, 12, static_cast<char>(kChatAttr));
-  EXPECT_EQ(s.Screen.Row(25),
+  EXPECT_EQ(edges.Screen.Row(25),
             Pad80("Security: 100   Time: 45 mins         [SN] [ANSI] [AVT] [WANTS CHAT] [F9]=Help"));
-  EXPECT_EQ(AttrRow(s.Screen, 25), attrs);
+  EXPECT_EQ(AttrRow(edges.Screen, 25), attrs);
   Show(2);
-  EXPECT_EQ(s.Screen.Row(25).find("WANTS"), std::string::npos);
-  EXPECT_EQ(AttrRow(s.Screen, 25), std::string(80, static_cast<char>(kStatusAttr)));
+  EXPECT_EQ(edges.Screen.Row(25).find("WANTS"), std::string::npos);
+  EXPECT_EQ(AttrRow(edges.Screen, 25), std::string(80, static_cast<char>(kStatusAttr)));
 }
 
 TEST_F(StatusBarTest, EmsiPageSplitsTheSoftwareVersion) {
-  auto& x = s.ExitInfo.Bytes;
+  auto& x = records.ExitInfo.Bytes;
   SetBool(x, exitinfo::EmsiSession, true);
   SetPString(x, exitinfo::EmsiSoftware, "FrontDoor 2.26");
   SetPString(x, exitinfo::EmsiRequests, "FREQ,ZAP");
   Show(17);
-  EXPECT_EQ(s.Screen.Row(24), Pad80("EMSI software: FrontDoor "));
-  EXPECT_EQ(s.Screen.Row(25),
+  EXPECT_EQ(edges.Screen.Row(24), Pad80("EMSI software: FrontDoor "));
+  EXPECT_EQ(edges.Screen.Row(25),
             Pad80("Version: 2.26                                                          FREQ,ZAP"));
   SetPString(x, exitinfo::EmsiSoftware, "Mailer");
   Show(17);
-  EXPECT_EQ(s.Screen.Row(24), Pad80("EMSI software: Mailer"));
-  EXPECT_EQ(s.Screen.Row(25).substr(0, 9), "Version: ");
+  EXPECT_EQ(edges.Screen.Row(24), Pad80("EMSI software: Mailer"));
+  EXPECT_EQ(edges.Screen.Row(25).substr(0, 9), "Version: ");
 }
 
 TEST_F(StatusBarTest, RedrawRules) {
   Show(13);
-  s.Screen.Memory()[23 * 160] = 'Z';
+  edges.Screen.Memory()[23 * 160] = 'Z';
   Show(3);  // already shown: nothing
-  EXPECT_EQ(s.Screen.CharAt(1, 24), 'Z');
+  EXPECT_EQ(edges.Screen.CharAt(1, 24), 'Z');
   Show(13);  // forced
-  EXPECT_EQ(s.Screen.CharAt(1, 24), 'U');
+  EXPECT_EQ(edges.Screen.CharAt(1, 24), 'U');
   for (int bad : {0, 21, 255}) {
     SCOPED_TRACE(bad);
-    s.Screen.Memory()[23 * 160] = 'Z';
+    edges.Screen.Memory()[23 * 160] = 'Z';
     Show(bad);
-    EXPECT_EQ(s.Screen.CharAt(1, 24), 'Z');
-    EXPECT_EQ(StatusPage(s), 3);
+    EXPECT_EQ(edges.Screen.CharAt(1, 24), 'Z');
+    EXPECT_EQ(StatusPage(records), 3);
   }
 }
 
 TEST_F(StatusBarTest, BarOffTwiceWritesNothingTheSecondTime) {
   Show(10);
-  s.Screen.Window(1, 1, 80, 25);
-  s.Screen.GotoXY(1, 25);
-  s.Screen.Write("door text");
+  edges.Screen.Window(1, 1, 80, 25);
+  edges.Screen.GotoXY(1, 25);
+  edges.Screen.Write("door text");
   Show(10);
   Show(20);
-  EXPECT_EQ(s.Screen.Row(25), Pad80("door text"));
-  EXPECT_EQ(s.Screen.WindowBottom(), 25);
+  EXPECT_EQ(edges.Screen.Row(25), Pad80("door text"));
+  EXPECT_EQ(edges.Screen.WindowBottom(), 25);
 }
 
 TEST_F(StatusBarTest, TurningTheBarOnMovesTheCursorOutOfItsRows) {
   Show(10);
-  s.Screen.GotoXY(17, 25);
+  edges.Screen.GotoXY(17, 25);
   Show(1);
-  EXPECT_EQ(s.Screen.CursorX(), 17);
-  EXPECT_EQ(s.Screen.CursorY(), 23);
-  s.Screen.GotoXY(5, 12);
+  EXPECT_EQ(edges.Screen.CursorX(), 17);
+  EXPECT_EQ(edges.Screen.CursorY(), 23);
+  edges.Screen.GotoXY(5, 12);
   Show(12);
-  EXPECT_EQ(s.Screen.CursorX(), 5);
-  EXPECT_EQ(s.Screen.CursorY(), 12);
+  EXPECT_EQ(edges.Screen.CursorX(), 5);
+  EXPECT_EQ(edges.Screen.CursorY(), 12);
 }
 
 TEST_F(StatusBarTest, PageFromTheBbsAboveTenDrawsNothing) {
-  SetStatusPage(s, 14);
-  const std::string before = s.Screen.Row(24);
-  Show(StatusPage(s) + 10);
-  EXPECT_EQ(s.Screen.Row(24), before);
-  EXPECT_EQ(s.Screen.WindowBottom(), 25);
-  EXPECT_EQ(StatusPage(s), 14);
+  SetStatusPage(records, 14);
+  const std::string before = edges.Screen.Row(24);
+  Show(StatusPage(records) + 10);
+  EXPECT_EQ(edges.Screen.Row(24), before);
+  EXPECT_EQ(edges.Screen.WindowBottom(), 25);
+  EXPECT_EQ(StatusPage(records), 14);
 }
 
 TEST(CallerAge, WholeYears) {
