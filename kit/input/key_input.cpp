@@ -35,65 +35,63 @@ std::uint32_t TicksSince(std::uint32_t& last, std::uint32_t now) {
 // Runs a hot-key handler with hot keys off and no abort keys, and puts both back after it.
 class HandlerScope {
  public:
-  explicit HandlerScope(InputState& s) : s_(s), abortKeys_(std::move(s.AbortKeys)) {
-    s_.HotKeysEnabled = false;
-    s_.AbortKeys.clear();
+  explicit HandlerScope(KeySlice& keys) : keys_(keys), abortKeys_(std::move(keys.AbortKeys)) {
+    keys_.HotKeysEnabled = false;
+    keys_.AbortKeys.clear();
   }
   ~HandlerScope() {
-    s_.AbortKeys = std::move(abortKeys_);
-    s_.HotKeysEnabled = true;
+    keys_.AbortKeys = std::move(abortKeys_);
+    keys_.HotKeysEnabled = true;
   }
   HandlerScope(const HandlerScope&) = delete;
   HandlerScope& operator=(const HandlerScope&) = delete;
 
  private:
-  InputState& s_;
+  KeySlice& keys_;
   std::string abortKeys_;
 };
 
-void TakeLocalKey(InputState& s) {
-  if (!s.Console || s.LocalKeys.size() >= kKeyBufferLimit) return;
-  s.Console->Pump();
-  if (!s.Console->KeyWaiting()) return;
-  const auto key = s.Console->ReadKey();
+void TakeLocalKey(KeySlice& keys, DoorEdges& edges) {
+  if (!edges.Console || keys.LocalKeys.size() >= kKeyBufferLimit) return;
+  edges.Console->Pump();
+  if (!edges.Console->KeyWaiting()) return;
+  const auto key = edges.Console->ReadKey();
   if (!key) return;
   if (key->Char != 0) {
-    s.LocalKeys.push_back(static_cast<char>(key->Char));
+    keys.LocalKeys.push_back(static_cast<char>(key->Char));
     return;
   }
   const std::uint8_t scan = key->Scan;
   const bool statusKey = scan >= kScanF1 && scan <= kScanF10;
   if (!(scan >= kScanF1 && scan <= kF7) && scan != kScanF10) {
-    const HotKeyHandler handler = scan < kKeyHookCount ? s.KeyHookTable[scan] : nullptr;
-    if (handler && s.HotKeysEnabled) {
-      HandlerScope scope(s);
+    const HotKeyHandler handler = scan < kKeyHookCount ? keys.KeyHookTable[scan] : nullptr;
+    if (handler && keys.HotKeysEnabled) {
+      HandlerScope scope(keys);
       handler();
     } else if (scan != kF8 && scan != kF9) {
-      s.LocalKeys.push_back('\0');
-      s.LocalKeys.push_back(static_cast<char>(scan));
+      keys.LocalKeys.push_back('\0');
+      keys.LocalKeys.push_back(static_cast<char>(scan));
     }
   }
-  if (statusKey) s.Events->StatusPageChosen(static_cast<std::uint8_t>(scan - 0x3A + 10));
+  if (statusKey) edges.Events->StatusPageChosen(static_cast<std::uint8_t>(scan - 0x3A + 10));
 }
 
-std::int64_t ReadMs(const InputState& s) {
-  return s.Clock->NowMs();
-}
+std::int64_t ReadMs(const DoorEdges& edges) { return edges.Clock->NowMs(); }
 
-bool HoldsEsc(const InputState& s) { return s.RemoteDecoder.Timed(); }
+bool HoldsEsc(const KeySlice& keys) { return keys.RemoteDecoder.Timed(); }
 
-void FeedRemote(InputState& s, std::uint8_t b) {
-  s.RemoteDecoder.Feed(b, s.RemoteKeys);
-  if (HoldsEsc(s)) s.RemoteDecoderMs = ReadMs(s);
+void FeedRemote(KeySlice& keys, const DoorEdges& edges, std::uint8_t b) {
+  keys.RemoteDecoder.Feed(b, keys.RemoteKeys);
+  if (HoldsEsc(keys)) keys.RemoteDecoderMs = ReadMs(edges);
 }
 
 // A held ESC (or ESC O) is told how long it has waited; after 100 ms without a byte it is a key.
-void TimeHeldEsc(InputState& s) {
-  const std::int64_t now = ReadMs(s);
+void TimeHeldEsc(KeySlice& keys, const DoorEdges& edges) {
+  const std::int64_t now = ReadMs(edges);
   const std::int64_t passed =
-      std::clamp<std::int64_t>(now - s.RemoteDecoderMs, 0, KeyDecoder::kLoneEscMs);
-  s.RemoteDecoderMs = now;
-  s.RemoteDecoder.Elapsed(static_cast<unsigned>(passed), s.RemoteKeys);
+      std::clamp<std::int64_t>(now - keys.RemoteDecoderMs, 0, KeyDecoder::kLoneEscMs);
+  keys.RemoteDecoderMs = now;
+  keys.RemoteDecoder.Elapsed(static_cast<unsigned>(passed), keys.RemoteKeys);
 }
 
 // At most one byte, or the rest of a sequence that is already here. A sequence still short
@@ -105,14 +103,14 @@ void TakeRemoteKey(InputState& s) {
   const bool ready = RemoteCharReady(s);
   if (s.RemoteKeys.size() >= kKeyBufferLimit) return;
   if (!ready) {
-    if (HoldsEsc(s)) TimeHeldEsc(s);
+    if (HoldsEsc(s)) TimeHeldEsc(s, s);
     return;
   }
-  FeedRemote(s, ReceiveRemoteChar(s));
+  FeedRemote(s, s, ReceiveRemoteChar(s));
   KeyDecoder& d = s.RemoteDecoder;
   while (d.Pending()) {
     if (RemoteCharReady(s)) {
-      FeedRemote(s, ReceiveRemoteChar(s));
+      FeedRemote(s, s, ReceiveRemoteChar(s));
     } else if (d.Current() == KeyDecoder::State::Zero) {
       d.NothingReady();  // the scan code is polled for without delay, then the 0 dropped
     } else {
@@ -121,70 +119,91 @@ void TakeRemoteKey(InputState& s) {
   }
 }
 
-void CheckInactivity(InputState& s) {
-  if (static_cast<std::uint16_t>(s.InactivityTicks - s.InactivityMark) <= TicksPerMinute) return;
-  s.InactivityMark = s.InactivityTicks;
+// An idle minute more is told to the hook; true when the hook ends the call.
+bool IdleLimitReached(WatchSlice& watch, const KeySlice& keys) {
+  if (static_cast<std::uint16_t>(watch.InactivityTicks - watch.InactivityMark) <= TicksPerMinute) return false;
+  watch.InactivityMark = watch.InactivityTicks;
   // A cleared hook means no inactivity limit.
-  if (!s.InactivityHook) return;
-  if (s.InactivityHook(static_cast<std::uint16_t>(s.InactivityTicks / TicksPerMinute))) {
-    WriteLog(s, s, s, s, s, s, "Keyboard inactivity timeout. User disconnected.");
-    SetDtr(s, false);
-    EndProgram(0);
-  }
+  return keys.InactivityHook &&
+         keys.InactivityHook(static_cast<std::uint16_t>(watch.InactivityTicks / TicksPerMinute));
+}
+
+void CheckInactivity(InputState& s) {
+  if (!IdleLimitReached(s, s)) return;
+  WriteLog(s, s, s, s, s, s, "Keyboard inactivity timeout. User disconnected.");
+  SetDtr(s, false);
+  EndProgram(0);
 }
 
 // Before door open, and once the exit handler has begun (its output still polls input, and
 // nothing may end the program a second time there), input is the plain local keyboard.
-bool Serviced(const InputState& s) { return s.DoorOpen && !s.ExitHandlerRan; }
+bool Serviced(const CallMode& mode, const EndState& end) { return mode.DoorOpen && !end.ExitHandlerRan; }
 
-bool PlainKeyWaiting(InputState& s) {
-  if (s.LocalScanPending >= 0) return true;
-  if (!s.Console) return false;
-  s.Console->Pump();
-  return s.Console->KeyWaiting();
+bool PlainKeyWaiting(const KeySlice& keys, DoorEdges& edges) {
+  if (keys.LocalScanPending >= 0) return true;
+  if (!edges.Console) return false;
+  edges.Console->Pump();
+  return edges.Console->KeyWaiting();
 }
 
 // The plain local keyboard: 0 and scan code as two reads.
-std::uint8_t ReadPlainKey(InputState& s) {
-  if (s.LocalScanPending >= 0) {
-    const auto scan = static_cast<std::uint8_t>(s.LocalScanPending);
-    s.LocalScanPending = -1;
+std::uint8_t ReadPlainKey(KeySlice& keys, DoorEdges& edges) {
+  if (keys.LocalScanPending >= 0) {
+    const auto scan = static_cast<std::uint8_t>(keys.LocalScanPending);
+    keys.LocalScanPending = -1;
     return scan;
   }
   for (;;) {
-    if (s.Console && s.Console->KeyWaiting()) {
-      if (const auto key = s.Console->ReadKey()) {
-        if (key->Char == 0) s.LocalScanPending = key->Scan;
+    if (edges.Console && edges.Console->KeyWaiting()) {
+      if (const auto key = edges.Console->ReadKey()) {
+        if (key->Char == 0) keys.LocalScanPending = key->Scan;
         return key->Char;
       }
     }
-    IdleWait(s, platform::kTickMs);
+    IdleWait(edges, platform::kTickMs);
   }
 }
 
 // One slice of a wait: the time slice given away. While a full buffer leaves its side
 // unread, that side's descriptor may stay readable and the poll would return at once; a
 // plain delay keeps that from spinning.
-void IdleSlice(InputState& s) {
-  if (s.LocalKeys.size() >= kKeyBufferLimit || s.RemoteKeys.size() >= kKeyBufferLimit) {
-    RefreshConsole(s, true);
-    s.Poller.Delay(platform::kTickMs);
-  } else if (HoldsEsc(s)) {
-    IdleWait(s, kEscPollMs);  // the lone ESC is due within 100 ms, not a whole tick
+void IdleSlice(const KeySlice& keys, DoorEdges& edges) {
+  if (keys.LocalKeys.size() >= kKeyBufferLimit || keys.RemoteKeys.size() >= kKeyBufferLimit) {
+    RefreshConsole(edges, true);
+    edges.Poller.Delay(platform::kTickMs);
+  } else if (HoldsEsc(keys)) {
+    IdleWait(edges, kEscPollMs);  // the lone ESC is due within 100 ms, not a whole tick
   } else {
-    ReleaseTimeSlice(s);
+    ReleaseTimeSlice(edges);
   }
+}
+
+// The next key of the merged stream, one being there: local keys first, but the scan code
+// behind a caller's 0 always follows that 0.
+std::uint8_t TakeKey(KeySlice& keys) {
+  if ((keys.RemoteScanPending && !keys.RemoteKeys.empty()) || keys.LocalKeys.empty()) {
+    keys.RemoteScanPending = false;
+    const auto key = static_cast<std::uint8_t>(keys.RemoteKeys[0]);
+    keys.RemoteKeys.erase(0, 1);
+    if (key == 0 && !keys.RemoteKeys.empty()) keys.RemoteScanPending = true;
+    keys.LastKeyLocal = false;
+    return key;
+  }
+  const auto key = static_cast<std::uint8_t>(keys.LocalKeys[0]);
+  keys.LocalKeys.erase(0, 1);
+  keys.LastKeyLocal = true;
+  return key;
 }
 
 }  // namespace
 
 bool KeyAvailable(InputState& s) {
-  if (!Serviced(s)) return PlainKeyWaiting(s);
+  if (!Serviced(s, s)) return PlainKeyWaiting(s, s);
   // One clock reading for the whole turn: the watchdog's, which the link's gathering uses too.
   const std::uint32_t now = ReadBiosTicks(s);
   Watchdog(s, now);
   if (!s.LocalMode) LinkTurn(s);
-  TakeLocalKey(s);
+  TakeLocalKey(s, s);
   TakeRemoteKey(s);
   // A hang-up that servicing the link has just found ends the call in this same poll.
   if (!s.LocalMode && !CarrierSeen(s)) Watchdog(s, now);
@@ -198,20 +217,9 @@ bool KeyAvailable(InputState& s) {
 }
 
 std::uint8_t GetKey(InputState& s) {
-  if (!Serviced(s)) return ReadPlainKey(s);
-  while (!KeyAvailable(s)) IdleSlice(s);
-  if ((s.RemoteScanPending && !s.RemoteKeys.empty()) || s.LocalKeys.empty()) {
-    s.RemoteScanPending = false;
-    const auto key = static_cast<std::uint8_t>(s.RemoteKeys[0]);
-    s.RemoteKeys.erase(0, 1);
-    if (key == 0 && !s.RemoteKeys.empty()) s.RemoteScanPending = true;
-    s.LastKeyLocal = false;
-    return key;
-  }
-  const auto key = static_cast<std::uint8_t>(s.LocalKeys[0]);
-  s.LocalKeys.erase(0, 1);
-  s.LastKeyLocal = true;
-  return key;
+  if (!Serviced(s, s)) return ReadPlainKey(s, s);
+  while (!KeyAvailable(s)) IdleSlice(s, s);
+  return TakeKey(s);
 }
 
 PcKey GetEditKey(InputState& s) {
@@ -228,8 +236,8 @@ void FlushKeys(InputState& s) {
     while (KeyAvailable(s)) GetKey(s);
     // A caller's ESC still being timed would become a key just after the flush; its 100 ms
     // are waited out so that it goes with the rest.
-    if (!Serviced(s) || !HoldsEsc(s)) return;
-    IdleSlice(s);
+    if (!Serviced(s, s) || !HoldsEsc(s)) return;
+    IdleSlice(s, s);
   }
 }
 
@@ -247,7 +255,7 @@ std::uint32_t PauseTicks(std::uint16_t milliseconds) {
 }
 
 void Pause(InputState& s, std::uint16_t milliseconds) {
-  if (!Serviced(s)) {
+  if (!Serviced(s, s)) {
     PlainDelay(s, milliseconds);
     return;
   }
@@ -256,7 +264,7 @@ void Pause(InputState& s, std::uint16_t milliseconds) {
   std::uint32_t passed = 0;
   while (passed < ticks) {
     KeyAvailable(s);
-    IdleSlice(s);
+    IdleSlice(s, s);
     passed += TicksSince(last, ReadBiosTicks(s));
   }
 }

@@ -17,26 +17,26 @@
 namespace quiv {
 namespace {
 
-std::uint16_t Word(const InputState& s, const Field& f) { return GetWord(s.ExitInfo.Bytes, f); }
-void SetWordField(InputState& s, const Field& f, int v) {
-  SetWord(s.ExitInfo.Bytes, f, static_cast<std::uint16_t>(v));
+std::uint16_t Word(const CallRecords& records, const Field& f) { return GetWord(records.ExitInfo.Bytes, f); }
+void SetWordField(CallRecords& records, const Field& f, int v) {
+  SetWord(records.ExitInfo.Bytes, f, static_cast<std::uint16_t>(v));
 }
 }  // namespace
 
-std::uint32_t ReadBiosTicks(const InputState& s) { return s.Clock->Ticks(); }
+std::uint32_t ReadBiosTicks(const DoorEdges& edges) { return edges.Clock->Ticks(); }
 
-void CountTicks(InputState& s, std::uint32_t now) {
-  const auto last = static_cast<std::int32_t>(s.LastBiosTicks);
+void CountTicks(WatchSlice& watch, std::uint32_t now) {
+  const auto last = static_cast<std::int32_t>(watch.LastBiosTicks);
   // A step backwards (midnight) is not counted, and the first reading only starts the count.
   if (static_cast<std::int32_t>(now) > last && last > 0) {
-    const auto delta = static_cast<std::uint16_t>(now - s.LastBiosTicks);
-    s.InactivityTicks = static_cast<std::uint16_t>(s.InactivityTicks + delta);
-    if (!s.ClockFrozen) s.MinuteTicks = static_cast<std::uint16_t>(s.MinuteTicks + delta);
+    const auto delta = static_cast<std::uint16_t>(now - watch.LastBiosTicks);
+    watch.InactivityTicks = static_cast<std::uint16_t>(watch.InactivityTicks + delta);
+    if (!watch.ClockFrozen) watch.MinuteTicks = static_cast<std::uint16_t>(watch.MinuteTicks + delta);
   }
-  s.LastBiosTicks = now;
+  watch.LastBiosTicks = now;
 }
 
-void CountTicks(InputState& s) { CountTicks(s, ReadBiosTicks(s)); }
+void CountTicks(WatchSlice& watch, const DoorEdges& edges) { CountTicks(watch, ReadBiosTicks(edges)); }
 
 void Watchdog(InputState& s, std::uint32_t now) {
   // The exit handler's own output polls input; the call is ending already, and the record

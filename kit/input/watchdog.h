@@ -15,10 +15,12 @@ inline constexpr std::uint16_t TicksPerMinute = 1092;
 inline constexpr std::uint16_t kTimeLimitWrapped = 60000;
 
 // The BIOS tick count of the door's clock.
-std::uint32_t ReadBiosTicks(const InputState& s);
+std::uint32_t ReadBiosTicks(const DoorEdges& edges);
 
-void CountTicks(InputState& s, std::uint32_t now);
-void CountTicks(InputState& s);
+// The ticks since the last reading, added to the idle count and, unless the clock is
+// frozen, to the minute's.
+void CountTicks(WatchSlice& watch, std::uint32_t now);
+void CountTicks(WatchSlice& watch, const DoorEdges& edges);
 // One pass; may end the program (carrier lost, time used up).
 void Watchdog(InputState& s, std::uint32_t now);
 void Watchdog(InputState& s);

@@ -77,7 +77,7 @@ void RunCommand(SysopState& s, std::string_view commandLine, CallerLinkTo link) 
   if (terminal) s.Console->Resume();
 
   OpenDoorPort(s);
-  CountTicks(s);  // while still frozen: the program's time is not the caller's
+  CountTicks(s, s);  // while still frozen: the program's time is not the caller's
   s.InactivityTicks = 0;
   s.InactivityMark = 0;
   ChangeDirectoryOrFail(returnDir);

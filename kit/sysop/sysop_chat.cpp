@@ -225,7 +225,7 @@ void SysopChat(SysopState& s) {
     SendRemoteString(s, RepaintCodes(s.Screen, TextRows(s), kind, end));
   }
   // While still stopped: the chat's ticks are counted as passed, never as the caller's.
-  CountTicks(s);
+  CountTicks(s, s);
   s.InactivityTicks = 0;
   s.InactivityMark = 0;
 }

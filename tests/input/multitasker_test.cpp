@@ -1,4 +1,3 @@
-#include "kit/core/door_state.h"
 #include "kit/input/multitasker.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +6,7 @@ namespace quiv {
 namespace {
 
 TEST(Multitasker, NeverPresentAndColourText) {
-  DoorState s;
+  MultitaskerSlice s;
   s.VideoSegment = 0xB000;
   s.DesqviewPresent = true;
   DetectMultitasker(s);

@@ -38,7 +38,9 @@ class WatchdogTest : public testing::ClockTest {
   bool nestedPasses = false;
 };
 
-TEST_F(WatchdogTest, CountTicksStartsOnFirstReadingAndSkipsMidnight) {
+// The tick count alone: the watch slice and the readings given.
+TEST(CountTicks, StartsOnFirstReadingAndSkipsMidnight) {
+  WatchSlice s;
   CountTicks(s, 5000);
   EXPECT_EQ(s.MinuteTicks, 0);
   EXPECT_EQ(s.InactivityTicks, 0);
@@ -59,7 +61,8 @@ TEST_F(WatchdogTest, CountTicksStartsOnFirstReadingAndSkipsMidnight) {
   EXPECT_EQ(s.MinuteTicks, 110);
 }
 
-TEST_F(WatchdogTest, FrozenClockStillCountsIdleTicks) {
+TEST(CountTicks, FrozenClockStillCountsIdleTicks) {
+  WatchSlice s;
   CountTicks(s, 100);
   s.ClockFrozen = true;
   CountTicks(s, 600);
