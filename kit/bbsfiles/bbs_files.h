@@ -2,7 +2,8 @@
 // EXITINFO.BBS, DORINFO1.DEF and USERON.BBS, LIMITS.RA. These are the edges: they open the
 // files through the DOS file layer with the sharing modes the BBS expects and leave the
 // byte rules to the cores (exit_info_codec, dor_info, user_on_scan, limits_choice).
-// Messages go to standard output (the local screen before the door is open).
+// What they have to tell goes through the door's events: notices for both screens (the local
+// one only before the door is open), failures for the log and standard error.
 #pragma once
 
 #include <cstdint>
