@@ -16,20 +16,14 @@ inline constexpr std::uint8_t kEsc = 0x1B;
 inline constexpr std::uint8_t kDel = 0x7F;  // what most telnet clients send for Backspace
 
 // Scan codes.
-inline constexpr std::uint8_t kScanF1 = 0x3B;  // F2 to F10 follow it
-inline constexpr std::uint8_t kScanF10 = 0x44;
-inline constexpr std::uint8_t kScanHome = 0x47;
-inline constexpr std::uint8_t kScanUp = 0x48;
-inline constexpr std::uint8_t kScanPgUp = 0x49;
-inline constexpr std::uint8_t kScanLeft = 0x4B;
-inline constexpr std::uint8_t kScanRight = 0x4D;
-inline constexpr std::uint8_t kScanEnd = 0x4F;
-inline constexpr std::uint8_t kScanDown = 0x50;
-inline constexpr std::uint8_t kScanPgDn = 0x51;
-inline constexpr std::uint8_t kScanIns = 0x52;
-inline constexpr std::uint8_t kScanDel = 0x53;
-inline constexpr std::uint8_t kScanCtrlLeft = 0x73;
-inline constexpr std::uint8_t kScanCtrlRight = 0x74;
+enum ScanCode : std::uint8_t {
+  kScanF1 = 0x3B,  // F2 to F10 follow it
+  kScanF10 = 0x44,
+  kScanHome = 0x47, kScanUp = 0x48, kScanPgUp = 0x49,
+  kScanLeft = 0x4B, kScanRight = 0x4D,
+  kScanEnd = 0x4F, kScanDown = 0x50, kScanPgDn = 0x51, kScanIns = 0x52, kScanDel = 0x53,
+  kScanCtrlLeft = 0x73, kScanCtrlRight = 0x74,
+};
 
 // F1 to F10: n from 1.
 constexpr std::uint8_t FunctionKeyScan(int n) { return static_cast<std::uint8_t>(kScanF1 + n - 1); }

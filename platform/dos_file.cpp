@@ -225,41 +225,34 @@ DosFile DosFile::OpenAppend(std::string_view dosPath) {
   return f;
 }
 
-long DosFile::Read(std::span<std::uint8_t> out) {
-  if (fd_ < 0) {
-    error_ = kDosReadFault;
+namespace {
+// All of bytes read or written, however the system splits the call or a signal cuts it
+// short; the count done (a read stops at the file's end), or -1 with error set to fault.
+template <class Byte, class Call>
+long Transfer(int fd, std::span<Byte> bytes, Call call, int fault, int& error) {
+  if (fd < 0) {
+    error = fault;
     return -1;
   }
-  std::size_t got = 0;
-  while (got < out.size()) {
-    const ssize_t n = ::read(fd_, out.data() + got, out.size() - got);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = call(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      error_ = kDosReadFault;
+      error = fault;
       return -1;
     }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+    if (n == 0) break;  // the end of the file; a write that takes nothing is not retried forever
+    done += static_cast<std::size_t>(n);
   }
-  return static_cast<long>(got);
+  return static_cast<long>(done);
 }
+}  // namespace
+
+long DosFile::Read(std::span<std::uint8_t> out) { return Transfer(fd_, out, ::read, kDosReadFault, error_); }
 
 long DosFile::Write(std::span<const std::uint8_t> data) {
-  if (fd_ < 0) {
-    error_ = kDosWriteFault;
-    return -1;
-  }
-  std::size_t put = 0;
-  while (put < data.size()) {
-    const ssize_t n = ::write(fd_, data.data() + put, data.size() - put);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error_ = kDosWriteFault;
-      return -1;
-    }
-    put += static_cast<std::size_t>(n);
-  }
-  return static_cast<long>(put);
+  return Transfer(fd_, data, ::write, kDosWriteFault, error_);
 }
 
 bool DosFile::Seek(long offset) {

@@ -80,13 +80,7 @@ std::optional<LinkEnds> OpenConnect(std::string_view where, const std::function<
     if (!EndSignalled()) fail(std::strerror(err));
     return std::nullopt;
   }
-  LinkEnds e;
-  e.Kind = LinkKind::Socket;
-  e.InFd = e.OutFd = fd;
-  e.OwnsFds = true;
-  e.Telnet = true;
-  e.Role = TelnetRole::Answer;
-  return e;
+  return OwnedTelnetSocket(fd, TelnetRole::Answer);
 }
 
 }  // namespace quiv::platform

@@ -230,13 +230,7 @@ std::optional<LinkEnds> OpenListen(const PortName& p, std::string_view where, Wa
     return std::nullopt;
   }
   setenv(p.Variable.c_str(), ("fd:" + std::to_string(caller)).c_str(), 1);
-  LinkEnds e;
-  e.Kind = LinkKind::Socket;
-  e.InFd = e.OutFd = caller;
-  e.OwnsFds = true;
-  e.Telnet = true;
-  e.Role = TelnetRole::Announce;
-  return e;
+  return OwnedTelnetSocket(caller, TelnetRole::Announce);
 }
 
 // The port of listen:ADDRESS:PORT or connect:HOST:PORT as written: the resolver would take

@@ -52,6 +52,17 @@ struct LinkEnds {
   std::unique_ptr<ModemLines> Lines;   // Serial (and terminals given as Stream)
 };
 
+// A telnet socket the door opened itself (listen:, connect:) and closes at the end.
+inline LinkEnds OwnedTelnetSocket(int fd, TelnetRole role) {
+  LinkEnds e;
+  e.Kind = LinkKind::Socket;
+  e.InFd = e.OutFd = fd;
+  e.OwnsFds = true;
+  e.Telnet = true;
+  e.Role = role;
+  return e;
+}
+
 // Opens the backend on the first Init; nullopt after putting the reason on stderr. A backend
 // that waits (listen:) says so to the notice first, when there is one.
 using LinkOpener = std::function<std::optional<LinkEnds>(WaitNotice* notice)>;

@@ -134,17 +134,13 @@ void TelnetCodec::Event(telnet_event_t& ev) {
     case TELNET_EV_IAC:  // commands without options: nothing to do but end a skip
       if (ev.iac.cmd == TELNET_SE) skippingSb_ = false;
       break;
-    case TELNET_EV_DO:
-      if (ev.neg.telopt == TELNET_TELOPT_BINARY) binaryOut_ = true;
-      break;
+    case TELNET_EV_DO:  // the caller takes (or no longer takes) our 8-bit output
     case TELNET_EV_DONT:
-      if (ev.neg.telopt == TELNET_TELOPT_BINARY) binaryOut_ = false;
+      if (ev.neg.telopt == TELNET_TELOPT_BINARY) binaryOut_ = ev.type == TELNET_EV_DO;
       break;
-    case TELNET_EV_WILL:
-      if (ev.neg.telopt == TELNET_TELOPT_BINARY) binaryIn_ = true;
-      break;
+    case TELNET_EV_WILL:  // the caller sends (or no longer sends) 8-bit input
     case TELNET_EV_WONT:
-      if (ev.neg.telopt == TELNET_TELOPT_BINARY) binaryIn_ = false;
+      if (ev.neg.telopt == TELNET_TELOPT_BINARY) binaryIn_ = ev.type == TELNET_EV_WILL;
       break;
     case TELNET_EV_COMPRESS:
       if (ev.compress.state) compressed_ = true;

@@ -22,24 +22,18 @@
 namespace quiv {
 
 #if defined(QUIV_STD_FORMAT)
-// The format text, checked against the arguments when the door is compiled.
-template <class... Args>
-using FormatString = std::format_string<Args...>;
-// The text format makes of args, as std::format.
-template <class... Args>
-std::string Format(FormatString<Args...> format, Args&&... args) {
-  return std::format(format, std::forward<Args>(args)...);
-}
+namespace formatting = std;
 #else
+namespace formatting = fmt;
+#endif
 // The format text, checked against the arguments when the door is compiled.
 template <class... Args>
-using FormatString = fmt::format_string<Args...>;
-// The text format makes of args, as fmt::format.
+using FormatString = formatting::format_string<Args...>;
+// The text format makes of args, as std::format (or fmt::format).
 template <class... Args>
 std::string Format(FormatString<Args...> format, Args&&... args) {
-  return fmt::format(format, std::forward<Args>(args)...);
+  return formatting::format(format, std::forward<Args>(args)...);
 }
-#endif
 
 // WriteF(s, "`F14:{}`F7: has {} minutes left", name, left)
 template <class... Args>

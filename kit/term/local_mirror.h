@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "base/scoped_count.h"
 #include "kit/util/cell_screen.h"
 
 namespace quiv {
@@ -37,13 +38,10 @@ class LocalMirror final : public ScreenBacklog {
   // stages), output is drawn at once: a reference to the byte must not go stale under it.
   class DrawNow {
    public:
-    explicit DrawNow(LocalMirror& m) : m_(m) { ++m_.drawNow_; }
-    ~DrawNow() { --m_.drawNow_; }
-    DrawNow(const DrawNow&) = delete;
-    DrawNow& operator=(const DrawNow&) = delete;
+    explicit DrawNow(LocalMirror& m) : count_(m.drawNow_) {}
 
    private:
-    LocalMirror& m_;
+    ScopedCount<int> count_;
   };
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 
 #include "kit/bbsfiles/language_layout.h"
 #include "kit/text/backtick_filter.h"
@@ -145,6 +146,17 @@ void Collect(std::string& buffer, std::size_t capacity, char ch) {
 
 std::string Rest(const std::string& buffer) { return buffer.substr(1); }
 
+// A buffer a bar ends: ch collected, or at the bar its text, the buffer emptied.
+std::optional<std::string> CollectToBar(std::string& buffer, std::size_t capacity, char ch) {
+  if (ch != kBar) {
+    Collect(buffer, capacity, ch);
+    return std::nullopt;
+  }
+  std::string text = Rest(buffer);
+  buffer.clear();
+  return text;
+}
+
 }  // namespace
 
 std::string CallerMacro(const MacroSlice& s, char ch, TextSink& sink) {
@@ -255,29 +267,20 @@ std::string MacroStage(const MacroSlice& s, std::uint8_t byte, TextSink& sink) {
 
   // While a buffer collects, every character is its text, control characters included.
   if (!s.FileNameBuffer.empty()) {
-    if (ch != kBar) {
-      Collect(s.FileNameBuffer, kFileNameBufferSize, ch);
-      return {};
-    }
     // Emptied first: the nested display writes through this same stage.
-    const std::string name = Rest(s.FileNameBuffer);
-    s.FileNameBuffer.clear();
-    if (!s.DisplayActive)
-      sink.ShowFile(name, s.MacroDisplayKeys, s.MacroDisplayPaging ? 1 : 0);
-    else
-      sink.ShowFile(name, {}, s.DisplayPaging);
+    if (const std::optional<std::string> name = CollectToBar(s.FileNameBuffer, kFileNameBufferSize, ch)) {
+      if (!s.DisplayActive)
+        sink.ShowFile(*name, s.MacroDisplayKeys, s.MacroDisplayPaging ? 1 : 0);
+      else
+        sink.ShowFile(*name, {}, s.DisplayPaging);
+    }
     return {};
   }
   if (!s.CommandBuffer.empty()) {
-    if (ch != kBar) {
-      Collect(s.CommandBuffer, kCommandBufferSize, ch);
-      return {};
-    }
     // Emptied before the command runs, so that text written meanwhile (the shell messages)
     // is shown rather than collected into a buffer about to be thrown away.
-    const std::string command = Rest(s.CommandBuffer);
-    s.CommandBuffer.clear();
-    sink.RunMacroCommand(command);
+    if (const std::optional<std::string> command = CollectToBar(s.CommandBuffer, kCommandBufferSize, ch))
+      sink.RunMacroCommand(*command);
     return {};
   }
   if (!s.ColourBuffer.empty()) {

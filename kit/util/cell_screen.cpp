@@ -168,25 +168,11 @@ void CellScreen::ClrEol() {
   Touch();
 }
 
-void CellScreen::InsLine() {
-  Sync();
-  Unrotate();
-  const int width = (right_ - left_ + 1) * 2;
-  for (int r = bottom_; r > curY_; --r)
-    std::memmove(&cells_[Offset(left_, r)], &cells_[Offset(left_, r - 1)], width);
-  FillRow(curY_, left_, right_);
-  Touch();
-}
+// The window's rows from the cursor's down move one: InsLine leaves the cursor's row blank,
+// DelLine the bottom row.
+void CellScreen::InsLine() { ScrollRect(left_, curY_, right_, bottom_, 1, false); }
 
-void CellScreen::DelLine() {
-  Sync();
-  Unrotate();
-  const int width = (right_ - left_ + 1) * 2;
-  for (int r = curY_; r < bottom_; ++r)
-    std::memmove(&cells_[Offset(left_, r)], &cells_[Offset(left_, r + 1)], width);
-  FillRow(bottom_, left_, right_);
-  Touch();
-}
+void CellScreen::DelLine() { ScrollRect(left_, curY_, right_, bottom_, 1, true); }
 
 namespace {
 // The first 2n bytes of 16 set, for n from 0 to 8.
@@ -276,15 +262,22 @@ void CellScreen::DeleteCell(std::uint8_t attr) {
   Touch();
 }
 
+namespace {
+// The corners cut to the screen; false when nothing of the rectangle is on it.
+bool CutToScreen(int& left, int& top, int& right, int& bottom) {
+  left = std::max(left, 1);
+  top = std::max(top, 1);
+  right = std::min(right, CellScreen::kColumns);
+  bottom = std::min(bottom, CellScreen::kRows);
+  return left <= right && top <= bottom;
+}
+}  // namespace
+
 void CellScreen::FillRect(int left, int top, int right, int bottom, std::uint8_t ch,
                           std::uint8_t attr) {
   Sync();
   Unrotate();
-  left = std::max(left, 1);
-  top = std::max(top, 1);
-  right = std::min(right, kColumns);
-  bottom = std::min(bottom, kRows);
-  if (left > right || top > bottom) return;
+  if (!CutToScreen(left, top, right, bottom)) return;
   for (int r = top; r <= bottom; ++r) {
     for (int c = left; c <= right; ++c) {
       cells_[Offset(c, r)] = ch;
@@ -297,11 +290,7 @@ void CellScreen::FillRect(int left, int top, int right, int bottom, std::uint8_t
 void CellScreen::ScrollRect(int left, int top, int right, int bottom, int lines, bool up) {
   Sync();
   Unrotate();
-  left = std::max(left, 1);
-  top = std::max(top, 1);
-  right = std::min(right, kColumns);
-  bottom = std::min(bottom, kRows);
-  if (left > right || top > bottom || lines <= 0) return;
+  if (!CutToScreen(left, top, right, bottom) || lines <= 0) return;
   const int height = bottom - top + 1;
   if (lines > height) lines = height;
   const int width = (right - left + 1) * 2;
