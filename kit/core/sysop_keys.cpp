@@ -17,14 +17,14 @@ void RunSysopKey(DoorState& s) {
   constexpr SysopHotKey key = kSysopHotKeys[I];
   switch (key.Action) {
     case SysopAction::Quit: QuitKey(); break;
-    case SysopAction::PagingOptions: PagingOptionsKey(s); break;
-    case SysopAction::Security: SecurityKey(s); break;
+    case SysopAction::PagingOptions: PagingOptionsKey(s, s, s, s, s); break;
+    case SysopAction::Security: SecurityKey(s, s, s, s, s); break;
     case SysopAction::LineNoise: LineNoiseKey(s); break;
     case SysopAction::HangUp: HangUpKey(s); break;
     case SysopAction::Shell: ShellKey(s); break;
     case SysopAction::LockOut: LockOutKey(s); break;
     case SysopAction::Chat: ChatKey(s); break;
-    case SysopAction::SysopNext: SysopNextKey(s); break;
+    case SysopAction::SysopNext: SysopNextKey(s, s, s, s, s); break;
     case SysopAction::MoreTime: MoreTimeKey(s); break;
     case SysopAction::LessTime: LessTimeKey(s); break;
     case SysopAction::FunctionKey: FunctionKeyCommand(s, key.Function); break;

@@ -83,17 +83,18 @@ void LockOutKey(SysopState& s) {
   EndProgram(0);
 }
 
-void SecurityKey(SysopState& s) {
-  const std::uint8_t savedAttr = s.CurrentAttr;
-  s.CurrentAttr = StatusColour(s);
-  std::uint32_t value = GetWord(s.ExitInfo.Bytes, exitinfo::Security);
+void SecurityKey(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records,
+                 const LanguageSlice& language) {
+  const std::uint8_t savedAttr = edges.CurrentAttr;
+  edges.CurrentAttr = StatusColour(records);
+  std::uint32_t value = GetWord(records.ExitInfo.Bytes, exitinfo::Security);
   bool first = true;
-  WriteAt(s, 0, 24, Blank80());
+  WriteAt(edges, 0, 24, Blank80());
   std::uint8_t key = 0;
   do {
-    WriteAt(s, 0, 23, PadRightSpaces("Enter new security: " + IntToStr(static_cast<std::int32_t>(value)) + "_", 80));
+    WriteAt(edges, 0, 23, PadRightSpaces("Enter new security: " + IntToStr(static_cast<std::int32_t>(value)) + "_", 80));
     do {
-      key = ReadLocalKeyDirect(s);
+      key = ReadLocalKeyDirect(edges);
     } while (key != kBackspace && key != kEnter && key != kEsc && (key < '0' || key > '9'));
     if (first && key != kBackspace && key != kEnter) value = 0;
     if (key == kBackspace) {
@@ -104,31 +105,33 @@ void SecurityKey(SysopState& s) {
     }
     first = false;
   } while (key != kEnter && key != kEsc);
-  if (key == kEnter) ApplySecurityLimits(s, s, static_cast<std::uint16_t>(value));
-  RedrawStatusPage(s, s, s, s, s, StatusPage(s));
-  s.CurrentAttr = savedAttr;
+  if (key == kEnter) ApplySecurityLimits(paths, records, static_cast<std::uint16_t>(value));
+  RedrawStatusPage(edges, paths, mode, records, language, StatusPage(records));
+  edges.CurrentAttr = savedAttr;
 }
 
-void PagingOptionsKey(SysopState& s) {
+void PagingOptionsKey(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records,
+                      const LanguageSlice& language) {
   // The PC speaker is never left on here; nothing to silence.
-  const std::uint8_t savedAttr = s.CurrentAttr;
-  s.CurrentAttr = StatusColour(s);
-  WriteAt(s, 0, 23, PadRightSpaces("Paging options: Paging Hours/Off/oN. (H/O/N)", 80));
-  WriteAt(s, 0, 24, Blank80());
-  s.CurrentAttr = savedAttr;
+  const std::uint8_t savedAttr = edges.CurrentAttr;
+  edges.CurrentAttr = StatusColour(records);
+  WriteAt(edges, 0, 23, PadRightSpaces("Paging options: Paging Hours/Off/oN. (H/O/N)", 80));
+  WriteAt(edges, 0, 24, Blank80());
+  edges.CurrentAttr = savedAttr;
   static constexpr std::string_view kModes = "HON";
   char key = 0;
   do {
-    key = UpCaseChar(static_cast<char>(ReadLocalKeyDirect(s)));
+    key = UpCaseChar(static_cast<char>(ReadLocalKeyDirect(edges)));
   } while (key != static_cast<char>(kEsc) && kModes.find(key) == std::string_view::npos);
   if (key != static_cast<char>(kEsc))
-    SetPagingStatus(s, static_cast<std::uint8_t>(kModes.find(key) + 1));
-  RedrawStatusPage(s, s, s, s, s, StatusPage(s));
+    SetPagingStatus(paths, static_cast<std::uint8_t>(kModes.find(key) + 1));
+  RedrawStatusPage(edges, paths, mode, records, language, StatusPage(records));
 }
 
-void SysopNextKey(SysopState& s) {
-  SetBool(s.ExitInfo.Bytes, exitinfo::SysopNext, !GetBool(s.ExitInfo.Bytes, exitinfo::SysopNext));
-  ShowStatusPage(s, s, s, s, s, 11);
+void SysopNextKey(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records,
+                  const LanguageSlice& language) {
+  SetBool(records.ExitInfo.Bytes, exitinfo::SysopNext, !GetBool(records.ExitInfo.Bytes, exitinfo::SysopNext));
+  ShowStatusPage(edges, paths, mode, records, language, 11);
 }
 
 void MoreTimeKey(SysopState& s) {

@@ -16,13 +16,17 @@
 namespace quiv {
 
 void QuitKey();
-void PagingOptionsKey(SysopState& s);
-void SecurityKey(SysopState& s);
+// These three work on the status bar's rows alone: the bar's parts (status_bar.h).
+void PagingOptionsKey(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records,
+                      const LanguageSlice& language);
+void SecurityKey(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records,
+                 const LanguageSlice& language);
+void SysopNextKey(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records,
+                  const LanguageSlice& language);
 void LineNoiseKey(SysopState& s);
 void HangUpKey(SysopState& s);
 void ShellKey(SysopState& s);
 void LockOutKey(SysopState& s);
-void SysopNextKey(SysopState& s);
 void MoreTimeKey(SysopState& s);
 void LessTimeKey(SysopState& s);
 // Alt-F1 .. Alt-F10 as n = 1 .. 10: CONFIG.RA's command for the key.

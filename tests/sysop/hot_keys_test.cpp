@@ -135,7 +135,7 @@ TEST_F(HotKeysTest, SecurityLevelTypedOnTheStatusLine) {
     SCOPED_TRACE(row.Name);
     SetWord(s.ExitInfo.Bytes, exitinfo::Security, row.Start);
     console.Type(row.Keys);
-    SecurityKey(s);
+    SecurityKey(s, s, s, s, s);
     EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::Security), row.Want);
     EXPECT_EQ(console.Left(), 0u);
   }
@@ -146,8 +146,8 @@ TEST_F(HotKeysTest, SecurityLevelTypedOnTheStatusLine) {
 TEST_F(HotKeysTest, PromptsGiveWayToARequestToEnd) {
   console.Headless = false;
   platform::SetTerminateRequested(true);
-  SecurityKey(s);
-  PagingOptionsKey(s);
+  SecurityKey(s, s, s, s, s);
+  PagingOptionsKey(s, s, s, s, s);
   platform::SetTerminateRequested(false);
   EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::Security), 100);
   EXPECT_FALSE(std::filesystem::exists(dir / "PageStat.RA"));
@@ -159,7 +159,7 @@ TEST_F(HotKeysTest, SecurityPromptStaysWhileTheBarIsOff) {
   console.Type("2\x1B");
   console.OnRead = [&] { shown = s.Screen.Row(24); };
   s.CurrentAttr = 0x4A;
-  SecurityKey(s);
+  SecurityKey(s, s, s, s, s);
   EXPECT_EQ(shown, Pad80("Enter new security: 2_"));
   EXPECT_EQ(s.Screen.Row(24), Pad80("Enter new security: 2_"));
   EXPECT_EQ(s.Screen.Row(25), std::string(80, ' '));
@@ -181,7 +181,7 @@ TEST_F(HotKeysTest, SecurityLevelTakesTheLimitsOfItsLevel) {
   SetWord(s.ExitInfo.Bytes, exitinfo::Elapsed, 10);
   ShowStatusPage(s, s, s, s, s, 1);
   console.Type("25\r");
-  SecurityKey(s);
+  SecurityKey(s, s, s, s, s);
   EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::Security), 25);
   EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 50);
   EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::DownloadLimit), 2000);
@@ -201,7 +201,7 @@ TEST_F(HotKeysTest, PagingOptions) {
     SCOPED_TRACE(row.Keys);
     std::filesystem::remove(path);
     console.Type(row.Keys);
-    PagingOptionsKey(s);
+    PagingOptionsKey(s, s, s, s, s);
     EXPECT_EQ(ReadFile(path), row.Want);
   }
 }
@@ -209,7 +209,7 @@ TEST_F(HotKeysTest, PagingOptions) {
 TEST_F(HotKeysTest, PagingPromptOnTheStatusRows) {
   ShowStatusPage(s, s, s, s, s, 10);
   console.Type("\x1B");
-  PagingOptionsKey(s);
+  PagingOptionsKey(s, s, s, s, s);
   EXPECT_EQ(s.Screen.Row(24), Pad80("Paging options: Paging Hours/Off/oN. (H/O/N)"));
   EXPECT_EQ(s.Screen.Row(25), std::string(80, ' '));
   EXPECT_EQ(AttrRow(s.Screen, 24), std::string(80, static_cast<char>(kStatusAttr)));
@@ -217,10 +217,10 @@ TEST_F(HotKeysTest, PagingPromptOnTheStatusRows) {
 
 TEST_F(HotKeysTest, SysopNextTogglesAndRedrawsPageOne) {
   ShowStatusPage(s, s, s, s, s, 1);
-  SysopNextKey(s);
+  SysopNextKey(s, s, s, s, s);
   EXPECT_FALSE(GetBool(s.ExitInfo.Bytes, exitinfo::SysopNext));
   EXPECT_EQ(s.Screen.Row(25).find("[SN]"), std::string::npos);
-  SysopNextKey(s);
+  SysopNextKey(s, s, s, s, s);
   EXPECT_TRUE(GetBool(s.ExitInfo.Bytes, exitinfo::SysopNext));
   EXPECT_EQ(s.Screen.Row(25).substr(38, 4), "[SN]");
 }
