@@ -124,19 +124,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (at >= checkedTo) {
         const std::size_t plain = FilterPlainRun(s, text.substr(at));
         for (std::size_t i = at; i < at + plain; ++i)
-          if (FilterCharWith(probe, static_cast<std::uint8_t>(text[i]), probeSink) != std::string(1, text[i]) ||
+          if (FilterCharWith(probe, probe, probe, probe, probe.CurrentAttr, probe.Mirror,
+                             static_cast<std::uint8_t>(text[i]), probeSink) != std::string(1, text[i]) ||
               !MacroStageIdle(probe) || !probe.CodeBuffer.empty())
             std::abort();
         checkedTo = at + std::max<std::size_t>(plain, 1);
       }
       for (char a : AvatarCollect(s, static_cast<std::uint8_t>(c))) {
-        const std::string out = FilterCharWith(s, static_cast<std::uint8_t>(a), sink);
+        const std::string out =
+            FilterCharWith(s, s, s, s, s.CurrentAttr, s.Mirror, static_cast<std::uint8_t>(a), sink);
         if (out.size() > 255) std::abort();
         for (char o : out) AnsiLocalChar(s, static_cast<std::uint8_t>(o));
       }
       CheckBuffers(s);
     }
-    (void)RunBacktickCodes(s, text.substr(0, 255), sink);
+    (void)RunBacktickCodes(s, s, s.CurrentAttr, s.Mirror, text.substr(0, 255), sink);
   }
   {
     DoorState s;
@@ -145,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.RemoteKeys = std::string(text.substr(0, std::min<std::size_t>(text.size(), 8)));
     FuzzHost host(s, text);
     host.prompt_ = std::string(text.substr(0, std::min<std::size_t>(text.size(), flags & 7)));
-    (void)DisplayFileWith(s, host, "F", flags & 32 ? "sS" : "", 1);
+    (void)DisplayFileWith(s, s, s, s, s, s.CurrentAttr, host, "F", flags & 32 ? "sS" : "", 1);
     if (s.DisplayActive || s.DisplayDepth != 0) std::abort();
   }
   return 0;

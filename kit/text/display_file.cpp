@@ -29,13 +29,13 @@ constexpr int kKeyWaitMs = 55;
 // Counts displays in progress, nested ones included, on every way out.
 class DepthGuard {
  public:
-  explicit DepthGuard(TextState& s) : s_(s) { ++s_.DisplayDepth; }
-  ~DepthGuard() { --s_.DisplayDepth; }
+  explicit DepthGuard(DisplaySlice& display) : display_(display) { ++display_.DisplayDepth; }
+  ~DepthGuard() { --display_.DisplayDepth; }
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
 
  private:
-  TextState& s_;
+  DisplaySlice& display_;
 };
 
 bool HasPathPart(std::string_view name) { return name.find_first_of("\\/.") != std::string_view::npos; }
@@ -48,16 +48,17 @@ std::unique_ptr<DisplaySource> Try(DisplayHost& host, const std::string& dir, st
 // The variant for this caller from the four directories. In the first one a .RIP (RIP
 // caller) or .ASC (plain caller) file takes the place of one found before it, but only when
 // it exists: a failed try never loses the file already found.
-std::unique_ptr<DisplaySource> OpenVariant(TextState& s, DisplayHost& host, std::string_view name) {
+std::unique_ptr<DisplaySource> OpenVariant(const CallMode& mode, const CallPaths& paths, const CallRecords& records,
+                                           DisplayHost& host, std::string_view name) {
   if (HasPathPart(name)) return host.Open(std::string(name));
   const std::array<std::string, 4> dirs{
-      AddBackslash(GetPString(s.LanguageRec.Span(), language::TextPath)),
-      s.HomeDir,
+      AddBackslash(GetPString(records.LanguageRec.Span(), language::TextPath)),
+      paths.HomeDir,
       std::string(),
-      AddBackslash(GetPString(s.Config.Span(), config::TextPath)),
+      AddBackslash(GetPString(records.Config.Span(), config::TextPath)),
   };
-  const bool rip = GetBool(s.ExitInfo.Span(), exitinfo::RipMode);
-  const bool plain = !s.AnsiOn && !s.AvatarOn;
+  const bool rip = GetBool(records.ExitInfo.Span(), exitinfo::RipMode);
+  const bool plain = !mode.AnsiOn && !mode.AvatarOn;
   for (std::size_t i = 0; i < dirs.size(); ++i) {
     const std::string& dir = dirs[i];
     const bool first = i == 0;
@@ -65,8 +66,8 @@ std::unique_ptr<DisplaySource> OpenVariant(TextState& s, DisplayHost& host, std:
     if (first && rip) {
       if (auto f = Try(host, dir, name, ".RIP")) file = std::move(f);
     }
-    if (!file && s.AvatarOn) file = Try(host, dir, name, ".AVT");
-    if (!file && s.AnsiOn) file = Try(host, dir, name, ".ANS");
+    if (!file && mode.AvatarOn) file = Try(host, dir, name, ".AVT");
+    if (!file && mode.AnsiOn) file = Try(host, dir, name, ".ANS");
     if (first && plain) {
       if (auto f = Try(host, dir, name, ".ASC")) file = std::move(f);
     } else if (!file) {
@@ -87,8 +88,8 @@ std::string MorePrompt(DisplayHost& host) {
 }
 
 // Shows the more prompt, reads an answer and erases the prompt again.
-MoreAnswer RunMorePrompt(TextState& s, DisplayHost& host, const std::string& prompt) {
-  const std::uint8_t saved = s.CurrentAttr;
+MoreAnswer RunMorePrompt(const HeldByte& attr, DisplayHost& host, const std::string& prompt) {
+  const std::uint8_t saved = attr;
   host.Write("`A7:");
   host.Write(std::string_view(prompt).substr(kMorePromptTextStart));
   const std::string keys = UpCaseStr(std::string_view(prompt).substr(0, kAnswerKeys));
@@ -122,7 +123,7 @@ void ReadBlock(DisplaySource& file, std::string& block) {
 
 }  // namespace
 
-MoreAnswer AskMore(TextState& s, DisplayHost& host) { return RunMorePrompt(s, host, MorePrompt(host)); }
+MoreAnswer AskMore(const HeldByte& attr, DisplayHost& host) { return RunMorePrompt(attr, host, MorePrompt(host)); }
 
 long MemoryDisplaySource::Read(std::span<std::uint8_t> out) {
   const std::size_t n = std::min(out.size(), bytes_.size() - pos_);
@@ -131,54 +132,55 @@ long MemoryDisplaySource::Read(std::span<std::uint8_t> out) {
   return static_cast<long>(n);
 }
 
-void SetAbortKeysWith(TextState& s, DisplayHost& host, std::string_view keys) {
-  s.AbortKeys = Cut255(std::string(keys));
-  if (!s.LocalMode) host.WaitOutputDrained();
+void SetAbortKeysWith(KeySlice& keys, const CallMode& mode, DisplayHost& host, std::string_view set) {
+  keys.AbortKeys = Cut255(std::string(set));
+  if (!mode.LocalMode) host.WaitOutputDrained();
 }
 
-bool AbortKeyPressedWith(TextState& s, DisplayHost& host) {
-  if (s.AbortKeys.empty()) return host.KeyAvailable();
-  if (s.AbortKeys[0] == '\0') return true;
+bool AbortKeyPressedWith(KeySlice& keys, DisplayHost& host) {
+  if (keys.AbortKeys.empty()) return host.KeyAvailable();
+  if (keys.AbortKeys[0] == '\0') return true;
   if (!host.KeyAvailable()) return false;
   const std::uint8_t key = host.GetKey();
   if (key == 0) {
     host.GetKey();
     return false;
   }
-  if (s.AbortKeys.find(static_cast<char>(key)) == std::string::npos) return false;
+  if (keys.AbortKeys.find(static_cast<char>(key)) == std::string::npos) return false;
   // Put back where it came from, so that the next key read returns it.
-  std::string& queue = s.LastKeyLocal ? s.LocalKeys : s.RemoteKeys;
+  std::string& queue = keys.LastKeyLocal ? keys.LocalKeys : keys.RemoteKeys;
   queue.insert(queue.begin(), static_cast<char>(key));
   return true;
 }
 
-std::uint8_t WaitAbortKeyWith(TextState& s, DisplayHost& host) {
-  while (!AbortKeyPressedWith(s, host)) host.Idle(kKeyWaitMs);
+std::uint8_t WaitAbortKeyWith(KeySlice& keys, const CallMode& mode, DisplayHost& host) {
+  while (!AbortKeyPressedWith(keys, host)) host.Idle(kKeyWaitMs);
   const std::uint8_t key = host.GetKey();
-  if (!s.LocalMode) host.PurgeRemoteOutput();
-  s.AbortKeys.clear();
+  if (!mode.LocalMode) host.PurgeRemoteOutput();
+  keys.AbortKeys.clear();
   return key;
 }
 
-std::uint8_t DisplayFileWith(TextState& s, DisplayHost& host, std::string_view name,
-                             std::string_view abortKeys, std::uint8_t paging) {
+std::uint8_t DisplayFileWith(DisplaySlice& display, KeySlice& keys, const CallMode& mode, const CallPaths& paths,
+                             const CallRecords& records, const HeldByte& attr, DisplayHost& host,
+                             std::string_view name, std::string_view abortKeys, std::uint8_t paging) {
   // A display file that shows itself (directly or in a ring) stops nesting here.
-  if (s.DisplayDepth >= kMaxDisplayDepth) return kDisplayNotFound;
-  DepthGuard depth(s);
-  const bool outermost = !s.DisplayActive;
-  s.DisplayActive = true;
-  s.DisplayPaging = paging;
+  if (display.DisplayDepth >= kMaxDisplayDepth) return kDisplayNotFound;
+  DepthGuard depth(display);
+  const bool outermost = !display.DisplayActive;
+  display.DisplayActive = true;
+  display.DisplayPaging = paging;
 
-  std::unique_ptr<DisplaySource> file = OpenVariant(s, host, name);
+  std::unique_ptr<DisplaySource> file = OpenVariant(mode, paths, records, host, name);
   if (!file) {
-    s.DisplayActive = !outermost;
+    display.DisplayActive = !outermost;
     return kDisplayNotFound;
   }
   const std::string prompt = MorePrompt(host);
-  if (outermost) SetAbortKeysWith(s, host, abortKeys);
+  if (outermost) SetAbortKeysWith(keys, mode, host, abortKeys);
 
   // A page of 0 or 1 rows holds no text before its prompt: such a screen is not paged.
-  const int pageLength = GetWord(s.ExitInfo.Span(), exitinfo::ScreenLength);
+  const int pageLength = GetWord(records.ExitInfo.Span(), exitinfo::ScreenLength);
   bool paged = paging != 0 && pageLength >= 2;
   const bool watchAbort = !abortKeys.empty();
   PageCounter counter;
@@ -188,7 +190,7 @@ std::uint8_t DisplayFileWith(TextState& s, DisplayHost& host, std::string_view n
     if (block.empty()) {
       if (atEnd) break;
     }
-    if (watchAbort && AbortKeyPressedWith(s, host)) break;
+    if (watchAbort && AbortKeyPressedWith(keys, host)) break;
     if (block.empty()) {
       ReadBlock(*file, block);
       if (block.empty()) {
@@ -205,7 +207,7 @@ std::uint8_t DisplayFileWith(TextState& s, DisplayHost& host, std::string_view n
     if (n > 0) host.Write(std::string_view(block).substr(0, n));
     block.erase(0, n);
     if (!counter.PageFull(pageLength)) continue;
-    switch (RunMorePrompt(s, host, prompt)) {
+    switch (RunMorePrompt(attr, host, prompt)) {
       case MoreAnswer::Continue:
         counter.Row = 1;
         break;
@@ -215,8 +217,8 @@ std::uint8_t DisplayFileWith(TextState& s, DisplayHost& host, std::string_view n
       case MoreAnswer::Stop:
         file.reset();
         if (outermost) {
-          s.AbortKeys.clear();
-          s.DisplayActive = false;
+          keys.AbortKeys.clear();
+          display.DisplayActive = false;
         }
         return kDisplayStopped;
     }
@@ -225,10 +227,10 @@ std::uint8_t DisplayFileWith(TextState& s, DisplayHost& host, std::string_view n
 
   std::uint8_t result = kDisplayShown;
   if (!outermost) return result;
-  if (watchAbort && AbortKeyPressedWith(s, host)) result = WaitAbortKeyWith(s, host);
+  if (watchAbort && AbortKeyPressedWith(keys, host)) result = WaitAbortKeyWith(keys, mode, host);
   // Once an abort key has been taken the set is empty, and "any key" would count as an
   // abort key; so the drain and its abort test only watch a set still armed.
-  const bool armed = watchAbort && !s.AbortKeys.empty();
+  const bool armed = watchAbort && !keys.AbortKeys.empty();
   // Without abort keys, what came while the text was still going out is type-ahead and goes
   // as it comes; what the look that finds it gone brings stays: that can be the caller's
   // answer to the end of the text. The first look writes what is gathered and finds an
@@ -236,14 +238,14 @@ std::uint8_t DisplayFileWith(TextState& s, DisplayHost& host, std::string_view n
   const bool asItComes = !watchAbort;
   if (asItComes) host.FlushKeys();
   while ((host.FossilStatus() & kCarrierAndEmpty) == kCarrierOnly) {
-    if (armed && AbortKeyPressedWith(s, host)) break;
+    if (armed && AbortKeyPressedWith(keys, host)) break;
     if (asItComes) host.FlushKeys();
     host.Idle(kKeyWaitMs);
   }
-  if (armed && AbortKeyPressedWith(s, host)) result = WaitAbortKeyWith(s, host);
-  SetAbortKeysWith(s, host, {});
+  if (armed && AbortKeyPressedWith(keys, host)) result = WaitAbortKeyWith(keys, mode, host);
+  SetAbortKeysWith(keys, mode, host, {});
   if (!asItComes) host.FlushKeys();
-  s.DisplayActive = false;
+  display.DisplayActive = false;
   return result;
 }
 

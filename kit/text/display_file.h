@@ -80,12 +80,16 @@ class DisplayHost {
 // The more prompt on its own, as a paged display shows it (language prompt 68, erased after):
 // how the caller answered it.
 enum class MoreAnswer : std::uint8_t { Continue, Stop, NonStop };
-MoreAnswer AskMore(TextState& s, DisplayHost& host);
+// The prompt is shown in its own colour and the text's colour attr is put back after it.
+MoreAnswer AskMore(const HeldByte& attr, DisplayHost& host);
 MoreAnswer AskMore(TextState& s);
-std::uint8_t DisplayFileWith(TextState& s, DisplayHost& host, std::string_view name,
-                             std::string_view abortKeys, std::uint8_t paging);
-void SetAbortKeysWith(TextState& s, DisplayHost& host, std::string_view keys);
-bool AbortKeyPressedWith(TextState& s, DisplayHost& host);
-std::uint8_t WaitAbortKeyWith(TextState& s, DisplayHost& host);
+// The display over its parts: the display running and the keys' abort set change; the call
+// chooses the variant and gives the page length.
+std::uint8_t DisplayFileWith(DisplaySlice& display, KeySlice& keys, const CallMode& mode, const CallPaths& paths,
+                             const CallRecords& records, const HeldByte& attr, DisplayHost& host,
+                             std::string_view name, std::string_view abortKeys, std::uint8_t paging);
+void SetAbortKeysWith(KeySlice& keys, const CallMode& mode, DisplayHost& host, std::string_view set);
+bool AbortKeyPressedWith(KeySlice& keys, DisplayHost& host);
+std::uint8_t WaitAbortKeyWith(KeySlice& keys, const CallMode& mode, DisplayHost& host);
 
 }  // namespace quiv

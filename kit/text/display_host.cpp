@@ -82,23 +82,23 @@ class DoorDisplayHost final : public DisplayHost {
 
 std::uint8_t DisplayMenuFile(TextState& s, std::string_view name, std::string_view keys) {
   DoorDisplayHost host(s, true);
-  return DisplayFileWith(s, host, name, keys, 0);
+  return DisplayFileWith(s, s, s, s, s, s.CurrentAttr, host, name, keys, 0);
 }
 
 std::uint8_t DisplayFile(TextState& s, std::string_view name, std::string_view abortKeys,
                          std::uint8_t paging) {
   DoorDisplayHost host(s);
-  return DisplayFileWith(s, host, name, abortKeys, paging);
+  return DisplayFileWith(s, s, s, s, s, s.CurrentAttr, host, name, abortKeys, paging);
 }
 
 MoreAnswer AskMore(TextState& s) {
   DoorDisplayHost host(s);
-  return AskMore(s, host);
+  return AskMore(s.CurrentAttr, host);
 }
 
 void SetAbortKeys(TextState& s, std::string_view keys) {
   DoorDisplayHost host(s);
-  SetAbortKeysWith(s, host, keys);
+  SetAbortKeysWith(s, s, host, keys);
 }
 
 bool AbortKeyPressed(TextState& s) {
@@ -108,7 +108,7 @@ bool AbortKeyPressed(TextState& s) {
 
 std::uint8_t WaitAbortKey(TextState& s) {
   DoorDisplayHost host(s);
-  return WaitAbortKeyWith(s, host);
+  return WaitAbortKeyWith(s, s, host);
 }
 
 }  // namespace quiv

@@ -92,29 +92,33 @@ void EncoderSink::RepeatChar(std::uint8_t ch, std::uint8_t count) { quiv::Repeat
 int EncoderSink::CursorColumn() { return quiv::CursorColumn(s_); }
 int EncoderSink::CursorRow() { return quiv::CursorRow(s_); }
 
-std::string FilterCharWith(TextState& s, std::uint8_t ch, TextSink& sink) {
-  if (auto text = BacktickStage(s, ch, sink)) return *text;
-  return MacroStage(s, ch, sink);
+std::string FilterCharWith(FilterSlice& filter, const DisplaySlice& display, const CallMode& mode,
+                           CallRecords& records, HeldByte& attr, LocalMirror& mirror, std::uint8_t ch,
+                           TextSink& sink) {
+  if (auto text = BacktickStage(filter, mode, attr, mirror, ch, sink)) return *text;
+  return MacroStage(filter, display, mode, records, attr, mirror, ch, sink);
 }
 
-std::string MacroPairTextWith(TextState& s, std::uint8_t control, std::uint8_t next, TextSink& sink) {
+std::string MacroPairTextWith(FilterSlice& filter, const DisplaySlice& display, const CallMode& mode,
+                              CallRecords& records, HeldByte& attr, LocalMirror& mirror, std::uint8_t control,
+                              std::uint8_t next, TextSink& sink) {
   const char key = UpCaseChar(static_cast<char>(next));
-  if (control == kCtrlF) return CallerMacro(s, key, sink);
+  if (control == kCtrlF) return CallerMacro(filter, display, mode, records, attr, mirror, key, sink);
   if (control != kCtrlK) return {};
   // The ^K macros that act rather than stand for text.
   if (std::string_view("X[\\]!").find(key) != std::string_view::npos) return {};
-  return SystemMacro(s, key, sink);
+  return SystemMacro(filter, display, mode, records, attr, mirror, key, sink);
 }
 
 std::string MacroPairText(TextState& s, std::uint8_t control, std::uint8_t next) {
   DoorTextSink sink(s);
-  return MacroPairTextWith(s, control, next, sink);
+  return MacroPairTextWith(s, s, s, s, s.CurrentAttr, s.Mirror, control, next, sink);
 }
 
-std::size_t FilterPlainRun(const TextState& s, std::string_view text) {
-  const bool backticks = s.BacktickCodesOn;
-  const bool macros = s.TextMacrosOn;
-  if ((backticks && !s.CodeBuffer.empty()) || (macros && !MacroStageIdle(s))) return 0;
+std::size_t FilterPlainRun(const FilterSlice& filter, std::string_view text) {
+  const bool backticks = filter.BacktickCodesOn;
+  const bool macros = filter.TextMacrosOn;
+  if ((backticks && !filter.CodeBuffer.empty()) || (macros && !MacroStageIdle(filter))) return 0;
   static constexpr std::array<StopBytes, 4> kStops = MakeStopBytes();
   const StopBytes& stops = kStops[(backticks ? 1 : 0) | (macros ? 2 : 0)];
   return FirstOf(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), stops.Bytes.data(), stops.Count);
@@ -122,7 +126,7 @@ std::size_t FilterPlainRun(const TextState& s, std::string_view text) {
 
 std::string FilterChar(TextState& s, std::uint8_t ch) {
   DoorTextSink sink(s);
-  return FilterCharWith(s, ch, sink);
+  return FilterCharWith(s, s, s, s, s.CurrentAttr, s.Mirror, ch, sink);
 }
 
 namespace {
@@ -131,12 +135,13 @@ namespace {
 // or open an argument buffer that then swallows the real output). Only what stood in the
 // text is searched, never what was put in front: a value that holds the control character
 // again cannot make the search go round forever.
-std::string ReplacePairs(TextState& s, std::string text, char control) {
+template <typename PairText>
+std::string ReplacePairs(std::string text, char control, const PairText& pairText) {
   std::string front;
   for (std::size_t i; (i = text.find(control)) != std::string::npos;) {
     std::string result;
     if (i + 1 < text.size()) {
-      result = MacroPairText(s, static_cast<std::uint8_t>(control), static_cast<std::uint8_t>(text[i + 1]));
+      result = pairText(static_cast<std::uint8_t>(control), static_cast<std::uint8_t>(text[i + 1]));
       text.erase(i, 2);
     } else {
       text.erase(i, 1);
@@ -147,12 +152,22 @@ std::string ReplacePairs(TextState& s, std::string text, char control) {
 }
 }  // namespace
 
-std::string ReplaceMacroPairs(TextState& s, std::string text) {
+std::string ReplaceMacroPairsWith(FilterSlice& filter, const DisplaySlice& display, const CallMode& mode,
+                                  CallRecords& records, HeldByte& attr, LocalMirror& mirror, std::string text,
+                                  TextSink& sink) {
   // With the macros off the filter hands ^F and ^K back unchanged; the pairs are then the
   // two characters they show as, and replacing them would never end.
-  if (!s.TextMacrosOn) return text;
-  text = ReplacePairs(s, std::move(text), 0x06);  // ^F
-  return ReplacePairs(s, std::move(text), 0x0B);  // ^K
+  if (!filter.TextMacrosOn) return text;
+  const auto pairText = [&](std::uint8_t control, std::uint8_t next) {
+    return MacroPairTextWith(filter, display, mode, records, attr, mirror, control, next, sink);
+  };
+  text = ReplacePairs(std::move(text), 0x06, pairText);  // ^F
+  return ReplacePairs(std::move(text), 0x0B, pairText);  // ^K
+}
+
+std::string ReplaceMacroPairs(TextState& s, std::string text) {
+  DoorTextSink sink(s);
+  return ReplaceMacroPairsWith(s, s, s, s, s.CurrentAttr, s.Mirror, std::move(text), sink);
 }
 
 }  // namespace quiv

@@ -16,14 +16,14 @@ platform::DosFile OpenShared(const std::string& path) {
   return platform::DosFile::Open(path, platform::Access::Read, platform::Share::DenyWrite);
 }
 
-std::string MessageBaseDir(const CallState& s) {
-  return AddBackslash(GetPString(s.Config.Span(), config::MsgBasePath));
+std::string MessageBaseDir(const CallRecords& records) {
+  return AddBackslash(GetPString(records.Config.Span(), config::MsgBasePath));
 }
 
 }  // namespace
 
-std::optional<MsgInfoTotals> ReadMessageTotals(CallState& s) {
-  platform::DosFile file = OpenShared(MessageBaseDir(s) + "MSGINFO.BBS");
+std::optional<MsgInfoTotals> ReadMessageTotals(const CallRecords& records) {
+  platform::DosFile file = OpenShared(MessageBaseDir(records) + "MSGINFO.BBS");
   if (!file.IsOpen()) return std::nullopt;
   MsgInfoImage img;
   const long got = file.Read(img.Span());
@@ -35,18 +35,18 @@ std::optional<MsgInfoTotals> ReadMessageTotals(CallState& s) {
                        GetWord(img.Span(), msginfo::TotalMsgs)};
 }
 
-std::optional<long> ReadUserCount(CallState& s) {
-  platform::DosFile file = OpenShared(MessageBaseDir(s) + "USERS.BBS");
+std::optional<long> ReadUserCount(const CallRecords& records) {
+  platform::DosFile file = OpenShared(MessageBaseDir(records) + "USERS.BBS");
   if (!file.IsOpen()) return std::nullopt;
   const long size = file.Size();
   if (size < 0) RunTimeError(kDiskReadError);
   return UsersRecordCount(size);
 }
 
-std::string ReadGroupName(CallState& s, GroupKind kind, std::uint16_t group) {
+std::string ReadGroupName(const CallPaths& paths, GroupKind kind, std::uint16_t group) {
   const std::string name = kind == GroupKind::File ? "FGROUPS.RA" : "MGROUPS.RA";
-  platform::DosFile file = OpenShared(s.DropDir + name);
-  if (!file.IsOpen()) file = OpenShared(s.SystemDir + name);
+  platform::DosFile file = OpenShared(paths.DropDir + name);
+  if (!file.IsOpen()) file = OpenShared(paths.SystemDir + name);
   if (!file.IsOpen() || group == 0) return {};
   if (!file.Seek(static_cast<long>(group - 1) * static_cast<long>(GroupRecordSize))) return {};
   GroupRecordImage img;

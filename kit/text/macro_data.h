@@ -12,10 +12,10 @@
 namespace quiv {
 
 // nullopt when MSGINFO.BBS cannot be opened or holds less than its first record.
-std::optional<MsgInfoTotals> ReadMessageTotals(CallState& s);
+std::optional<MsgInfoTotals> ReadMessageTotals(const CallRecords& records);
 // nullopt when USERS.BBS cannot be opened.
-std::optional<long> ReadUserCount(CallState& s);
+std::optional<long> ReadUserCount(const CallRecords& records);
 // The group's name; empty when no groups file opens or it has no record for the group.
-std::string ReadGroupName(CallState& s, GroupKind kind, std::uint16_t group);
+std::string ReadGroupName(const CallPaths& paths, GroupKind kind, std::uint16_t group);
 
 }  // namespace quiv

@@ -1,40 +1,45 @@
 #include "kit/text/macro_stage.h"
 
-#include "kit/term/local_mirror.h"
 #include "kit/text/backtick_stage.h"
 
 namespace quiv {
 
 namespace {
-MacroSlice SliceOf(TextState& s, std::uint8_t& attr) {
-  return {s.TextMacrosOn,    s.CtrlFPending,  s.CtrlKPending,   s.FileNameBuffer,       s.CommandBuffer,
-          s.ColourBuffer,    s.PromptBuffer,  s.MacroDisplayKeys, s.MacroDisplayPaging, s.BacktickCodesOn,
-          BacktickSlice{s.CodeBuffer, attr, s.AnsiOn || s.AvatarOn}, attr, s.DisplayActive, s.DisplayPaging,
-          s.ExitInfo,        s.Config,        s.LanguageRec,    s.LocalMode,            s.NodeNumber};
+MacroSlice SliceOf(FilterSlice& f, const DisplaySlice& d, const CallMode& m, CallRecords& r, std::uint8_t& attr) {
+  return {f.TextMacrosOn,    f.CtrlFPending,  f.CtrlKPending,     f.FileNameBuffer,       f.CommandBuffer,
+          f.ColourBuffer,    f.PromptBuffer,  f.MacroDisplayKeys, f.MacroDisplayPaging,   f.BacktickCodesOn,
+          BacktickSlice{f.CodeBuffer, attr, m.AnsiOn || m.AvatarOn}, attr, d.DisplayActive, d.DisplayPaging,
+          r.ExitInfo,        r.Config,        r.LanguageRec,      m.LocalMode,            m.NodeNumber};
 }
 }  // namespace
 
 // The stages work on the colour in place: output is drawn at once meanwhile (LocalMirror).
-MacroSlice MacroSliceOf(TextState& s) { return SliceOf(s, s.CurrentAttr.Ref()); }
+MacroSlice MacroSliceOf(FilterSlice& filter, const DisplaySlice& display, const CallMode& mode,
+                        CallRecords& records, HeldByte& attr) {
+  return SliceOf(filter, display, mode, records, attr.Ref());
+}
 
-std::string MacroStage(TextState& s, std::uint8_t ch, TextSink& sink) {
+std::string MacroStage(FilterSlice& filter, const DisplaySlice& display, const CallMode& mode, CallRecords& records,
+                       HeldByte& attr, LocalMirror& mirror, std::uint8_t ch, TextSink& sink) {
   // Between macros the stage never touches the colour: what the screen is owed stays owed.
-  if (MacroStageIdle(s)) return MacroStage(SliceOf(s, s.CurrentAttr.Unsynced()), ch, sink);
-  LocalMirror::DrawNow now(s.Mirror);
-  return MacroStage(MacroSliceOf(s), ch, sink);
+  if (MacroStageIdle(filter)) return MacroStage(SliceOf(filter, display, mode, records, attr.Unsynced()), ch, sink);
+  LocalMirror::DrawNow now(mirror);
+  return MacroStage(MacroSliceOf(filter, display, mode, records, attr), ch, sink);
 }
-// The view is only read here, and not its colour: nothing held back is drawn for it.
-bool MacroStageIdle(const TextState& s) {
-  auto& state = const_cast<TextState&>(s);
-  return MacroStageIdle(SliceOf(state, state.CurrentAttr.Unsynced()));
+// Only the filter's own buffers are read: nothing held back is drawn for it.
+bool MacroStageIdle(const FilterSlice& filter) {
+  return !filter.CtrlFPending && !filter.CtrlKPending && filter.FileNameBuffer.empty() &&
+         filter.CommandBuffer.empty() && filter.ColourBuffer.empty() && filter.PromptBuffer.empty();
 }
-std::string CallerMacro(TextState& s, char ch, TextSink& sink) {
-  LocalMirror::DrawNow now(s.Mirror);
-  return CallerMacro(MacroSliceOf(s), ch, sink);
+std::string CallerMacro(FilterSlice& filter, const DisplaySlice& display, const CallMode& mode, CallRecords& records,
+                        HeldByte& attr, LocalMirror& mirror, char ch, TextSink& sink) {
+  LocalMirror::DrawNow now(mirror);
+  return CallerMacro(MacroSliceOf(filter, display, mode, records, attr), ch, sink);
 }
-std::string SystemMacro(TextState& s, char ch, TextSink& sink) {
-  LocalMirror::DrawNow now(s.Mirror);
-  return SystemMacro(MacroSliceOf(s), ch, sink);
+std::string SystemMacro(FilterSlice& filter, const DisplaySlice& display, const CallMode& mode, CallRecords& records,
+                        HeldByte& attr, LocalMirror& mirror, char ch, TextSink& sink) {
+  LocalMirror::DrawNow now(mirror);
+  return SystemMacro(MacroSliceOf(filter, display, mode, records, attr), ch, sink);
 }
 
 }  // namespace quiv

@@ -1,20 +1,28 @@
-// The macro stage over the door's state: FilterChar's second stage and the values of ^F and
+// The macro stage over the door's parts: FilterChar's second stage and the values of ^F and
 // ^K pairs measured or shown. The stage itself is kit/text/macro_expander.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "kit/term/local_mirror.h"
 #include "kit/text/macro_expander.h"
 #include "kit/text/text_slices.h"
 
 namespace quiv {
 
-MacroSlice MacroSliceOf(TextState& s);
+// The stage's slice over the filter, the display running, the call and the colour text is
+// written in (which ^K[ and a prompt's codes change in place).
+MacroSlice MacroSliceOf(FilterSlice& filter, const DisplaySlice& display, const CallMode& mode,
+                        CallRecords& records, HeldByte& attr);
 
-std::string MacroStage(TextState& s, std::uint8_t ch, TextSink& sink);
-bool MacroStageIdle(const TextState& s);
-std::string CallerMacro(TextState& s, char ch, TextSink& sink);
-std::string SystemMacro(TextState& s, char ch, TextSink& sink);
+std::string MacroStage(FilterSlice& filter, const DisplaySlice& display, const CallMode& mode, CallRecords& records,
+                       HeldByte& attr, LocalMirror& mirror, std::uint8_t ch, TextSink& sink);
+// No ^F or ^K pair half read and no argument buffer collecting.
+bool MacroStageIdle(const FilterSlice& filter);
+std::string CallerMacro(FilterSlice& filter, const DisplaySlice& display, const CallMode& mode, CallRecords& records,
+                        HeldByte& attr, LocalMirror& mirror, char ch, TextSink& sink);
+std::string SystemMacro(FilterSlice& filter, const DisplaySlice& display, const CallMode& mode, CallRecords& records,
+                        HeldByte& attr, LocalMirror& mirror, char ch, TextSink& sink);
 
 }  // namespace quiv

@@ -8,6 +8,7 @@ namespace quiv {
 namespace {
 
 using testing::Filter;
+using testing::FilterParts;
 using testing::RecordingSink;
 
 struct Row {
@@ -66,30 +67,30 @@ const Row kRows[] = {
 TEST(BacktickStage, Codes) {
   for (const Row& row : kRows) {
     SCOPED_TRACE(row.Name);
-    DoorState s;
-    s.CurrentAttr = 0x1F;
-    s.AnsiOn = row.Colour;
+    FilterParts s;
+    s.Attr = 0x1F;
+    s.Mode.AnsiOn = row.Colour;
     RecordingSink sink;
     EXPECT_EQ(Filter(s, sink, row.In), row.Out);
     EXPECT_EQ(sink.Log, row.Log);
-    EXPECT_EQ(s.CurrentAttr, row.Attr);
-    EXPECT_EQ(s.CodeBuffer, "");
+    EXPECT_EQ(s.Attr, row.Attr);
+    EXPECT_EQ(s.Filter.CodeBuffer, "");
   }
 }
 
 TEST(BacktickStage, CodeSplitAcrossWritesCompletes) {
-  DoorState s;
-  s.AvatarOn = true;
+  FilterParts s;
+  s.Mode.AvatarOn = true;
   RecordingSink sink;
   EXPECT_EQ(Filter(s, sink, "ab`A1"), "ab");
-  EXPECT_EQ(s.CodeBuffer, "`A1");
+  EXPECT_EQ(s.Filter.CodeBuffer, "`A1");
   EXPECT_EQ(Filter(s, sink, "5:c"), "c");
-  EXPECT_EQ(s.CurrentAttr, 15);
+  EXPECT_EQ(s.Attr, 15);
   EXPECT_EQ(sink.Log, std::vector<std::string>{"send-attr"});
 }
 
 TEST(BacktickStage, OpenCodeBrokenByNextWriteComesOutWhole) {
-  DoorState s;
+  FilterParts s;
   RecordingSink sink;
   EXPECT_EQ(Filter(s, sink, "`G1"), "");
   EXPECT_EQ(Filter(s, sink, "!"), "`G1!");
@@ -97,21 +98,21 @@ TEST(BacktickStage, OpenCodeBrokenByNextWriteComesOutWhole) {
 }
 
 TEST(BacktickStage, SwitchedOffBackticksAreText) {
-  DoorState s;
-  s.BacktickCodesOn = false;
+  FilterParts s;
+  s.Filter.BacktickCodesOn = false;
   RecordingSink sink;
   EXPECT_EQ(Filter(s, sink, "`A7:``"), "`A7:``");
   EXPECT_TRUE(sink.Log.empty());
 }
 
 TEST(BacktickStage, RunBacktickCodesCarriesOutAndLeavesTheRest) {
-  DoorState s;
-  s.AnsiOn = true;
-  s.CodeBuffer = "`F";  // an open code of the surrounding write is left alone
+  FilterParts s;
+  s.Mode.AnsiOn = true;
+  s.Filter.CodeBuffer = "`F";  // an open code of the surrounding write is left alone
   RecordingSink sink;
-  EXPECT_EQ(RunBacktickCodes(s, "YN= `A14:Continue `G1", sink), "YN= Continue `G1");
-  EXPECT_EQ(s.CurrentAttr, 14);
-  EXPECT_EQ(s.CodeBuffer, "`F");
+  EXPECT_EQ(RunBacktickCodes(s.Filter, s.Mode, s.Attr, s.Mirror, "YN= `A14:Continue `G1", sink), "YN= Continue `G1");
+  EXPECT_EQ(s.Attr, 14);
+  EXPECT_EQ(s.Filter.CodeBuffer, "`F");
 }
 
 }  // namespace

@@ -7,18 +7,27 @@
 #include <stdexcept>
 
 #include "kit/bbsfiles/language_layout.h"
-#include "kit/core/door_state.h"
 #include "kit/text/page_counter.h"
 #include "kit/util/strings.h"
 
 namespace quiv {
 namespace {
 
-// Files by exact path; keys come from DoorState's queues, as the real key input serves them,
+// What a display reads and changes.
+struct DisplayParts {
+  DisplaySlice Display;
+  KeySlice Keys;
+  CallMode Mode;
+  CallPaths Paths;
+  CallRecords Records;
+  HeldByte Attr = 7;
+};
+
+// Files by exact path; keys come from the key queues, as the real key input serves them,
 // and more arrive after a given number of writes.
 class FakeHost final : public DisplayHost {
  public:
-  explicit FakeHost(DoorState& s) : s_(s) {}
+  explicit FakeHost(DisplayParts& s) : keys_(s.Keys) {}
 
   std::map<std::string, std::string> Files;
   std::vector<std::string> Tries;
@@ -44,35 +53,35 @@ class FakeHost final : public DisplayHost {
   // and once marked nothing more is written.
   void Write(std::string_view text) override {
     for (char c : text) {
-      if (!s_.AbortKeys.empty() && s_.AbortKeys[0] == '\0') continue;
-      if (!s_.AbortKeys.empty() && KeyAvailable()) {
+      if (!keys_.AbortKeys.empty() && keys_.AbortKeys[0] == '\0') continue;
+      if (!keys_.AbortKeys.empty() && KeyAvailable()) {
         const std::uint8_t k = GetKey();
         if (k == 0) {
           GetKey();
-        } else if (s_.AbortKeys.find(static_cast<char>(k)) != std::string::npos) {
-          s_.AbortKeys.insert(s_.AbortKeys.begin(), '\0');
-          std::string& queue = s_.LastKeyLocal ? s_.LocalKeys : s_.RemoteKeys;
+        } else if (keys_.AbortKeys.find(static_cast<char>(k)) != std::string::npos) {
+          keys_.AbortKeys.insert(keys_.AbortKeys.begin(), '\0');
+          std::string& queue = keys_.LastKeyLocal ? keys_.LocalKeys : keys_.RemoteKeys;
           queue.insert(queue.begin(), static_cast<char>(k));
         }
       }
       Output += c;
     }
     ++Writes;
-    if (const auto it = KeysAfterWrite.find(Writes); it != KeysAfterWrite.end()) s_.RemoteKeys += it->second;
+    if (const auto it = KeysAfterWrite.find(Writes); it != KeysAfterWrite.end()) keys_.RemoteKeys += it->second;
     if (OnWrite) OnWrite();
   }
-  bool KeyAvailable() override { return !s_.LocalKeys.empty() || !s_.RemoteKeys.empty(); }
+  bool KeyAvailable() override { return !keys_.LocalKeys.empty() || !keys_.RemoteKeys.empty(); }
   std::uint8_t GetKey() override {
     if (!KeyAvailable()) throw std::runtime_error("the display waited for a key the script lacks");
-    std::string& from = !s_.LocalKeys.empty() ? s_.LocalKeys : s_.RemoteKeys;
-    s_.LastKeyLocal = &from == &s_.LocalKeys;
+    std::string& from = !keys_.LocalKeys.empty() ? keys_.LocalKeys : keys_.RemoteKeys;
+    keys_.LastKeyLocal = &from == &keys_.LocalKeys;
     const auto k = static_cast<std::uint8_t>(from[0]);
     from.erase(0, 1);
     return k;
   }
   void FlushKeys() override {
-    s_.LocalKeys.clear();
-    s_.RemoteKeys.clear();
+    keys_.LocalKeys.clear();
+    keys_.RemoteKeys.clear();
     Log.push_back("flush");
   }
   std::uint16_t FossilStatus() override {
@@ -91,13 +100,18 @@ class FakeHost final : public DisplayHost {
   std::string Prompt(std::uint16_t n) override { return Prompts[n]; }
 
  private:
-  DoorState& s_;
+  KeySlice& keys_;
 };
 
-void SetDirectories(DoorState& s) {
-  SetPString(s.LanguageRec.Span(), language::TextPath, " L:\\TXT ");
-  s.HomeDir = "H:\\HOME\\";
-  SetPString(s.Config.Span(), config::TextPath, "C:\\RA\\TXT");
+std::uint8_t Show(DisplayParts& s, DisplayHost& host, std::string_view name, std::string_view abortKeys,
+                  std::uint8_t paging) {
+  return DisplayFileWith(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Attr, host, name, abortKeys, paging);
+}
+
+void SetDirectories(DisplayParts& s) {
+  SetPString(s.Records.LanguageRec.Span(), language::TextPath, " L:\\TXT ");
+  s.Paths.HomeDir = "H:\\HOME\\";
+  SetPString(s.Records.Config.Span(), config::TextPath, "C:\\RA\\TXT");
 }
 
 TEST(DisplayFile, VariantAndDirectory) {
@@ -129,15 +143,15 @@ TEST(DisplayFile, VariantAndDirectory) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    DoorState s;
-    s.LocalMode = true;
+    DisplayParts s;
+    s.Mode.LocalMode = true;
     SetDirectories(s);
-    s.AnsiOn = c.Ansi;
-    s.AvatarOn = c.Avatar;
-    SetBool(s.ExitInfo.Span(), exitinfo::RipMode, c.Rip);
+    s.Mode.AnsiOn = c.Ansi;
+    s.Mode.AvatarOn = c.Avatar;
+    SetBool(s.Records.ExitInfo.Span(), exitinfo::RipMode, c.Rip);
     FakeHost host(s);
     for (const std::string& p : c.Present) host.Files[p] = "<" + p + ">";
-    const std::uint8_t result = DisplayFileWith(s, host, c.Arg, "", 0);
+    const std::uint8_t result = Show(s, host, c.Arg, "", 0);
     if (c.Shown.empty()) {
       EXPECT_EQ(result, kDisplayNotFound);
       EXPECT_EQ(host.Output, "");
@@ -146,22 +160,22 @@ TEST(DisplayFile, VariantAndDirectory) {
       EXPECT_EQ(result, kDisplayShown);
       EXPECT_EQ(host.Output, "<" + std::string(c.Shown) + ">");
     }
-    EXPECT_FALSE(s.DisplayActive);
+    EXPECT_FALSE(s.Display.DisplayActive);
   }
 }
 
 TEST(DisplayFile, EveryTryInOrderForAnAnsiCaller) {
-  DoorState s;
+  DisplayParts s;
   SetDirectories(s);
-  s.AnsiOn = true;
+  s.Mode.AnsiOn = true;
   FakeHost host(s);
-  EXPECT_EQ(DisplayFileWith(s, host, "M", "sS", 1), kDisplayNotFound);
+  EXPECT_EQ(Show(s, host, "M", "sS", 1), kDisplayNotFound);
   const std::vector<std::string> want{
       "L:\\TXT\\M.QVF",  "L:\\TXT\\M.ANS",  "L:\\TXT\\M.ASC",  "H:\\HOME\\M.QVF",    "H:\\HOME\\M.ANS",
       "H:\\HOME\\M.ASC", "M.QVF",           "M.ANS",           "M.ASC",              "C:\\RA\\TXT\\M.QVF",
       "C:\\RA\\TXT\\M.ANS", "C:\\RA\\TXT\\M.ASC", "M"};
   EXPECT_EQ(host.Tries, want);
-  EXPECT_EQ(s.AbortKeys, "");  // nothing was set up
+  EXPECT_EQ(s.Keys.AbortKeys, "");  // nothing was set up
   EXPECT_TRUE(host.Log.empty());
 }
 
@@ -196,28 +210,28 @@ TEST(DisplayFile, Paging) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    DoorState s;
-    s.LocalMode = true;
-    s.CurrentAttr = 0x1E;
-    SetWord(s.ExitInfo.Span(), exitinfo::ScreenLength, static_cast<std::uint16_t>(c.PageLength));
+    DisplayParts s;
+    s.Mode.LocalMode = true;
+    s.Attr = 0x1E;
+    SetWord(s.Records.ExitInfo.Span(), exitinfo::ScreenLength, static_cast<std::uint16_t>(c.PageLength));
     FakeHost host(s);
     host.Files["F.ASC"] = file;
-    s.RemoteKeys = c.Keys;
-    EXPECT_EQ(DisplayFileWith(s, host, "F.ASC", "", 1), c.Result);
+    s.Keys.RemoteKeys = c.Keys;
+    EXPECT_EQ(Show(s, host, "F.ASC", "", 1), c.Result);
     EXPECT_EQ(host.Output, c.Out);
-    EXPECT_EQ(s.RemoteKeys, "");
-    EXPECT_FALSE(s.DisplayActive);
-    EXPECT_EQ(s.AbortKeys, "");
+    EXPECT_EQ(s.Keys.RemoteKeys, "");
+    EXPECT_FALSE(s.Display.DisplayActive);
+    EXPECT_EQ(s.Keys.AbortKeys, "");
   }
 }
 
 TEST(DisplayFile, PagingOffIgnoresScreenLength) {
-  DoorState s;
-  s.LocalMode = true;
-  SetWord(s.ExitInfo.Span(), exitinfo::ScreenLength, 2);
+  DisplayParts s;
+  s.Mode.LocalMode = true;
+  SetWord(s.Records.ExitInfo.Span(), exitinfo::ScreenLength, 2);
   FakeHost host(s);
   host.Files["F"] = std::string(300, 'x') + "\r\n\r\n\r\n";
-  EXPECT_EQ(DisplayFileWith(s, host, "F", "", 0), kDisplayShown);
+  EXPECT_EQ(Show(s, host, "F", "", 0), kDisplayShown);
   EXPECT_EQ(host.Output, host.Files["F"]);
   EXPECT_EQ(host.Writes, 3);  // blocks of 128
 }
@@ -225,27 +239,27 @@ TEST(DisplayFile, PagingOffIgnoresScreenLength) {
 TEST(DisplayFile, ShortMorePromptFallsBackToTheBuiltIn) {
   for (const std::string& shortPrompt : {std::string(), std::string("YN="), std::string("Y")}) {
     SCOPED_TRACE(shortPrompt);
-    DoorState s;
-    s.LocalMode = true;
-    SetWord(s.ExitInfo.Span(), exitinfo::ScreenLength, 2);
+    DisplayParts s;
+    s.Mode.LocalMode = true;
+    SetWord(s.Records.ExitInfo.Span(), exitinfo::ScreenLength, 2);
     FakeHost host(s);
     host.Prompts[68] = shortPrompt;
     host.Files["F"] = "a\r\nb";
-    s.RemoteKeys = "y";
-    EXPECT_EQ(DisplayFileWith(s, host, "F", "", 1), kDisplayShown);
+    s.Keys.RemoteKeys = "y";
+    EXPECT_EQ(Show(s, host, "F", "", 1), kDisplayShown);
     EXPECT_EQ(host.Output, "a\r\n" + Prompt(7) + "b");
   }
 }
 
 TEST(DisplayFile, OwnMorePromptKeysAndLength) {
-  DoorState s;
-  s.LocalMode = true;
-  SetWord(s.ExitInfo.Span(), exitinfo::ScreenLength, 2);
+  DisplayParts s;
+  s.Mode.LocalMode = true;
+  SetWord(s.Records.ExitInfo.Span(), exitinfo::ScreenLength, 2);
   FakeHost host(s);
   host.Prompts[68] = "jn* Weiter? " + std::string(100, '.');  // cut to 80
   host.Files["F"] = "a\r\nb\r\nc";
-  s.RemoteKeys = "yJ*";  // y is no answer here
-  EXPECT_EQ(DisplayFileWith(s, host, "F", "", 1), kDisplayShown);
+  s.Keys.RemoteKeys = "yJ*";  // y is no answer here
+  EXPECT_EQ(Show(s, host, "F", "", 1), kDisplayShown);
   std::string erase;
   for (int i = 0; i < 76; ++i) erase += "\b \b";
   const std::string p = "`A7:Weiter? " + std::string(68, '.') + "`A7:" + erase;
@@ -285,63 +299,63 @@ class AbortKeys : public ::testing::Test {
   void SetUp() override {
     host.Files["F"] = std::string(128, 'a') + std::string(128, 'b') + std::string(128, 'c');
   }
-  DoorState s;
+  DisplayParts s;
   FakeHost host{s};
 };
 
 TEST_F(AbortKeys, KeyStopsTheDisplayAndIsReturned) {
   host.KeysAfterWrite[2] = "s";
-  EXPECT_EQ(DisplayFileWith(s, host, "F", "sS", 0), 's');
+  EXPECT_EQ(Show(s, host, "F", "sS", 0), 's');
   EXPECT_EQ(host.Output, std::string(128, 'a') + std::string(128, 'b'));
-  EXPECT_EQ(s.RemoteKeys, "");  // taken, not read again
-  EXPECT_EQ(s.AbortKeys, "");
-  EXPECT_FALSE(s.DisplayActive);
+  EXPECT_EQ(s.Keys.RemoteKeys, "");  // taken, not read again
+  EXPECT_EQ(s.Keys.AbortKeys, "");
+  EXPECT_FALSE(s.Display.DisplayActive);
   EXPECT_EQ(host.Log, (std::vector<std::string>{"drain", "purge", "drain", "flush"}));
 }
 
 TEST_F(AbortKeys, LocalKeyGoesBackToTheLocalQueue) {
-  s.LocalMode = true;
-  s.LocalKeys = "S";
-  EXPECT_EQ(DisplayFileWith(s, host, "F", "sS", 0), 'S');
+  s.Mode.LocalMode = true;
+  s.Keys.LocalKeys = "S";
+  EXPECT_EQ(Show(s, host, "F", "sS", 0), 'S');
   EXPECT_EQ(host.Output, "");
   EXPECT_EQ(host.Log, (std::vector<std::string>{"flush"}));  // local: no drain, no purge
 }
 
 TEST_F(AbortKeys, OtherKeysAreDropped) {
   host.KeysAfterWrite[1] = std::string("x\0\x1Fq", 4);
-  EXPECT_EQ(DisplayFileWith(s, host, "F", "sS", 0), kDisplayShown);
+  EXPECT_EQ(Show(s, host, "F", "sS", 0), kDisplayShown);
   EXPECT_EQ(host.Output.size(), 384u);
-  EXPECT_EQ(s.RemoteKeys, "");
+  EXPECT_EQ(s.Keys.RemoteKeys, "");
 }
 
 TEST_F(AbortKeys, KeyTypedAfterTheAbortKeyIsNotTheResult) {
   host.KeysAfterWrite[1] = "sx";
-  EXPECT_EQ(DisplayFileWith(s, host, "F", "sS", 0), 's');
-  EXPECT_EQ(s.RemoteKeys, "");
+  EXPECT_EQ(Show(s, host, "F", "sS", 0), 's');
+  EXPECT_EQ(s.Keys.RemoteKeys, "");
 }
 
 TEST_F(AbortKeys, AbortKeyCodesOneAndTwoComeBackAsThemselves) {
   host.KeysAfterWrite[1] = "\x01";
-  EXPECT_EQ(DisplayFileWith(s, host, "F", "\x01\x02", 0), 1);
+  EXPECT_EQ(Show(s, host, "F", "\x01\x02", 0), 1);
 }
 
 TEST_F(AbortKeys, MarkByTheOutputChannelStopsAtOnce) {
   // The output channel marks the abort with a NUL and pushes the key back.
   host.OnWrite = [this] {
     if (host.Writes == 1) {
-      s.AbortKeys.insert(s.AbortKeys.begin(), '\0');
-      s.RemoteKeys = "S";
+      s.Keys.AbortKeys.insert(s.Keys.AbortKeys.begin(), '\0');
+      s.Keys.RemoteKeys = "S";
     }
   };
-  EXPECT_EQ(DisplayFileWith(s, host, "F", "sS", 0), 'S');
+  EXPECT_EQ(Show(s, host, "F", "sS", 0), 'S');
   EXPECT_EQ(host.Output, std::string(128, 'a'));
 }
 
 TEST_F(AbortKeys, WithoutAbortKeysTypedKeysAreFlushed) {
   host.KeysAfterWrite[1] = "s";
-  EXPECT_EQ(DisplayFileWith(s, host, "F", "", 0), kDisplayShown);
+  EXPECT_EQ(Show(s, host, "F", "", 0), kDisplayShown);
   EXPECT_EQ(host.Output.size(), 384u);
-  EXPECT_EQ(s.RemoteKeys, "");
+  EXPECT_EQ(s.Keys.RemoteKeys, "");
 }
 
 // A key that comes in while the text is still going out is type-ahead; one that comes with
@@ -360,13 +374,13 @@ TEST_F(AbortKeys, WithoutAbortKeysAKeyComingWithTheEndOfTheOutputStays) {
     SCOPED_TRACE(r.Name);
     host.Statuses = r.Statuses;
     host.Idles = host.Writes = 0;
-    s.RemoteKeys = "";
+    s.Keys.RemoteKeys = "";
     host.KeysAfterWrite[1] = "x";  // typed while the display ran
     host.OnIdle = [this] {
-      if (host.Idles == 1) s.RemoteKeys += "\r";
+      if (host.Idles == 1) s.Keys.RemoteKeys += "\r";
     };
-    EXPECT_EQ(DisplayFileWith(s, host, "F", "", 0), kDisplayShown);
-    EXPECT_EQ(s.RemoteKeys, r.Left);
+    EXPECT_EQ(Show(s, host, "F", "", 0), kDisplayShown);
+    EXPECT_EQ(s.Keys.RemoteKeys, r.Left);
   }
 }
 
@@ -389,7 +403,7 @@ TEST_F(AbortKeys, WaitsForTheOutputToDrainWhileCarrierHolds) {
     host.Statuses = row.Statuses;
     host.Idles = 0;
     host.IdleMs.clear();
-    EXPECT_EQ(DisplayFileWith(s, host, "F", "sS", 0), kDisplayShown);
+    EXPECT_EQ(Show(s, host, "F", "sS", 0), kDisplayShown);
     EXPECT_EQ(host.Idles, row.Idles);
     for (int ms : host.IdleMs) EXPECT_EQ(ms, 55);
   }
@@ -397,8 +411,8 @@ TEST_F(AbortKeys, WaitsForTheOutputToDrainWhileCarrierHolds) {
 
 TEST_F(AbortKeys, KeyDuringTheDrainIsTheResult) {
   host.Statuses = std::vector<std::uint16_t>(10, 0x0080);
-  host.OnIdle = [this] { s.RemoteKeys = "S"; };
-  EXPECT_EQ(DisplayFileWith(s, host, "F", "sS", 0), 'S');
+  host.OnIdle = [this] { s.Keys.RemoteKeys = "S"; };
+  EXPECT_EQ(Show(s, host, "F", "sS", 0), 'S');
   EXPECT_EQ(host.Idles, 1);
   EXPECT_EQ(host.Output.size(), 384u);
 }
@@ -410,46 +424,46 @@ TEST_F(AbortKeys, NestedDisplayKeepsTheOuterSet) {
   host.OnWrite = [&] {
     if (nested) return;
     nested = true;
-    innerResult = DisplayFileWith(s, host, "INNER", "", 0);
-    EXPECT_EQ(s.AbortKeys, "sS");
-    EXPECT_TRUE(s.DisplayActive);
+    innerResult = Show(s, host, "INNER", "", 0);
+    EXPECT_EQ(s.Keys.AbortKeys, "sS");
+    EXPECT_TRUE(s.Display.DisplayActive);
   };
-  EXPECT_EQ(DisplayFileWith(s, host, "F", "sS", 0), kDisplayShown);
+  EXPECT_EQ(Show(s, host, "F", "sS", 0), kDisplayShown);
   EXPECT_EQ(innerResult, kDisplayShown);
   EXPECT_EQ(host.Output, std::string(128, 'a') + "inner" + std::string(128, 'b') + std::string(128, 'c'));
-  EXPECT_FALSE(s.DisplayActive);
+  EXPECT_FALSE(s.Display.DisplayActive);
 }
 
 TEST_F(AbortKeys, AbortInsideANestedDisplayStopsBoth) {
   host.Files["INNER"] = "inner";
   host.OnWrite = [&] {
     if (host.Writes != 1) return;
-    s.RemoteKeys = "s";
-    EXPECT_EQ(DisplayFileWith(s, host, "INNER", "", 0), kDisplayShown);  // a nested one returns 0
+    s.Keys.RemoteKeys = "s";
+    EXPECT_EQ(Show(s, host, "INNER", "", 0), kDisplayShown);  // a nested one returns 0
   };
-  EXPECT_EQ(DisplayFileWith(s, host, "F", "sS", 0), 's');
+  EXPECT_EQ(Show(s, host, "F", "sS", 0), 's');
   // The character in hand when the key is seen still goes out; nothing after it.
   EXPECT_EQ(host.Output, std::string(128, 'a') + "i");
 }
 
 TEST(DisplayFile, SelfShowingFileIsBounded) {
-  DoorState s;
-  s.LocalMode = true;
+  DisplayParts s;
+  s.Mode.LocalMode = true;
   FakeHost host(s);
   host.Files["LOOP"] = "x";
-  host.OnWrite = [&] { DisplayFileWith(s, host, "LOOP", "", 0); };
-  EXPECT_EQ(DisplayFileWith(s, host, "LOOP", "", 0), kDisplayShown);
+  host.OnWrite = [&] { Show(s, host, "LOOP", "", 0); };
+  EXPECT_EQ(Show(s, host, "LOOP", "", 0), kDisplayShown);
   EXPECT_EQ(host.Output, std::string(kMaxDisplayDepth, 'x'));
-  EXPECT_EQ(s.DisplayDepth, 0);
-  EXPECT_FALSE(s.DisplayActive);
+  EXPECT_EQ(s.Display.DisplayDepth, 0);
+  EXPECT_FALSE(s.Display.DisplayActive);
 }
 
 TEST(DisplayFile, NotFoundInsideADisplayLeavesItActive) {
-  DoorState s;
-  s.DisplayActive = true;
+  DisplayParts s;
+  s.Display.DisplayActive = true;
   FakeHost host(s);
-  EXPECT_EQ(DisplayFileWith(s, host, "NONE", "", 0), kDisplayNotFound);
-  EXPECT_TRUE(s.DisplayActive);
+  EXPECT_EQ(Show(s, host, "NONE", "", 0), kDisplayNotFound);
+  EXPECT_TRUE(s.Display.DisplayActive);
 }
 
 }  // namespace

@@ -11,11 +11,12 @@ namespace quiv {
 namespace {
 
 using testing::Filter;
+using testing::FilterParts;
 using testing::RecordingSink;
 
 // A caller whose record exercises every kind of field.
-void FillCaller(DoorState& s) {
-  auto img = s.ExitInfo.Span();
+void FillCaller(FilterParts& s) {
+  auto img = s.Records.ExitInfo.Span();
   for (std::size_t i = 0; i < img.size(); ++i) img[i] = static_cast<std::uint8_t>(i * 7 + 3);
   static const FieldText kCaller[] = {
       {"BaudRate", "38400"},
@@ -63,8 +64,8 @@ void FillCaller(DoorState& s) {
       {"DownloadLimit", "5000"},
   };
   ApplyExitInfoFields(img, kCaller);
-  SetPString(s.LanguageRec.Span(), language::Name, "English");
-  s.NodeNumber = 3;
+  SetPString(s.Records.LanguageRec.Span(), language::Name, "English");
+  s.Mode.NodeNumber = 3;
 }
 
 struct Row {
@@ -173,11 +174,11 @@ class MacroStageTest : public ::testing::Test {
       sink.Log.clear();
       EXPECT_EQ(Filter(s, sink, row.In), row.Out);
       EXPECT_TRUE(sink.Log.empty());
-      EXPECT_FALSE(s.CtrlFPending);
-      EXPECT_FALSE(s.CtrlKPending);
+      EXPECT_FALSE(s.Filter.CtrlFPending);
+      EXPECT_FALSE(s.Filter.CtrlKPending);
     }
   }
-  DoorState s;
+  FilterParts s;
   RecordingSink sink;
 };
 
@@ -187,35 +188,35 @@ TEST_F(MacroStageTest, SystemMacros) { Check(kSystemRows); }
 TEST_F(MacroStageTest, ValuesThatDependOnTheCaller) {
   struct Case {
     std::string_view Name;
-    void (*Setup)(DoorState&, RecordingSink&);
+    void (*Setup)(FilterParts&, RecordingSink&);
     std::string_view In;
     std::string_view Out;
   };
   const Case cases[] = {
-      {"node 12", [](DoorState& st, RecordingSink&) { st.NodeNumber = 12; }, "\x0BW", "12"},
+      {"node 12", [](FilterParts& st, RecordingSink&) { st.Mode.NodeNumber = 12; }, "\x0BW", "12"},
       {"single name is the first name",
-       [](DoorState& st, RecordingSink&) { SetPString(st.ExitInfo.Span(), exitinfo::UserName, "John"); },
+       [](FilterParts& st, RecordingSink&) { SetPString(st.Records.ExitInfo.Span(), exitinfo::UserName, "John"); },
        "\x06W", "John"},
       {"no uploads: downloads",
-       [](DoorState& st, RecordingSink&) { SetLongInt(st.ExitInfo.Span(), exitinfo::Uploads, 0); },
+       [](FilterParts& st, RecordingSink&) { SetLongInt(st.Records.ExitInfo.Span(), exitinfo::Uploads, 0); },
        "\x06?", "10"},
       {"forwarded",
-       [](DoorState& st, RecordingSink&) { SetPString(st.ExitInfo.Span(), exitinfo::ForwardTo, "Sysop"); },
+       [](FilterParts& st, RecordingSink&) { SetPString(st.Records.ExitInfo.Span(), exitinfo::ForwardTo, "Sysop"); },
        "\x06=\x06>", "ON Sysop"},
-      {"no MSGINFO.BBS", [](DoorState&, RecordingSink& k) { k.Totals.reset(); }, "\x0B" "C\x0B" "D\x0B" "E", "000"},
-      {"no USERS.BBS", [](DoorState&, RecordingSink& k) { k.Users.reset(); }, "\x0BH", "0"},
-      {"no group record", [](DoorState&, RecordingSink& k) { k.FileGroups.clear(); }, "<\x06#>", "<>"},
-      {"Sunday", [](DoorState&, RecordingSink& k) { k.Weekday = 0; }, "\x0BS", "Sun"},
+      {"no MSGINFO.BBS", [](FilterParts&, RecordingSink& k) { k.Totals.reset(); }, "\x0B" "C\x0B" "D\x0B" "E", "000"},
+      {"no USERS.BBS", [](FilterParts&, RecordingSink& k) { k.Users.reset(); }, "\x0BH", "0"},
+      {"no group record", [](FilterParts&, RecordingSink& k) { k.FileGroups.clear(); }, "<\x06#>", "<>"},
+      {"Sunday", [](FilterParts&, RecordingSink& k) { k.Weekday = 0; }, "\x0BS", "Sun"},
       {"most downloads with upload count max",
-       [](DoorState& st, RecordingSink&) {
-         SetLongInt(st.ExitInfo.Span(), exitinfo::Uploads, 2147483647);
-         SetLongInt(st.ExitInfo.Span(), exitinfo::Downloads, -2147483647 - 1);
+       [](FilterParts& st, RecordingSink&) {
+         SetLongInt(st.Records.ExitInfo.Span(), exitinfo::Uploads, 2147483647);
+         SetLongInt(st.Records.ExitInfo.Span(), exitinfo::Downloads, -2147483647 - 1);
        },
        "\x06?", "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    DoorState st;
+    FilterParts st;
     FillCaller(st);
     RecordingSink k;
     k.Totals = sink.Totals;
@@ -259,12 +260,12 @@ TEST_F(MacroStageTest, ControlCharactersAct) {
 TEST_F(MacroStageTest, ActingControlListMatchesTheStage) {
   for (int ch = 0; ch < 256; ++ch) {
     SCOPED_TRACE(ch);
-    DoorState st;
-    st.TextMacrosOn = true;
+    FilterParts st;
+    st.Filter.TextMacrosOn = true;
     RecordingSink k;
-    const std::string out = MacroStage(st, static_cast<std::uint8_t>(ch), k);
+    const std::string out = MacroStage(st.Filter, st.Display, st.Mode, st.Records, st.Attr, st.Mirror, static_cast<std::uint8_t>(ch), k);
     const bool passed = out == std::string(1, static_cast<char>(ch)) && k.Log.empty() &&
-                        MacroStageIdle(st);
+                        MacroStageIdle(st.Filter);
     EXPECT_EQ(IsMacroControl(static_cast<std::uint8_t>(ch)), !passed);
   }
 }
@@ -276,23 +277,23 @@ TEST_F(MacroStageTest, ColourBufferTakesHexDigits) {
   } cases[] = {{"\x0B[1E", 0x1E}, {"\x0B[1e", 0x1E}, {"\x0B[zz", 0x00}, {"\x0B[g7", 0x07}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.In);
-    s.CurrentAttr = 0x55;
+    s.Attr = 0x55;
     EXPECT_EQ(Filter(s, sink, c.In), "");
-    EXPECT_EQ(s.CurrentAttr, c.Attr);
-    EXPECT_EQ(s.ColourBuffer, "");
+    EXPECT_EQ(s.Attr, c.Attr);
+    EXPECT_EQ(s.Filter.ColourBuffer, "");
   }
 }
 
 TEST_F(MacroStageTest, PromptWithColourCodeIsCarriedOut) {
-  s.AnsiOn = true;
+  s.Mode.AnsiOn = true;
   sink.Prompts[68] = "YN= `A14:Continue? [Yes/no/=]";
   EXPECT_EQ(Filter(s, sink, "\x0B]068"), "YN= Continue? [Yes/no/=]");
-  EXPECT_EQ(s.CurrentAttr, 14);
+  EXPECT_EQ(s.Attr, 14);
   EXPECT_EQ(sink.Log, std::vector<std::string>{"send-attr"});
 }
 
 TEST_F(MacroStageTest, ColouredPromptsAsValuesCarryTheirCodeOut) {
-  s.AnsiOn = true;
+  s.Mode.AnsiOn = true;
   sink.Prompts[254] = "`A14:Wednesday";
   sink.Prompts[117] = "`A10:ON ";
   const struct {
@@ -301,10 +302,10 @@ TEST_F(MacroStageTest, ColouredPromptsAsValuesCarryTheirCodeOut) {
   } cases[] = {{"\x0BG", "Wednesday"}, {"\x0BS", "Wed"}, {"\x06X", "ON "}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Out);
-    s.CurrentAttr = 7;
+    s.Attr = 7;
     sink.Log.clear();
     EXPECT_EQ(Filter(s, sink, c.In), c.Out);
-    EXPECT_NE(s.CurrentAttr, 7);
+    EXPECT_NE(s.Attr, 7);
     EXPECT_EQ(sink.Log, std::vector<std::string>{"send-attr"});
   }
 }
@@ -322,11 +323,11 @@ TEST_F(MacroStageTest, PairTextMeasuresWithoutActing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(MacroPairTextWith(s, static_cast<std::uint8_t>(c.Control), static_cast<std::uint8_t>(c.Next), sink),
+    EXPECT_EQ(MacroPairTextWith(s.Filter, s.Display, s.Mode, s.Records, s.Attr, s.Mirror, static_cast<std::uint8_t>(c.Control), static_cast<std::uint8_t>(c.Next), sink),
               c.Out);
     EXPECT_TRUE(sink.Log.empty());
-    EXPECT_TRUE(s.ColourBuffer.empty() && s.PromptBuffer.empty() && s.FileNameBuffer.empty());
-    EXPECT_FALSE(s.CtrlFPending || s.CtrlKPending);
+    EXPECT_TRUE(s.Filter.ColourBuffer.empty() && s.Filter.PromptBuffer.empty() && s.Filter.FileNameBuffer.empty());
+    EXPECT_FALSE(s.Filter.CtrlFPending || s.Filter.CtrlKPending);
   }
 }
 
@@ -338,16 +339,16 @@ TEST_F(MacroStageTest, PromptNumberNotANumberIsPromptZero) {
 }
 
 TEST_F(MacroStageTest, DisplayInsideADisplayInheritsPaging) {
-  s.DisplayActive = true;
-  s.DisplayPaging = 0;
+  s.Display.DisplayActive = true;
+  s.Display.DisplayPaging = 0;
   EXPECT_EQ(Filter(s, sink, "\x0B!MENU1|"), "");
   EXPECT_EQ(sink.Log, std::vector<std::string>{"show MENU1 keys= paging=0"});
-  EXPECT_EQ(s.FileNameBuffer, "");
+  EXPECT_EQ(s.Filter.FileNameBuffer, "");
 }
 
 TEST_F(MacroStageTest, BuffersCollectControlCharactersAndSplitWrites) {
   EXPECT_EQ(Filter(s, sink, "\x0B!A\x06"), "");
-  EXPECT_EQ(s.FileNameBuffer, "xA\x06");
+  EXPECT_EQ(s.Filter.FileNameBuffer, "xA\x06");
   EXPECT_EQ(Filter(s, sink, "B|"), "");
   EXPECT_EQ(sink.Log, std::vector<std::string>{"show A\x06" "B keys=sS paging=1"});
 }
@@ -360,23 +361,23 @@ TEST_F(MacroStageTest, FullFileNameBufferLosesTheRest) {
 }
 
 TEST_F(MacroStageTest, CtrlXRunsACommandOnlyWhenAllowed) {
-  SetByte(s.Config.Span(), config::AllowCtrlX, 0);
+  SetByte(s.Records.Config.Span(), config::AllowCtrlX, 0);
   EXPECT_EQ(Filter(s, sink, "\x18" "dir|"), "dir|");
   EXPECT_TRUE(sink.Log.empty());
-  SetByte(s.Config.Span(), config::AllowCtrlX, 1);
+  SetByte(s.Records.Config.Span(), config::AllowCtrlX, 1);
   EXPECT_EQ(Filter(s, sink, "\x18" "dir /w|ok"), "ok");
   EXPECT_EQ(sink.Log, std::vector<std::string>{"command dir /w"});
-  EXPECT_EQ(s.CommandBuffer, "");
+  EXPECT_EQ(s.Filter.CommandBuffer, "");
 }
 
 TEST_F(MacroStageTest, HangUpIsIgnoredLocally) {
-  s.LocalMode = true;
+  s.Mode.LocalMode = true;
   EXPECT_EQ(Filter(s, sink, "\x0BX"), "");
   EXPECT_TRUE(sink.Log.empty());
 }
 
 TEST_F(MacroStageTest, SwitchedOffMacrosAreText) {
-  s.TextMacrosOn = false;
+  s.Filter.TextMacrosOn = false;
   EXPECT_EQ(Filter(s, sink, "\x06" "A\x0B" "A\x07"), "\x06" "A\x0B" "A\x07");
   EXPECT_TRUE(sink.Log.empty());
 }

@@ -1,5 +1,6 @@
 // A TextSink that records each effect as one short line and answers the data questions from
-// its own fields, plus a helper that runs text through the filter chain with it.
+// its own fields; the parts the filter stages work on, and nothing else of the door; and a
+// helper that runs text through the filter chain over them.
 #pragma once
 
 #include <map>
@@ -7,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "kit/core/door_state.h"
 #include "kit/text/filter.h"
 #include "kit/text/text_sink.h"
 #include "kit/util/strings.h"
@@ -83,10 +83,21 @@ class RecordingSink : public TextSink {
   }
 };
 
+// What the filter's stages read and change.
+struct FilterParts {
+  FilterSlice Filter;
+  DisplaySlice Display;
+  CallMode Mode;
+  CallRecords Records;
+  HeldByte Attr = 7;
+  LocalMirror Mirror;
+};
+
 // The joined output of the filter chain for every character of text.
-inline std::string Filter(DoorState& s, TextSink& sink, std::string_view text) {
+inline std::string Filter(FilterParts& s, TextSink& sink, std::string_view text) {
   std::string out;
-  for (char c : text) out += FilterCharWith(s, static_cast<std::uint8_t>(c), sink);
+  for (char c : text)
+    out += FilterCharWith(s.Filter, s.Display, s.Mode, s.Records, s.Attr, s.Mirror, static_cast<std::uint8_t>(c), sink);
   return out;
 }
 
