@@ -9,6 +9,7 @@
 namespace quiv {
 DoorState::DoorState() {
   Events = &OwnEvents;
+  Actions = &OwnTextActions;
   Stages = &KitStages();
   Input = LocalInputChannel();
   Output = LocalOutputChannel();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "kit/core/kit_events.h"
+#include "kit/core/kit_text.h"
 #include "kit/sysop/status_slice.h"
 
 namespace quiv {
@@ -20,6 +21,8 @@ struct DoorState : SysopState {
 
   // What the lower layers tell this door acts on this door (Events points here).
   KitEvents OwnEvents{*this};
+  // What the filter's actions do on this door (Actions points here).
+  KitTextActions OwnTextActions{*this};
 };
 
 }  // namespace quiv

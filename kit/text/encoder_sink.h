@@ -1,6 +1,6 @@
-// EncoderSink: the colour and cursor half of TextSink carried out by the remote encoders on
-// a TermState (the local screen changes in step). The real filter sink and the fuzz sink
-// build on it and supply the rest.
+// EncoderSink: the colour and cursor half of TextSink carried out by the remote encoders of
+// the output (the local screen changes in step). The door's sink (kit/text/door_text_sink.h)
+// and the fuzz sink build on it and supply the rest.
 #pragma once
 
 #include "kit/term/term_slices.h"

@@ -1,24 +1,14 @@
-// FilterChar wires the two stages to the kit: the sink below carries their effects out
-// through the remote encoders, the port, key input, prompts and the BBS's files.
+// The filter chain over the door's parts: the backtick stage, then the macro stage; the
+// plain-run scan the output road skips them by.
 #include "kit/text/filter.h"
 
 #include <array>
 
 #include "base/byte_scan.h"
-#include "kit/comm/fossil.h"
-#include "kit/input/key_input.h"
-#include "kit/res/formatting.h"
-#include "kit/res/language.h"
-#include "kit/term/remote_encoder.h"
-#include "kit/term/screen_save.h"
 #include "kit/text/backtick_stage.h"
-#include "kit/text/display_file.h"
-#include "kit/text/encoder_sink.h"
-#include "kit/text/macro_data.h"
+#include "kit/text/door_text_sink.h"
 #include "kit/text/macro_stage.h"
-#include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
-#include "platform/clock.h"
 
 namespace quiv {
 namespace {
@@ -42,55 +32,7 @@ consteval std::array<StopBytes, 4> MakeStopBytes() {
   return stops;
 }
 
-class DoorTextSink final : public EncoderSink {
- public:
-  explicit DoorTextSink(TextState& s) : EncoderSink(s), door_(s) {}
-
-  void WaitForEnter() override { WaitForKeyIn(door_, "\r"); }
-  void RingBell() override { SendRemoteChar(door_, 0x07); }
-  void PauseOneSecond() override { Pause(door_, 1000); }
-  void HangUp() override { SetDtr(door_, false); }
-  void ShowFile(std::string_view name, std::string_view abortKeys, std::uint8_t paging) override {
-    DisplayFile(door_, name, abortKeys, paging);
-  }
-  void RunMacroCommand(std::string_view command) override {
-    SavedRegion saved = SaveRegion(door_, 1, 1, 80, 25);
-    door_.Screen.ClrScr();
-    door_.Events->CommandRequested(command);
-    RestoreRegion(door_, std::move(saved));
-  }
-
-  std::string Prompt(std::uint16_t number) override { return GetPrompt(door_, number); }
-  std::string FormatDate(std::string_view date, std::uint8_t layout) override {
-    return quiv::FormatDate(door_, door_, date, layout);
-  }
-  std::string FlagString(std::uint8_t flags) override { return quiv::FlagString(flags); }
-  std::string TimeNow() override { return TimeString(door_, false, false); }
-  std::string DateNow() override { return DateString(door_); }
-  int DayOfWeek() override { return door_.Clock->Now().DayOfWeek; }
-  std::optional<MsgInfoTotals> MessageTotals() override { return ReadMessageTotals(door_); }
-  std::optional<long> UserCount() override { return ReadUserCount(door_); }
-  std::string GroupName(GroupKind kind, std::uint16_t group) override {
-    return ReadGroupName(door_, kind, group);
-  }
-
- private:
-  TextState& door_;
-};
-
 }  // namespace
-
-void EncoderSink::SendAttribute() { quiv::SendAttribute(s_); }
-void EncoderSink::SetTextColour(std::uint8_t colour) { quiv::SetTextColour(s_, colour); }
-void EncoderSink::SetTextBackground(std::uint8_t colour) { quiv::SetTextBackground(s_, colour); }
-void EncoderSink::SetHighVideo() { quiv::SetHighVideo(s_); }
-void EncoderSink::SetLowVideo() { quiv::SetLowVideo(s_); }
-void EncoderSink::MoveCursor(std::uint8_t column, std::uint8_t row) { quiv::MoveCursor(s_, column, row); }
-void EncoderSink::ClearEol() { quiv::ClearEol(s_); }
-void EncoderSink::ClearScreen() { quiv::ClearScreen(s_); }
-void EncoderSink::RepeatChar(std::uint8_t ch, std::uint8_t count) { quiv::RepeatChar(s_, ch, count); }
-int EncoderSink::CursorColumn() { return quiv::CursorColumn(s_); }
-int EncoderSink::CursorRow() { return quiv::CursorRow(s_); }
 
 std::string FilterCharWith(FilterSlice& filter, const DisplaySlice& display, const CallMode& mode,
                            CallRecords& records, HeldByte& attr, LocalMirror& mirror, std::uint8_t ch,
@@ -111,7 +53,7 @@ std::string MacroPairTextWith(FilterSlice& filter, const DisplaySlice& display, 
 }
 
 std::string MacroPairText(TextState& s, std::uint8_t control, std::uint8_t next) {
-  DoorTextSink sink(s);
+  DoorTextSink sink(s, *s.Actions);
   return MacroPairTextWith(s, s, s, s, s.CurrentAttr, s.Mirror, control, next, sink);
 }
 
@@ -125,7 +67,7 @@ std::size_t FilterPlainRun(const FilterSlice& filter, std::string_view text) {
 }
 
 std::string FilterChar(TextState& s, std::uint8_t ch) {
-  DoorTextSink sink(s);
+  DoorTextSink sink(s, *s.Actions);
   return FilterCharWith(s, s, s, s, s.CurrentAttr, s.Mirror, ch, sink);
 }
 
@@ -166,7 +108,7 @@ std::string ReplaceMacroPairsWith(FilterSlice& filter, const DisplaySlice& displ
 }
 
 std::string ReplaceMacroPairs(TextState& s, std::string text) {
-  DoorTextSink sink(s);
+  DoorTextSink sink(s, *s.Actions);
   return ReplaceMacroPairsWith(s, s, s, s, s.CurrentAttr, s.Mirror, std::move(text), sink);
 }
 

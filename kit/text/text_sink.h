@@ -1,5 +1,6 @@
-// TextSink: everything the two filter stages do or ask beyond their own state. The real one
-// (filter.cpp) calls the remote encoders, the port, key input, prompts and the BBS's files;
+// TextSink: everything the two filter stages do or ask beyond their own state. The door's
+// (kit/text/door_text_sink.h) is the remote encoders for colour and cursor, the door's
+// TextActions for the actions, and the prompts, the clock and the BBS's files for data;
 // tests record the calls. The stages themselves never touch a file, a clock or a port.
 #pragma once
 
@@ -7,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "kit/text/text_actions.h"
 
 namespace quiv {
 
@@ -18,10 +21,9 @@ struct MsgInfoTotals {
 
 enum class GroupKind : std::uint8_t { File, Message };
 
-class TextSink {
+// The actions of the control characters and ^K macros are TextActions (kit/text/text_actions.h).
+class TextSink : public TextActions {
  public:
-  virtual ~TextSink() = default;
-
   // Colour and cursor (the remote encoders; the local screen changes in step).
   virtual void SendAttribute() = 0;
   virtual void SetTextColour(std::uint8_t colour) = 0;
@@ -35,14 +37,6 @@ class TextSink {
   virtual int CursorColumn() = 0;  // local screen, 1-based
   virtual int CursorRow() = 0;
 
-  // Actions of the control characters and ^K macros.
-  virtual void WaitForEnter() = 0;
-  virtual void RingBell() = 0;  // the caller's bell only
-  virtual void PauseOneSecond() = 0;
-  virtual void HangUp() = 0;
-  virtual void ShowFile(std::string_view name, std::string_view abortKeys, std::uint8_t paging) = 0;
-  // Runs a DOS command with the local screen saved, cleared and restored around it.
-  virtual void RunMacroCommand(std::string_view command) = 0;
 
   // Data from outside the state.
   virtual std::string Prompt(std::uint16_t number) = 0;

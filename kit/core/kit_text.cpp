@@ -1,0 +1,27 @@
+#include "kit/core/kit_text.h"
+
+#include <utility>
+
+#include "kit/comm/fossil.h"
+#include "kit/core/door_state.h"
+#include "kit/input/key_input.h"
+#include "kit/term/screen_save.h"
+#include "kit/text/display_file.h"
+
+namespace quiv {
+
+void KitTextActions::WaitForEnter() { WaitForKeyIn(door_, "\r"); }
+void KitTextActions::RingBell() { SendRemoteChar(door_, 0x07); }
+void KitTextActions::PauseOneSecond() { Pause(door_, 1000); }
+void KitTextActions::HangUp() { SetDtr(door_, false); }
+void KitTextActions::ShowFile(std::string_view name, std::string_view abortKeys, std::uint8_t paging) {
+  DisplayFile(door_, name, abortKeys, paging);
+}
+void KitTextActions::RunMacroCommand(std::string_view command) {
+  SavedRegion saved = SaveRegion(door_, 1, 1, 80, 25);
+  door_.Screen.ClrScr();
+  door_.Events->CommandRequested(command);
+  RestoreRegion(door_, std::move(saved));
+}
+
+}  // namespace quiv

@@ -1,0 +1,37 @@
+#include "kit/text/door_text_sink.h"
+
+#include "kit/res/date_format.h"
+#include "kit/res/formatting.h"
+#include "kit/res/language.h"
+#include "kit/term/remote_encoder.h"
+#include "kit/text/macro_data.h"
+#include "kit/util/screen_helpers.h"
+#include "platform/clock.h"
+
+namespace quiv {
+
+void EncoderSink::SendAttribute() { quiv::SendAttribute(s_); }
+void EncoderSink::SetTextColour(std::uint8_t colour) { quiv::SetTextColour(s_, colour); }
+void EncoderSink::SetTextBackground(std::uint8_t colour) { quiv::SetTextBackground(s_, colour); }
+void EncoderSink::SetHighVideo() { quiv::SetHighVideo(s_); }
+void EncoderSink::SetLowVideo() { quiv::SetLowVideo(s_); }
+void EncoderSink::MoveCursor(std::uint8_t column, std::uint8_t row) { quiv::MoveCursor(s_, column, row); }
+void EncoderSink::ClearEol() { quiv::ClearEol(s_); }
+void EncoderSink::ClearScreen() { quiv::ClearScreen(s_); }
+void EncoderSink::RepeatChar(std::uint8_t ch, std::uint8_t count) { quiv::RepeatChar(s_, ch, count); }
+int EncoderSink::CursorColumn() { return quiv::CursorColumn(s_); }
+int EncoderSink::CursorRow() { return quiv::CursorRow(s_); }
+
+std::string DoorTextSink::Prompt(std::uint16_t number) { return GetPrompt(s_, number); }
+std::string DoorTextSink::FormatDate(std::string_view date, std::uint8_t layout) {
+  return quiv::FormatDate(s_, s_, date, layout);
+}
+std::string DoorTextSink::FlagString(std::uint8_t flags) { return quiv::FlagString(flags); }
+std::string DoorTextSink::TimeNow() { return TimeString(s_, false, false); }
+std::string DoorTextSink::DateNow() { return DateString(s_); }
+int DoorTextSink::DayOfWeek() { return s_.Clock->Now().DayOfWeek; }
+std::optional<MsgInfoTotals> DoorTextSink::MessageTotals() { return ReadMessageTotals(s_); }
+std::optional<long> DoorTextSink::UserCount() { return ReadUserCount(s_); }
+std::string DoorTextSink::GroupName(GroupKind kind, std::uint16_t group) { return ReadGroupName(s_, kind, group); }
+
+}  // namespace quiv
