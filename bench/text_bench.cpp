@@ -171,7 +171,7 @@ void DisplayLoop(benchmark::State& state, Loopback& link, quiv::DoorState& s, qu
     s.AnsiOn = true;
     for (auto _ : state) {
       const std::uint64_t before = link.Received;
-      if (quiv::DisplayFile(s, file.string(), "", 0) != quiv::kDisplayShown) std::abort();
+      if (quiv::DisplayFile(s, s, s, s, s, s.CurrentAttr, file.string(), "", 0) != quiv::kDisplayShown) std::abort();
       link.WaitFor(before + bytes);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));

@@ -10,6 +10,7 @@ namespace quiv {
 DoorState::DoorState() {
   Events = &OwnEvents;
   Actions = &OwnTextActions;
+  Out = &OwnDisplayHost;
   Stages = &KitStages();
   Input = LocalInputChannel();
   Output = LocalOutputChannel();

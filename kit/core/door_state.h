@@ -8,6 +8,7 @@
 #pragma once
 
 #include "kit/core/kit_events.h"
+#include "kit/core/kit_display.h"
 #include "kit/core/kit_text.h"
 #include "kit/sysop/status_slice.h"
 
@@ -23,6 +24,8 @@ struct DoorState : SysopState {
   KitEvents OwnEvents{*this};
   // What the filter's actions do on this door (Actions points here).
   KitTextActions OwnTextActions{*this};
+  // What displays go out through on this door (Out points here).
+  KitDisplayHost OwnDisplayHost{*this};
 };
 
 }  // namespace quiv

@@ -15,7 +15,7 @@ void KitTextActions::RingBell() { SendRemoteChar(door_, 0x07); }
 void KitTextActions::PauseOneSecond() { Pause(door_, 1000); }
 void KitTextActions::HangUp() { SetDtr(door_, false); }
 void KitTextActions::ShowFile(std::string_view name, std::string_view abortKeys, std::uint8_t paging) {
-  DisplayFile(door_, name, abortKeys, paging);
+  DisplayFile(door_, door_, door_, door_, door_, door_.CurrentAttr, name, abortKeys, paging);
 }
 void KitTextActions::RunMacroCommand(std::string_view command) {
   SavedRegion saved = SaveRegion(door_, 1, 1, 80, 25);

@@ -171,7 +171,7 @@ void Door::WaitForEnter(std::string_view prompt) {
 }
 
 MoreChoice Door::MorePrompt() {
-  switch (AskMore(s_->State)) {
+  switch (AskMore(s_->State, s_->State.CurrentAttr)) {
     case MoreAnswer::Stop:
       return MoreChoice::Stop;
     case MoreAnswer::NonStop:
@@ -183,7 +183,8 @@ MoreChoice Door::MorePrompt() {
 }
 
 DisplayResult Door::DisplayFile(std::string_view name, std::string_view abortKeys, bool paged) {
-  const std::uint8_t r = quiv::DisplayFile(s_->State, name, abortKeys, paged ? 1 : 0);
+  const std::uint8_t r = quiv::DisplayFile(s_->State, s_->State, s_->State, s_->State, s_->State, s_->State.CurrentAttr, name,
+                                             abortKeys, paged ? 1 : 0);
   if (!abortKeys.empty() && r > kDisplayStopped && abortKeys.find(static_cast<char>(r)) != std::string_view::npos)
     return {DisplayEnd::Aborted, static_cast<char>(r)};
   if (r == kDisplayNotFound) return {DisplayEnd::NotFound, 0};

@@ -69,10 +69,10 @@ void HangUpKey(SysopState& s) {
 void LockOutKey(SysopState& s) {
   SetWord(s.ExitInfo.Bytes, exitinfo::Security, 0);
   if (!s.LocalMode) PurgeRemoteOutput(s);
-  SetAbortKeys(s, "");
+  SetAbortKeys(s, s, s, "");
   Write(s, "`a255:`a7:");
   ClearScreen(s);
-  if (DisplayFile(s, "LockOut", "", 0) != 0) WriteLn(s, GetPrompt(s, 37));
+  if (DisplayFile(s, s, s, s, s, s.CurrentAttr, "LockOut", "", 0) != 0) WriteLn(s, GetPrompt(s, 37));
   WriteLog(s, s, s, s, s, s, "User disconnected after lockout message.");
   RefreshConsole(s, true);  // the notice stays on the sysop's screen while it goes out
   WaitOutputDrained(s);
@@ -177,7 +177,7 @@ void FunctionKeyCommand(SysopState& s, int n) {
   const std::string entry = Trim(GetPString(s.Config.Bytes, config::FunctionKey(n)));
   if (entry.empty() || entry[0] == '?') return;
   if (entry[0] == '#') {
-    DisplayFile(s, std::string_view(entry).substr(1), "sS", 1);
+    DisplayFile(s, s, s, s, s, s.CurrentAttr, std::string_view(entry).substr(1), "sS", 1);
     return;
   }
   ClearScreen(s);

@@ -163,7 +163,8 @@ std::uint8_t WaitAbortKeyWith(KeySlice& keys, const CallMode& mode, DisplayHost&
 
 std::uint8_t DisplayFileWith(DisplaySlice& display, KeySlice& keys, const CallMode& mode, const CallPaths& paths,
                              const CallRecords& records, const HeldByte& attr, DisplayHost& host,
-                             std::string_view name, std::string_view abortKeys, std::uint8_t paging) {
+                             std::string_view name, std::string_view abortKeys, std::uint8_t paging,
+                             TypeAhead typed) {
   // A display file that shows itself (directly or in a ring) stops nesting here.
   if (display.DisplayDepth >= kMaxDisplayDepth) return kDisplayNotFound;
   DepthGuard depth(display);
@@ -235,16 +236,17 @@ std::uint8_t DisplayFileWith(DisplaySlice& display, KeySlice& keys, const CallMo
   // as it comes; what the look that finds it gone brings stays: that can be the caller's
   // answer to the end of the text. The first look writes what is gathered and finds an
   // output that has gone at once: no wait after the last byte.
+  const bool drop = typed == TypeAhead::Drop;
   const bool asItComes = !watchAbort;
-  if (asItComes) host.FlushKeys();
+  if (asItComes && drop) host.FlushKeys();
   while ((host.FossilStatus() & kCarrierAndEmpty) == kCarrierOnly) {
     if (armed && AbortKeyPressedWith(keys, host)) break;
-    if (asItComes) host.FlushKeys();
+    if (asItComes && drop) host.FlushKeys();
     host.Idle(kKeyWaitMs);
   }
   if (armed && AbortKeyPressedWith(keys, host)) result = WaitAbortKeyWith(keys, mode, host);
   SetAbortKeysWith(keys, mode, host, {});
-  if (!asItComes) host.FlushKeys();
+  if (!asItComes && drop) host.FlushKeys();
   display.DisplayActive = false;
   return result;
 }

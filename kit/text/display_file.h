@@ -22,21 +22,24 @@ inline constexpr std::uint8_t kDisplayStopped = 2;   // the caller answered the 
 inline constexpr std::uint8_t kMaxDisplayDepth = 8;
 
 // Shows display file name (a path, or a name whose variant for the caller is looked for in
-// the four directories) through the output channel. A key of abortKeys (exact) pressed while
-// it goes out stops it, the rest unsent, and is returned; else one of the results above.
-// paging non-zero: a more prompt after each screen.
-std::uint8_t DisplayFile(TextState& s, std::string_view name, std::string_view abortKeys,
-                         std::uint8_t paging);
+// the four directories) through the door's display host (DisplaySlice::Out). A key of
+// abortKeys (exact) pressed while it goes out stops it, the rest unsent, and is returned;
+// else one of the results above. paging non-zero: a more prompt after each screen.
+std::uint8_t DisplayFile(DisplaySlice& display, KeySlice& keys, const CallMode& mode, const CallPaths& paths,
+                         const CallRecords& records, const HeldByte& attr, std::string_view name,
+                         std::string_view abortKeys, std::uint8_t paging);
 // DisplayFile for a menu: not paged, and no key typed while it goes out or waits to drain is
 // dropped: a key pressed just as the end of the file reaches the caller stays to be read.
-std::uint8_t DisplayMenuFile(TextState& s, std::string_view name, std::string_view keys);
+std::uint8_t DisplayMenuFile(DisplaySlice& display, KeySlice& keys, const CallMode& mode, const CallPaths& paths,
+                             const CallRecords& records, const HeldByte& attr, std::string_view name,
+                             std::string_view menuKeys);
 // Sets the keys that stop the text being written (at most 255; empty: none), once the
 // link has sent what went before.
-void SetAbortKeys(TextState& s, std::string_view keys);
+void SetAbortKeys(DisplaySlice& display, KeySlice& keys, const CallMode& mode, std::string_view set);
 // True when an abort key was pressed (it stays to be read); without abort keys, any key.
-bool AbortKeyPressed(TextState& s);
+bool AbortKeyPressed(DisplaySlice& display, KeySlice& keys);
 // Waits for an abort key, takes it, drops the output not yet sent and clears the keys.
-std::uint8_t WaitAbortKey(TextState& s);
+std::uint8_t WaitAbortKey(DisplaySlice& display, KeySlice& keys, const CallMode& mode);
 
 // An open display file: reads up to out.size() bytes, 0 at the end, -1 on a read error.
 class DisplaySource {
@@ -56,8 +59,12 @@ class MemoryDisplaySource final : public DisplaySource {
   std::size_t pos_ = 0;
 };
 
-// What a display needs from the rest of the kit. The real host (display_file.cpp) opens
-// DOS files and uses the output channel, key input and port; tests script it.
+// A DOS file opened for a display (shared, read-only), its SAUCE record left out; null when
+// it does not open.
+std::unique_ptr<DisplaySource> OpenDosDisplaySource(const std::string& dosPath);
+
+// What a display needs from the rest of the kit. The door's host (kit/core/kit_display.h)
+// opens DOS files and uses the output channel, key input and port; tests script it.
 class DisplayHost {
  public:
   virtual ~DisplayHost() = default;
@@ -82,12 +89,16 @@ class DisplayHost {
 enum class MoreAnswer : std::uint8_t { Continue, Stop, NonStop };
 // The prompt is shown in its own colour and the text's colour attr is put back after it.
 MoreAnswer AskMore(const HeldByte& attr, DisplayHost& host);
-MoreAnswer AskMore(TextState& s);
+MoreAnswer AskMore(DisplaySlice& display, const HeldByte& attr);
+// What becomes of keys typed while a display goes out: a menu keeps them (one may be the
+// caller's choice); any other display drops them.
+enum class TypeAhead : std::uint8_t { Drop, Keep };
 // The display over its parts: the display running and the keys' abort set change; the call
 // chooses the variant and gives the page length.
 std::uint8_t DisplayFileWith(DisplaySlice& display, KeySlice& keys, const CallMode& mode, const CallPaths& paths,
                              const CallRecords& records, const HeldByte& attr, DisplayHost& host,
-                             std::string_view name, std::string_view abortKeys, std::uint8_t paging);
+                             std::string_view name, std::string_view abortKeys, std::uint8_t paging,
+                             TypeAhead typed = TypeAhead::Drop);
 void SetAbortKeysWith(KeySlice& keys, const CallMode& mode, DisplayHost& host, std::string_view set);
 bool AbortKeyPressedWith(KeySlice& keys, DisplayHost& host);
 std::uint8_t WaitAbortKeyWith(KeySlice& keys, const CallMode& mode, DisplayHost& host);

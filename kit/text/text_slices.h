@@ -29,7 +29,12 @@ struct FilterSlice {
   TextActions* Actions = nullptr;
 };
 
+class DisplayHost;
+
 struct DisplaySlice {
+  // What displays go out through (kit/text/display_file.h): the door's own, which its
+  // assembly makes over itself and sets here; never null once it has.
+  DisplayHost* Out = nullptr;
   bool DisplayActive = false;
   std::uint8_t DisplayPaging = 0;
   std::uint8_t DisplayDepth = 0;  // displays running, nested ones included (bounds nesting)

@@ -94,7 +94,7 @@ std::uint8_t HotKeyMenu(TextState& s, std::string_view name, std::string_view ke
     if (Cp437Upper(c) != c) set += Cp437Upper(c);
   }
   if (set.empty()) return 0;
-  std::uint8_t key = DisplayMenuFile(s, name, set);
+  std::uint8_t key = DisplayMenuFile(s, s, s, s, s, s.CurrentAttr, name, set);
   if (key == kDisplayNotFound) return 0;
   if (key == kDisplayShown || key == kDisplayStopped) key = WaitForKeyIn(s, set);
   return static_cast<std::uint8_t>(Cp437Upper(static_cast<char>(key)));

@@ -19,7 +19,7 @@ std::string gKeys;
 void Probe(quiv::DoorState& s) {
   quiv::OpenDoor(s);
   quiv::WriteLn(s, "[start]");
-  const std::uint8_t result = quiv::DisplayFile(s, gName, gKeys, 1);
+  const std::uint8_t result = quiv::DisplayFile(s, s, s, s, s, s.CurrentAttr, gName, gKeys, 1);
   quiv::WriteLn(s, "[result " + quiv::IntToStr(result) + "]");
   quiv::ReadLn(s);
   quiv::EndProgram(0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -356,6 +357,17 @@ TEST_F(AbortKeys, WithoutAbortKeysTypedKeysAreFlushed) {
   EXPECT_EQ(Show(s, host, "F", "", 0), kDisplayShown);
   EXPECT_EQ(host.Output.size(), 384u);
   EXPECT_EQ(s.Keys.RemoteKeys, "");
+}
+
+// A menu's keys typed while it goes out or drains may be the choice: none is dropped.
+TEST_F(AbortKeys, MenuKeepsEveryTypedKey) {
+  host.Statuses = {0x0080, 0x4080};
+  host.KeysAfterWrite[1] = "x";
+  host.OnIdle = [this] { s.Keys.RemoteKeys += "y"; };
+  EXPECT_EQ(DisplayFileWith(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Attr, host, "F", "", 0, TypeAhead::Keep),
+            kDisplayShown);
+  EXPECT_EQ(s.Keys.RemoteKeys, "xy");
+  EXPECT_EQ(std::count(host.Log.begin(), host.Log.end(), "flush"), 0);
 }
 
 // A key that comes in while the text is still going out is type-ahead; one that comes with

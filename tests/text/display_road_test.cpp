@@ -43,7 +43,7 @@ class DisplayRoad : public ::testing::Test {
 TEST_F(DisplayRoad, MacroShowsAnotherFileInPlace) {
   const std::string inner = Put("INNER.QVF", "inner ``\r\n");
   const std::string outer = Put("OUTER.QVF", "top\r\n\x0B!" + inner + "|after\r\n");
-  EXPECT_EQ(DisplayFile(s, outer, "sS", 0), kDisplayShown);
+  EXPECT_EQ(DisplayFile(s, s, s, s, s, s.CurrentAttr, outer, "sS", 0), kDisplayShown);
   EXPECT_EQ(RowText(1), "top");
   EXPECT_EQ(RowText(2), "inner `");
   EXPECT_EQ(RowText(3), "after");
@@ -55,7 +55,7 @@ TEST_F(DisplayRoad, MacroShowsAnotherFileInPlace) {
 TEST_F(DisplayRoad, FileThatShowsItselfEnds) {
   const std::string path = (dir / "LOOP.QVF").string();
   Put("LOOP.QVF", "x\x0B!" + path + "|");
-  EXPECT_EQ(DisplayFile(s, path, "", 0), kDisplayShown);
+  EXPECT_EQ(DisplayFile(s, s, s, s, s, s.CurrentAttr, path, "", 0), kDisplayShown);
   EXPECT_EQ(RowText(1), std::string(kMaxDisplayDepth, 'x'));
   EXPECT_EQ(s.DisplayDepth, 0);
   EXPECT_FALSE(s.DisplayActive);
@@ -77,16 +77,16 @@ TEST_F(DisplayRoad, VariantFoundWithoutRegardToCase) {
   Put("Menu.Asc", "plain menu");
   s.HomeDir = dir.string() + "/";
   s.AnsiOn = true;
-  EXPECT_EQ(DisplayFile(s, "MENU", "", 0), kDisplayShown);
+  EXPECT_EQ(DisplayFile(s, s, s, s, s, s.CurrentAttr, "MENU", "", 0), kDisplayShown);
   EXPECT_EQ(RowText(1), "ansi menu");
   s.AnsiOn = false;
   s.Screen.GotoXY(1, 2);
-  EXPECT_EQ(DisplayFile(s, "menu", "", 0), kDisplayShown);
+  EXPECT_EQ(DisplayFile(s, s, s, s, s, s.CurrentAttr, "menu", "", 0), kDisplayShown);
   EXPECT_EQ(RowText(2), "plain menu");
 }
 
 TEST_F(DisplayRoad, MissingFileShowsNothing) {
-  EXPECT_EQ(DisplayFile(s, (dir / "NONE.ANS").string(), "sS", 1), kDisplayNotFound);
+  EXPECT_EQ(DisplayFile(s, s, s, s, s, s.CurrentAttr, (dir / "NONE.ANS").string(), "sS", 1), kDisplayNotFound);
   EXPECT_EQ(RowText(1), "");
   EXPECT_FALSE(s.DisplayActive);
 }
