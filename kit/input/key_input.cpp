@@ -6,7 +6,6 @@
 #include "kit/util/idle.h"
 #include "kit/input/multitasker.h"
 #include "kit/input/watchdog.h"
-#include "kit/res/door_log.h"
 #include "kit/res/language.h"
 #include "kit/term/door_output.h"
 #include "kit/util/program_end.h"
@@ -130,7 +129,7 @@ bool IdleLimitReached(WatchSlice& watch, const KeySlice& keys) {
 
 void CheckInactivity(InputState& s) {
   if (!IdleLimitReached(s, s)) return;
-  WriteLog(s, s, s, s, s, s, "Keyboard inactivity timeout. User disconnected.");
+  s.Events->LogLine("Keyboard inactivity timeout. User disconnected.");
   SetDtr(s, false);
   EndProgram(0);
 }

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "kit/comm/fossil.h"
-#include "kit/res/door_log.h"
 #include "kit/res/language.h"
 #include "kit/term/door_output.h"
 #include "kit/util/program_end.h"
@@ -50,7 +49,7 @@ void Watchdog(InputState& s, std::uint32_t now) {
   // QUIV_CONSOLE is not the controlling terminal) ends the call the same way.
   const bool callerGone = s.LocalMode ? s.Console && s.Console->HungUp() : !CarrierSeen(s);
   if (platform::HangupSignalled() || callerGone) {
-    WriteLog(s, s, s, s, s, s, "Carrier lost.");
+    s.Events->LogLine("Carrier lost.");
     EndProgram(0);
   }
   // SIGTERM or SIGINT: an orderly end, through the exit handler like any other.
