@@ -22,7 +22,8 @@ enum ScanCode : std::uint8_t {
   kScanHome = 0x47, kScanUp = 0x48, kScanPgUp = 0x49,
   kScanLeft = 0x4B, kScanRight = 0x4D,
   kScanEnd = 0x4F, kScanDown = 0x50, kScanPgDn = 0x51, kScanIns = 0x52, kScanDel = 0x53,
-  kScanCtrlLeft = 0x73, kScanCtrlRight = 0x74,
+  kScanCtrlLeft = 0x73, kScanCtrlRight = 0x74, kScanCtrlEnd = 0x75, kScanCtrlPgDn = 0x76, kScanCtrlHome = 0x77,
+  kScanCtrlPgUp = 0x84,
 };
 
 // F1 to F10: n from 1.

@@ -30,10 +30,10 @@ constexpr std::array<FKey, 12> kFKeys{{
 constexpr std::array kCtrlEditKeys{
     SequenceKey{kScanRight, kScanCtrlRight},
     SequenceKey{kScanLeft, kScanCtrlLeft},
-    SequenceKey{kScanHome, 0x77},  // Ctrl-Home
-    SequenceKey{kScanEnd, 0x75},   // Ctrl-End
-    SequenceKey{kScanPgUp, 0x84},  // Ctrl-PgUp
-    SequenceKey{kScanPgDn, 0x76},  // Ctrl-PgDn
+    SequenceKey{kScanHome, kScanCtrlHome},
+    SequenceKey{kScanEnd, kScanCtrlEnd},
+    SequenceKey{kScanPgUp, kScanCtrlPgUp},
+    SequenceKey{kScanPgDn, kScanCtrlPgDn},
 };
 
 // Function keys beside the editing keys' sequences: CSI n ~ (n -> F1 = 0) and the final

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "base/key_codes.h"
 #include "kit/core/door_main.h"
 #include "kit/core/open_door.h"
 #include "kit/input/key_input.h"
@@ -37,6 +38,11 @@ void RunBody(DoorState& s) {
 std::uint8_t ByteOf(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
 
 BoxLines LinesOf(Lines l) { return l == Lines::Double ? BoxLines::Double : BoxLines::Single; }
+
+// A door author's key names are the kit's scan codes, which GetKey passes on as they come.
+static_assert(Key::Up == kScanUp && Key::Down == kScanDown && Key::Left == kScanLeft && Key::Right == kScanRight &&
+              Key::Home == kScanHome && Key::End == kScanEnd && Key::PageUp == kScanPgUp &&
+              Key::PageDown == kScanPgDn && Key::Insert == kScanIns && Key::Delete == kScanDel && Key::F1 == kScanF1);
 
 BoxLook LookOf(const BoxStyle& style) {
   return {LinesOf(style.Frame), style.FrameColour.Byte(), style.TitleColour.Byte(), style.FillColour.Byte()};
