@@ -9,14 +9,23 @@ pure cores (quiv_<folder>_pure), and the parts it lists with their pure cores; a
 only itself and the pure cores it lists. A part may not list a part above it in the layer
 order of docs/code-map.md (the way a call up goes is an event or a callback the door's
 assembly sets, not a link).
+
+With --unused it also names each listed part that a part uses neither the code nor the
+headers of (a link left behind by a change; not a fault, so it does not fail).
 """
+import argparse
 import collections
 import pathlib
 import re
 import subprocess
 import sys
 
-root = pathlib.Path(__file__).resolve().parent.parent
+parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+parser.add_argument("parts", type=pathlib.Path, help="the build's quiv_parts.tsv")
+parser.add_argument("--unused", action="store_true", help="also name links a part does not use")
+parser.add_argument("--root", type=pathlib.Path, default=pathlib.Path(__file__).resolve().parent.parent)
+args = parser.parse_args()
+root = args.root
 layers = re.search(r"Layers of kit/, bottom to top: ([a-z, ]+)\.",
                    (root / "docs/code-map.md").read_text()).group(1).split(", ")
 rank = {"platform": -1, **{folder: i for i, folder in enumerate(layers)}}
@@ -27,7 +36,7 @@ def folder_of(part):
 
 
 parts = {}
-for line in pathlib.Path(sys.argv[1]).read_text().splitlines():
+for line in args.parts.read_text().splitlines():
     name, archive, folder, links = (line.split("\t") + [""])[:4]
     parts[name] = {"archive": archive, "dir": folder,
                    "links": links.split()}
@@ -71,7 +80,17 @@ def demangle(names):
     return out.splitlines()
 
 
+def includes(name):
+    """The folders whose headers the files of a part's folder name."""
+    seen = set()
+    for path in (root / parts[name]["dir"]).glob("*.[hc]*"):
+        for m in re.finditer(r'#include\s*[<"](kit/([a-z]+)/|platform/)', path.read_text()):
+            seen.add(m.group(2) or "platform")
+    return seen
+
+
 faults = []
+used = collections.defaultdict(set)
 for name, part in parts.items():
     for link in part["links"]:
         if link in parts and rank[folder_of(link)] > rank[folder_of(name)]:
@@ -83,6 +102,8 @@ for name, part in parts.items():
     uses = collections.defaultdict(set)
     for member, sym, _ in symbols(part["archive"], "--undefined-only"):
         owner = defined.get(sym)
+        if owner:
+            used[name].add(re.sub(r"_pure$", "", owner[0]))
         if owner and owner[0] not in ok:
             uses[(member, owner)].add(sym)
     for (member, (owner, their_member)), syms in sorted(uses.items()):
@@ -93,6 +114,16 @@ for name, part in parts.items():
                       f"({parts[owner]['dir']}/{their_member.removesuffix('.o')}), "
                       f"which {name} does not link: add it to {name}'s "
                       f"target_link_libraries in {part['dir']}/CMakeLists.txt, or stop using it")
+
+if args.unused:
+    for name, part in parts.items():
+        folders = includes(name)
+        for link in part["links"]:
+            # A part's own pure cores are its folder's: never left behind.
+            if link in parts and link != name + "_pure" \
+                    and link.removesuffix("_pure") not in used[name] \
+                    and folder_of(link) not in folders:
+                print(f"{name} lists {link} and uses none of its code or headers")
 
 for fault in faults:
     print(fault, file=sys.stderr)
