@@ -22,16 +22,16 @@ void EncoderSink::RepeatChar(std::uint8_t ch, std::uint8_t count) { quiv::Repeat
 int EncoderSink::CursorColumn() { return quiv::CursorColumn(s_); }
 int EncoderSink::CursorRow() { return quiv::CursorRow(s_); }
 
-std::string DoorTextSink::Prompt(std::uint16_t number) { return GetPrompt(s_, number); }
+std::string DoorTextSink::Prompt(std::uint16_t number) { return GetPrompt(language_, number); }
 std::string DoorTextSink::FormatDate(std::string_view date, std::uint8_t layout) {
-  return quiv::FormatDate(s_, s_, date, layout);
+  return quiv::FormatDate(language_, records_, date, layout);
 }
 std::string DoorTextSink::FlagString(std::uint8_t flags) { return quiv::FlagString(flags); }
-std::string DoorTextSink::TimeNow() { return TimeString(s_, false, false); }
-std::string DoorTextSink::DateNow() { return DateString(s_); }
-int DoorTextSink::DayOfWeek() { return s_.Clock->Now().DayOfWeek; }
-std::optional<MsgInfoTotals> DoorTextSink::MessageTotals() { return ReadMessageTotals(s_); }
-std::optional<long> DoorTextSink::UserCount() { return ReadUserCount(s_); }
-std::string DoorTextSink::GroupName(GroupKind kind, std::uint16_t group) { return ReadGroupName(s_, kind, group); }
+std::string DoorTextSink::TimeNow() { return TimeString(edges_, false, false); }
+std::string DoorTextSink::DateNow() { return DateString(edges_); }
+int DoorTextSink::DayOfWeek() { return edges_.Clock->Now().DayOfWeek; }
+std::optional<MsgInfoTotals> DoorTextSink::MessageTotals() { return ReadMessageTotals(records_); }
+std::optional<long> DoorTextSink::UserCount() { return ReadUserCount(records_); }
+std::string DoorTextSink::GroupName(GroupKind kind, std::uint16_t group) { return ReadGroupName(paths_, kind, group); }
 
 }  // namespace quiv

@@ -3,6 +3,8 @@
 // BBS's files. The door's assembly makes it beside the output it encodes for.
 #pragma once
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/res/res_slices.h"
 #include "kit/text/encoder_sink.h"
 #include "kit/text/text_actions.h"
 
@@ -10,7 +12,9 @@ namespace quiv {
 
 class DoorTextSink final : public EncoderSink {
  public:
-  DoorTextSink(TermState& output, TextActions& actions) : EncoderSink(output), actions_(actions) {}
+  DoorTextSink(TermState& output, TextActions& actions, const LanguageSlice& language, const CallRecords& records,
+               const CallPaths& paths, DoorEdges& edges)
+      : EncoderSink(output), actions_(actions), language_(language), records_(records), paths_(paths), edges_(edges) {}
 
   void WaitForEnter() override { actions_.WaitForEnter(); }
   void RingBell() override { actions_.RingBell(); }
@@ -33,6 +37,10 @@ class DoorTextSink final : public EncoderSink {
 
  private:
   TextActions& actions_;
+  const LanguageSlice& language_;
+  const CallRecords& records_;
+  const CallPaths& paths_;
+  DoorEdges& edges_;
 };
 
 }  // namespace quiv

@@ -52,11 +52,6 @@ std::string MacroPairTextWith(FilterSlice& filter, const DisplaySlice& display, 
   return SystemMacro(filter, display, mode, records, attr, mirror, key, sink);
 }
 
-std::string MacroPairText(TextState& s, std::uint8_t control, std::uint8_t next) {
-  DoorTextSink sink(s, *s.Actions);
-  return MacroPairTextWith(s, s, s, s, s.CurrentAttr, s.Mirror, control, next, sink);
-}
-
 std::size_t FilterPlainRun(const FilterSlice& filter, std::string_view text) {
   const bool backticks = filter.BacktickCodesOn;
   const bool macros = filter.TextMacrosOn;
@@ -67,7 +62,7 @@ std::size_t FilterPlainRun(const FilterSlice& filter, std::string_view text) {
 }
 
 std::string FilterChar(TextState& s, std::uint8_t ch) {
-  DoorTextSink sink(s, *s.Actions);
+  DoorTextSink sink(s, *s.Actions, s, s, s, s);
   return FilterCharWith(s, s, s, s, s.CurrentAttr, s.Mirror, ch, sink);
 }
 
@@ -108,7 +103,7 @@ std::string ReplaceMacroPairsWith(FilterSlice& filter, const DisplaySlice& displ
 }
 
 std::string ReplaceMacroPairs(TextState& s, std::string text) {
-  DoorTextSink sink(s, *s.Actions);
+  DoorTextSink sink(s, *s.Actions, s, s, s, s);
   return ReplaceMacroPairsWith(s, s, s, s, s.CurrentAttr, s.Mirror, std::move(text), sink);
 }
 

@@ -32,6 +32,5 @@ std::string ReplaceMacroPairsWith(FilterSlice& filter, const DisplaySlice& displ
 
 // The same over the door's own sink.
 std::string FilterChar(TextState& s, std::uint8_t ch);
-std::string MacroPairText(TextState& s, std::uint8_t control, std::uint8_t next);
 std::string ReplaceMacroPairs(TextState& s, std::string text);
 }  // namespace quiv
