@@ -80,7 +80,7 @@ std::optional<LinkEnds> OpenConnect(std::string_view where, const std::function<
     if (!EndSignalled()) fail(std::strerror(err));
     return std::nullopt;
   }
-  return OwnedTelnetSocket(fd, TelnetRole::Answer);
+  return OwnedSocket(fd, TelnetRole::Answer);
 }
 
 }  // namespace quiv::platform

@@ -230,7 +230,7 @@ std::optional<LinkEnds> OpenListen(const PortName& p, std::string_view where, Wa
     return std::nullopt;
   }
   setenv(p.Variable.c_str(), ("fd:" + std::to_string(caller)).c_str(), 1);
-  return OwnedTelnetSocket(caller, TelnetRole::Announce);
+  return OwnedSocket(caller, TelnetRole::Announce);
 }
 
 // The port of listen:ADDRESS:PORT or connect:HOST:PORT as written: the resolver would take

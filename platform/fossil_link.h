@@ -52,14 +52,15 @@ struct LinkEnds {
   std::unique_ptr<ModemLines> Lines;   // Serial (and terminals given as Stream)
 };
 
-// A telnet socket the door opened itself (listen:, connect:) and closes at the end.
-inline LinkEnds OwnedTelnetSocket(int fd, TelnetRole role) {
+// A socket the door opened itself (listen:, connect:) and closes at the end, telnet spoken
+// in the role given.
+inline LinkEnds OwnedSocket(int fd, std::optional<TelnetRole> telnet) {
   LinkEnds e;
   e.Kind = LinkKind::Socket;
   e.InFd = e.OutFd = fd;
   e.OwnsFds = true;
-  e.Telnet = true;
-  e.Role = role;
+  e.Telnet = telnet.has_value();
+  e.Role = telnet.value_or(TelnetRole::Answer);
   return e;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/key_codes.h"
+#include "base/scoped_count.h"
 #include "kit/bbsfiles/language_layout.h"
 #include "kit/text/page_counter.h"
 #include "kit/util/program_end.h"
@@ -25,18 +26,6 @@ constexpr int kDiskReadError = 100;
 // A key wakes the wait at once, and so does the link when the output it holds has gone: a
 // wait is a whole tick that something else ends.
 constexpr int kKeyWaitMs = 55;
-
-// Counts displays in progress, nested ones included, on every way out.
-class DepthGuard {
- public:
-  explicit DepthGuard(DisplaySlice& display) : display_(display) { ++display_.DisplayDepth; }
-  ~DepthGuard() { --display_.DisplayDepth; }
-  DepthGuard(const DepthGuard&) = delete;
-  DepthGuard& operator=(const DepthGuard&) = delete;
-
- private:
-  DisplaySlice& display_;
-};
 
 bool HasPathPart(std::string_view name) { return name.find_first_of("\\/.") != std::string_view::npos; }
 
@@ -167,7 +156,7 @@ std::uint8_t DisplayFileWith(DisplaySlice& display, KeySlice& keys, const CallMo
                              TypeAhead typed) {
   // A display file that shows itself (directly or in a ring) stops nesting here.
   if (display.DisplayDepth >= kMaxDisplayDepth) return kDisplayNotFound;
-  DepthGuard depth(display);
+  const ScopedCount depth(display.DisplayDepth);  // displays in progress, nested ones included
   const bool outermost = !display.DisplayActive;
   display.DisplayActive = true;
   display.DisplayPaging = paging;

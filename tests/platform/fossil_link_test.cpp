@@ -62,13 +62,7 @@ struct SocketLink : ::testing::Test {
     const int fd = ours;
     link = std::make_unique<FossilLink>(
         [fd, telnet, role](WaitNotice*) {
-          LinkEnds e;
-          e.Kind = LinkKind::Socket;
-          e.InFd = e.OutFd = fd;
-          e.OwnsFds = true;
-          e.Telnet = telnet;
-          e.Role = role;
-          return std::optional<LinkEnds>(std::move(e));
+          return std::optional<LinkEnds>(OwnedSocket(fd, telnet ? std::optional(role) : std::nullopt));
         },
         poller);
     ASSERT_EQ(link->Init(), kFossilSignature);
