@@ -31,15 +31,12 @@ void RunSysopKey(DoorState& s) {
   }
 }
 
-template <std::size_t... I>
-void InstallSysopKeys(KeySlice& keys, DoorState& door, std::index_sequence<I...>) {
-  ((keys.KeyHookTable[kSysopHotKeys[I].Scan] = HotKeyHandler::To<RunSysopKey<I>>(door)), ...);
-}
-
 }  // namespace
 
 void InstallSysopHotKeys(KeySlice& keys, DoorState& door) {
-  InstallSysopKeys(keys, door, std::make_index_sequence<kSysopHotKeys.size()>{});
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    ((keys.KeyHookTable[kSysopHotKeys[I].Scan] = HotKeyHandler::To<RunSysopKey<I>>(door)), ...);
+  }(std::make_index_sequence<kSysopHotKeys.size()>{});
 }
 
 }  // namespace quiv
