@@ -95,10 +95,10 @@ void BM_PortLayerToTelnetCaller(benchmark::State& state) {
   std::size_t total = 0;
   for (auto _ : state) {
     for (std::size_t i = 0; i < text.size(); i += kPiece) {
-      SendRemoteString(s, std::string_view(text).substr(i, kPiece));
+      SendRemoteString(s, s, std::string_view(text).substr(i, kPiece));
       if (poll) {  // KeyAvailable after every write: the watchdog's carrier and the modem
         benchmark::DoNotOptimize(CarrierPresent(s));
-        benchmark::DoNotOptimize(RemoteCharReady(s));
+        benchmark::DoNotOptimize(RemoteCharReady(s, s));
       }
     }
     WaitOutputDrained(s);

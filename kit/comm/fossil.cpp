@@ -16,12 +16,14 @@ constexpr std::uint16_t kNoPort = 255;
 constexpr int kBreakMs = 250;
 
 // The driver of the chosen port, or null when there is no port (every routine a no-op).
-platform::FossilDriver* Driver(LinkState& s) {
-  if (s.Port == kNoPort) return nullptr;
-  return s.Fossil.get();
+platform::FossilDriver* Driver(LinkSlice& link) {
+  if (link.Port == kNoPort) return nullptr;
+  return link.Fossil.get();
 }
 
-bool CharsetActive(LinkState& s) { return s.CallerUtf8 && !s.AvatarOn && Driver(s) != nullptr; }
+bool CharsetActive(const CallMode& mode, LinkSlice& link) {
+  return link.CallerUtf8 && !mode.AvatarOn && Driver(link) != nullptr;
+}
 
 // While a listen: link waits for its caller (up to minutes), the sysop's screen says so and how
 // to call; the door's first clear takes it away once the caller is there.
@@ -45,14 +47,14 @@ class CallerWaitLines final : public platform::WaitNotice {
   LinkState& s_;
 };
 
-[[noreturn]] void FailedInit(LinkState& s) {
+[[noreturn]] void FailedInit(DoorEdges& s) {
   NoticeLine(s, "Unable to initialize fossil driver!!");
   NoticeText(s, "\a\a\a");
   EndProgram(0);
 }
 }  // namespace
 
-void SetFossilPort(LinkState& s, std::uint16_t port) { s.Port = port; }
+void SetFossilPort(LinkSlice& link, std::uint16_t port) { link.Port = port; }
 
 void InitFossil(LinkState& s) {
   if (s.Port == kNoPort) return;
@@ -75,93 +77,93 @@ void InitFossil(LinkState& s) {
   FailedInit(s);
 }
 
-void DeinitFossil(LinkState& s) {
-  if (auto* d = Driver(s)) d->Deinit();
+void DeinitFossil(LinkSlice& link) {
+  if (auto* d = Driver(link)) d->Deinit();
 }
 
-std::uint16_t FossilStatus(LinkState& s) {
-  auto* d = Driver(s);
+std::uint16_t FossilStatus(LinkSlice& link) {
+  auto* d = Driver(link);
   return d ? d->Status() : 0;
 }
 
-std::uint16_t FossilOutputStatus(LinkState& s) {
-  auto* d = Driver(s);
+std::uint16_t FossilOutputStatus(LinkSlice& link) {
+  auto* d = Driver(link);
   return d ? d->OutputStatus() : 0;
 }
 
-void SendRemoteChar(LinkState& s, std::uint8_t ch) {
-  auto* d = Driver(s);
+void SendRemoteChar(const CallMode& mode, LinkSlice& link, std::uint8_t ch) {
+  auto* d = Driver(link);
   // The carrier test runs before every character, from the status the driver last saw; a
   // write that finds the line gone clears carrier there at once, and the rest of a string
   // is dropped.
   if (!d || !(d->LastStatus() & platform::kStatusCarrier)) return;
-  if (s.LocalMode) return;
-  if (!CharsetActive(s)) {
+  if (mode.LocalMode) return;
+  if (!CharsetActive(mode, link)) {
     d->Transmit(ch);
     return;
   }
   std::string out;
-  s.CallerCharset.Encode(ch, out);
+  link.CallerCharset.Encode(ch, out);
   for (char c : out) d->Transmit(static_cast<std::uint8_t>(c));
 }
 
-void SendRemoteString(LinkState& s, std::string_view text) {
-  auto* d = Driver(s);
-  if (!d || s.LocalMode || text.empty()) return;
+void SendRemoteString(const CallMode& mode, LinkSlice& link, std::string_view text) {
+  auto* d = Driver(link);
+  if (!d || mode.LocalMode || text.empty()) return;
   // Character by character as SendRemoteChar would, carrier tested before each; the
   // driver takes the run in one go.
-  if (CharsetActive(s)) {
+  if (CharsetActive(mode, link)) {
     std::string out;
     out.reserve(text.size() * 2);
-    for (char c : text) s.CallerCharset.Encode(static_cast<std::uint8_t>(c), out);
+    for (char c : text) link.CallerCharset.Encode(static_cast<std::uint8_t>(c), out);
     d->TransmitString({reinterpret_cast<const std::uint8_t*>(out.data()), out.size()});
     return;
   }
   d->TransmitString({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
-std::uint8_t ReceiveRemoteChar(LinkState& s) {
-  if (CharsetActive(s) && RemoteCharReady(s)) {
-    const auto ch = static_cast<std::uint8_t>(s.CallerDecoded.front());
-    s.CallerDecoded.erase(0, 1);
+std::uint8_t ReceiveRemoteChar(const CallMode& mode, LinkSlice& link) {
+  if (CharsetActive(mode, link) && RemoteCharReady(mode, link)) {
+    const auto ch = static_cast<std::uint8_t>(link.CallerDecoded.front());
+    link.CallerDecoded.erase(0, 1);
     return ch;
   }
-  auto* d = Driver(s);
+  auto* d = Driver(link);
   return d ? d->Receive() : 0;
 }
 
-void LinkTurn(LinkState& s) {
-  if (auto* d = Driver(s)) d->Turn();
+void LinkTurn(LinkSlice& link) {
+  if (auto* d = Driver(link)) d->Turn();
 }
 
-bool RemoteCharReady(LinkState& s) {
+bool RemoteCharReady(const CallMode& mode, LinkSlice& link) {
   // The status answers from what the link's pump last saw: asking costs nothing.
-  bool ready = (FossilStatus(s) & platform::kStatusInputReady) != 0;
-  if (!CharsetActive(s)) return ready;
+  bool ready = (FossilStatus(link) & platform::kStatusInputReady) != 0;
+  if (!CharsetActive(mode, link)) return ready;
   // A character still short of bytes is not ready yet; the poll comes back for the rest.
-  while (s.CallerDecoded.empty() && ready) {
-    s.CallerCharset.Decode(Driver(s)->Receive(), s.CallerDecoded);
-    ready = (FossilStatus(s) & platform::kStatusInputReady) != 0;
+  while (link.CallerDecoded.empty() && ready) {
+    link.CallerCharset.Decode(Driver(link)->Receive(), link.CallerDecoded);
+    ready = (FossilStatus(link) & platform::kStatusInputReady) != 0;
   }
-  return !s.CallerDecoded.empty();
+  return !link.CallerDecoded.empty();
 }
 
-bool CarrierPresent(LinkState& s) { return (FossilStatus(s) & platform::kStatusCarrier) != 0; }
+bool CarrierPresent(LinkSlice& link) { return (FossilStatus(link) & platform::kStatusCarrier) != 0; }
 
-bool CarrierSeen(LinkState& s) {
-  auto* d = Driver(s);
+bool CarrierSeen(LinkSlice& link) {
+  auto* d = Driver(link);
   return d && (d->LastStatus() & platform::kStatusCarrier) != 0;
 }
 
-void WaitOutputDrained(LinkState& s) {
-  if (auto* d = Driver(s)) d->WaitOutputDrained();
+void WaitOutputDrained(LinkSlice& link) {
+  if (auto* d = Driver(link)) d->WaitOutputDrained();
 }
 
-void PurgeRemoteOutput(LinkState& s) {
-  auto* d = Driver(s);
+void PurgeRemoteOutput(const CallRecords& records, LinkSlice& link) {
+  auto* d = Driver(link);
   if (!d) return;
   d->PurgeOutput();
-  if (GetByte(s.ModemConfig.Bytes, modem::SendBreak) != 0) {
+  if (GetByte(records.ModemConfig.Bytes, modem::SendBreak) != 0) {
     d->Break(true);
     d->Pause(kBreakMs);
     d->Break(false);
@@ -169,8 +171,8 @@ void PurgeRemoteOutput(LinkState& s) {
   }
 }
 
-void SetDtr(LinkState& s, bool raise) {
-  if (auto* d = Driver(s)) d->SetDtr(raise);
+void SetDtr(LinkSlice& link, bool raise) {
+  if (auto* d = Driver(link)) d->SetDtr(raise);
 }
 
 void OpenDoorPort(LinkState& s) {

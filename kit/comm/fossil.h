@@ -9,26 +9,26 @@
 
 namespace quiv {
 
-void SetFossilPort(LinkState& s, std::uint16_t port);
+void SetFossilPort(LinkSlice& link, std::uint16_t port);
 void InitFossil(LinkState& s);
-void DeinitFossil(LinkState& s);
-std::uint16_t FossilStatus(LinkState& s);
+void DeinitFossil(LinkSlice& link);
+std::uint16_t FossilStatus(LinkSlice& link);
 // The status once the gathered output is with the kernel and the kernel has been asked:
 // a drained output shows so without a wait.
-std::uint16_t FossilOutputStatus(LinkState& s);
-void SendRemoteChar(LinkState& s, std::uint8_t ch);
-void SendRemoteString(LinkState& s, std::string_view text);
-std::uint8_t ReceiveRemoteChar(LinkState& s);
+std::uint16_t FossilOutputStatus(LinkSlice& link);
+void SendRemoteChar(const CallMode& mode, LinkSlice& link, std::uint8_t ch);
+void SendRemoteString(const CallMode& mode, LinkSlice& link, std::string_view text);
+std::uint8_t ReceiveRemoteChar(const CallMode& mode, LinkSlice& link);
 // The input poll's turn for the link, on the time the poll read (the watchdog's reading):
 // output gathered long enough goes out.
-void LinkTurn(LinkState& s);
-bool RemoteCharReady(LinkState& s);
-bool CarrierPresent(LinkState& s);
+void LinkTurn(LinkSlice& link);
+bool RemoteCharReady(const CallMode& mode, LinkSlice& link);
+bool CarrierPresent(LinkSlice& link);
 // Carrier as the driver last saw it, without servicing the link: cheap enough for every poll.
-bool CarrierSeen(LinkState& s);
-void WaitOutputDrained(LinkState& s);
-void PurgeRemoteOutput(LinkState& s);
-void SetDtr(LinkState& s, bool raise);
+bool CarrierSeen(LinkSlice& link);
+void WaitOutputDrained(LinkSlice& link);
+void PurgeRemoteOutput(const CallRecords& records, LinkSlice& link);
+void SetDtr(LinkSlice& link, bool raise);
 // Unless local (or without a caller name): the port ComPortNumber names, initialised. A
 // remote call whose DORINFO1.DEF named no port fails as an init does, its reason (the
 // file, the line, the value) logged and for standard error.

@@ -18,7 +18,7 @@ std::uint8_t KitDisplayHost::GetKey() { return quiv::GetKey(door_); }
 void KitDisplayHost::FlushKeys() { quiv::FlushKeys(door_); }
 std::uint16_t KitDisplayHost::FossilStatus() { return FossilOutputStatus(door_); }
 void KitDisplayHost::WaitOutputDrained() { quiv::WaitOutputDrained(door_); }
-void KitDisplayHost::PurgeRemoteOutput() { quiv::PurgeRemoteOutput(door_); }
+void KitDisplayHost::PurgeRemoteOutput() { quiv::PurgeRemoteOutput(door_, door_); }
 void KitDisplayHost::Idle(int ms) { IdleWait(door_, ms); }
 std::string KitDisplayHost::Prompt(std::uint16_t number) { return GetPrompt(door_, number); }
 

@@ -99,17 +99,17 @@ void TakeRemoteKey(InputState& s) {
   if (s.LocalMode) return;
   // Asked even with a full buffer: this is what services the link, so a hang-up is seen
   // while the caller's keys wait unread.
-  const bool ready = RemoteCharReady(s);
+  const bool ready = RemoteCharReady(s, s);
   if (s.RemoteKeys.size() >= kKeyBufferLimit) return;
   if (!ready) {
     if (HoldsEsc(s)) TimeHeldEsc(s, s);
     return;
   }
-  FeedRemote(s, s, ReceiveRemoteChar(s));
+  FeedRemote(s, s, ReceiveRemoteChar(s, s));
   KeyDecoder& d = s.RemoteDecoder;
   while (d.Pending()) {
-    if (RemoteCharReady(s)) {
-      FeedRemote(s, s, ReceiveRemoteChar(s));
+    if (RemoteCharReady(s, s)) {
+      FeedRemote(s, s, ReceiveRemoteChar(s, s));
     } else if (d.Current() == KeyDecoder::State::Zero) {
       d.NothingReady();  // the scan code is polled for without delay, then the 0 dropped
     } else {

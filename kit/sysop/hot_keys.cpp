@@ -68,7 +68,7 @@ void HangUpKey(SysopState& s) {
 
 void LockOutKey(SysopState& s) {
   SetWord(s.ExitInfo.Bytes, exitinfo::Security, 0);
-  if (!s.LocalMode) PurgeRemoteOutput(s);
+  if (!s.LocalMode) PurgeRemoteOutput(s, s);
   SetAbortKeys(s, s, s, "");
   Write(s, "`a255:`a7:");
   ClearScreen(s);

@@ -222,7 +222,7 @@ void SysopChat(SysopState& s) {
   if (kind != TerminalKind::Plain) {
     if (kind == TerminalKind::Avatar) s.InsertMode = 0;
     const RepaintEnd end{s.Screen.CursorX(), s.Screen.CursorY(), s.RemoteAttr};
-    SendRemoteString(s, RepaintCodes(s.Screen, TextRows(s), kind, end));
+    SendRemoteString(s, s, RepaintCodes(s.Screen, TextRows(s), kind, end));
   }
   // While still stopped: the chat's ticks are counted as passed, never as the caller's.
   CountTicks(s, s);

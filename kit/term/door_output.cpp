@@ -142,7 +142,7 @@ void DoorWrite(TermState& s, TextChannel& c) {
                                      {reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size()});
     if (run > 0) run = s.Stages->FilterPlainRun(s, rest.substr(0, run));
     if (run > 0) {
-      SendRemoteString(s, rest.substr(0, run));
+      SendRemoteString(s, s, rest.substr(0, run));
       AnsiLocalText(s, rest.substr(0, run));
       at += run;
       continue;
@@ -151,7 +151,7 @@ void DoorWrite(TermState& s, TextChannel& c) {
     for (char a : AvatarCollect(s, static_cast<std::uint8_t>(piece[at++])))
       out += s.Stages->FilterChar(s, static_cast<std::uint8_t>(a));
     if (out.empty()) continue;
-    SendRemoteString(s, out);
+    SendRemoteString(s, s, out);
     AnsiLocalText(s, out);
   }
   RefreshConsole(s);

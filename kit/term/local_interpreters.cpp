@@ -14,7 +14,7 @@ namespace {
 class DoorAvatarSink final : public AvatarSink {
  public:
   explicit DoorAvatarSink(TermState& s) : s_(s) {}
-  void SendRemote(std::string_view bytes) override { SendRemoteString(s_, bytes); }
+  void SendRemote(std::string_view bytes) override { SendRemoteString(s_, s_, bytes); }
   void WriteOutput(std::string_view text) override { Write(s_, text); }
 
  private:

@@ -49,7 +49,7 @@ void SendAttribute(TermState& s) {
   const TerminalKind kind = Kind(s);
   if (kind == TerminalKind::Plain) return;  // nothing sent, RemoteAttr stays
   if (kind == TerminalKind::Avatar) s.InsertMode = 0;
-  SendRemoteString(s, EncodeAttribute(s.RemoteAttr, s.CurrentAttr, kind));
+  SendRemoteString(s, s, EncodeAttribute(s.RemoteAttr, s.CurrentAttr, kind));
   s.RemoteAttr = s.CurrentAttr;
 }
 
@@ -97,7 +97,7 @@ void MoveCursor(TermState& s, std::uint8_t column, std::uint8_t row) {
     return;
   }
   if (kind == TerminalKind::Avatar) s.InsertMode = 0;
-  SendRemoteString(s, EncodeMove(x, y, c, r, kind));
+  SendRemoteString(s, s, EncodeMove(x, y, c, r, kind));
   s.Screen.GotoXY(c, r);
 }
 
@@ -108,10 +108,10 @@ void ClearEol(TermState& s) {
   switch (Kind(s)) {
     case TerminalKind::Avatar:
       s.InsertMode = 0;
-      SendRemoteString(s, kAvatarClearEol);
+      SendRemoteString(s, s, kAvatarClearEol);
       break;
     case TerminalKind::Ansi:
-      SendRemoteString(s, kAnsiClearEol);
+      SendRemoteString(s, s, kAnsiClearEol);
       break;
     case TerminalKind::Plain:
       // Up to column 80, which itself is not written (the screen would wrap).
@@ -138,11 +138,11 @@ void ClearScreen(TermState& s) {
   s.Screen.TextAttr = 0x03;
   s.Screen.ClrScr();
   if (Kind(s) == TerminalKind::Ansi) {
-    SendRemoteString(s, kAnsiClearScreen);
+    SendRemoteString(s, s, kAnsiClearScreen);
   } else {
     // Plain callers get it too: a terminal that knows no AVATAR still clears on ^L.
     s.InsertMode = 0;
-    SendRemoteString(s, kAvatarClearScreen);
+    SendRemoteString(s, s, kAvatarClearScreen);
   }
   s.Events->ScreenCleared();
 }

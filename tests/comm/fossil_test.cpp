@@ -78,12 +78,12 @@ TEST_F(FossilPort, NoPortMakesEveryRoutineANoOp) {
   DeinitFossil(s);
   EXPECT_EQ(FossilStatus(s), 0);
   EXPECT_FALSE(CarrierPresent(s));
-  EXPECT_FALSE(RemoteCharReady(s));
-  EXPECT_EQ(ReceiveRemoteChar(s), 0);
-  SendRemoteString(s, "abc");
+  EXPECT_FALSE(RemoteCharReady(s, s));
+  EXPECT_EQ(ReceiveRemoteChar(s, s), 0);
+  SendRemoteString(s, s, "abc");
   WaitOutputDrained(s);
   s.ModemConfig.Bytes[10] = 1;
-  PurgeRemoteOutput(s);
+  PurgeRemoteOutput(s, s);
   SetDtr(s, false);
   EXPECT_EQ(log, Log{});
   EXPECT_TRUE(made.empty());
@@ -109,7 +109,7 @@ TEST_F(FossilPort, StatusMasksDecideCarrierAndInput) {
     d.StatusWord = row.Word;
     EXPECT_EQ(FossilStatus(s), row.Word);
     EXPECT_EQ(CarrierPresent(s), row.Carrier);
-    EXPECT_EQ(RemoteCharReady(s), row.Ready);
+    EXPECT_EQ(RemoteCharReady(s, s), row.Ready);
   }
 }
 
@@ -133,8 +133,8 @@ TEST_F(FossilPort, SendingDependsOnCarrierAndMode) {
     s.LocalMode = row.Local;
     d.StatusWord = row.Word;
     d.DropCarrierAfter = row.DropAfter;
-    SendRemoteString(s, "abc");
-    SendRemoteString(s, "");
+    SendRemoteString(s, s, "abc");
+    SendRemoteString(s, s, "");
     EXPECT_EQ(log, row.Want);
   }
 }
@@ -142,7 +142,7 @@ TEST_F(FossilPort, SendingDependsOnCarrierAndMode) {
 TEST_F(FossilPort, ReceiveAndLineControlReachTheDriver) {
   RecordingDriver& d = Open();
   d.Input = {'x'};
-  EXPECT_EQ(ReceiveRemoteChar(s), 'x');
+  EXPECT_EQ(ReceiveRemoteChar(s, s), 'x');
   SetDtr(s, false);
   WaitOutputDrained(s);
   DeinitFossil(s);
@@ -151,11 +151,11 @@ TEST_F(FossilPort, ReceiveAndLineControlReachTheDriver) {
 
 TEST_F(FossilPort, PurgeSendsABreakOnlyWhenModemConfigAsks) {
   Open();
-  PurgeRemoteOutput(s);
+  PurgeRemoteOutput(s, s);
   EXPECT_EQ(log, Log{"purge"});
   log.clear();
   SetByte(s.ModemConfig.Bytes, modem::SendBreak, 1);
-  PurgeRemoteOutput(s);
+  PurgeRemoteOutput(s, s);
   EXPECT_EQ(log, (Log{"purge", "break 1", "pause 250", "break 0", "pause 250"}));
 }
 
@@ -313,16 +313,16 @@ TEST_F(FossilPort, Utf8CallerGetsTextConvertedOnBothRoadsButNeverAnAvatarCaller)
     RecordingDriver& d = Open();
     s.CallerUtf8 = row.Utf8;
     s.AvatarOn = row.Avatar;
-    SendRemoteString(s, "\x1B[1m\xDB");
-    SendRemoteChar(s, 0xDB);
+    SendRemoteString(s, s, "\x1B[1m\xDB");
+    SendRemoteChar(s, s, 0xDB);
     EXPECT_EQ(Sent(log), row.Want);
     // The caller types e acute and a cursor key.
     d.StatusWord |= platform::kStatusInputReady;
     for (char c : std::string_view("\xC3\xA9\x1B[A")) d.Input.push_back(static_cast<std::uint8_t>(c));
     std::string got;
     while (!d.Input.empty() || !s.CallerDecoded.empty()) {
-      ASSERT_TRUE(RemoteCharReady(s));
-      got.push_back(static_cast<char>(ReceiveRemoteChar(s)));
+      ASSERT_TRUE(RemoteCharReady(s, s));
+      got.push_back(static_cast<char>(ReceiveRemoteChar(s, s)));
     }
     EXPECT_EQ(got, row.Utf8 && !row.Avatar ? "\x82\x1B[A" : "\xC3\xA9\x1B[A");
   }
@@ -342,14 +342,14 @@ TEST_F(FossilPort, HalfACharacterWaitsForTheRest) {
   RecordingDriver& d = Open();
   s.CallerUtf8 = true;
   d.Input = {0xE2, 0x96};
-  EXPECT_FALSE(RemoteCharReady(s));
+  EXPECT_FALSE(RemoteCharReady(s, s));
   EXPECT_TRUE(d.Input.empty());  // both bytes taken into the converter
   d.Input = {0x88, 'x'};
-  ASSERT_TRUE(RemoteCharReady(s));
-  EXPECT_EQ(ReceiveRemoteChar(s), 0xDB);
-  ASSERT_TRUE(RemoteCharReady(s));
-  EXPECT_EQ(ReceiveRemoteChar(s), 'x');
-  EXPECT_FALSE(RemoteCharReady(s));
+  ASSERT_TRUE(RemoteCharReady(s, s));
+  EXPECT_EQ(ReceiveRemoteChar(s, s), 0xDB);
+  ASSERT_TRUE(RemoteCharReady(s, s));
+  EXPECT_EQ(ReceiveRemoteChar(s, s), 'x');
+  EXPECT_FALSE(RemoteCharReady(s, s));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ void Probe(quiv::DoorState& s) {
   s.LocalMode = false;
   quiv::OpenDoorPort(s);
   s.DoorOpen = true;
-  quiv::SendRemoteString(s, "HELLO \xFF\r\n\x1B[1;33mcolour\x1B[0m\r\n");
+  quiv::SendRemoteString(s, s, "HELLO \xFF\r\n\x1B[1;33mcolour\x1B[0m\r\n");
   // A program run from here finds the call where QUIV_COM1 now points.
   if (const char* v = std::getenv("QUIV_COM1")) std::fprintf(stderr, "QUIV_COM1=%s\n", v);
   for (;;) {
@@ -29,16 +29,16 @@ void Probe(quiv::DoorState& s) {
       std::fputs("carrier lost\n", stderr);
       quiv::EndProgram(0);
     }
-    if (!quiv::RemoteCharReady(s)) {
+    if (!quiv::RemoteCharReady(s, s)) {
       quiv::ReleaseTimeSlice(s);
       continue;
     }
-    const std::uint8_t ch = quiv::ReceiveRemoteChar(s);
+    const std::uint8_t ch = quiv::ReceiveRemoteChar(s, s);
     if (ch == 'q') break;
-    quiv::SendRemoteString(s, "got " + quiv::HexByte(ch) + "\r\n");
+    quiv::SendRemoteString(s, s, "got " + quiv::HexByte(ch) + "\r\n");
   }
   for (int i = 0; i < kBlockLines; ++i)
-    quiv::SendRemoteString(s, "\x1B[1;3" + std::to_string(i % 8) + "mline " + std::to_string(i) + " \xFF\r\n");
+    quiv::SendRemoteString(s, s, "\x1B[1;3" + std::to_string(i % 8) + "mline " + std::to_string(i) + " \xFF\r\n");
   std::fputs("draining\n", stderr);
 }
 }  // namespace

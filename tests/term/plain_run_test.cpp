@@ -41,7 +41,7 @@ void CharacterRoad(DoorState& s, std::string_view piece) {
     std::string out;
     for (char a : AvatarCollect(s, static_cast<std::uint8_t>(ch))) out += FilterChar(s, static_cast<std::uint8_t>(a));
     if (out.empty()) continue;
-    SendRemoteString(s, out);
+    SendRemoteString(s, s, out);
     AnsiLocalText(s, out);
   }
 }
