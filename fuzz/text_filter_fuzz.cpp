@@ -130,11 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         checkedTo = at + std::max<std::size_t>(plain, 1);
       }
-      for (char a : AvatarCollect(s, static_cast<std::uint8_t>(c))) {
+      for (char a : AvatarCollect(s, s, s, s, s, s, static_cast<std::uint8_t>(c))) {
         const std::string out =
             FilterCharWith(s, s, s, s, s.CurrentAttr, s.Mirror, static_cast<std::uint8_t>(a), sink);
         if (out.size() > 255) std::abort();
-        for (char o : out) AnsiLocalChar(s, static_cast<std::uint8_t>(o));
+        for (char o : out) AnsiLocalChar(s, s, static_cast<std::uint8_t>(o));
       }
       CheckBuffers(s);
     }

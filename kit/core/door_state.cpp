@@ -1,6 +1,5 @@
 #include "kit/core/door_state.h"
 
-#include "kit/core/kit_stages.h"
 #include "kit/term/door_output.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
@@ -11,7 +10,7 @@ DoorState::DoorState() {
   Events = &OwnEvents;
   Actions = &OwnTextActions;
   Out = &OwnDisplayHost;
-  Stages = &KitStages();
+  Road = &OwnRoad;
   Input = LocalInputChannel();
   Output = LocalOutputChannel();
 }

@@ -10,6 +10,7 @@
 #include "kit/core/kit_events.h"
 #include "kit/core/kit_display.h"
 #include "kit/core/kit_text.h"
+#include "kit/core/door_road.h"
 #include "kit/sysop/status_slice.h"
 
 namespace quiv {
@@ -26,6 +27,9 @@ struct DoorState : SysopState {
   KitTextActions OwnTextActions{*this};
   // What displays go out through on this door (Out points here).
   KitDisplayHost OwnDisplayHost{*this};
+
+  // The one output road, built over this state; OutputSlice::Road points to it.
+  DoorRoad OwnRoad{*this};
 };
 
 }  // namespace quiv

@@ -18,10 +18,10 @@ void KitTextActions::ShowFile(std::string_view name, std::string_view abortKeys,
   DisplayFile(door_, door_, door_, door_, door_, door_.CurrentAttr, name, abortKeys, paging);
 }
 void KitTextActions::RunMacroCommand(std::string_view command) {
-  SavedRegion saved = SaveRegion(door_, 1, 1, 80, 25);
+  SavedRegion saved = SaveRegion(door_, door_, door_, 1, 1, 80, 25);
   door_.Screen.ClrScr();
   door_.Events->CommandRequested(command);
-  RestoreRegion(door_, std::move(saved));
+  RestoreRegion(door_, door_, std::move(saved));
 }
 
 }  // namespace quiv

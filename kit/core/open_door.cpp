@@ -104,7 +104,7 @@ void OpenDoor(DoorState& s) {
   SetActivity(s, s, s, s, "Using a door created with QUIV v3.00");
   s.AnsiOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute) & 0x08) != 0;
   s.AvatarOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute2) & 0x02) != 0;
-  ClearScreen(s);
+  ClearScreen(s, s, s, s, s);
 }
 
 }  // namespace quiv

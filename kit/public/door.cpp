@@ -128,16 +128,16 @@ void Door::WritePieces(const std::vector<FormatPiece>& pieces, bool lineEnd) {
 
 void Door::Repeat(char ch, int count) {
   for (int left = std::max(count, 0); left > 0; left -= 255)
-    RepeatChar(s_->State, static_cast<std::uint8_t>(ch), ByteOf(std::min(left, 255)));
+    RepeatChar(s_->State, s_->State, static_cast<std::uint8_t>(ch), ByteOf(std::min(left, 255)));
 }
-void Door::ClearScreen() { quiv::ClearScreen(s_->State); }
-void Door::ClearToEndOfLine() { ClearEol(s_->State); }
+void Door::ClearScreen() { quiv::ClearScreen(s_->State, s_->State, s_->State, s_->State, s_->State); }
+void Door::ClearToEndOfLine() { ClearEol(s_->State, s_->State, s_->State, s_->State, s_->State); }
 
-void Door::SetColour(Colour fore) { SetTextColour(s_->State, static_cast<std::uint8_t>(fore)); }
-void Door::SetBackground(Colour back) { SetTextBackground(s_->State, static_cast<std::uint8_t>(back)); }
-void Door::SetAttr(Attr attr) { SetTextAttr(s_->State, attr.Byte()); }
+void Door::SetColour(Colour fore) { SetTextColour(s_->State, s_->State, s_->State, s_->State, static_cast<std::uint8_t>(fore)); }
+void Door::SetBackground(Colour back) { SetTextBackground(s_->State, s_->State, s_->State, s_->State, static_cast<std::uint8_t>(back)); }
+void Door::SetAttr(Attr attr) { SetTextAttr(s_->State, s_->State, s_->State, s_->State, attr.Byte()); }
 Attr Door::CurrentAttr() const { return Attr::FromByte(s_->State.CurrentAttr); }
-void Door::MoveCursor(int column, int row) { quiv::MoveCursor(s_->State, ByteOf(column), ByteOf(row)); }
+void Door::MoveCursor(int column, int row) { quiv::MoveCursor(s_->State, s_->State, s_->State, s_->State, s_->State, s_->State, ByteOf(column), ByteOf(row)); }
 int Door::CursorColumn() const { return quiv::CursorColumn(s_->State); }
 int Door::CursorRow() const { return quiv::CursorRow(s_->State); }
 

@@ -71,7 +71,7 @@ void LockOutKey(SysopState& s) {
   if (!s.LocalMode) PurgeRemoteOutput(s, s);
   SetAbortKeys(s, s, s, "");
   Write(s, "`a255:`a7:");
-  ClearScreen(s);
+  ClearScreen(s, s, s, s, s);
   if (DisplayFile(s, s, s, s, s, s.CurrentAttr, "LockOut", "", 0) != 0) WriteLn(s, GetPrompt(s, 37));
   WriteLog(s, s, s, s, s, s, "User disconnected after lockout message.");
   RefreshConsole(s, true);  // the notice stays on the sysop's screen while it goes out
@@ -164,11 +164,11 @@ void LineNoiseKey(SysopState& s) {
 
 void ShellKey(SysopState& s) {
   Write(s, s.ShellEnterText);
-  SavedRegion saved = SaveRegion(s, 1, 1, 80, 25);
+  SavedRegion saved = SaveRegion(s, s, s, 1, 1, 80, 25);
   ShowStatusPage(s, s, s, s, s, 10);
   s.Screen.ClrScr();  // the local screen only; the caller's stays as it is
   RunCommand(s, "*C", CallerLinkTo::Nobody);
-  RestoreRegion(s, std::move(saved));
+  RestoreRegion(s, s, std::move(saved));
   Write(s, s.ShellLeaveText);
 }
 
@@ -180,7 +180,7 @@ void FunctionKeyCommand(SysopState& s, int n) {
     DisplayFile(s, s, s, s, s, s.CurrentAttr, std::string_view(entry).substr(1), "sS", 1);
     return;
   }
-  ClearScreen(s);
+  ClearScreen(s, s, s, s, s);
   WriteLn(s, GetPrompt(s, 473));
   RunCommand(s, entry);
 }

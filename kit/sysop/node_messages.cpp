@@ -49,7 +49,7 @@ void ShowNodeMessages(SysopState& s) {
   f.Close();
   if (!platform::DeleteFile(path))
     RunTimeError(platform::FileExists(path) ? platform::kDosAccessDenied : platform::kDosFileNotFound);
-  ClearScreen(s);
+  ClearScreen(s, s, s, s, s);
 }
 
 }  // namespace quiv

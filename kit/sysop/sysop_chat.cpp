@@ -103,21 +103,21 @@ void Carry(SysopState& s, const std::vector<ChatEdit>& edits) {
   for (const ChatEdit& e : edits) {
     switch (e.What) {
       case ChatEdit::Kind::ClearScreen:
-        ClearScreen(s);
+        ClearScreen(s, s, s, s, s);
         break;
       case ChatEdit::Kind::MoveTo:
-        MoveCursor(s, static_cast<std::uint8_t>(e.Column), static_cast<std::uint8_t>(e.Row));
+        MoveCursor(s, s, s, s, s, s, static_cast<std::uint8_t>(e.Column), static_cast<std::uint8_t>(e.Row));
         break;
       case ChatEdit::Kind::Colour:
         s.CurrentAttr = e.Attr;
         s.Screen.TextAttr = e.Attr;
-        SendAttribute(s);
+        SendAttribute(s, s, s, s);
         break;
       case ChatEdit::Kind::Text:
         Write(s, e.Text);
         break;
       case ChatEdit::Kind::ClearEol:
-        ClearEol(s);
+        ClearEol(s, s, s, s, s);
         break;
     }
   }
@@ -195,7 +195,7 @@ void SysopChat(SysopState& s) {
   SetBool(s.ExitInfo.Bytes, exitinfo::WantChat, false);
   const std::string caller = CallerName(s);
   const TerminalKind kind = TerminalKindOf(s.AnsiOn, s.AvatarOn);
-  SavedRegion saved = SaveRegion(s, 1, 1, 80, 25);
+  SavedRegion saved = SaveRegion(s, s, s, 1, 1, 80, 25);
   WriteLog(s, s, s, s, s, s, "Sysop chat with " + caller + " begins");
   const std::string activity = s.ActivityText;
   SetActivity(s, s, s, s, GetPlainPrompt(s, kChatActivityPrompt));
@@ -218,7 +218,7 @@ void SysopChat(SysopState& s) {
     SetActivity(s, s, s, s, activity);
   }
 
-  RestoreRegion(s, std::move(saved));
+  RestoreRegion(s, s, std::move(saved));
   if (kind != TerminalKind::Plain) {
     if (kind == TerminalKind::Avatar) s.InsertMode = 0;
     const RepaintEnd end{s.Screen.CursorX(), s.Screen.CursorY(), s.RemoteAttr};

@@ -37,16 +37,16 @@ std::string Format(FormatString<Args...> format, Args&&... args) {
 
 // WriteF(s, "`F14:{}`F7: has {} minutes left", name, left)
 template <class... Args>
-void WriteF(TermState& s, FormatString<Args...> format, Args&&... args) {
-  Write(s, Format(format, std::forward<Args>(args)...));
+void WriteF(OutputSlice& out, FormatString<Args...> format, Args&&... args) {
+  Write(out, Format(format, std::forward<Args>(args)...));
 }
 // WriteF with a line end after the text.
 template <class... Args>
-void WriteLnF(TermState& s, FormatString<Args...> format, Args&&... args) {
-  WriteLn(s, Format(format, std::forward<Args>(args)...));
+void WriteLnF(OutputSlice& out, FormatString<Args...> format, Args&&... args) {
+  WriteLn(out, Format(format, std::forward<Args>(args)...));
 }
 
 // Writes text as it is: backtick codes and text macros in it are shown, not carried out.
-void WriteLiteral(TermState& s, std::string_view text);
+void WriteLiteral(OutputSlice& out, std::string_view text);
 
 }  // namespace quiv

@@ -1,4 +1,4 @@
-// The kit's side of the two interpreters: their state lives in TermState, codes go to the
+// The kit's side of the two interpreters: their state lives in ScreenSlice, codes go to the
 // caller through the port layer and pattern repeats through the output channel.
 #include "kit/term/local_interpreters.h"
 
@@ -13,37 +13,40 @@ namespace {
 
 class DoorAvatarSink final : public AvatarSink {
  public:
-  explicit DoorAvatarSink(TermState& s) : s_(s) {}
-  void SendRemote(std::string_view bytes) override { SendRemoteString(s_, s_, bytes); }
-  void WriteOutput(std::string_view text) override { Write(s_, text); }
+  DoorAvatarSink(const CallMode& mode, LinkSlice& link, OutputSlice& out) : mode_(mode), link_(link), out_(out) {}
+  void SendRemote(std::string_view bytes) override { SendRemoteString(mode_, link_, bytes); }
+  void WriteOutput(std::string_view text) override { Write(out_, text); }
 
  private:
-  TermState& s_;
+  const CallMode& mode_;
+  LinkSlice& link_;
+  OutputSlice& out_;
 };
 
 }  // namespace
 
-std::string AvatarCollect(TermState& s, std::uint8_t ch) {
+std::string AvatarCollect(const CallMode& mode, const CallRecords& records, LinkSlice& link, ScreenSlice& screen,
+                          OutputSlice& out, DoorEdges& edges, std::uint8_t ch) {
   // The common case first: no code under way and ch starts none.
-  if (s.Avatar.AvatarBuffer.empty() && !StartsAvatarCode(ch))
+  if (screen.Avatar.AvatarBuffer.empty() && !StartsAvatarCode(ch))
     return std::string(1, static_cast<char>(ch));
-  DoorAvatarSink sink(s);
+  DoorAvatarSink sink(mode, link, out);
   // A whole code works on the screen, the colours and insert mode in place: the output kept
   // for the screen is drawn first, and while it runs. Gathering one, or handing on a ^V that
   // began none, touches nothing.
-  std::string probe = s.Avatar.AvatarBuffer;
+  std::string probe = screen.Avatar.AvatarBuffer;
   const bool whole = AvatarFeed(probe, ch) == AvatarStep::Complete;
-  LocalMirror::DrawNow now(s.Mirror);
+  LocalMirror::DrawNow now(screen.Mirror);
   const auto byte = [whole](HeldByte& b) -> std::uint8_t& { return whole ? b.Ref() : b.Unsynced(); };
-  AvatarContext ctx{s.Avatar, s.Screen, byte(s.CurrentAttr), byte(s.RemoteAttr), byte(s.InsertMode),
-                    StatusPage(s), sink};
+  AvatarContext ctx{screen.Avatar, edges.Screen, byte(edges.CurrentAttr), byte(screen.RemoteAttr),
+                    byte(screen.InsertMode), StatusPage(records), sink};
   return AvatarInterpret(ctx, ch);
 }
 
-void AnsiLocalChar(TermState& s, std::uint8_t ch) { ShowLocal(s, {&ch, 1}); }
+void AnsiLocalChar(ScreenSlice& screen, DoorEdges& edges, std::uint8_t ch) { ShowLocal(screen, edges, {&ch, 1}); }
 
-void AnsiLocalText(TermState& s, std::string_view text) {
-  ShowLocal(s, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+void AnsiLocalText(ScreenSlice& screen, DoorEdges& edges, std::string_view text) {
+  ShowLocal(screen, edges, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
 }  // namespace quiv

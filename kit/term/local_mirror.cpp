@@ -37,10 +37,11 @@ std::size_t LastClear(const std::uint8_t* b, std::size_t from, std::size_t to) {
   return kNoClear;
 }
 
-bool Watched(const TermState& s) { return s.Console && !s.Console->IsHeadless(); }
+bool Watched(const DoorEdges& edges) { return edges.Console && !edges.Console->IsHeadless(); }
 
-void Draw(TermState& s, std::span<const std::uint8_t> text) {
-  AnsiInterpreter(s.Ansi, s.Screen, s.CurrentAttr.Ref(), s.RemoteAttr.Ref(), s.InsertMode.Ref()).Feed(text);
+void Draw(ScreenSlice& screen, DoorEdges& edges, std::span<const std::uint8_t> text) {
+  AnsiInterpreter(screen.Ansi, edges.Screen, edges.CurrentAttr.Ref(), screen.RemoteAttr.Ref(), screen.InsertMode.Ref())
+      .Feed(text);
 }
 
 bool IsParam(std::uint8_t b) { return (b >= '0' && b <= '9') || b == ';'; }
@@ -171,10 +172,10 @@ void LocalMirror::Scan(std::size_t from) {
 
 // The clear at clearAt (ESC [2J) leaves blank cells in the colour of that moment, the cursor
 // at home and the parameters as it set them; what came before only decided the colour.
-bool LocalMirror::DropBeforeClear(TermState& s, std::size_t clearAt) {
+bool LocalMirror::DropBeforeClear(ScreenSlice& screen, DoorEdges& edges, std::size_t clearAt) {
   // Held text that begins inside a sequence (cut short by an AVATAR code or a look at the
   // screen) is drawn as it stands, the next time: its first bytes act on the sequence.
-  if (keepsState_ || s.Ansi.AnsiEscActive) return false;
+  if (keepsState_ || screen.Ansi.AnsiEscActive) return false;
   BitSources current, remote;
   remote.FromCurrent = 0;
   remote.FromRemote = 0xFF;
@@ -203,15 +204,15 @@ bool LocalMirror::DropBeforeClear(TermState& s, std::size_t clearAt) {
     segmentEnd = esc;
     at = esc;
   }
-  const std::uint8_t c0 = s.CurrentAttr.Unsynced(), r0 = s.RemoteAttr.Unsynced();
+  const std::uint8_t c0 = edges.CurrentAttr.Unsynced(), r0 = screen.RemoteAttr.Unsynced();
   const std::uint8_t attr = current.On(c0, r0);
-  s.CurrentAttr.Unsynced() = attr;
-  s.RemoteAttr.Unsynced() = remote.On(c0, r0);
-  s.Screen.TextAttr.Unsynced() = attr;
-  s.Screen.ClearWindowUnsynced();
+  edges.CurrentAttr.Unsynced() = attr;
+  screen.RemoteAttr.Unsynced() = remote.On(c0, r0);
+  edges.Screen.TextAttr.Unsynced() = attr;
+  edges.Screen.ClearWindowUnsynced();
   // The interpreter as "ESC [2J" leaves it: the "[" cleared what was written, the 2 is the
   // first parameter.
-  AnsiState& a = s.Ansi;
+  AnsiState& a = screen.Ansi;
   for (int i = 1; i <= kAnsiParamCount; ++i) a.AnsiParams[i] = 0;
   a.AnsiParams[1] = 2;
   a.ParamsWritten = 1;
@@ -226,45 +227,46 @@ bool LocalMirror::DropBeforeClear(TermState& s, std::size_t clearAt) {
 }
 
 void LocalMirror::Replay() {
-  if (!owner_ || held_.empty()) return;
+  if (!screen_ || held_.empty()) return;
   std::vector<std::uint8_t> text;
   text.swap(held_);
-  Draw(*owner_, text);
+  Draw(*screen_, *edges_, text);
   text.clear();
   if (text.capacity() <= 16 * 1024) held_.swap(text);  // a long display's buffer goes back
   keepsState_ = false;
   scannedTo_ = 0;
 }
 
-void LocalMirror::Hold(TermState& s, std::span<const std::uint8_t> text) {
+void LocalMirror::Hold(ScreenSlice& screen, DoorEdges& edges, std::span<const std::uint8_t> text) {
   if (held_.size() + text.size() > kMaxHeld) {
-    s.Screen.Sync();
-    if (text.size() > kMaxHeld) return Draw(s, text);
+    edges.Screen.Sync();
+    if (text.size() > kMaxHeld) return Draw(screen, edges, text);
   }
-  owner_ = &s;
-  s.CurrentAttr.Follow(&s.Screen);
-  s.RemoteAttr.Follow(&s.Screen);
-  s.InsertMode.Follow(&s.Screen);
+  screen_ = &screen;
+  edges_ = &edges;
+  edges.CurrentAttr.Follow(&edges.Screen);
+  screen.RemoteAttr.Follow(&edges.Screen);
+  screen.InsertMode.Follow(&edges.Screen);
   const std::size_t old = held_.size();
   held_.insert(held_.end(), text.begin(), text.end());
   Scan(scannedTo_);
   // A clear that ends in the new text (it may have begun in the old).
   const std::size_t from = old < kClear.size() ? 0 : old - (kClear.size() - 1);
   const std::size_t clear = LastClear(held_.data(), from, held_.size());
-  if (clear != kNoClear && s.Screen.WindowIsFullWidth()) DropBeforeClear(s, clear);
-  s.Screen.SetBacklog(held_.empty() ? nullptr : this);
+  if (clear != kNoClear && edges.Screen.WindowIsFullWidth()) DropBeforeClear(screen, edges, clear);
+  edges.Screen.SetBacklog(held_.empty() ? nullptr : this);
 }
 
-void ShowLocal(TermState& s, std::span<const std::uint8_t> text) {
+void ShowLocal(ScreenSlice& screen, DoorEdges& edges, std::span<const std::uint8_t> text) {
   if (text.empty()) return;
   // Shown, the screen is still read only at its next draw (RefreshConsole, every kRedrawMs),
   // which replays what is kept; but a bell must ring after the very write it is in, so
   // text with a BEL byte is drawn now.
-  if (s.Mirror.drawNow_ > 0 || (Watched(s) && std::memchr(text.data(), 0x07, text.size()))) {
-    s.Screen.Sync();
-    return Draw(s, text);
+  if (screen.Mirror.drawNow_ > 0 || (Watched(edges) && std::memchr(text.data(), 0x07, text.size()))) {
+    edges.Screen.Sync();
+    return Draw(screen, edges, text);
   }
-  s.Mirror.Hold(s, text);
+  screen.Mirror.Hold(screen, edges, text);
 }
 
 }  // namespace quiv

@@ -19,7 +19,8 @@
 
 namespace quiv {
 
-struct TermState;
+struct ScreenSlice;
+struct DoorEdges;
 
 class LocalMirror final : public ScreenBacklog {
  public:
@@ -45,12 +46,14 @@ class LocalMirror final : public ScreenBacklog {
   };
 
  private:
-  friend void ShowLocal(TermState& s, std::span<const std::uint8_t> text);
-  void Hold(TermState& s, std::span<const std::uint8_t> text);
-  bool DropBeforeClear(TermState& s, std::size_t clearAt);
+  friend void ShowLocal(ScreenSlice& screen, DoorEdges& edges, std::span<const std::uint8_t> text);
+  void Hold(ScreenSlice& screen, DoorEdges& edges, std::span<const std::uint8_t> text);
+  bool DropBeforeClear(ScreenSlice& screen, DoorEdges& edges, std::size_t clearAt);
   void Scan(std::size_t from);
 
-  TermState* owner_ = nullptr;
+  // The screen the held text is for (the interpreter's state, and the cells it draws on).
+  ScreenSlice* screen_ = nullptr;
+  DoorEdges* edges_ = nullptr;
   std::vector<std::uint8_t> held_;
   // The held text holds a sequence that cannot be skipped by a later clear: a saved cursor
   // (it outlives the clear) or a colour set from an earlier sequence's parameters.
@@ -61,6 +64,6 @@ class LocalMirror final : public ScreenBacklog {
 
 // The local ANSI interpreter's entry for text that goes to the caller too: kept (LocalMirror)
 // until someone looks; drawn now when it rings a bell someone can hear.
-void ShowLocal(TermState& s, std::span<const std::uint8_t> text);
+void ShowLocal(ScreenSlice& screen, DoorEdges& edges, std::span<const std::uint8_t> text);
 
 }  // namespace quiv

@@ -11,32 +11,32 @@ namespace quiv {
 
 namespace {
 
-TerminalKind Kind(const TermState& s) { return TerminalKindOf(s.AnsiOn, s.AvatarOn); }
+TerminalKind Kind(const CallMode& mode) { return TerminalKindOf(mode.AnsiOn, mode.AvatarOn); }
 
-void ColourTail(TermState& s) {
-  s.Screen.TextAttr = s.CurrentAttr;
-  if (s.DoorOpen && (s.AnsiOn || s.AvatarOn)) SendAttribute(s);
+void ColourTail(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, DoorEdges& edges) {
+  edges.Screen.TextAttr = edges.CurrentAttr;
+  if (mode.DoorOpen && (mode.AnsiOn || mode.AvatarOn)) SendAttribute(mode, link, screen, edges);
 }
 
 // Moves a plain-text caller's cursor with line breaks, spaces and backspaces, which both
 // screens follow. Each loop also stops when a write does not move the local cursor (a window
 // smaller than the target), so it can never run for ever.
-void PlainMove(TermState& s, int column, int row) {
-  for (int y = s.Screen.WhereY(); y < row; ) {
-    WriteLn(s);
-    const int now = s.Screen.WhereY();
+void PlainMove(OutputSlice& out, const CellScreen& local, int column, int row) {
+  for (int y = local.WhereY(); y < row; ) {
+    WriteLn(out);
+    const int now = local.WhereY();
     if (now <= y) break;
     y = now;
   }
-  for (int x = s.Screen.WhereX(); x < column; ) {
-    Write(s, ' ');
-    const int now = s.Screen.WhereX();
+  for (int x = local.WhereX(); x < column; ) {
+    Write(out, ' ');
+    const int now = local.WhereX();
     if (now <= x) break;
     x = now;
   }
-  for (int x = s.Screen.WhereX(); x > column; ) {
-    Write(s, '\x08');
-    const int now = s.Screen.WhereX();
+  for (int x = local.WhereX(); x > column; ) {
+    Write(out, '\x08');
+    const int now = local.WhereX();
     if (now >= x) break;
     x = now;
   }
@@ -44,80 +44,84 @@ void PlainMove(TermState& s, int column, int row) {
 
 }  // namespace
 
-void SendAttribute(TermState& s) {
-  if (s.RemoteAttr == s.CurrentAttr) return;
-  const TerminalKind kind = Kind(s);
+void SendAttribute(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, DoorEdges& edges) {
+  if (screen.RemoteAttr == edges.CurrentAttr) return;
+  const TerminalKind kind = Kind(mode);
   if (kind == TerminalKind::Plain) return;  // nothing sent, RemoteAttr stays
-  if (kind == TerminalKind::Avatar) s.InsertMode = 0;
-  SendRemoteString(s, s, EncodeAttribute(s.RemoteAttr, s.CurrentAttr, kind));
-  s.RemoteAttr = s.CurrentAttr;
+  if (kind == TerminalKind::Avatar) screen.InsertMode = 0;
+  SendRemoteString(mode, link, EncodeAttribute(screen.RemoteAttr, edges.CurrentAttr, kind));
+  screen.RemoteAttr = edges.CurrentAttr;
 }
 
-void SetTextColour(TermState& s, std::uint8_t colour) {
+void SetTextColour(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, DoorEdges& edges, std::uint8_t colour) {
   const std::uint8_t fg = colour >= 16 ? static_cast<std::uint8_t>((colour & 0x0F) | 0x80) : colour;
-  s.CurrentAttr = static_cast<std::uint8_t>((s.CurrentAttr & 0x70) | fg);
-  ColourTail(s);
+  edges.CurrentAttr = static_cast<std::uint8_t>((edges.CurrentAttr & 0x70) | fg);
+  ColourTail(mode, link, screen, edges);
 }
 
-void SetTextAttr(TermState& s, std::uint8_t attr) {
-  s.CurrentAttr = attr;
-  ColourTail(s);
+void SetTextAttr(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, DoorEdges& edges, std::uint8_t attr) {
+  edges.CurrentAttr = attr;
+  ColourTail(mode, link, screen, edges);
 }
 
-void SetTextBackground(TermState& s, std::uint8_t colour) {
-  s.CurrentAttr = static_cast<std::uint8_t>((s.CurrentAttr & 0x8F) | ((colour & 7) << 4));
-  ColourTail(s);
+void SetTextBackground(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, DoorEdges& edges,
+                       std::uint8_t colour) {
+  edges.CurrentAttr = static_cast<std::uint8_t>((edges.CurrentAttr & 0x8F) | ((colour & 7) << 4));
+  ColourTail(mode, link, screen, edges);
 }
 
-void SetLowVideo(TermState& s) {
-  s.CurrentAttr &= 0xF7;
-  ColourTail(s);
+void SetLowVideo(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, DoorEdges& edges) {
+  edges.CurrentAttr &= 0xF7;
+  ColourTail(mode, link, screen, edges);
 }
 
-void SetHighVideo(TermState& s) {
-  s.CurrentAttr |= 0x08;
-  ColourTail(s);
+void SetHighVideo(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, DoorEdges& edges) {
+  edges.CurrentAttr |= 0x08;
+  ColourTail(mode, link, screen, edges);
 }
 
-void MoveCursor(TermState& s, std::uint8_t column, std::uint8_t row) {
-  if (!s.DoorOpen) {
-    s.Screen.GotoXY(column, row);
+void MoveCursor(const CallMode& mode, const CallRecords& records, LinkSlice& link, ScreenSlice& screen,
+                OutputSlice& out, DoorEdges& edges, std::uint8_t column, std::uint8_t row) {
+  CellScreen& local = edges.Screen;
+  if (!mode.DoorOpen) {
+    local.GotoXY(column, row);
     return;
   }
   // A column or row of 0 is taken as 1: no terminal has it, and a plain caller's backspaces
   // could never reach it.
   int c = std::clamp<int>(column, 1, 80);
-  int r = std::clamp<int>(row, 1, StatusPage(s) < 10 ? 23 : 25);
-  const int x = s.Screen.WhereX();
-  const int y = s.Screen.WhereY();
+  int r = std::clamp<int>(row, 1, StatusPage(records) < 10 ? 23 : 25);
+  const int x = local.WhereX();
+  const int y = local.WhereY();
   if (x == c && y == r) return;
-  const TerminalKind kind = Kind(s);
+  const TerminalKind kind = Kind(mode);
   if (kind == TerminalKind::Plain) {
-    PlainMove(s, c, r);
+    PlainMove(out, local, c, r);
     return;
   }
-  if (kind == TerminalKind::Avatar) s.InsertMode = 0;
-  SendRemoteString(s, s, EncodeMove(x, y, c, r, kind));
-  s.Screen.GotoXY(c, r);
+  if (kind == TerminalKind::Avatar) screen.InsertMode = 0;
+  SendRemoteString(mode, link, EncodeMove(x, y, c, r, kind));
+  local.GotoXY(c, r);
 }
 
-void ClearEol(TermState& s) {
-  s.Screen.TextAttr = s.CurrentAttr;
-  s.Screen.ClrEol();
-  if (!s.DoorOpen) return;
-  switch (Kind(s)) {
+void ClearEol(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, OutputSlice& out, DoorEdges& edges) {
+  CellScreen& local = edges.Screen;
+  local.TextAttr = edges.CurrentAttr;
+  local.ClrEol();
+  if (!mode.DoorOpen) return;
+  switch (Kind(mode)) {
     case TerminalKind::Avatar:
-      s.InsertMode = 0;
-      SendRemoteString(s, s, kAvatarClearEol);
+      screen.InsertMode = 0;
+      SendRemoteString(mode, link, kAvatarClearEol);
       break;
     case TerminalKind::Ansi:
-      SendRemoteString(s, s, kAnsiClearEol);
+      SendRemoteString(mode, link, kAnsiClearEol);
       break;
     case TerminalKind::Plain:
       // Up to column 80, which itself is not written (the screen would wrap).
-      for (int x = s.Screen.WhereX(); x < 80; ) {
-        Write(s, ' ');
-        const int now = s.Screen.WhereX();
+      for (int x = local.WhereX(); x < 80; ) {
+        Write(out, ' ');
+        const int now = local.WhereX();
         if (now <= x) break;
         x = now;
       }
@@ -125,35 +129,36 @@ void ClearEol(TermState& s) {
   }
 }
 
-void ClearScreen(TermState& s) {
-  s.Screen.TextAttr = s.CurrentAttr;
-  if (!s.DoorOpen) {
-    s.Screen.ClrScr();
+void ClearScreen(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, OutputSlice& out, DoorEdges& edges) {
+  CellScreen& local = edges.Screen;
+  local.TextAttr = edges.CurrentAttr;
+  if (!mode.DoorOpen) {
+    local.ClrScr();
     return;
   }
-  FlushOutput(s);
-  Write(s, std::string_view(":\x08 \x08", 4));
-  s.CurrentAttr = 0x03;
-  s.RemoteAttr = 0x03;
-  s.Screen.TextAttr = 0x03;
-  s.Screen.ClrScr();
-  if (Kind(s) == TerminalKind::Ansi) {
-    SendRemoteString(s, s, kAnsiClearScreen);
+  FlushOutput(out);
+  Write(out, std::string_view(":\x08 \x08", 4));
+  edges.CurrentAttr = 0x03;
+  screen.RemoteAttr = 0x03;
+  local.TextAttr = 0x03;
+  local.ClrScr();
+  if (Kind(mode) == TerminalKind::Ansi) {
+    SendRemoteString(mode, link, kAnsiClearScreen);
   } else {
     // Plain callers get it too: a terminal that knows no AVATAR still clears on ^L.
-    s.InsertMode = 0;
-    SendRemoteString(s, s, kAvatarClearScreen);
+    screen.InsertMode = 0;
+    SendRemoteString(mode, link, kAvatarClearScreen);
   }
-  s.Events->ScreenCleared();
+  edges.Events->ScreenCleared();
 }
 
-void RepeatChar(TermState& s, std::uint8_t ch, std::uint8_t count) {
-  if (s.AvatarOn && count > 2) {
+void RepeatChar(const CallMode& mode, OutputSlice& out, std::uint8_t ch, std::uint8_t count) {
+  if (mode.AvatarOn && count > 2) {
     const char code[3] = {'\x19', static_cast<char>(ch), static_cast<char>(count)};
-    Write(s, std::string_view(code, 3));
+    Write(out, std::string_view(code, 3));
     return;
   }
-  if (count > 0) Write(s, std::string(count, static_cast<char>(ch)));
+  if (count > 0) Write(out, std::string(count, static_cast<char>(ch)));
 }
 
 }  // namespace quiv

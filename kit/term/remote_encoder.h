@@ -4,28 +4,31 @@
 
 #include <cstdint>
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/comm/link_slice.h"
 #include "kit/term/term_slices.h"
 
 namespace quiv {
 // Sends the caller the code from RemoteAttr to CurrentAttr, if they differ.
-void SendAttribute(TermState& s);
+void SendAttribute(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, DoorEdges& edges);
 // Sets the foreground colour 0-15 (16 and more: that colour minus 16, blinking).
-void SetTextColour(TermState& s, std::uint8_t colour);
+void SetTextColour(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, DoorEdges& edges, std::uint8_t colour);
 // Sets the whole attribute (foreground, background, blink) at once.
-void SetTextAttr(TermState& s, std::uint8_t attr);
+void SetTextAttr(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, DoorEdges& edges, std::uint8_t attr);
 // Sets the background colour 0-7.
-void SetTextBackground(TermState& s, std::uint8_t colour);
+void SetTextBackground(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, DoorEdges& edges, std::uint8_t colour);
 // Clears the bright bit of the foreground.
-void SetLowVideo(TermState& s);
+void SetLowVideo(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, DoorEdges& edges);
 // Sets the bright bit of the foreground.
-void SetHighVideo(TermState& s);
+void SetHighVideo(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, DoorEdges& edges);
 // Moves both cursors to (column, row), 1-based; a plain caller's with line ends, spaces and
 // backspaces (it cannot go up or left of its line start).
-void MoveCursor(TermState& s, std::uint8_t column, std::uint8_t row);
+void MoveCursor(const CallMode& mode, const CallRecords& records, LinkSlice& link, ScreenSlice& screen,
+                OutputSlice& out, DoorEdges& edges, std::uint8_t column, std::uint8_t row);
 // Clears from the cursor to the end of its line in the current colour.
-void ClearEol(TermState& s);
+void ClearEol(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, OutputSlice& out, DoorEdges& edges);
 // Clears both screens and homes the cursor; the colour becomes cyan (03h).
-void ClearScreen(TermState& s);
+void ClearScreen(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, OutputSlice& out, DoorEdges& edges);
 // Writes ch count times, as one AVATAR repeat code when the caller has AVATAR.
-void RepeatChar(TermState& s, std::uint8_t ch, std::uint8_t count);
+void RepeatChar(const CallMode& mode, OutputSlice& out, std::uint8_t ch, std::uint8_t count);
 }  // namespace quiv

@@ -8,10 +8,11 @@
 #include "kit/term/ansi_interpreter.h"
 #include "kit/term/avatar_interpreter.h"
 #include "kit/term/local_mirror.h"
-#include "kit/term/output_stages.h"
 #include "kit/term/text_channel.h"
 
 namespace quiv {
+
+class OutputRoad;
 
 struct ScreenSlice {
   // Held, as CurrentAttr: the local screen may still owe them output.
@@ -33,9 +34,9 @@ struct OutputSlice {
   TextChannel SavedInput;
   TextChannel LocalConsole;
   bool OutputInstalled = false;  // set by InstallDoorOutput, cleared by the restore
-  // The output's stages above this layer (kit/term/output_stages.h); the kit's own from the
-  // start (DoorState sets it), never null.
-  OutputStages* Stages = nullptr;
+  // The road the door's channels write to and read lines from (kit/term/output_road.h):
+  // built by the door's assembly, which sets it before any channel is used.
+  OutputRoad* Road = nullptr;
   std::string ShellEnterText;
   std::string ShellLeaveText;
 };

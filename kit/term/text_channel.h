@@ -11,11 +11,11 @@
 
 namespace quiv {
 
-struct TermState;
+class OutputRoad;
 
 struct TextChannel {
   enum class Mode : std::uint8_t { Closed, Input, Output };
-  using Proc = int (*)(TermState&, TextChannel&);  // 0 = success
+  using Proc = int (*)(OutputRoad&, TextChannel&);  // 0 = success
   static constexpr std::size_t kBufferSize = 128;
 
   std::uint16_t Handle = 0xFFFF;  // no file stands behind it

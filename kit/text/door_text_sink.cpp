@@ -10,15 +10,15 @@
 
 namespace quiv {
 
-void EncoderSink::SendAttribute() { quiv::SendAttribute(s_); }
-void EncoderSink::SetTextColour(std::uint8_t colour) { quiv::SetTextColour(s_, colour); }
-void EncoderSink::SetTextBackground(std::uint8_t colour) { quiv::SetTextBackground(s_, colour); }
-void EncoderSink::SetHighVideo() { quiv::SetHighVideo(s_); }
-void EncoderSink::SetLowVideo() { quiv::SetLowVideo(s_); }
-void EncoderSink::MoveCursor(std::uint8_t column, std::uint8_t row) { quiv::MoveCursor(s_, column, row); }
-void EncoderSink::ClearEol() { quiv::ClearEol(s_); }
-void EncoderSink::ClearScreen() { quiv::ClearScreen(s_); }
-void EncoderSink::RepeatChar(std::uint8_t ch, std::uint8_t count) { quiv::RepeatChar(s_, ch, count); }
+void EncoderSink::SendAttribute() { quiv::SendAttribute(s_, s_, s_, s_); }
+void EncoderSink::SetTextColour(std::uint8_t colour) { quiv::SetTextColour(s_, s_, s_, s_, colour); }
+void EncoderSink::SetTextBackground(std::uint8_t colour) { quiv::SetTextBackground(s_, s_, s_, s_, colour); }
+void EncoderSink::SetHighVideo() { quiv::SetHighVideo(s_, s_, s_, s_); }
+void EncoderSink::SetLowVideo() { quiv::SetLowVideo(s_, s_, s_, s_); }
+void EncoderSink::MoveCursor(std::uint8_t column, std::uint8_t row) { quiv::MoveCursor(s_, s_, s_, s_, s_, s_, column, row); }
+void EncoderSink::ClearEol() { quiv::ClearEol(s_, s_, s_, s_, s_); }
+void EncoderSink::ClearScreen() { quiv::ClearScreen(s_, s_, s_, s_, s_); }
+void EncoderSink::RepeatChar(std::uint8_t ch, std::uint8_t count) { quiv::RepeatChar(s_, s_, ch, count); }
 int EncoderSink::CursorColumn() { return quiv::CursorColumn(s_); }
 int EncoderSink::CursorRow() { return quiv::CursorRow(s_); }
 

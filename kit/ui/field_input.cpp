@@ -55,7 +55,7 @@ class FieldPainter {
     } else if (column < column_ && (plain || column_ - column <= kShortStep)) {
       Raw(std::string(column_ - column, '\b'));
     } else {
-      MoveCursor(s_, static_cast<std::uint8_t>(x0_ + static_cast<int>(column)), static_cast<std::uint8_t>(y0_));
+      MoveCursor(s_, s_, s_, s_, s_, s_, static_cast<std::uint8_t>(x0_ + static_cast<int>(column)), static_cast<std::uint8_t>(y0_));
     }
     column_ = column;
   }
@@ -77,7 +77,7 @@ std::optional<std::string> EditField(TextState& s, FieldSpec spec) {
   if (s.Screen.WhereX() > 1 && static_cast<std::size_t>(s.Screen.WhereX()) + width > 80) WriteLn(s);
   const std::uint8_t before = s.CurrentAttr;
   s.CurrentAttr = spec.Attr;
-  SendAttribute(s);
+  SendAttribute(s, s, s, s);
   s.Screen.TextAttr = s.CurrentAttr;
   FieldEditor editor(std::move(spec));
   FieldPainter painter(s, width);
@@ -89,7 +89,7 @@ std::optional<std::string> EditField(TextState& s, FieldSpec spec) {
   // The cursor goes after the text, out of the field's colour.
   painter.Apply({{FieldEdit::Kind::Move, editor.Text().size(), {}}});
   s.CurrentAttr = before;
-  SendAttribute(s);
+  SendAttribute(s, s, s, s);
   s.Screen.TextAttr = s.CurrentAttr;
   if (editor.Status() == FieldEditor::State::Cancelled) return std::nullopt;
   return editor.Text();

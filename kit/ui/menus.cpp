@@ -68,7 +68,7 @@ int PopupMenu(TextState& s, const std::vector<MenuItem>& items, std::string_view
   for (;;) {
     PaintBlock(s, MenuBlock(place, items, title, options.Look, cursor.Selected(), cursor.First()));
     // The terminal's cursor rests on the highlighted item, where a reader's eye is.
-    MoveCursor(s, static_cast<std::uint8_t>(place.Left + 2),
+    MoveCursor(s, s, s, s, s, s, static_cast<std::uint8_t>(place.Left + 2),
                static_cast<std::uint8_t>(place.Top + 1 + cursor.Selected() - cursor.First()));
     const PcKey key = GetEditKey(s);
     const MenuStep step = cursor.Key(key.Char, key.Scan);
@@ -79,10 +79,10 @@ int PopupMenu(TextState& s, const std::vector<MenuItem>& items, std::string_view
     if (step == MenuStep::Cancelled) break;
   }
   PaintBlock(s, under);
-  MoveCursor(s, static_cast<std::uint8_t>(cursorX), static_cast<std::uint8_t>(cursorY));
+  MoveCursor(s, s, s, s, s, s, static_cast<std::uint8_t>(cursorX), static_cast<std::uint8_t>(cursorY));
   s.CurrentAttr = attr;
   s.Screen.TextAttr = attr;
-  SendAttribute(s);
+  SendAttribute(s, s, s, s);
   return result;
 }
 

@@ -13,7 +13,7 @@ namespace {
 void SetColour(TextState& s, std::uint8_t attr) {
   s.CurrentAttr = attr;
   s.Screen.TextAttr = attr;
-  SendAttribute(s);
+  SendAttribute(s, s, s, s);
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ void PaintBlock(TextState& s, const CellBlock& block) {
   s.BacktickCodesOn = false;
   s.TextMacrosOn = false;
   for (const PaintRun& run : PlanPaint(s.Screen, block, kind, lastColumn, lastRow, s.RemoteAttr)) {
-    MoveCursor(s, static_cast<std::uint8_t>(run.Column), static_cast<std::uint8_t>(run.Row));
+    MoveCursor(s, s, s, s, s, s, static_cast<std::uint8_t>(run.Column), static_cast<std::uint8_t>(run.Row));
     std::size_t from = 0;
     while (from < run.Chars.size()) {
       std::size_t to = from;
@@ -77,7 +77,7 @@ void ScreenWindow::Close() {
   if (!open_) return;
   open_ = false;
   PaintBlock(s_, under_);
-  MoveCursor(s_, static_cast<std::uint8_t>(cursorX_), static_cast<std::uint8_t>(cursorY_));
+  MoveCursor(s_, s_, s_, s_, s_, s_, static_cast<std::uint8_t>(cursorX_), static_cast<std::uint8_t>(cursorY_));
   SetColour(s_, attr_);
 }
 

@@ -54,11 +54,11 @@ void Probe(quiv::DoorState& s) {
     quiv::Write(s, "Numbers ", 42, ' ', -7);
     quiv::WriteLn(s);
     quiv::WriteLn(s, std::string(200, '='));
-    quiv::SetTextColour(s, 14);
-    quiv::SetTextBackground(s, 1);
+    quiv::SetTextColour(s, s, s, s, 14);
+    quiv::SetTextBackground(s, s, s, s, 1);
     quiv::WriteLn(s, "Yellow \xC4\xC5\xC4 \xB0\xDB");
-    quiv::SetTextColour(s, 7);
-    quiv::SetTextBackground(s, 0);
+    quiv::SetTextColour(s, s, s, s, 7);
+    quiv::SetTextBackground(s, s, s, s, 0);
     quiv::WriteLn(s, "Press Enter");
     quiv::ReadLn(s);
   } else if (gMode == "readline") {

@@ -117,11 +117,11 @@ struct Rig {
 
   // The door's own screen before the chat: a title and a menu line in their colours.
   void DrawDoorScreen() {
-    SetTextColour(s, 14);
-    SetTextBackground(s, 1);
+    SetTextColour(s, s, s, s, 14);
+    SetTextBackground(s, s, s, s, 1);
     WriteLn(s, "  The Door  ");
-    SetTextBackground(s, 0);
-    SetTextColour(s, 7);
+    SetTextBackground(s, s, s, s, 0);
+    SetTextColour(s, s, s, s, 7);
     WriteLn(s);
     Write(s, "Your choice: ");
   }

@@ -36,7 +36,7 @@ class DoorOutputTest : public ::testing::Test {
     return r;
   }
   // Records every piece the standard output channel hands on.
-  static int Record(TermState&, TextChannel& c) {
+  static int Record(OutputRoad&, TextChannel& c) {
     if (c.BufPos > 0) Pieces().emplace_back(c.Buffer.data(), c.BufPos);
     c.BufPos = 0;
     return 0;

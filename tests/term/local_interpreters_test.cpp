@@ -62,10 +62,10 @@ TEST(LocalInterpreters, CodeSplitAcrossWriteStatements) {
 
 TEST(LocalInterpreters, AnsiLocalCharKeepsItsStateInDoorState) {
   DoorState s;
-  for (char ch : std::string("\x1B[5;1")) AnsiLocalChar(s, static_cast<std::uint8_t>(ch));
+  for (char ch : std::string("\x1B[5;1")) AnsiLocalChar(s, s, static_cast<std::uint8_t>(ch));
   s.Screen.Sync();
   EXPECT_TRUE(s.Ansi.AnsiEscActive);
-  for (char ch : std::string("0H*")) AnsiLocalChar(s, static_cast<std::uint8_t>(ch));
+  for (char ch : std::string("0H*")) AnsiLocalChar(s, s, static_cast<std::uint8_t>(ch));
   EXPECT_EQ(s.Screen.CharAt(10, 5), '*');
   s.Screen.Sync();
   EXPECT_FALSE(s.Ansi.AnsiEscActive);
@@ -74,9 +74,9 @@ TEST(LocalInterpreters, AnsiLocalCharKeepsItsStateInDoorState) {
 TEST(LocalInterpreters, AnsiLocalTextIsAnsiLocalCharForEachByte) {
   const std::string in = "ab\x1B[1;33;44mcd\x1B[3;70Hefghijklmnopq\r\n\x1B[256mX\x07\x08Y";
   DoorState one, run;
-  for (char ch : in) AnsiLocalChar(one, static_cast<std::uint8_t>(ch));
-  AnsiLocalText(run, in.substr(0, 9));
-  AnsiLocalText(run, in.substr(9));
+  for (char ch : in) AnsiLocalChar(one, one, static_cast<std::uint8_t>(ch));
+  AnsiLocalText(run, run, in.substr(0, 9));
+  AnsiLocalText(run, run, in.substr(9));
   for (int row = 1; row <= 4; ++row) EXPECT_EQ(run.Screen.Row(row), one.Screen.Row(row));
   EXPECT_EQ(run.Screen.AttrAt(75, 3), one.Screen.AttrAt(75, 3));
   EXPECT_EQ(run.CurrentAttr, one.CurrentAttr);

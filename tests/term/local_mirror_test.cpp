@@ -67,7 +67,7 @@ struct Screen {
     if (watched) s.Console = &shown;
     s.Screen.Window(1, 1, 80, 23);
   }
-  void Show(std::string_view text) { ShowLocal(s, testing::Bytes(text)); }
+  void Show(std::string_view text) { ShowLocal(s, s, testing::Bytes(text)); }
 };
 
 // What the kit does between writes, by number: moves, colours, modes, windows, direct cell

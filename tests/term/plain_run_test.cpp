@@ -39,10 +39,10 @@ void Prepare(DoorState& s, std::string& sent, platform::Console& console, const 
 void CharacterRoad(DoorState& s, std::string_view piece) {
   for (char ch : piece) {
     std::string out;
-    for (char a : AvatarCollect(s, static_cast<std::uint8_t>(ch))) out += FilterChar(s, static_cast<std::uint8_t>(a));
+    for (char a : AvatarCollect(s, s, s, s, s, s, static_cast<std::uint8_t>(ch))) out += FilterChar(s, static_cast<std::uint8_t>(a));
     if (out.empty()) continue;
     SendRemoteString(s, s, out);
-    AnsiLocalText(s, out);
+    AnsiLocalText(s, s, out);
   }
 }
 

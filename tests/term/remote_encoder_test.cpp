@@ -44,13 +44,13 @@ TEST(RemoteEncoder, ColourSettersFollowTheCallerOnlyWhenOpenWithCodes) {
     SCOPED_TRACE(row.Name);
     Call c(row.K);
     c.s.DoorOpen = row.Open;
-    SetTextColour(c.s, 28);  // 16 and more: blink on, foreground 12
+    SetTextColour(c.s, c.s, c.s, c.s, 28);  // 16 and more: blink on, foreground 12
     EXPECT_EQ(c.s.CurrentAttr, 0x8C);
-    SetTextBackground(c.s, 9);
+    SetTextBackground(c.s, c.s, c.s, c.s, 9);
     EXPECT_EQ(c.s.CurrentAttr, 0x9C);
-    SetLowVideo(c.s);
+    SetLowVideo(c.s, c.s, c.s, c.s);
     EXPECT_EQ(c.s.CurrentAttr, 0x94);
-    SetHighVideo(c.s);
+    SetHighVideo(c.s, c.s, c.s, c.s);
     EXPECT_EQ(c.s.CurrentAttr, 0x9C);
     EXPECT_EQ(c.s.RemoteAttr, row.WantRemote);
     EXPECT_EQ(c.sent, row.WantSent);
@@ -60,11 +60,11 @@ TEST(RemoteEncoder, ColourSettersFollowTheCallerOnlyWhenOpenWithCodes) {
 TEST(RemoteEncoder, SendAttributeEndsAvatarInsertModeOnlyWhenSending) {
   Call c(Kind::Avatar);
   c.s.InsertMode = 1;
-  SendAttribute(c.s);  // equal attributes: nothing at all
+  SendAttribute(c.s, c.s, c.s, c.s);  // equal attributes: nothing at all
   EXPECT_EQ(c.s.InsertMode, 1);
   EXPECT_EQ(c.sent, "");
   c.s.CurrentAttr = 0x87;
-  SendAttribute(c.s);
+  SendAttribute(c.s, c.s, c.s, c.s);
   EXPECT_EQ(c.s.InsertMode, 0);
   EXPECT_EQ(c.s.RemoteAttr, 0x87);
   EXPECT_EQ(c.sent, "\x16\x02");
@@ -102,7 +102,7 @@ TEST(RemoteEncoder, MoveCursor) {
     c.s.DoorOpen = row.Open;
     c.s.Screen.GotoXY(row.FromX, row.FromY);
     c.s.InsertMode = 1;
-    MoveCursor(c.s, static_cast<std::uint8_t>(row.Column), static_cast<std::uint8_t>(row.Row));
+    MoveCursor(c.s, c.s, c.s, c.s, c.s, c.s, static_cast<std::uint8_t>(row.Column), static_cast<std::uint8_t>(row.Row));
     EXPECT_EQ(c.s.Screen.WhereX(), row.WantX);
     EXPECT_EQ(c.s.Screen.WhereY(), row.WantY);
     EXPECT_EQ(c.sent, row.WantSent);
@@ -113,7 +113,7 @@ TEST(RemoteEncoder, MoveCursor) {
 TEST(RemoteEncoder, PlainMoveBelowASmallerWindowEndsAtItsBottom) {
   Call c(Kind::Plain, 10);
   c.s.Screen.Window(1, 1, 80, 23);
-  MoveCursor(c.s, 1, 25);
+  MoveCursor(c.s, c.s, c.s, c.s, c.s, c.s, 1, 25);
   EXPECT_EQ(c.s.Screen.WhereY(), 23);
 }
 
@@ -136,7 +136,7 @@ TEST(RemoteEncoder, ClearEol) {
     c.s.Screen.GotoXY(10, 1);
     c.s.CurrentAttr = 0x1E;
     c.s.InsertMode = 1;
-    ClearEol(c.s);
+    ClearEol(c.s, c.s, c.s, c.s, c.s);
     EXPECT_EQ(c.s.Screen.Row(1), std::string(9, '#') + std::string(71, ' '));
     EXPECT_EQ(c.s.Screen.AttrAt(10, 1), 0x1E);
     EXPECT_EQ(c.s.Screen.AttrAt(80, 1), 0x1E);
@@ -164,7 +164,7 @@ TEST(RemoteEncoder, ClearScreen) {
     c.s.CurrentAttr = c.s.RemoteAttr = 0x1E;
     c.s.InsertMode = 1;
     c.s.Screen.Write("some text");
-    ClearScreen(c.s);
+    ClearScreen(c.s, c.s, c.s, c.s, c.s);
     EXPECT_EQ(c.sent, row.WantSent);
     EXPECT_EQ(c.s.CurrentAttr, 0x03);
     EXPECT_EQ(c.s.RemoteAttr, 0x03);
@@ -178,7 +178,7 @@ TEST(RemoteEncoder, ClearScreen) {
   DoorState closed;
   closed.CurrentAttr = 0x1E;
   closed.Screen.Write("x");
-  ClearScreen(closed);  // before door open: only the local screen, in the current colour
+  ClearScreen(closed, closed, closed, closed, closed);  // before door open: only the local screen, in the current colour
   EXPECT_EQ(closed.Screen.AttrAt(1, 1), 0x1E);
   EXPECT_EQ(closed.Screen.Row(1), std::string(80, ' '));
   EXPECT_EQ(closed.CurrentAttr, 0x1E);
@@ -199,7 +199,7 @@ TEST(RemoteEncoder, RepeatCharThroughTheOutputChannel) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     Call c(row.K);
-    RepeatChar(c.s, '=', row.Count);
+    RepeatChar(c.s, c.s, '=', row.Count);
     EXPECT_EQ(c.sent, row.WantSent);
     const int n = row.Count;
     EXPECT_EQ(c.s.Screen.Row(1).substr(0, std::min(n, 80)), std::string(std::min(n, 80), '='));

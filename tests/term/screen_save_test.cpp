@@ -76,7 +76,7 @@ TEST(ScreenSave, FullScreenComesBackWithCursorColourAndStatusBar) {
   s.CurrentAttr = 0x4F;
   s.RemoteAttr = 0x1E;
   const CellScreen before = s.Screen;
-  SavedRegion block = SaveRegion(s, 1, 1, 80, 25);
+  SavedRegion block = SaveRegion(s, s, s, 1, 1, 80, 25);
   ASSERT_TRUE(block);
   ASSERT_EQ(block->Bytes.size(), 4008u);
   EXPECT_EQ(std::vector<std::uint8_t>(block->Bytes.begin(), block->Bytes.begin() + 8),
@@ -84,7 +84,7 @@ TEST(ScreenSave, FullScreenComesBackWithCursorColourAndStatusBar) {
   s.Screen.ClrScr();
   s.CurrentAttr = s.RemoteAttr = 0x03;
   SetStatusPage(s, 10);
-  RestoreRegion(s, std::move(block));
+  RestoreRegion(s, s, std::move(block));
   EXPECT_EQ(testing::FirstDifference(s.Screen, before, 1, 23), "");
   // The status bar is drawn again, on the page of the save.
   EXPECT_NE(testing::FirstDifference(s.Screen, before, 24, 25), "");
@@ -101,10 +101,10 @@ TEST(ScreenSave, SmallRectangleRestoresOnlyItsCells) {
   SetStatusPage(s, 3);
   Paint(s.Screen);
   const CellScreen painted = s.Screen;
-  SavedRegion block = SaveRegion(s, 20, 3, 10, 5);
+  SavedRegion block = SaveRegion(s, s, s, 20, 3, 10, 5);
   s.Screen.ClrScr();
   const CellScreen cleared = s.Screen;
-  RestoreRegion(s, std::move(block));
+  RestoreRegion(s, s, std::move(block));
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
       const bool inside = col >= 20 && col < 30 && row >= 3 && row < 8;

@@ -38,7 +38,7 @@ struct Call {
   // Some coloured text over the rows a menu will cover.
   void Background() {
     for (int row = 1; row <= 12; ++row) {
-      SetTextColour(s, static_cast<std::uint8_t>(row % 15 + 1));
+      SetTextColour(s, s, s, s, static_cast<std::uint8_t>(row % 15 + 1));
       WriteLn(s, "line ", row, ": the quick brown fox jumps over the lazy dog, row after row");
     }
   }
@@ -49,12 +49,12 @@ const std::vector<MenuItem> kItems{{"Play"}, {"Hall of fame"}, {"Quit"}};
 TEST(ScreenWindow, DrawsOnBothScreensAndPutsBackWhatItCovered) {
   Call c(true);
   c.Background();
-  MoveCursor(c.s, 7, 14);
-  SetTextColour(c.s, 11);
+  MoveCursor(c.s, c.s, c.s, c.s, c.s, c.s, 7, 14);
+  SetTextColour(c.s, c.s, c.s, c.s, 11);
   const std::string before = testing::Screen(c.s.Screen);
   {
     ScreenWindow w(c.s, 10, 3, 20, 5, BoxLook{BoxLines::Double, 0x1F, 0x1E, 0x17}, "Scores");
-    MoveCursor(c.s, static_cast<std::uint8_t>(w.InsideLeft() + 1), static_cast<std::uint8_t>(w.InsideTop()));
+    MoveCursor(c.s, c.s, c.s, c.s, c.s, c.s, static_cast<std::uint8_t>(w.InsideLeft() + 1), static_cast<std::uint8_t>(w.InsideTop()));
     Write(c.s, "1. Ann  900");
     EXPECT_EQ(c.s.Screen.Row(3).substr(9, 20), "\xC9\xCD\xCD\xCD\xCD\xCD Scores \xCD\xCD\xCD\xCD\xCD\xBB");
     EXPECT_EQ(c.s.Screen.Row(4).substr(9, 20), "\xBA 1. Ann  900      \xBA");
@@ -123,7 +123,7 @@ TEST(PopupMenu, ArrowsAndHotLettersChooseAndTheScreenComesBack) {
     SCOPED_TRACE(k.Name);
     Call c(true);
     c.Background();
-    MoveCursor(c.s, 1, 15);
+    MoveCursor(c.s, c.s, c.s, c.s, c.s, c.s, 1, 15);
     const std::string before = testing::Screen(c.s.Screen);
     const std::uint8_t attr = c.s.CurrentAttr;
     c.s.RemoteKeys = k.Keys;
