@@ -133,11 +133,20 @@ void Door::Repeat(char ch, int count) {
 void Door::ClearScreen() { quiv::ClearScreen(s_->State, s_->State, s_->State, s_->State, s_->State); }
 void Door::ClearToEndOfLine() { ClearEol(s_->State, s_->State, s_->State, s_->State, s_->State); }
 
-void Door::SetColour(Colour fore) { SetTextColour(s_->State, s_->State, s_->State, s_->State, static_cast<std::uint8_t>(fore)); }
-void Door::SetBackground(Colour back) { SetTextBackground(s_->State, s_->State, s_->State, s_->State, static_cast<std::uint8_t>(back)); }
+void Door::SetColour(Colour fore) {
+  DoorState& s = s_->State;
+  SetTextColour(s, s, s, s, static_cast<std::uint8_t>(fore));
+}
+void Door::SetBackground(Colour back) {
+  DoorState& s = s_->State;
+  SetTextBackground(s, s, s, s, static_cast<std::uint8_t>(back));
+}
 void Door::SetAttr(Attr attr) { SetTextAttr(s_->State, s_->State, s_->State, s_->State, attr.Byte()); }
 Attr Door::CurrentAttr() const { return Attr::FromByte(s_->State.CurrentAttr); }
-void Door::MoveCursor(int column, int row) { quiv::MoveCursor(s_->State, s_->State, s_->State, s_->State, s_->State, s_->State, ByteOf(column), ByteOf(row)); }
+void Door::MoveCursor(int column, int row) {
+  DoorState& s = s_->State;
+  quiv::MoveCursor(s, s, s, s, s, s, ByteOf(column), ByteOf(row));
+}
 int Door::CursorColumn() const { return quiv::CursorColumn(s_->State); }
 int Door::CursorRow() const { return quiv::CursorRow(s_->State); }
 
