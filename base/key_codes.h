@@ -26,8 +26,9 @@ enum ScanCode : std::uint8_t {
   kScanCtrlPgUp = 0x84,
 };
 
-// F1 to F10: n from 1.
+// F1 to F10, and with Alt: n from 1.
 constexpr std::uint8_t FunctionKeyScan(int n) { return static_cast<std::uint8_t>(kScanF1 + n - 1); }
+constexpr std::uint8_t AltFunctionKeyScan(int n) { return static_cast<std::uint8_t>(0x68 + n - 1); }
 
 // Alt and a letter (either case): the scan code of the letter's key; 0 for no letter.
 constexpr std::uint8_t AltLetterScan(char letter) {

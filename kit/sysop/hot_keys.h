@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "base/key_codes.h"
 #include "kit/sysop/status_slice.h"
 
 namespace quiv {
@@ -56,27 +57,27 @@ struct SysopHotKey {
   std::uint8_t Function = 0;  // FunctionKey: its n
 };
 inline constexpr std::array kSysopHotKeys{
-    SysopHotKey{0x10, SysopAction::Quit},           // Alt-Q
-    SysopHotKey{0x18, SysopAction::PagingOptions},  // Alt-O
-    SysopHotKey{0x1F, SysopAction::Security},       // Alt-S
-    SysopHotKey{0x22, SysopAction::LineNoise},      // Alt-G
-    SysopHotKey{0x23, SysopAction::HangUp},         // Alt-H
-    SysopHotKey{0x24, SysopAction::Shell},          // Alt-J
-    SysopHotKey{0x26, SysopAction::LockOut},        // Alt-L
-    SysopHotKey{0x2E, SysopAction::Chat},           // Alt-C
-    SysopHotKey{0x31, SysopAction::SysopNext},      // Alt-N
-    SysopHotKey{0x48, SysopAction::MoreTime},       // cursor up
-    SysopHotKey{0x50, SysopAction::LessTime},       // cursor down
-    SysopHotKey{0x68, SysopAction::FunctionKey, 1},  // Alt-F1 .. Alt-F10
-    SysopHotKey{0x69, SysopAction::FunctionKey, 2},
-    SysopHotKey{0x6A, SysopAction::FunctionKey, 3},
-    SysopHotKey{0x6B, SysopAction::FunctionKey, 4},
-    SysopHotKey{0x6C, SysopAction::FunctionKey, 5},
-    SysopHotKey{0x6D, SysopAction::FunctionKey, 6},
-    SysopHotKey{0x6E, SysopAction::FunctionKey, 7},
-    SysopHotKey{0x6F, SysopAction::FunctionKey, 8},
-    SysopHotKey{0x70, SysopAction::FunctionKey, 9},
-    SysopHotKey{0x71, SysopAction::FunctionKey, 10},
+    SysopHotKey{AltLetterScan('Q'), SysopAction::Quit},
+    SysopHotKey{AltLetterScan('O'), SysopAction::PagingOptions},
+    SysopHotKey{AltLetterScan('S'), SysopAction::Security},
+    SysopHotKey{AltLetterScan('G'), SysopAction::LineNoise},
+    SysopHotKey{AltLetterScan('H'), SysopAction::HangUp},
+    SysopHotKey{AltLetterScan('J'), SysopAction::Shell},
+    SysopHotKey{AltLetterScan('L'), SysopAction::LockOut},
+    SysopHotKey{AltLetterScan('C'), SysopAction::Chat},
+    SysopHotKey{AltLetterScan('N'), SysopAction::SysopNext},
+    SysopHotKey{kScanUp, SysopAction::MoreTime},
+    SysopHotKey{kScanDown, SysopAction::LessTime},
+    SysopHotKey{AltFunctionKeyScan(1), SysopAction::FunctionKey, 1},
+    SysopHotKey{AltFunctionKeyScan(2), SysopAction::FunctionKey, 2},
+    SysopHotKey{AltFunctionKeyScan(3), SysopAction::FunctionKey, 3},
+    SysopHotKey{AltFunctionKeyScan(4), SysopAction::FunctionKey, 4},
+    SysopHotKey{AltFunctionKeyScan(5), SysopAction::FunctionKey, 5},
+    SysopHotKey{AltFunctionKeyScan(6), SysopAction::FunctionKey, 6},
+    SysopHotKey{AltFunctionKeyScan(7), SysopAction::FunctionKey, 7},
+    SysopHotKey{AltFunctionKeyScan(8), SysopAction::FunctionKey, 8},
+    SysopHotKey{AltFunctionKeyScan(9), SysopAction::FunctionKey, 9},
+    SysopHotKey{AltFunctionKeyScan(10), SysopAction::FunctionKey, 10},
 };
 static_assert(std::ranges::is_sorted(kSysopHotKeys, {}, &SysopHotKey::Scan));
 static_assert(std::ranges::all_of(kSysopHotKeys, [](const SysopHotKey& k) { return k.Scan < kKeyHookCount; }));
