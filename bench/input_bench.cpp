@@ -48,21 +48,22 @@ struct RemoteCall {
 void BM_WatchdogPassGivenTicks(benchmark::State& state) {
   RemoteCall call;
   std::uint32_t now = 1000;
-  for (auto _ : state) Watchdog(call.s, now += (now & 1));  // about half a tick per pass
+  DoorState& s = call.s;
+  for (auto _ : state) Watchdog(s, s, s, s, s, s, now += (now & 1));  // about half a tick per pass
 }
 BENCHMARK(BM_WatchdogPassGivenTicks);
 
 void BM_WatchdogPassPlatformClock(benchmark::State& state) {
   RemoteCall call;
   call.s.ClockFrozen = true;  // a long run must not count the caller's minutes away
-  for (auto _ : state) Watchdog(call.s);
+  for (auto _ : state) Watchdog(call.s, call.s, call.s, call.s, call.s, call.s);
 }
 BENCHMARK(BM_WatchdogPassPlatformClock);
 
 void BM_KeyAvailableNothingWaiting(benchmark::State& state) {
   RemoteCall call;
   call.s.ClockFrozen = true;
-  for (auto _ : state) benchmark::DoNotOptimize(KeyAvailable(call.s));
+  for (auto _ : state) benchmark::DoNotOptimize(KeyAvailable(call.s, call.s, call.s, call.s, call.s, call.s));
 }
 BENCHMARK(BM_KeyAvailableNothingWaiting);
 

@@ -23,8 +23,8 @@ struct AbortKeyStage {
   DoorState& s;
   bool AbortKeysSet() const { return !s.AbortKeys.empty(); }
   bool DisplayAborted() const { return !s.AbortKeys.empty() && s.AbortKeys[0] == '\0'; }
-  bool KeyAvailable() { return quiv::KeyAvailable(s); }
-  void CheckAbortKey() { quiv::CheckAbortKey(s); }
+  bool KeyAvailable() { return quiv::KeyAvailable(s, s, s, s, s, s); }
+  void CheckAbortKey() { quiv::CheckAbortKey(s, s, s, s, s, s); }
 };
 
 }  // namespace
@@ -37,9 +37,9 @@ void DoorRoad::Piece(std::string_view piece) {
   RunPiece(Parts, filter, keys, piece);
 }
 
-void DoorRoad::Poll() { KeyAvailable(s_); }
+void DoorRoad::Poll() { KeyAvailable(s_, s_, s_, s_, s_, s_); }
 
-std::uint8_t DoorRoad::LineKey() { return GetEditKey(s_).Char; }
+std::uint8_t DoorRoad::LineKey() { return GetEditKey(s_, s_, s_, s_, s_, s_).Char; }
 
 FilterSwitches DoorRoad::SwitchFilter(FilterSwitches on) {
   return {std::exchange(s_.BacktickCodesOn, on.BacktickCodes), std::exchange(s_.TextMacrosOn, on.TextMacros)};

@@ -13,9 +13,9 @@ std::unique_ptr<DisplaySource> KitDisplayHost::Open(const std::string& dosPath) 
   return OpenDosDisplaySource(dosPath);
 }
 void KitDisplayHost::Write(std::string_view text) { quiv::Write(door_, text); }
-bool KitDisplayHost::KeyAvailable() { return quiv::KeyAvailable(door_); }
-std::uint8_t KitDisplayHost::GetKey() { return quiv::GetKey(door_); }
-void KitDisplayHost::FlushKeys() { quiv::FlushKeys(door_); }
+bool KitDisplayHost::KeyAvailable() { return quiv::KeyAvailable(door_, door_, door_, door_, door_, door_); }
+std::uint8_t KitDisplayHost::GetKey() { return quiv::GetKey(door_, door_, door_, door_, door_, door_); }
+void KitDisplayHost::FlushKeys() { quiv::FlushKeys(door_, door_, door_, door_, door_, door_); }
 std::uint16_t KitDisplayHost::FossilStatus() { return FossilOutputStatus(door_); }
 void KitDisplayHost::WaitOutputDrained() { quiv::WaitOutputDrained(door_); }
 void KitDisplayHost::PurgeRemoteOutput() { quiv::PurgeRemoteOutput(door_, door_); }

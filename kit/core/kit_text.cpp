@@ -10,9 +10,9 @@
 
 namespace quiv {
 
-void KitTextActions::WaitForEnter() { WaitForKeyIn(door_, "\r"); }
+void KitTextActions::WaitForEnter() { WaitForKeyIn(door_, door_, door_, door_, door_, door_, "\r"); }
 void KitTextActions::RingBell() { SendRemoteChar(door_, door_, 0x07); }
-void KitTextActions::PauseOneSecond() { Pause(door_, 1000); }
+void KitTextActions::PauseOneSecond() { Pause(door_, door_, door_, door_, door_, door_, 1000); }
 void KitTextActions::HangUp() { SetDtr(door_, false); }
 void KitTextActions::ShowFile(std::string_view name, std::string_view abortKeys, std::uint8_t paging) {
   DisplayFile(door_, door_, door_, door_, door_, door_.CurrentAttr, name, abortKeys, paging);

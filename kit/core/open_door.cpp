@@ -59,6 +59,10 @@ std::string ShellText(const LanguageSlice& language, std::uint16_t prompt) {
   return "\r\n" + GetPrompt(language, prompt) + "\r\n";
 }
 
+// The default hooks, run on this door's output, link and language.
+void TimeWarningOn(DoorState& s, std::uint16_t minutesLeft) { DefaultTimeWarning(s, s, s, minutesLeft); }
+bool InactivityOn(DoorState& s, std::uint16_t minutesIdle) { return DefaultInactivity(s, s, s, minutesIdle); }
+
 }  // namespace
 
 void OpenDoor(DoorState& s) {
@@ -97,10 +101,10 @@ void OpenDoor(DoorState& s) {
   RefuseUnanswerableCall(s, s, s, s, s, s);
   OpenDoorPort(s);
   InstallDoorOutput(s);
-  Watchdog(s);
+  Watchdog(s, s, s, s, s, s);
   RedrawStatusPage(s, s, s, s, s, StatusPage(s));
-  s.TimeWarningHook = TimeWarningProc::To<DefaultTimeWarning>(s);
-  s.InactivityHook = InactivityProc::To<DefaultInactivity>(s);
+  s.TimeWarningHook = TimeWarningProc::To<TimeWarningOn>(s);
+  s.InactivityHook = InactivityProc::To<InactivityOn>(s);
   SetActivity(s, s, s, s, "Using a door created with QUIV v3.00");
   s.AnsiOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute) & 0x08) != 0;
   s.AvatarOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute2) & 0x02) != 0;

@@ -95,21 +95,21 @@ void TimeHeldEsc(KeySlice& keys, const DoorEdges& edges) {
 
 // At most one byte, or the rest of a sequence that is already here. A sequence still short
 // of bytes stays in the decoder, so a caller can never hold the poll up.
-void TakeRemoteKey(InputState& s) {
-  if (s.LocalMode) return;
+void TakeRemoteKey(KeySlice& keys, const DoorEdges& edges, const CallMode& mode, LinkSlice& link) {
+  if (mode.LocalMode) return;
   // Asked even with a full buffer: this is what services the link, so a hang-up is seen
   // while the caller's keys wait unread.
-  const bool ready = RemoteCharReady(s, s);
-  if (s.RemoteKeys.size() >= kKeyBufferLimit) return;
+  const bool ready = RemoteCharReady(mode, link);
+  if (keys.RemoteKeys.size() >= kKeyBufferLimit) return;
   if (!ready) {
-    if (HoldsEsc(s)) TimeHeldEsc(s, s);
+    if (HoldsEsc(keys)) TimeHeldEsc(keys, edges);
     return;
   }
-  FeedRemote(s, s, ReceiveRemoteChar(s, s));
-  KeyDecoder& d = s.RemoteDecoder;
+  FeedRemote(keys, edges, ReceiveRemoteChar(mode, link));
+  KeyDecoder& d = keys.RemoteDecoder;
   while (d.Pending()) {
-    if (RemoteCharReady(s, s)) {
-      FeedRemote(s, s, ReceiveRemoteChar(s, s));
+    if (RemoteCharReady(mode, link)) {
+      FeedRemote(keys, edges, ReceiveRemoteChar(mode, link));
     } else if (d.Current() == KeyDecoder::State::Zero) {
       d.NothingReady();  // the scan code is polled for without delay, then the 0 dropped
     } else {
@@ -127,10 +127,10 @@ bool IdleLimitReached(WatchSlice& watch, const KeySlice& keys) {
          keys.InactivityHook(static_cast<std::uint16_t>(watch.InactivityTicks / TicksPerMinute));
 }
 
-void CheckInactivity(InputState& s) {
-  if (!IdleLimitReached(s, s)) return;
-  s.Events->LogLine("Keyboard inactivity timeout. User disconnected.");
-  SetDtr(s, false);
+void CheckInactivity(WatchSlice& watch, const KeySlice& keys, DoorEdges& edges, LinkSlice& link) {
+  if (!IdleLimitReached(watch, keys)) return;
+  edges.Events->LogLine("Keyboard inactivity timeout. User disconnected.");
+  SetDtr(link, false);
   EndProgram(0);
 }
 
@@ -196,54 +196,59 @@ std::uint8_t TakeKey(KeySlice& keys) {
 
 }  // namespace
 
-bool KeyAvailable(InputState& s) {
-  if (!Serviced(s, s)) return PlainKeyWaiting(s, s);
+bool KeyAvailable(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+                  LinkSlice& link) {
+  if (!Serviced(mode, edges)) return PlainKeyWaiting(keys, edges);
   // One clock reading for the whole turn: the watchdog's, which the link's gathering uses too.
-  const std::uint32_t now = ReadBiosTicks(s);
-  Watchdog(s, now);
-  if (!s.LocalMode) LinkTurn(s);
-  TakeLocalKey(s, s);
-  TakeRemoteKey(s);
+  const std::uint32_t now = ReadBiosTicks(edges);
+  Watchdog(keys, watch, edges, mode, records, link, now);
+  if (!mode.LocalMode) LinkTurn(link);
+  TakeLocalKey(keys, edges);
+  TakeRemoteKey(keys, edges, mode, link);
   // A hang-up that servicing the link has just found ends the call in this same poll.
-  if (!s.LocalMode && !CarrierSeen(s)) Watchdog(s, now);
-  const bool available = !s.LocalKeys.empty() || !s.RemoteKeys.empty();
+  if (!mode.LocalMode && !CarrierSeen(link)) Watchdog(keys, watch, edges, mode, records, link, now);
+  const bool available = !keys.LocalKeys.empty() || !keys.RemoteKeys.empty();
   if (available) {
-    s.InactivityTicks = 0;
-    s.InactivityMark = 0;
+    watch.InactivityTicks = 0;
+    watch.InactivityMark = 0;
   }
-  CheckInactivity(s);
+  CheckInactivity(watch, keys, edges, link);
   return available;
 }
 
-std::uint8_t GetKey(InputState& s) {
-  if (!Serviced(s, s)) return ReadPlainKey(s, s);
-  while (!KeyAvailable(s)) IdleSlice(s, s);
-  return TakeKey(s);
+std::uint8_t GetKey(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+                    LinkSlice& link) {
+  if (!Serviced(mode, edges)) return ReadPlainKey(keys, edges);
+  while (!KeyAvailable(keys, watch, edges, mode, records, link)) IdleSlice(keys, edges);
+  return TakeKey(keys);
 }
 
-PcKey GetEditKey(InputState& s) {
-  const std::uint8_t key = GetKey(s);
+PcKey GetEditKey(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+                 LinkSlice& link) {
+  const std::uint8_t key = GetKey(keys, watch, edges, mode, records, link);
   if (key != 0) return {key, 0};
-  const bool local = s.LastKeyLocal;
-  const std::uint8_t scan = GetKey(s);
+  const bool local = keys.LastKeyLocal;
+  const std::uint8_t scan = GetKey(keys, watch, edges, mode, records, link);
   if (scan == kScanDel && !local) return {kBackspace, 0};
   return {0, scan};
 }
 
-void FlushKeys(InputState& s) {
+void FlushKeys(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+               LinkSlice& link) {
   for (;;) {
-    while (KeyAvailable(s)) GetKey(s);
+    while (KeyAvailable(keys, watch, edges, mode, records, link)) GetKey(keys, watch, edges, mode, records, link);
     // A caller's ESC still being timed would become a key just after the flush; its 100 ms
     // are waited out so that it goes with the rest.
-    if (!Serviced(s, s) || !HoldsEsc(s)) return;
-    IdleSlice(s, s);
+    if (!Serviced(mode, edges) || !HoldsEsc(keys)) return;
+    IdleSlice(keys, edges);
   }
 }
 
-std::uint8_t WaitForKeyIn(InputState& s, std::string_view set) {
+std::uint8_t WaitForKeyIn(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode,
+                          CallRecords& records, LinkSlice& link, std::string_view set) {
   for (;;) {
-    const std::uint8_t key = GetKey(s);
-    if (key == 0) GetKey(s);  // the scan code is discarded
+    const std::uint8_t key = GetKey(keys, watch, edges, mode, records, link);
+    if (key == 0) GetKey(keys, watch, edges, mode, records, link);  // the scan code is discarded
     if (set.find(static_cast<char>(key)) != std::string_view::npos) return key;
   }
 }
@@ -253,41 +258,43 @@ std::uint32_t PauseTicks(std::uint16_t milliseconds) {
   return (static_cast<std::uint32_t>(milliseconds) + 27) / kMsPerTick;
 }
 
-void Pause(InputState& s, std::uint16_t milliseconds) {
-  if (!Serviced(s, s)) {
-    PlainDelay(s, milliseconds);
+void Pause(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+           LinkSlice& link, std::uint16_t milliseconds) {
+  if (!Serviced(mode, edges)) {
+    PlainDelay(edges, milliseconds);
     return;
   }
   const std::uint32_t ticks = PauseTicks(milliseconds);
-  std::uint32_t last = ReadBiosTicks(s);
+  std::uint32_t last = ReadBiosTicks(edges);
   std::uint32_t passed = 0;
   while (passed < ticks) {
-    KeyAvailable(s);
-    IdleSlice(s, s);
-    passed += TicksSince(last, ReadBiosTicks(s));
+    KeyAvailable(keys, watch, edges, mode, records, link);
+    IdleSlice(keys, edges);
+    passed += TicksSince(last, ReadBiosTicks(edges));
   }
 }
 
-bool DefaultInactivity(InputState& s, std::uint16_t minutesIdle) {
+bool DefaultInactivity(OutputSlice& out, LinkSlice& link, const LanguageSlice& language, std::uint16_t minutesIdle) {
   if (minutesIdle == 3) {
-    WriteLn(s, GetPrompt(s, 67) + "\a");
+    WriteLn(out, GetPrompt(language, 67) + "\a");
   } else if (minutesIdle == 4) {
-    WriteLn(s, GetPrompt(s, 66) + "\a");
-    WaitOutputDrained(s);
+    WriteLn(out, GetPrompt(language, 66) + "\a");
+    WaitOutputDrained(link);
     return true;
   }
   return false;
 }
 
-void CheckAbortKey(InputState& s) {
-  const std::uint8_t key = GetKey(s);
+void CheckAbortKey(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+                   LinkSlice& link) {
+  const std::uint8_t key = GetKey(keys, watch, edges, mode, records, link);
   if (key == 0) {
-    GetKey(s);  // an extended key is dropped whole
+    GetKey(keys, watch, edges, mode, records, link);  // an extended key is dropped whole
     return;
   }
-  if (s.AbortKeys.find(static_cast<char>(key)) == std::string::npos) return;
-  s.AbortKeys.insert(s.AbortKeys.begin(), '\0');
-  std::string& side = s.LastKeyLocal ? s.LocalKeys : s.RemoteKeys;
+  if (keys.AbortKeys.find(static_cast<char>(key)) == std::string::npos) return;
+  keys.AbortKeys.insert(keys.AbortKeys.begin(), '\0');
+  std::string& side = keys.LastKeyLocal ? keys.LocalKeys : keys.RemoteKeys;
   side.insert(side.begin(), static_cast<char>(key));
 }
 

@@ -37,65 +37,70 @@ void CountTicks(WatchSlice& watch, std::uint32_t now) {
 
 void CountTicks(WatchSlice& watch, const DoorEdges& edges) { CountTicks(watch, ReadBiosTicks(edges)); }
 
-void Watchdog(InputState& s, std::uint32_t now) {
+void Watchdog(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+              LinkSlice& link, std::uint32_t now) {
   // The exit handler's own output polls input; the call is ending already, and the record
   // it writes back must not change under it.
-  if (s.ExitHandlerRan) return;
-  CountTicks(s, now);
+  if (edges.ExitHandlerRan) return;
+  CountTicks(watch, now);
   // The link is serviced by every input poll; what it last saw is enough here and costs no
   // system call, so this pass can run after every piece of output. A hang-up signal (the
   // line or the sysop's terminal gone) counts as carrier loss in either mode. In a local
   // call the sysop is the caller: a terminal that hung up without a signal (one named by
   // QUIV_CONSOLE is not the controlling terminal) ends the call the same way.
-  const bool callerGone = s.LocalMode ? s.Console && s.Console->HungUp() : !CarrierSeen(s);
+  const bool callerGone = mode.LocalMode ? edges.Console && edges.Console->HungUp() : !CarrierSeen(link);
   if (platform::HangupSignalled() || callerGone) {
-    s.Events->LogLine("Carrier lost.");
+    edges.Events->LogLine("Carrier lost.");
     EndProgram(0);
   }
   // SIGTERM or SIGINT: an orderly end, through the exit handler like any other.
   if (platform::TerminateRequested()) EndProgram(0);
   // Once a minute has used the time up, passes nested in its hook count no further minutes:
   // the call is ending, and the record written back must not lose more than that minute.
-  while (!s.TimeUp && s.MinuteTicks >= TicksPerMinute) {
+  while (!watch.TimeUp && watch.MinuteTicks >= TicksPerMinute) {
     // The minute comes off before the hook runs: the hook's output polls input, and the
     // nested pass must see only what is still due.
-    s.MinuteTicks = static_cast<std::uint16_t>(s.MinuteTicks - TicksPerMinute);
-    SetWordField(s, exitinfo::TimeLimit, Word(s, exitinfo::TimeLimit) - 1);
-    SetWordField(s, exitinfo::Elapsed, Word(s, exitinfo::Elapsed) + 1);
-    const std::uint16_t left = Word(s, exitinfo::TimeLimit);
-    s.TimeUp = left == 0 || left > kTimeLimitWrapped;
+    watch.MinuteTicks = static_cast<std::uint16_t>(watch.MinuteTicks - TicksPerMinute);
+    SetWordField(records, exitinfo::TimeLimit, Word(records, exitinfo::TimeLimit) - 1);
+    SetWordField(records, exitinfo::Elapsed, Word(records, exitinfo::Elapsed) + 1);
+    const std::uint16_t left = Word(records, exitinfo::TimeLimit);
+    watch.TimeUp = left == 0 || left > kTimeLimitWrapped;
     // A cleared hook only skips the warning; the call still ends when the time is up.
-    if (s.TimeWarningHook) s.TimeWarningHook(left);
+    if (keys.TimeWarningHook) keys.TimeWarningHook(left);
     // A page number from the BBS above 245 must not wrap round to a page that is drawn.
-    s.Events->StatusPageChanged(StatusPage(s));
+    edges.Events->StatusPageChanged(StatusPage(records));
     // Read again: a hook may have given time back.
-    const std::uint16_t nowLeft = Word(s, exitinfo::TimeLimit);
-    s.TimeUp = nowLeft == 0 || nowLeft > kTimeLimitWrapped;
-    if (s.TimeUp) EndProgram(0);
+    const std::uint16_t nowLeft = Word(records, exitinfo::TimeLimit);
+    watch.TimeUp = nowLeft == 0 || nowLeft > kTimeLimitWrapped;
+    if (watch.TimeUp) EndProgram(0);
   }
-  s.Events->LiveFieldsChanged(now);
+  edges.Events->LiveFieldsChanged(now);
 }
 
-void Watchdog(InputState& s) { Watchdog(s, ReadBiosTicks(s)); }
+void Watchdog(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+              LinkSlice& link) {
+  Watchdog(keys, watch, edges, mode, records, link, ReadBiosTicks(edges));
+}
 
-void AdjustTimeLeft(InputState& s, std::int16_t minutes) {
+void AdjustTimeLeft(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode,
+                    CallRecords& records, LinkSlice& link, std::int16_t minutes) {
   int n = minutes;
   while (n != 0) {
     const int step = n < 0 ? -1 : 1;
-    SetWordField(s, exitinfo::Elapsed, Word(s, exitinfo::Elapsed) - step);
-    SetWordField(s, exitinfo::TimeLimit, Word(s, exitinfo::TimeLimit) + step);
+    SetWordField(records, exitinfo::Elapsed, Word(records, exitinfo::Elapsed) - step);
+    SetWordField(records, exitinfo::TimeLimit, Word(records, exitinfo::TimeLimit) + step);
     n -= step;
-    Watchdog(s);
+    Watchdog(keys, watch, edges, mode, records, link);
   }
 }
 
-void DefaultTimeWarning(InputState& s, std::uint16_t minutesLeft) {
+void DefaultTimeWarning(OutputSlice& out, LinkSlice& link, const LanguageSlice& language, std::uint16_t minutesLeft) {
   if (minutesLeft >= 1 && minutesLeft <= 3) {
-    WriteLn(s, GetPrompt(s, 65) + " " + IntToStr(minutesLeft) + " " + GetPrompt(s, 40) + "!\a");
+    WriteLn(out, GetPrompt(language, 65) + " " + IntToStr(minutesLeft) + " " + GetPrompt(language, 40) + "!\a");
   } else if (minutesLeft == 0) {
-    WriteLn(s, GetPrompt(s, 64));
+    WriteLn(out, GetPrompt(language, 64));
     // The notice must leave the modem before the call is ended.
-    WaitOutputDrained(s);
+    WaitOutputDrained(link);
   }
 }
 

@@ -21,13 +21,17 @@ std::uint32_t ReadBiosTicks(const DoorEdges& edges);
 // frozen, to the minute's.
 void CountTicks(WatchSlice& watch, std::uint32_t now);
 void CountTicks(WatchSlice& watch, const DoorEdges& edges);
-// One pass; may end the program (carrier lost, time used up).
-void Watchdog(InputState& s, std::uint32_t now);
-void Watchdog(InputState& s);
+// One pass; may end the program (carrier lost, time used up). The keys give the time
+// warning hook; the records hold the time left.
+void Watchdog(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+              LinkSlice& link, std::uint32_t now);
+void Watchdog(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+              LinkSlice& link);
 // Changes TimeLimit by minutes, one at a time, with a watchdog pass after each.
-void AdjustTimeLeft(InputState& s, std::int16_t minutes);
+void AdjustTimeLeft(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode,
+                    CallRecords& records, LinkSlice& link, std::int16_t minutes);
 // The default TimeWarningHook (door open binds it): a warning at 3, 2 and 1 minutes, the
 // end notice at 0, drained.
-void DefaultTimeWarning(InputState& s, std::uint16_t minutesLeft);
+void DefaultTimeWarning(OutputSlice& out, LinkSlice& link, const LanguageSlice& language, std::uint16_t minutesLeft);
 
 }  // namespace quiv

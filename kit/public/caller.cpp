@@ -51,7 +51,8 @@ int Caller::Security() const { return GetWord(Img(s_), ei::Security); }
 void Caller::SetSecurity(int level) { SetWord(Img(s_), ei::Security, Word16(level)); }
 int Caller::MinutesLeft() const { return GetWord(Img(s_), ei::TimeLimit); }
 void Caller::AddMinutes(int minutes) {
-  AdjustTimeLeft(s_->State, static_cast<std::int16_t>(std::clamp(minutes, -32768, 32767)));
+  DoorState& s = s_->State;
+  AdjustTimeLeft(s, s, s, s, s, s, static_cast<std::int16_t>(std::clamp(minutes, -32768, 32767)));
 }
 int Caller::MinutesUsed() const { return GetInteger(Img(s_), ei::Elapsed); }
 

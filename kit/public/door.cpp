@@ -151,13 +151,20 @@ int Door::CursorColumn() const { return quiv::CursorColumn(s_->State); }
 int Door::CursorRow() const { return quiv::CursorRow(s_->State); }
 
 Key Door::GetKey() {
+  DoorState& s = s_->State;
   Key key;
-  key.Char = quiv::GetKey(s_->State);
-  if (key.Char == 0) key.Scan = quiv::GetKey(s_->State);
+  key.Char = quiv::GetKey(s, s, s, s, s, s);
+  if (key.Char == 0) key.Scan = quiv::GetKey(s, s, s, s, s, s);
   return key;
 }
-bool Door::KeyWaiting() { return KeyAvailable(s_->State); }
-void Door::FlushKeys() { quiv::FlushKeys(s_->State); }
+bool Door::KeyWaiting() {
+  DoorState& s = s_->State;
+  return KeyAvailable(s, s, s, s, s, s);
+}
+void Door::FlushKeys() {
+  DoorState& s = s_->State;
+  quiv::FlushKeys(s, s, s, s, s, s);
+}
 char Door::GetAnswer(std::string_view keys, char onEnter) { return quiv::GetAnswer(s_->State, keys, onEnter); }
 
 std::optional<std::string> Door::EditField(const FieldOptions& field) {
@@ -178,7 +185,8 @@ bool Door::AskYesNo(std::string_view question, bool yesOnEnter) {
   return quiv::AskYesNo(s_->State, question, yesOnEnter);
 }
 void Door::Pause(int milliseconds) {
-  quiv::Pause(s_->State, static_cast<std::uint16_t>(std::clamp(milliseconds, 0, 65535)));
+  DoorState& s = s_->State;
+  quiv::Pause(s, s, s, s, s, s, static_cast<std::uint16_t>(std::clamp(milliseconds, 0, 65535)));
 }
 void Door::WaitForEnter(std::string_view prompt) {
   Write(prompt);

@@ -197,7 +197,8 @@ SharedFile Door::OpenShared(std::string_view path, ShareMode mode, int timeoutMs
       WriteLiteral(s_->State, std::string(notice) + "\r\n");
       told = true;
     }
-    quiv::Pause(s_->State, kTick);  // the call is looked after meanwhile
+    DoorState& s = s_->State;
+    quiv::Pause(s, s, s, s, s, s, kTick);  // the call is looked after meanwhile
     waited += kTick;
   }
 }

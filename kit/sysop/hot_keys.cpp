@@ -78,7 +78,7 @@ void LockOutKey(SysopState& s) {
   WaitOutputDrained(s);
   // In steps a 16-bit signed count can carry, so a limit above 32767 also ends at 0.
   while (std::uint16_t left = GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit))
-    AdjustTimeLeft(s, static_cast<std::int16_t>(-std::min<int>(left, 32767)));
+    AdjustTimeLeft(s, s, s, s, s, s, static_cast<std::int16_t>(-std::min<int>(left, 32767)));
   SetDtr(s, false);
   EndProgram(0);
 }
@@ -135,14 +135,14 @@ void SysopNextKey(DoorEdges& edges, const CallPaths& paths, const CallMode& mode
 }
 
 void MoreTimeKey(SysopState& s) {
-  AdjustTimeLeft(s, 1);
+  AdjustTimeLeft(s, s, s, s, s, s, 1);
   ShowStatusPage(s, s, s, s, s, 1);
 }
 
 void LessTimeKey(SysopState& s) {
   s.MinuteTicks = TicksPerMinute;  // the next pass counts a whole minute, as real time would
   ShowStatusPage(s, s, s, s, s, 1);
-  Watchdog(s);
+  Watchdog(s, s, s, s, s, s);
 }
 
 std::string MakeLineNoise(std::minstd_rand& random) {

@@ -41,7 +41,7 @@ void ShowNodeMessages(SysopState& s) {
   // Lines longer than a string holds are shown whole: nothing of a message is dropped.
   for (const std::string& line : DosTextLines(text)) {
     for (char c : line) {
-      if (c == kWaitForEnter) WaitForKeyIn(s, "\r");
+      if (c == kWaitForEnter) WaitForKeyIn(s, s, s, s, s, s, "\r");
       else Write(s, c);
     }
     WriteLn(s);

@@ -142,11 +142,11 @@ struct SideKey {
   std::uint8_t Key;
 };
 std::optional<SideKey> NextChatKey(SysopState& s) {
-  while (!KeyAvailable(s)) {
+  while (!KeyAvailable(s, s, s, s, s, s)) {
     if (NoSysop(s, s)) return std::nullopt;  // a monitor gone, say: nobody is left to end it
     ReleaseTimeSlice(s);
   }
-  const PcKey k = GetEditKey(s);
+  const PcKey k = GetEditKey(s, s, s, s, s, s);
   const bool local = s.LastKeyLocal;
   if (local && (k.Char == kEsc || (k.Char == 0 && k.Scan == kAltC))) return std::nullopt;
   return SideKey{local ? ChatSide::Sysop : ChatSide::Caller, k.Char};
@@ -259,8 +259,8 @@ bool PageSysop(SysopState& s) {
       Write(s, '.');
       const std::uint32_t start = ReadBiosTicks(s);
       while (!answered && !givenUp) {
-        if (KeyAvailable(s)) {
-          const PcKey k = GetEditKey(s);
+        if (KeyAvailable(s, s, s, s, s, s)) {
+          const PcKey k = GetEditKey(s, s, s, s, s, s);
           if (s.LastKeyLocal && k.Char == 0 && k.Scan == kAltC) answered = true;
           else if (k.Char == kEsc) givenUp = true;  // Esc from either side ends the page
           continue;

@@ -83,7 +83,7 @@ std::optional<std::string> EditField(TextState& s, FieldSpec spec) {
   FieldPainter painter(s, width);
   painter.Apply(editor.Draw());
   while (editor.Status() == FieldEditor::State::Editing) {
-    const PcKey key = GetEditKey(s);
+    const PcKey key = GetEditKey(s, s, s, s, s, s);
     painter.Apply(editor.Feed({key.Char, key.Scan}));
   }
   // The cursor goes after the text, out of the field's colour.
@@ -97,7 +97,7 @@ std::optional<std::string> EditField(TextState& s, FieldSpec spec) {
 
 char GetAnswer(TextState& s, std::string_view keys, char onEnter) {
   for (;;) {
-    const PcKey key = GetEditKey(s);
+    const PcKey key = GetEditKey(s, s, s, s, s, s);
     if (key.Char == 0) continue;
     const char typed = static_cast<char>(key.Char);
     if (typed == kEnter && onEnter != 0 && keys.find(onEnter) != std::string_view::npos) return onEnter;

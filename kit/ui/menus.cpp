@@ -36,7 +36,7 @@ int LineMenu(TextState& s, const std::vector<MenuItem>& items, std::string_view 
   Write(s, "> ");
   MenuCursor cursor(HotKeys(items), static_cast<int>(items.size()), selected);
   for (;;) {
-    const PcKey key = GetEditKey(s);
+    const PcKey key = GetEditKey(s, s, s, s, s, s);
     if (key.Char == 0) continue;  // arrows move nothing the caller can see
     const MenuStep step = cursor.Key(key.Char, key.Scan);
     if (step == MenuStep::Cancelled) {
@@ -70,7 +70,7 @@ int PopupMenu(TextState& s, const std::vector<MenuItem>& items, std::string_view
     // The terminal's cursor rests on the highlighted item, where a reader's eye is.
     MoveCursor(s, s, s, s, s, s, static_cast<std::uint8_t>(place.Left + 2),
                static_cast<std::uint8_t>(place.Top + 1 + cursor.Selected() - cursor.First()));
-    const PcKey key = GetEditKey(s);
+    const PcKey key = GetEditKey(s, s, s, s, s, s);
     const MenuStep step = cursor.Key(key.Char, key.Scan);
     if (step == MenuStep::Chosen) {
       result = cursor.Selected();
@@ -96,7 +96,7 @@ std::uint8_t HotKeyMenu(TextState& s, std::string_view name, std::string_view ke
   if (set.empty()) return 0;
   std::uint8_t key = DisplayMenuFile(s, s, s, s, s, s.CurrentAttr, name, set);
   if (key == kDisplayNotFound) return 0;
-  if (key == kDisplayShown || key == kDisplayStopped) key = WaitForKeyIn(s, set);
+  if (key == kDisplayShown || key == kDisplayStopped) key = WaitForKeyIn(s, s, s, s, s, s, set);
   return static_cast<std::uint8_t>(Cp437Upper(static_cast<char>(key)));
 }
 

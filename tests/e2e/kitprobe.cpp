@@ -71,10 +71,10 @@ void Probe(quiv::DoorState& s) {
     quiv::WriteLn(s, "not reached");
   } else if (gMode == "wait") {
     quiv::WriteLn(s, "waiting for a signal");
-    for (;;) quiv::GetKey(s);
+    for (;;) quiv::GetKey(s, s, s, s, s, s);
   } else if (gMode == "abort") {
     quiv::WriteLn(s, "about to abort");
-    quiv::GetKey(s);
+    quiv::GetKey(s, s, s, s, s, s);
     std::abort();
   }
   quiv::WriteLn(s, "probe done");

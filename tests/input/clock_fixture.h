@@ -44,8 +44,10 @@ class ClockTest : public ::testing::Test {
     return false;
   }
   // The default hooks bound to this state, as door open binds them.
-  InactivityProc DefaultInactivityHook() { return InactivityProc::To<DefaultInactivity>(s); }
-  TimeWarningProc DefaultTimeWarningHook() { return TimeWarningProc::To<DefaultTimeWarning>(s); }
+  InactivityProc DefaultInactivityHook() { return InactivityProc::To<&ClockTest::InactivityOn>(*this); }
+  TimeWarningProc DefaultTimeWarningHook() { return TimeWarningProc::To<&ClockTest::TimeWarningOn>(*this); }
+  bool InactivityOn(std::uint16_t minutesIdle) { return DefaultInactivity(s, s, s, minutesIdle); }
+  void TimeWarningOn(std::uint16_t minutesLeft) { DefaultTimeWarning(s, s, s, minutesLeft); }
   std::string ScreenText() const {
     std::string all;
     for (int row = 1; row <= 25; ++row) all += s.Screen.Row(row) + "\n";

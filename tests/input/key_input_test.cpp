@@ -28,7 +28,7 @@ class KeyInputTest : public testing::ClockTest {
   }
   std::string Take(int n) {
     std::string out;
-    for (int i = 0; i < n; ++i) out.push_back(static_cast<char>(GetKey(s)));
+    for (int i = 0; i < n; ++i) out.push_back(static_cast<char>(GetKey(s, s, s, s, s, s)));
     return out;
   }
 
@@ -75,9 +75,9 @@ TEST_F(KeyInputTest, RemoteZeroAtTheEndOfTheBufferSetsNoPending) {
 TEST_F(KeyInputTest, LocalKeysArriveOneAPollExtendedAsZeroAndScan) {
   Type("a");
   Type(PcKey{0, 0x48});
-  EXPECT_TRUE(KeyAvailable(s));
+  EXPECT_TRUE(KeyAvailable(s, s, s, s, s, s));
   EXPECT_EQ(s.LocalKeys, "a");
-  KeyAvailable(s);
+  KeyAvailable(s, s, s, s, s, s);
   EXPECT_EQ(s.LocalKeys, "a\0\x48"s);
   EXPECT_EQ(Take(3), "a\0\x48"s);
   EXPECT_TRUE(s.LastKeyLocal);
@@ -87,7 +87,7 @@ TEST_F(KeyInputTest, FunctionKeysSelectPagesAndReachNoOne) {
   for (std::uint8_t scan = 0x3B; scan <= 0x44; ++scan) {
     SCOPED_TRACE(scan);
     Type(PcKey{0, scan});
-    EXPECT_FALSE(KeyAvailable(s));
+    EXPECT_FALSE(KeyAvailable(s, s, s, s, s, s));
     EXPECT_EQ(s.LocalKeys, "");
   }
   EXPECT_TRUE(calls.empty());
@@ -97,7 +97,7 @@ TEST_F(KeyInputTest, HotKeyRunsItsHandlerWithHotKeysOffAndNoAbortKeys) {
   s.KeyHookTable[0x23] = BoundHandler();  // Alt-H
   s.AbortKeys = "sS";
   Type(PcKey{0, 0x23});
-  EXPECT_FALSE(KeyAvailable(s));
+  EXPECT_FALSE(KeyAvailable(s, s, s, s, s, s));
   EXPECT_EQ(calls, (std::vector<Call>{{false, ""}}));
   EXPECT_TRUE(s.HotKeysEnabled);
   EXPECT_EQ(s.AbortKeys, "sS");
@@ -108,10 +108,10 @@ TEST_F(KeyInputTest, HookedKeyInsideItsOwnHandlerIsBuffered) {
   s.KeyHookTable[0x23] = BoundHandler();
   reentry = [this] {
     s.Console->PushKey(PcKey{0, 0x23});
-    KeyAvailable(s);
+    KeyAvailable(s, s, s, s, s, s);
   };
   Type(PcKey{0, 0x23});
-  KeyAvailable(s);
+  KeyAvailable(s, s, s, s, s, s);
   EXPECT_EQ(calls.size(), 1u);
   EXPECT_EQ(s.LocalKeys, "\0\x23"s);
 }
@@ -120,43 +120,43 @@ TEST_F(KeyInputTest, F8AndF9RunAHandlerButAreNeverBuffered) {
   s.KeyHookTable[0x42] = BoundHandler();
   Type(PcKey{0, 0x42});
   Type(PcKey{0, 0x43});
-  KeyAvailable(s);
-  KeyAvailable(s);
+  KeyAvailable(s, s, s, s, s, s);
+  KeyAvailable(s, s, s, s, s, s);
   EXPECT_EQ(calls.size(), 1u);
   EXPECT_EQ(s.LocalKeys, "");
   // F1-F7 and F10 never reach the table, even with a handler there.
   s.KeyHookTable[0x3B] = BoundHandler();
   Type(PcKey{0, 0x3B});
-  KeyAvailable(s);
+  KeyAvailable(s, s, s, s, s, s);
   EXPECT_EQ(calls.size(), 1u);
 }
 
 TEST_F(KeyInputTest, UnhookedExtendedKeyIsBuffered) {
   Type(PcKey{0, 0x96});  // beyond every table entry that exists
   Type(PcKey{0, 0xFF});  // beyond the table
-  KeyAvailable(s);
-  KeyAvailable(s);
+  KeyAvailable(s, s, s, s, s, s);
+  KeyAvailable(s, s, s, s, s, s);
   EXPECT_EQ(s.LocalKeys, "\0\x96\0\xFF"s);
 }
 
 TEST_F(KeyInputTest, FullLocalBufferLeavesKeysInTheKeyboard) {
   s.LocalKeys = std::string(249, 'k');
   Type("ab");
-  KeyAvailable(s);
+  KeyAvailable(s, s, s, s, s, s);
   EXPECT_EQ(s.LocalKeys.size(), 250u);
-  KeyAvailable(s);
+  KeyAvailable(s, s, s, s, s, s);
   EXPECT_EQ(s.LocalKeys.size(), 250u);
   EXPECT_TRUE(console_->KeyWaiting());
-  GetKey(s);
-  KeyAvailable(s);
+  GetKey(s, s, s, s, s, s);
+  KeyAvailable(s, s, s, s, s, s);
   EXPECT_EQ(s.LocalKeys, std::string(248, 'k') + "ab");
   EXPECT_FALSE(console_->KeyWaiting());
   // An extended key at 249 takes the buffer to 251 and no further.
   s.LocalKeys = std::string(249, 'k');
   Type(PcKey{0, 0x50});
   Type("z");
-  KeyAvailable(s);
-  KeyAvailable(s);
+  KeyAvailable(s, s, s, s, s, s);
+  KeyAvailable(s, s, s, s, s, s);
   EXPECT_EQ(s.LocalKeys.size(), 251u);
 }
 
@@ -164,13 +164,13 @@ TEST_F(KeyInputTest, WaitForKeyInIgnoresOtherKeysAndExtendedOnes) {
   Type("xR");
   Type(PcKey{0, 0x0D});  // its scan code equals CR, but the scan code is discarded
   Type("r\r");
-  EXPECT_EQ(WaitForKeyIn(s, "\r"), '\r');
+  EXPECT_EQ(WaitForKeyIn(s, s, s, s, s, s, "\r"), '\r');
   EXPECT_TRUE(s.LocalKeys.empty());
   EXPECT_FALSE(console_->KeyWaiting());
 
   Type("aQ");
   Type(PcKey{0, 0x48});
-  EXPECT_EQ(WaitForKeyIn(s, "q\0"s), 0);  // only a set with 0 matches an extended key
+  EXPECT_EQ(WaitForKeyIn(s, s, s, s, s, s, "q\0"s), 0);  // only a set with 0 matches an extended key
   EXPECT_TRUE(s.LocalKeys.empty());
 }
 
@@ -178,7 +178,7 @@ TEST_F(KeyInputTest, GetKeyIdlesUntilAKeyComes) {
   onReading = [this] {
     if (readings == 5) Type("k");
   };
-  EXPECT_EQ(GetKey(s), 'k');
+  EXPECT_EQ(GetKey(s, s, s, s, s, s), 'k');
   EXPECT_GE(readings, 5);
 }
 
@@ -186,7 +186,7 @@ TEST_F(KeyInputTest, FlushKeysEmptiesBothBuffersAndTheKeyboard) {
   s.LocalKeys = "ab";
   s.RemoteKeys = "\0Hc"s;
   Type("de");
-  FlushKeys(s);
+  FlushKeys(s, s, s, s, s, s);
   EXPECT_EQ(s.LocalKeys, "");
   EXPECT_EQ(s.RemoteKeys, "");
   EXPECT_FALSE(console_->KeyWaiting());
@@ -194,14 +194,14 @@ TEST_F(KeyInputTest, FlushKeysEmptiesBothBuffersAndTheKeyboard) {
 
 TEST_F(KeyInputTest, BeforeDoorOpenThePlainKeyboard) {
   s.DoorOpen = false;
-  EXPECT_FALSE(KeyAvailable(s));
+  EXPECT_FALSE(KeyAvailable(s, s, s, s, s, s));
   Type(PcKey{0, 0x3B});  // F1 is just a key here
   Type("a");
-  EXPECT_TRUE(KeyAvailable(s));
+  EXPECT_TRUE(KeyAvailable(s, s, s, s, s, s));
   EXPECT_EQ(Take(1), "\0"s);
-  EXPECT_TRUE(KeyAvailable(s));
+  EXPECT_TRUE(KeyAvailable(s, s, s, s, s, s));
   EXPECT_EQ(Take(2), "\x3B" "a");
-  EXPECT_FALSE(KeyAvailable(s));
+  EXPECT_FALSE(KeyAvailable(s, s, s, s, s, s));
   EXPECT_EQ(s.LocalKeys, "");
   EXPECT_EQ(readings, 0);  // no watchdog before the door is open
 }
@@ -221,7 +221,7 @@ TEST(PauseTicks, NearestWholeTick) {
 class PauseTest : public KeyInputTest {};
 
 TEST_F(PauseTest, ShortPauseWaitsForNoTick) {
-  Pause(s, 27);
+  Pause(s, s, s, s, s, s, 27);
   EXPECT_EQ(readings, 1);
 }
 
@@ -240,7 +240,7 @@ TEST_F(PauseTest, EndsAfterTheAskedTicksAcrossMidnight) {
     ticks = row.Start;
     step = 1;
     readings = 0;
-    Pause(s, 1000);  // 18 ticks
+    Pause(s, s, s, s, s, s, 1000);  // 18 ticks
     // One reading is one tick here; a step back over midnight costs at most one of them.
     EXPECT_GE(readings, 18);
     EXPECT_LE(readings, 18 + 4);
@@ -250,13 +250,13 @@ TEST_F(PauseTest, EndsAfterTheAskedTicksAcrossMidnight) {
 TEST_F(PauseTest, KeysTypedDuringAPauseStayBuffered) {
   step = 1;
   Type("ab");
-  Pause(s, 200);
+  Pause(s, s, s, s, s, s, 200);
   EXPECT_EQ(s.LocalKeys, "ab");
 }
 
 TEST_F(PauseTest, BeforeDoorOpenAPlainDelay) {
   s.DoorOpen = false;
-  Pause(s, 1);
+  Pause(s, s, s, s, s, s, 1);
   EXPECT_EQ(readings, 0);
 }
 
@@ -265,12 +265,12 @@ class InactivityTest : public KeyInputTest {
   void SetUp() override {
     KeyInputTest::SetUp();
     s.InactivityHook = DefaultInactivityHook();
-    KeyAvailable(s);  // the first reading starts the count
+    KeyAvailable(s, s, s, s, s, s);  // the first reading starts the count
   }
   // Polls once after t more idle ticks.
   bool PollAfter(std::uint32_t t) {
     ticks += t;
-    return Ends([&] { KeyAvailable(s); });
+    return Ends([&] { KeyAvailable(s, s, s, s, s, s); });
   }
 };
 
@@ -309,7 +309,7 @@ TEST_F(InactivityTest, ClearedHookNeverEndsTheCall) {
 TEST_F(InactivityTest, DefaultHookSaysNothingForOtherMinutes) {
   for (std::uint16_t m : {0, 1, 2, 5, 60, 65535}) {
     SCOPED_TRACE(m);
-    EXPECT_FALSE(DefaultInactivity(s, m));
+    EXPECT_FALSE(DefaultInactivity(s, s, s, m));
   }
   EXPECT_EQ(s.Screen.WhereY(), 1);
   EXPECT_EQ(s.Screen.Bells(), 0u);

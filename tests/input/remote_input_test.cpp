@@ -42,7 +42,7 @@ class RemoteInputTest : public testing::ClockTest {
   }
   std::string Take(int n) {
     std::string out;
-    for (int i = 0; i < n; ++i) out.push_back(static_cast<char>(GetKey(s)));
+    for (int i = 0; i < n; ++i) out.push_back(static_cast<char>(GetKey(s, s, s, s, s, s)));
     return out;
   }
   std::string Log() const {
@@ -59,7 +59,7 @@ class RemoteInputTest : public testing::ClockTest {
 
 TEST_F(RemoteInputTest, CursorSequenceBecomesZeroAndScanCode) {
   link_->Send("\x1B[A");
-  EXPECT_TRUE(KeyAvailable(s));  // the whole sequence is here: one poll takes it
+  EXPECT_TRUE(KeyAvailable(s, s, s, s, s, s));  // the whole sequence is here: one poll takes it
   EXPECT_EQ(s.RemoteKeys, "\0\x48"s);
   EXPECT_EQ(Take(2), "\0\x48"s);
   EXPECT_FALSE(s.LastKeyLocal);
@@ -73,29 +73,29 @@ TEST_F(RemoteInputTest, EscThenOtherByteIsTwoKeys) {
 TEST_F(RemoteInputTest, LoneEscComesAfterHundredMs) {
   msStep = 7;  // each look at the clock finds 7 ms more
   link_->Send("\x1B");
-  EXPECT_FALSE(KeyAvailable(s));
+  EXPECT_FALSE(KeyAvailable(s, s, s, s, s, s));
   EXPECT_EQ(s.RemoteKeys, "");
   const std::int64_t at = ms;
-  EXPECT_EQ(GetKey(s), 0x1B);
+  EXPECT_EQ(GetKey(s, s, s, s, s, s), 0x1B);
   EXPECT_GE(ms - at, 100);
   EXPECT_LE(ms - at, 100 + 2 * 7);
   // A byte within the time makes a pair instead.
   link_->Send("\x1B");
-  KeyAvailable(s);
+  KeyAvailable(s, s, s, s, s, s);
   ms += 99;
   link_->Send("x");
-  EXPECT_EQ(GetKey(s), 0x1B);
-  EXPECT_EQ(GetKey(s), 'x');
+  EXPECT_EQ(GetKey(s, s, s, s, s, s), 0x1B);
+  EXPECT_EQ(GetKey(s, s, s, s, s, s), 'x');
 }
 
 TEST_F(RemoteInputTest, FlushKeysTakesAHeldEscWithTheRest) {
   msStep = 7;
   link_->Send("ab\x1B");
-  FlushKeys(s);
+  FlushKeys(s, s, s, s, s, s);
   EXPECT_EQ(s.RemoteKeys, "");
   EXPECT_FALSE(s.RemoteDecoder.Pending());
   link_->Send("c");
-  EXPECT_EQ(GetKey(s), 'c');
+  EXPECT_EQ(GetKey(s, s, s, s, s, s), 'c');
 }
 
 TEST_F(RemoteInputTest, SequenceArrivingByteByByteIsStillOneKey) {
@@ -106,7 +106,7 @@ TEST_F(RemoteInputTest, SequenceArrivingByteByByteIsStillOneKey) {
 TEST_F(RemoteInputTest, EscBracketWaitsForItsFinalByteWhileTheWatchdogRuns) {
   step = 50;
   link_->Send("\x1B[");
-  for (int i = 0; i < 100; ++i) EXPECT_FALSE(KeyAvailable(s));
+  for (int i = 0; i < 100; ++i) EXPECT_FALSE(KeyAvailable(s, s, s, s, s, s));
   EXPECT_GT(s.InactivityTicks, 0);
   link_->Send("C");
   EXPECT_EQ(Take(2), "\0\x4D"s);
@@ -115,7 +115,7 @@ TEST_F(RemoteInputTest, EscBracketWaitsForItsFinalByteWhileTheWatchdogRuns) {
 TEST_F(RemoteInputTest, ZeroWithoutScanCodeIsDroppedAfterItsPolls) {
   link_->Send("\0"s);
   const int before = link_->Services;
-  EXPECT_FALSE(KeyAvailable(s));
+  EXPECT_FALSE(KeyAvailable(s, s, s, s, s, s));
   EXPECT_EQ(s.RemoteKeys, "");
   EXPECT_EQ(link_->Services - before, 1 + 255);
   link_->Send("\0\x3B"s);
@@ -125,7 +125,7 @@ TEST_F(RemoteInputTest, ZeroWithoutScanCodeIsDroppedAfterItsPolls) {
 TEST_F(RemoteInputTest, ScanCodeFollowingWithinThePollsIsKept) {
   link_->Send("\0"s);
   link_->Drip("\x50", 200);
-  EXPECT_TRUE(KeyAvailable(s));
+  EXPECT_TRUE(KeyAvailable(s, s, s, s, s, s));
   EXPECT_EQ(s.RemoteKeys, "\0\x50"s);
 }
 
@@ -141,7 +141,7 @@ TEST_F(RemoteInputTest, RemoteInputNeverReachesHotKeysOrPages) {
 TEST_F(RemoteInputTest, LocalModeDoesNotReadTheModem) {
   s.LocalMode = true;
   link_->Send("abc");
-  EXPECT_FALSE(KeyAvailable(s));
+  EXPECT_FALSE(KeyAvailable(s, s, s, s, s, s));
   EXPECT_EQ(link_->In.size(), 3u);
 }
 
@@ -169,14 +169,14 @@ TEST_F(RemoteInputTest, FloodCannotStarveTheSysopOrOverfillTheBuffer) {
     link_->Send(flood);
     const int before = readings;
     for (int i = 0; i < 1000; ++i) {
-      KeyAvailable(s);
+      KeyAvailable(s, s, s, s, s, s);
       // Filled only below the limit, by at most one translation.
       ASSERT_LE(s.RemoteKeys.size(), kKeyBufferLimit - 1 + KeyDecoder::kLongestTranslation);
     }
     EXPECT_GE(readings - before, 1000);  // the watchdog ran on every poll
     console_->PushKey({'L', 0});
     std::string got;
-    while (got.find('L') == std::string::npos && got.size() < 300) got.push_back(static_cast<char>(GetKey(s)));
+    while (got.find('L') == std::string::npos && got.size() < 300) got.push_back(static_cast<char>(GetKey(s, s, s, s, s, s)));
     // The sysop's key is next, or next after the caller's pending scan code.
     EXPECT_LE(got.size(), 2u);
     EXPECT_EQ(got.back(), 'L');
@@ -184,42 +184,42 @@ TEST_F(RemoteInputTest, FloodCannotStarveTheSysopOrOverfillTheBuffer) {
 }
 
 TEST_F(RemoteInputTest, CarrierLossEndsTheCallWithItsLogLine) {
-  Watchdog(s);
+  Watchdog(s, s, s, s, s, s);
   link_->Carrier = false;
-  EXPECT_TRUE(Ends([&] { KeyAvailable(s); }));
+  EXPECT_TRUE(Ends([&] { KeyAvailable(s, s, s, s, s, s); }));
   EXPECT_NE(Log().find("Carrier lost."), std::string::npos) << Log();
 }
 
 TEST_F(RemoteInputTest, HangUpFoundByThePollEndsThatPoll) {
-  Watchdog(s);
+  Watchdog(s, s, s, s, s, s);
   link_->HangUpAtService = link_->Services + 1;
-  EXPECT_TRUE(Ends([&] { KeyAvailable(s); }));
+  EXPECT_TRUE(Ends([&] { KeyAvailable(s, s, s, s, s, s); }));
   EXPECT_NE(Log().find("Carrier lost."), std::string::npos) << Log();
 }
 
 TEST_F(RemoteInputTest, CarrierLossIsSeenWhileTheCallersKeysWaitUnread) {
   s.RemoteKeys = std::string(250, 'k');
   link_->Send("more");
-  KeyAvailable(s);
+  KeyAvailable(s, s, s, s, s, s);
   const int services = link_->Services;
-  KeyAvailable(s);
+  KeyAvailable(s, s, s, s, s, s);
   EXPECT_GT(link_->Services, services);  // the link is still serviced
   link_->Carrier = false;
-  EXPECT_TRUE(Ends([&] { KeyAvailable(s); }));
+  EXPECT_TRUE(Ends([&] { KeyAvailable(s, s, s, s, s, s); }));
 }
 
 TEST_F(RemoteInputTest, NoCarrierAtTheFirstPassEndsTheCall) {
   link_->Carrier = false;
-  EXPECT_TRUE(Ends([&] { Watchdog(s); }));
+  EXPECT_TRUE(Ends([&] { Watchdog(s, s, s, s, s, s); }));
 }
 
 TEST_F(RemoteInputTest, InactivityDisconnectLogsDropsDtrAndDrains) {
   s.InactivityHook = DefaultInactivityHook();
-  KeyAvailable(s);
+  KeyAvailable(s, s, s, s, s, s);
   bool ended = false;
   for (int i = 0; i < 4 && !ended; ++i) {
     ticks += 1093;
-    ended = Ends([&] { KeyAvailable(s); });
+    ended = Ends([&] { KeyAvailable(s, s, s, s, s, s); });
   }
   EXPECT_TRUE(ended);
   EXPECT_EQ(link_->DtrDrops, 1);
@@ -230,9 +230,9 @@ TEST_F(RemoteInputTest, InactivityDisconnectLogsDropsDtrAndDrains) {
 TEST_F(RemoteInputTest, TimeUpNoticeIsDrainedBeforeTheEnd) {
   s.TimeWarningHook = DefaultTimeWarningHook();
   SetWordField(exitinfo::TimeLimit, 1);
-  Watchdog(s);
+  Watchdog(s, s, s, s, s, s);
   ticks += TicksPerMinute;
-  EXPECT_TRUE(Ends([&] { Watchdog(s); }));
+  EXPECT_TRUE(Ends([&] { Watchdog(s, s, s, s, s, s); }));
   EXPECT_EQ(link_->Drains, 1);
 }
 
@@ -260,12 +260,12 @@ TEST_F(RemoteInputTest, SignalsEndTheCallInEitherMode) {
     SCOPED_TRACE(row.Name);
     s.LocalMode = row.Local;
     std::ofstream(log_, std::ios::trunc).flush();
-    EXPECT_FALSE(Ends([&] { Watchdog(s); }));
+    EXPECT_FALSE(Ends([&] { Watchdog(s, s, s, s, s, s); }));
     if (row.Hangup)
       platform::SetHangupSignalled(true);
     else
       platform::SetTerminateRequested(true);
-    const bool ended = Ends([&] { Watchdog(s); });
+    const bool ended = Ends([&] { Watchdog(s, s, s, s, s, s); });
     platform::SetHangupSignalled(false);
     platform::SetTerminateRequested(false);
     EXPECT_TRUE(ended);
@@ -288,7 +288,7 @@ TEST_F(RemoteInputTest, NothingEndsTheCallOnceTheExitHandlerRuns) {
   s.InactivityHook = DefaultInactivityHook();
   s.TimeWarningHook = DefaultTimeWarningHook();
   SetWordField(exitinfo::TimeLimit, 1);
-  Watchdog(s);
+  Watchdog(s, s, s, s, s, s);
   s.ExitHandlerRan = true;
   link_->Carrier = false;
   link_->Send("abc");
@@ -296,10 +296,10 @@ TEST_F(RemoteInputTest, NothingEndsTheCallOnceTheExitHandlerRuns) {
   platform::SetHangupSignalled(true);
   ticks += 10 * TicksPerMinute;
   const bool ended = Ends([&] {
-    Watchdog(s);
-    KeyAvailable(s);
-    AdjustTimeLeft(s, -1);
-    Pause(s, 0);
+    Watchdog(s, s, s, s, s, s);
+    KeyAvailable(s, s, s, s, s, s);
+    AdjustTimeLeft(s, s, s, s, s, s, -1);
+    Pause(s, s, s, s, s, s, 0);
   });
   platform::SetHangupSignalled(false);
   platform::SetTerminateRequested(false);

@@ -26,13 +26,13 @@ class WatchdogTest : public testing::ClockTest {
   // One pass after `t` more ticks.
   void PassAfter(std::uint32_t t) {
     ticks += t;
-    Watchdog(s);
+    Watchdog(s, s, s, s, s, s);
   }
 
   void Record(std::uint16_t left) {
     warnings.push_back(left);
     // The hook's output polls input, and every poll runs a pass.
-    if (nestedPasses) Watchdog(s);
+    if (nestedPasses) Watchdog(s, s, s, s, s, s);
   }
   std::vector<std::uint16_t> warnings;
   bool nestedPasses = false;
@@ -75,7 +75,7 @@ TEST(CountTicks, FrozenClockStillCountsIdleTicks) {
 }
 
 TEST_F(WatchdogTest, FrozenClockTakesNoMinute) {
-  Watchdog(s);
+  Watchdog(s, s, s, s, s, s);
   s.ClockFrozen = true;
   PassAfter(5 * TicksPerMinute);
   EXPECT_EQ(WordField(exitinfo::TimeLimit), 30);
@@ -84,14 +84,14 @@ TEST_F(WatchdogTest, FrozenClockTakesNoMinute) {
 
 TEST_F(WatchdogTest, FirstPassCountsNoMinuteHoweverLateTheDay) {
   ticks = 1500000;
-  Watchdog(s);
+  Watchdog(s, s, s, s, s, s);
   EXPECT_EQ(WordField(exitinfo::TimeLimit), 30);
   EXPECT_EQ(s.MinuteTicks, 0);
 }
 
 TEST_F(WatchdogTest, CountsDownWithWarningsAndEndsAtZero) {
   SetWordField(exitinfo::TimeLimit, 4);
-  Watchdog(s);
+  Watchdog(s, s, s, s, s, s);
   PassAfter(TicksPerMinute - 1);
   EXPECT_TRUE(warnings.empty());
   for (std::uint16_t left : {3, 2, 1}) {
@@ -117,7 +117,7 @@ TEST_F(WatchdogTest, TellsTheStatusBarThroughTheDoorsEvents) {
   const auto memory = s.Screen.Memory();
   const std::vector<std::uint8_t> before(memory.begin(), memory.end());
   ticks = 2000;
-  Watchdog(s);
+  Watchdog(s, s, s, s, s, s);
   PassAfter(TicksPerMinute);
   EXPECT_EQ(events.Told, (std::vector<std::string>{"live 2000", "page 1", "live 3092"}));
   const auto after = s.Screen.Memory();
@@ -125,7 +125,7 @@ TEST_F(WatchdogTest, TellsTheStatusBarThroughTheDoorsEvents) {
 }
 
 TEST_F(WatchdogTest, SeveralMinutesDueAtOnceAreCountedOneByOne) {
-  Watchdog(s);
+  Watchdog(s, s, s, s, s, s);
   PassAfter(3 * TicksPerMinute + 5);
   EXPECT_EQ(warnings, (std::vector<std::uint16_t>{29, 28, 27}));
   EXPECT_EQ(s.MinuteTicks, 5);
@@ -135,7 +135,7 @@ TEST_F(WatchdogTest, SeveralMinutesDueAtOnceAreCountedOneByOne) {
 TEST_F(WatchdogTest, NestedPassesNeverCountAMinuteTwice) {
   nestedPasses = true;
   SetWordField(exitinfo::TimeLimit, 10);
-  Watchdog(s);
+  Watchdog(s, s, s, s, s, s);
   PassAfter(4 * TicksPerMinute + 7);
   // However the nesting went, each minute was taken once, in order.
   EXPECT_EQ(warnings, (std::vector<std::uint16_t>{9, 8, 7, 6}));
@@ -147,7 +147,7 @@ TEST_F(WatchdogTest, NestedPassesNeverCountAMinuteTwice) {
 TEST_F(WatchdogTest, NestedPassEndsTheCallOnce) {
   nestedPasses = true;
   SetWordField(exitinfo::TimeLimit, 2);
-  Watchdog(s);
+  Watchdog(s, s, s, s, s, s);
   EXPECT_TRUE(Ends([&] { PassAfter(5 * TicksPerMinute); }));
   EXPECT_EQ(warnings, (std::vector<std::uint16_t>{1, 0}));
   EXPECT_EQ(WordField(exitinfo::TimeLimit), 0);
@@ -173,7 +173,7 @@ TEST_F(WatchdogTest, LimitsAboveSixtyThousandCountAsUsedUp) {
     s.MinuteTicks = 0;
     s.TimeUp = false;  // a fresh call each row
     SetWordField(exitinfo::TimeLimit, row.Start);
-    Watchdog(s);
+    Watchdog(s, s, s, s, s, s);
     EXPECT_EQ(Ends([&] { PassAfter(TicksPerMinute); }), row.EndsAtFirstMinute);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], static_cast<std::uint16_t>(row.Start - 1));
@@ -183,7 +183,7 @@ TEST_F(WatchdogTest, LimitsAboveSixtyThousandCountAsUsedUp) {
 TEST_F(WatchdogTest, ClearedWarningHookStillEndsTheCall) {
   s.TimeWarningHook = nullptr;
   SetWordField(exitinfo::TimeLimit, 2);
-  Watchdog(s);
+  Watchdog(s, s, s, s, s, s);
   PassAfter(TicksPerMinute);
   EXPECT_EQ(WordField(exitinfo::TimeLimit), 1);
   EXPECT_TRUE(Ends([&] { PassAfter(TicksPerMinute); }));
@@ -193,11 +193,11 @@ TEST_F(WatchdogTest, ClearedWarningHookStillEndsTheCall) {
 TEST_F(WatchdogTest, AdjustTimeLeftStepsWithAPassEach) {
   SetWordField(exitinfo::TimeLimit, 5);
   SetWordField(exitinfo::Elapsed, 20);
-  AdjustTimeLeft(s, 3);
+  AdjustTimeLeft(s, s, s, s, s, s, 3);
   EXPECT_EQ(WordField(exitinfo::TimeLimit), 8);
   EXPECT_EQ(WordField(exitinfo::Elapsed), 17);
   // Taking all the time away does not end the call; the next counted minute does.
-  AdjustTimeLeft(s, -8);
+  AdjustTimeLeft(s, s, s, s, s, s, -8);
   EXPECT_EQ(WordField(exitinfo::TimeLimit), 0);
   EXPECT_EQ(WordField(exitinfo::Elapsed), 25);
   EXPECT_TRUE(Ends([&] { PassAfter(TicksPerMinute); }));
@@ -206,16 +206,16 @@ TEST_F(WatchdogTest, AdjustTimeLeftStepsWithAPassEach) {
 }
 
 TEST_F(WatchdogTest, AdjustTimeLeftByZeroRunsNoPass) {
-  AdjustTimeLeft(s, 0);
+  AdjustTimeLeft(s, s, s, s, s, s, 0);
   EXPECT_EQ(s.LastBiosTicks, 0u);
-  AdjustTimeLeft(s, -1);
+  AdjustTimeLeft(s, s, s, s, s, s, -1);
   EXPECT_EQ(s.LastBiosTicks, ticks);
 }
 
 TEST_F(WatchdogTest, MinuteDueDuringAdjustmentIsCountedThere) {
-  Watchdog(s);
+  Watchdog(s, s, s, s, s, s);
   ticks += TicksPerMinute;
-  AdjustTimeLeft(s, 2);  // +1, then the pass counts the due minute, +1
+  AdjustTimeLeft(s, s, s, s, s, s, 2);  // +1, then the pass counts the due minute, +1
   EXPECT_EQ(warnings, (std::vector<std::uint16_t>{30}));
   EXPECT_EQ(WordField(exitinfo::TimeLimit), 31);
 }
@@ -247,7 +247,7 @@ class LiveFieldsTest : public WatchdogTest {
 TEST_F(LiveFieldsTest, PageOneRedrawsTimeAndChatOnlyOnChange) {
   SetStatusPage(s, 1);
   SetWordField(exitinfo::TimeLimit, 42);
-  Watchdog(s);
+  Watchdog(s, s, s, s, s, s);
   EXPECT_EQ(Cells(1, 25, 80), Dots(22) + "42 mins   " + Dots(24) + std::string(12, ' ') + Dots(12));
   EXPECT_EQ(s.Screen.AttrAt(23, 25), StatusColour(s));
   EXPECT_EQ(s.Screen.AttrAt(57, 25), StatusColour(s));
@@ -255,12 +255,12 @@ TEST_F(LiveFieldsTest, PageOneRedrawsTimeAndChatOnlyOnChange) {
   EXPECT_EQ(s.ShownTimeLeft, 42);
 
   s.Screen.Memory()[24 * 160 + 22 * 2] = '#';  // nothing changed: not drawn again
-  Watchdog(s);
+  Watchdog(s, s, s, s, s, s);
   EXPECT_EQ(s.Screen.CharAt(23, 25), '#');
 
   // WantChat alone redraws both fields.
   SetByte(s.ExitInfo.Bytes, exitinfo::WantChat, 1);
-  Watchdog(s);
+  Watchdog(s, s, s, s, s, s);
   EXPECT_EQ(Cells(23, 25, 10), "42 mins   ");
   EXPECT_EQ(Cells(57, 25, 12), "[WANTS CHAT]");
   EXPECT_EQ(s.Screen.AttrAt(57, 25), ChatColour(s));
@@ -271,7 +271,7 @@ TEST_F(LiveFieldsTest, PageOneRedrawsTimeAndChatOnlyOnChange) {
 TEST_F(LiveFieldsTest, PageOneLongTimeIsNotCut) {
   SetStatusPage(s, 1);
   SetWordField(exitinfo::TimeLimit, 60000);
-  Watchdog(s);
+  Watchdog(s, s, s, s, s, s);
   EXPECT_EQ(Cells(23, 25, 12), "60000 mins " + Dots(1));
 }
 
@@ -279,7 +279,7 @@ TEST_F(LiveFieldsTest, PageFourClockEveryMinuteOrAfterMidnight) {
   SetStatusPage(s, 4);
   s.ClockShownAt = 0;
   ticks = 5000;
-  Watchdog(s);
+  Watchdog(s, s, s, s, s, s);
   EXPECT_EQ(s.ClockShownAt, 5000);
   const std::string clock = Cells(68, 24, 12);
   EXPECT_EQ(clock.substr(0, 6), "[Time:");
@@ -304,7 +304,7 @@ TEST_F(LiveFieldsTest, PageFourClockEveryMinuteOrAfterMidnight) {
     s.ClockShownAt = 5000;
     s.Screen.Memory()[23 * 160 + 67 * 2] = '#';
     ticks = row.At;
-    Watchdog(s);
+    Watchdog(s, s, s, s, s, s);
     EXPECT_EQ(s.Screen.CharAt(68, 24) == '[', row.Drawn);
     EXPECT_EQ(s.ClockShownAt, row.Drawn ? static_cast<std::int32_t>(row.At) : 5000);
   }
@@ -315,7 +315,7 @@ TEST_F(LiveFieldsTest, OtherPagesDrawNothing) {
     SCOPED_TRACE(page);
     SetStatusPage(s, page);
     ticks += 5000;
-    Watchdog(s);
+    Watchdog(s, s, s, s, s, s);
     EXPECT_EQ(Cells(1, 24, 80), Dots(80));
     EXPECT_EQ(Cells(1, 25, 80), Dots(80));
   }
@@ -341,7 +341,7 @@ TEST_F(LiveFieldsTest, CountedMinuteRedrawsOnlyAShownPage) {
     SetStatusPage(s, row.Page);
     s.LastBiosTicks = 0;
     s.MinuteTicks = 0;
-    Watchdog(s);
+    Watchdog(s, s, s, s, s, s);
     PassAfter(TicksPerMinute);
     EXPECT_EQ(Cells(1, 24, 80) != Dots(80), row.Drawn);
   }
@@ -349,15 +349,15 @@ TEST_F(LiveFieldsTest, CountedMinuteRedrawsOnlyAShownPage) {
 
 TEST_F(WatchdogTest, DefaultTimeWarningTexts) {
   const std::string warn = GetPrompt(s, 65) + " 2 " + GetPrompt(s, 40) + "!";
-  DefaultTimeWarning(s, 2);
+  DefaultTimeWarning(s, s, s, 2);
   EXPECT_EQ(TrimRight(s.Screen.Row(1)), TrimRight(warn));
   EXPECT_EQ(s.Screen.Bells(), 1u);
   EXPECT_EQ(s.Screen.WhereY(), 2);
 
-  for (std::uint16_t m : {4, 60, 65535}) DefaultTimeWarning(s, m);
+  for (std::uint16_t m : {4, 60, 65535}) DefaultTimeWarning(s, s, s, m);
   EXPECT_EQ(s.Screen.WhereY(), 2);
 
-  DefaultTimeWarning(s, 0);
+  DefaultTimeWarning(s, s, s, 0);
   EXPECT_EQ(TrimRight(s.Screen.Row(2)), TrimRight(GetPrompt(s, 64)));
   EXPECT_EQ(s.Screen.Bells(), 1u);
   EXPECT_EQ(s.Screen.WhereY(), 3);

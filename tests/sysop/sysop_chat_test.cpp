@@ -276,14 +276,16 @@ TEST_F(SysopChatTest, APlainCallerGetsALineChat) {
 }
 
 TEST_F(SysopChatTest, MinutesWithoutAKeyInAChatAreNoInactivity) {
-  s.InactivityHook = InactivityProc::To<DefaultInactivity>(s);  // a warning at 3 idle minutes, the end at 4
+  // A warning at 3 idle minutes, the end at 4.
+  auto limit = [this](std::uint16_t minutesIdle) { return DefaultInactivity(s, s, s, minutesIdle); };
+  s.InactivityHook = InactivityProc::Calling(limit);
   const std::uint32_t start = clock.TickCount;
   sysop.Type("\x1B");
   sysop.Ready = [&] { return clock.TickCount - start > 6u * TicksPerMinute; };
   const std::size_t sentBefore = link->Sent.size();
   SysopChat(s);  // would end the program, were the limit on
   EXPECT_EQ(link->Sent.find("inactivity", sentBefore), std::string::npos);
-  EXPECT_TRUE(s.InactivityHook == InactivityProc::To<DefaultInactivity>(s)) << "the limit is back after the chat";
+  EXPECT_TRUE(s.InactivityHook == InactivityProc::Calling(limit)) << "the limit is back after the chat";
   EXPECT_EQ(s.InactivityTicks, 0);
 }
 
