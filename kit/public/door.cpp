@@ -55,8 +55,10 @@ bool StartsCentred(std::string_view text) {
 }  // namespace
 
 struct Window::Impl {
-  Impl(TextState& s, int left, int top, int width, int height, const BoxLook& look, std::string_view title)
-      : Box(s, left, top, width, height, look, title) {}
+  Impl(detail::DoorSession& session, int left, int top, int width, int height, const BoxLook& look,
+       std::string_view title)
+      : Box(session.State, session.State, session.State, session.State, session.State, session.State, session.State,
+            left, top, width, height, look, title) {}
   ScreenWindow Box;
 };
 
@@ -234,11 +236,11 @@ int Door::PopupMenu(const std::vector<MenuEntry>& entries, std::string_view titl
 }
 
 void Door::DrawBox(int left, int top, int width, int height, const BoxStyle& style, std::string_view title) {
-  quiv::DrawBox(s_->State, left, top, width, height, LookOf(style), title);
+  quiv::DrawBox(s_->State, s_->State, s_->State, s_->State, s_->State, s_->State, s_->State, left, top, width, height, LookOf(style), title);
 }
 
 Window Door::OpenWindow(int left, int top, int width, int height, const BoxStyle& style, std::string_view title) {
-  return Window(std::make_unique<Window::Impl>(s_->State, left, top, width, height, LookOf(style), title));
+  return Window(std::make_unique<Window::Impl>(*s_, left, top, width, height, LookOf(style), title));
 }
 
 bool Door::CanPaint() const { return quiv::CanPaint(s_->State); }

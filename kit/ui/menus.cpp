@@ -66,7 +66,7 @@ int PopupMenu(TextState& s, const std::vector<MenuItem>& items, std::string_view
   MenuCursor cursor(HotKeys(items), place.Visible, options.Selected);
   int result = -1;
   for (;;) {
-    PaintBlock(s, MenuBlock(place, items, title, options.Look, cursor.Selected(), cursor.First()));
+    PaintBlock(s, s, s, s, s, s, s, MenuBlock(place, items, title, options.Look, cursor.Selected(), cursor.First()));
     // The terminal's cursor rests on the highlighted item, where a reader's eye is.
     MoveCursor(s, s, s, s, s, s, static_cast<std::uint8_t>(place.Left + 2),
                static_cast<std::uint8_t>(place.Top + 1 + cursor.Selected() - cursor.First()));
@@ -78,7 +78,7 @@ int PopupMenu(TextState& s, const std::vector<MenuItem>& items, std::string_view
     }
     if (step == MenuStep::Cancelled) break;
   }
-  PaintBlock(s, under);
+  PaintBlock(s, s, s, s, s, s, s, under);
   MoveCursor(s, s, s, s, s, s, static_cast<std::uint8_t>(cursorX), static_cast<std::uint8_t>(cursorY));
   s.CurrentAttr = attr;
   s.Screen.TextAttr = attr;

@@ -10,61 +10,71 @@ namespace quiv {
 
 namespace {
 
-void SetColour(TextState& s, std::uint8_t attr) {
-  s.CurrentAttr = attr;
-  s.Screen.TextAttr = attr;
-  SendAttribute(s, s, s, s);
+void SetColour(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, DoorEdges& edges, std::uint8_t attr) {
+  edges.CurrentAttr = attr;
+  edges.Screen.TextAttr = attr;
+  SendAttribute(mode, link, screen, edges);
 }
 
 }  // namespace
 
 bool CanPaint(const CallMode& mode) { return mode.AnsiOn || mode.AvatarOn; }
 
-void PaintBlock(TextState& s, const CellBlock& block) {
-  if (!CanPaint(s)) return;
-  const TerminalKind kind = TerminalKindOf(s.AnsiOn, s.AvatarOn);
+void PaintBlock(const CallMode& mode, const CallRecords& records, LinkSlice& link, ScreenSlice& screen,
+                OutputSlice& out, DoorEdges& edges, FilterSlice& filter, const CellBlock& block) {
+  if (!CanPaint(mode)) return;
+  const TerminalKind kind = TerminalKindOf(mode.AnsiOn, mode.AvatarOn);
   const int lastColumn = CellScreen::kColumns - 1;
-  const int lastRow = s.Screen.WindowBottom();
+  const int lastRow = edges.Screen.WindowBottom();
   // The cells are glyphs, not text for the filter: a backtick or ^F in a menu item shows.
-  const bool backticks = s.BacktickCodesOn, macros = s.TextMacrosOn;
-  s.BacktickCodesOn = false;
-  s.TextMacrosOn = false;
-  for (const PaintRun& run : PlanPaint(s.Screen, block, kind, lastColumn, lastRow, s.RemoteAttr)) {
-    MoveCursor(s, s, s, s, s, s, static_cast<std::uint8_t>(run.Column), static_cast<std::uint8_t>(run.Row));
+  const bool backticks = filter.BacktickCodesOn, macros = filter.TextMacrosOn;
+  filter.BacktickCodesOn = false;
+  filter.TextMacrosOn = false;
+  for (const PaintRun& run : PlanPaint(edges.Screen, block, kind, lastColumn, lastRow, screen.RemoteAttr)) {
+    MoveCursor(mode, records, link, screen, out, edges, static_cast<std::uint8_t>(run.Column),
+               static_cast<std::uint8_t>(run.Row));
     std::size_t from = 0;
     while (from < run.Chars.size()) {
       std::size_t to = from;
       while (to < run.Chars.size() && run.Attrs[to] == run.Attrs[from]) ++to;
-      SetColour(s, run.Attrs[from]);
+      SetColour(mode, link, screen, edges, run.Attrs[from]);
       std::string_view piece = std::string_view(run.Chars).substr(from, to - from);
       // A write that starts "`C:" is centred by the output channel whatever the codes; a
       // backtick written on its own cannot start one.
       if (piece.front() == '`') {
-        Write(s, piece.substr(0, 1));
+        Write(out, piece.substr(0, 1));
         piece.remove_prefix(1);
       }
-      if (!piece.empty()) Write(s, piece);
+      if (!piece.empty()) Write(out, piece);
       from = to;
     }
   }
-  s.BacktickCodesOn = backticks;
-  s.TextMacrosOn = macros;
+  filter.BacktickCodesOn = backticks;
+  filter.TextMacrosOn = macros;
 }
 
-void DrawBox(TextState& s, int left, int top, int width, int height, const BoxLook& look,
-             std::string_view title) {
-  PaintBlock(s, BoxBlock(left, top, width, height, look, title));
+void DrawBox(const CallMode& mode, const CallRecords& records, LinkSlice& link, ScreenSlice& screen,
+             OutputSlice& out, DoorEdges& edges, FilterSlice& filter, int left, int top, int width, int height,
+             const BoxLook& look, std::string_view title) {
+  PaintBlock(mode, records, link, screen, out, edges, filter, BoxBlock(left, top, width, height, look, title));
 }
 
-ScreenWindow::ScreenWindow(TextState& s, int left, int top, int width, int height,
-                           const BoxLook& look, std::string_view title)
-    : s_(s),
-      under_(CopyBlock(s.Screen, left, top, width, height)),
-      cursorX_(s.Screen.WhereX()),
-      cursorY_(s.Screen.WhereY()),
-      attr_(s.CurrentAttr),
+ScreenWindow::ScreenWindow(const CallMode& mode, const CallRecords& records, LinkSlice& link, ScreenSlice& screen,
+                           OutputSlice& out, DoorEdges& edges, FilterSlice& filter, int left, int top, int width,
+                           int height, const BoxLook& look, std::string_view title)
+    : mode_(mode),
+      records_(records),
+      link_(link),
+      screen_(screen),
+      out_(out),
+      edges_(edges),
+      filter_(filter),
+      under_(CopyBlock(edges.Screen, left, top, width, height)),
+      cursorX_(edges.Screen.WhereX()),
+      cursorY_(edges.Screen.WhereY()),
+      attr_(edges.CurrentAttr),
       unwinding_(std::uncaught_exceptions()) {
-  DrawBox(s, left, top, width, height, look, title);
+  DrawBox(mode, records, link, screen, out, edges, filter, left, top, width, height, look, title);
 }
 
 // The door's end unwinds through here as an exception: nothing is painted on that way out.
@@ -76,9 +86,10 @@ ScreenWindow::~ScreenWindow() {
 void ScreenWindow::Close() {
   if (!open_) return;
   open_ = false;
-  PaintBlock(s_, under_);
-  MoveCursor(s_, s_, s_, s_, s_, s_, static_cast<std::uint8_t>(cursorX_), static_cast<std::uint8_t>(cursorY_));
-  SetColour(s_, attr_);
+  PaintBlock(mode_, records_, link_, screen_, out_, edges_, filter_, under_);
+  MoveCursor(mode_, records_, link_, screen_, out_, edges_, static_cast<std::uint8_t>(cursorX_),
+             static_cast<std::uint8_t>(cursorY_));
+  SetColour(mode_, link_, screen_, edges_, attr_);
 }
 
 }  // namespace quiv

@@ -22,20 +22,26 @@ bool CanPaint(const CallMode& mode);
 /// cursor is left after the last cell written and the colour is that cell's. Backtick codes
 /// and text macros in the cells are not acted on. A plain caller is sent nothing and the
 /// local screen is left as the caller sees it.
-void PaintBlock(TextState& s, const CellBlock& block);
+// The painter's parts: the call's mode and records, the link, the caller's screen state and
+// the output (the cursor moves, colours and cells), the edges (the local screen and its
+// colour) and the filter (switched off while cells go out).
+void PaintBlock(const CallMode& mode, const CallRecords& records, LinkSlice& link, ScreenSlice& screen,
+                OutputSlice& out, DoorEdges& edges, FilterSlice& filter, const CellBlock& block);
 
 /// Draws a frame of single or double lines with an optional centred title (box_layout.h),
 /// its inside filled with spaces in look.Fill. Corners are absolute and 1-based.
-void DrawBox(TextState& s, int left, int top, int width, int height, const BoxLook& look = {},
-             std::string_view title = {});
+void DrawBox(const CallMode& mode, const CallRecords& records, LinkSlice& link, ScreenSlice& screen,
+             OutputSlice& out, DoorEdges& edges, FilterSlice& filter, int left, int top, int width, int height,
+             const BoxLook& look = {}, std::string_view title = {});
 
 /// A framed box drawn at once; Close (or the destructor, unless the door is ending) puts back the cells it covered on
 /// both screens, the cursor and the colour. Text goes inside with MoveCursor and Write.
 class ScreenWindow {
  public:
   /// Keeps what the rectangle (absolute, 1-based) covers, and draws the box (DrawBox) on it.
-  ScreenWindow(TextState& s, int left, int top, int width, int height, const BoxLook& look = {},
-               std::string_view title = {});
+  ScreenWindow(const CallMode& mode, const CallRecords& records, LinkSlice& link, ScreenSlice& screen,
+               OutputSlice& out, DoorEdges& edges, FilterSlice& filter, int left, int top, int width, int height,
+               const BoxLook& look = {}, std::string_view title = {});
   ~ScreenWindow();
   ScreenWindow(const ScreenWindow&) = delete;
   ScreenWindow& operator=(const ScreenWindow&) = delete;
@@ -47,7 +53,14 @@ class ScreenWindow {
   int InsideTop() const { return under_.Top + 1; }
 
  private:
-  TextState& s_;
+  // The painter's parts (PaintBlock), kept for Close.
+  const CallMode& mode_;
+  const CallRecords& records_;
+  LinkSlice& link_;
+  ScreenSlice& screen_;
+  OutputSlice& out_;
+  DoorEdges& edges_;
+  FilterSlice& filter_;
   CellBlock under_;
   int cursorX_, cursorY_;
   std::uint8_t attr_;

@@ -53,7 +53,7 @@ TEST(ScreenWindow, DrawsOnBothScreensAndPutsBackWhatItCovered) {
   SetTextColour(c.s, c.s, c.s, c.s, 11);
   const std::string before = testing::Screen(c.s.Screen);
   {
-    ScreenWindow w(c.s, 10, 3, 20, 5, BoxLook{BoxLines::Double, 0x1F, 0x1E, 0x17}, "Scores");
+    ScreenWindow w(c.s, c.s, c.s, c.s, c.s, c.s, c.s, 10, 3, 20, 5, BoxLook{BoxLines::Double, 0x1F, 0x1E, 0x17}, "Scores");
     MoveCursor(c.s, c.s, c.s, c.s, c.s, c.s, static_cast<std::uint8_t>(w.InsideLeft() + 1), static_cast<std::uint8_t>(w.InsideTop()));
     Write(c.s, "1. Ann  900");
     EXPECT_EQ(c.s.Screen.Row(3).substr(9, 20), "\xC9\xCD\xCD\xCD\xCD\xCD Scores \xCD\xCD\xCD\xCD\xCD\xBB");
@@ -87,9 +87,9 @@ TEST(PaintBlock, AMovedHighlightSendsTheTwoChangedRowsOnly) {
     SCOPED_TRACE(k.Name);
     Call c(!k.Avatar, k.Avatar);
     const MenuPlace place = PlaceMenu(items, "", 2, 3, {1, 1, 79, 23});
-    PaintBlock(c.s, MenuBlock(place, items, "", MenuLook{}, 0, 0));
+    PaintBlock(c.s, c.s, c.s, c.s, c.s, c.s, c.s, MenuBlock(place, items, "", MenuLook{}, 0, 0));
     c.sent.clear();
-    PaintBlock(c.s, MenuBlock(place, items, "", MenuLook{}, 1, 0));
+    PaintBlock(c.s, c.s, c.s, c.s, c.s, c.s, c.s, MenuBlock(place, items, "", MenuLook{}, 1, 0));
     EXPECT_EQ(c.sent, k.Want);
   }
 }
@@ -98,7 +98,7 @@ TEST(PaintBlock, CellsAreGlyphsNotCodes) {
   Call c(true);
   CellBlock b(5, 2, 12, 1, ' ', 0x1F);
   b.Text(0, 0, "`C:`F12:\x06T", 0x1F);
-  PaintBlock(c.s, b);
+  PaintBlock(c.s, c.s, c.s, c.s, c.s, c.s, c.s, b);
   EXPECT_EQ(c.s.Screen.Row(2).substr(4, 12), std::string("`C:`F12: T  "));  // ^F painted as a space
   EXPECT_EQ(testing::FirstDifference(c.s.Screen, c.Far()), "");
   EXPECT_TRUE(c.s.BacktickCodesOn);
@@ -142,7 +142,7 @@ TEST(PopupMenu, TheBoxIsWhereAskedWithTheFirstItemGiven) {
   EXPECT_EQ(PopupMenu(c.s, kItems, "Menu", PopupOptions{20, 5, 2, MenuLook{}}), -1);
   const std::string sent = c.sent;
   Call d(true);
-  PaintBlock(d.s, MenuBlock(PlaceMenu(kItems, "Menu", 20, 5, {1, 1, 79, 25}), kItems, "Menu", MenuLook{}, 2, 0));
+  PaintBlock(d.s, d.s, d.s, d.s, d.s, d.s, d.s, MenuBlock(PlaceMenu(kItems, "Menu", 20, 5, {1, 1, 79, 25}), kItems, "Menu", MenuLook{}, 2, 0));
   EXPECT_EQ(sent.substr(0, d.sent.size()), d.sent);
 }
 
