@@ -19,8 +19,8 @@ void RunSysopKey(DoorState& s) {
     case SysopAction::Quit: QuitKey(); break;
     case SysopAction::PagingOptions: PagingOptionsKey(s, s, s, s, s); break;
     case SysopAction::Security: SecurityKey(s, s, s, s, s); break;
-    case SysopAction::LineNoise: LineNoiseKey(s); break;
-    case SysopAction::HangUp: HangUpKey(s); break;
+    case SysopAction::LineNoise: LineNoiseKey(*s.Clock, s); break;
+    case SysopAction::HangUp: HangUpKey(s, s); break;
     case SysopAction::Shell: ShellKey(s); break;
     case SysopAction::LockOut: LockOutKey(s); break;
     case SysopAction::Chat: ChatKey(s); break;

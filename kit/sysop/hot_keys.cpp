@@ -61,9 +61,9 @@ std::minstd_rand& NoiseSource(platform::Clock& clock) {
 
 void QuitKey() { EndProgram(0); }
 
-void HangUpKey(SysopState& s) {
-  if (s.LocalMode) EndProgram(0);
-  SetDtr(s, false);  // the next watchdog pass finds the carrier gone and ends the call
+void HangUpKey(const CallMode& mode, LinkSlice& link) {
+  if (mode.LocalMode) EndProgram(0);
+  SetDtr(link, false);  // the next watchdog pass finds the carrier gone and ends the call
 }
 
 void LockOutKey(SysopState& s) {
@@ -158,8 +158,8 @@ std::string MakeLineNoise(std::minstd_rand& random) {
   return out;
 }
 
-void LineNoiseKey(SysopState& s) {
-  for (char c : MakeLineNoise(NoiseSource(*s.Clock))) Write(s, c);
+void LineNoiseKey(platform::Clock& clock, OutputSlice& out) {
+  for (char c : MakeLineNoise(NoiseSource(clock))) Write(out, c);
 }
 
 void ShellKey(SysopState& s) {

@@ -24,8 +24,10 @@ void SecurityKey(DoorEdges& edges, const CallPaths& paths, const CallMode& mode,
                  const LanguageSlice& language);
 void SysopNextKey(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records,
                   const LanguageSlice& language);
-void LineNoiseKey(SysopState& s);
-void HangUpKey(SysopState& s);
+// Line noise goes out as the door's text does; the first press seeds it from the clock.
+void LineNoiseKey(platform::Clock& clock, OutputSlice& out);
+// A local call ends; a remote one has its DTR dropped, and the watchdog ends it.
+void HangUpKey(const CallMode& mode, LinkSlice& link);
 void ShellKey(SysopState& s);
 void LockOutKey(SysopState& s);
 void MoreTimeKey(SysopState& s);

@@ -40,42 +40,50 @@ constexpr std::string_view kSysopName = "Sysop";
 // a caller reading a long answer is not idle).
 class ChatScope {
  public:
-  explicit ChatScope(SysopState& s)
-      : s_(s),
-        hotKeys_(s.HotKeysEnabled),
-        backticks_(s.BacktickCodesOn),
-        macros_(s.TextMacrosOn),
-        frozen_(s.ClockFrozen),
-        inactivity_(std::exchange(s.InactivityHook, nullptr)),
-        abortKeys_(std::move(s.AbortKeys)) {
-    s.HotKeysEnabled = false;
-    s.BacktickCodesOn = false;
-    s.TextMacrosOn = false;
-    s.ClockFrozen = true;
-    s.AbortKeys.clear();
+  ChatScope(KeySlice& keys, WatchSlice& watch, FilterSlice& filter, OutputSlice& out, const LanguageSlice& language)
+      : keys_(keys),
+        watch_(watch),
+        filter_(filter),
+        out_(out),
+        language_(language),
+        hotKeys_(keys.HotKeysEnabled),
+        backticks_(filter.BacktickCodesOn),
+        macros_(filter.TextMacrosOn),
+        frozen_(watch.ClockFrozen),
+        inactivity_(std::exchange(keys.InactivityHook, nullptr)),
+        abortKeys_(std::move(keys.AbortKeys)) {
+    keys.HotKeysEnabled = false;
+    filter.BacktickCodesOn = false;
+    filter.TextMacrosOn = false;
+    watch.ClockFrozen = true;
+    keys.AbortKeys.clear();
   }
   ~ChatScope() {
-    s_.HotKeysEnabled = hotKeys_;
-    s_.BacktickCodesOn = backticks_;
-    s_.TextMacrosOn = macros_;
-    s_.ClockFrozen = frozen_;
-    s_.InactivityHook = inactivity_;
-    s_.AbortKeys = std::move(abortKeys_);
+    keys_.HotKeysEnabled = hotKeys_;
+    filter_.BacktickCodesOn = backticks_;
+    filter_.TextMacrosOn = macros_;
+    watch_.ClockFrozen = frozen_;
+    keys_.InactivityHook = inactivity_;
+    keys_.AbortKeys = std::move(abortKeys_);
   }
   ChatScope(const ChatScope&) = delete;
   ChatScope& operator=(const ChatScope&) = delete;
 
   // A prompt line goes out as the door's own text would: its colour code acted on.
   void PromptLine(std::uint16_t number) {
-    s_.BacktickCodesOn = backticks_;
-    s_.TextMacrosOn = macros_;
-    WriteLn(s_, GetPrompt(s_, number));
-    s_.BacktickCodesOn = false;
-    s_.TextMacrosOn = false;
+    filter_.BacktickCodesOn = backticks_;
+    filter_.TextMacrosOn = macros_;
+    WriteLn(out_, GetPrompt(language_, number));
+    filter_.BacktickCodesOn = false;
+    filter_.TextMacrosOn = false;
   }
 
  private:
-  SysopState& s_;
+  KeySlice& keys_;
+  WatchSlice& watch_;
+  FilterSlice& filter_;
+  OutputSlice& out_;
+  const LanguageSlice& language_;
   bool hotKeys_, backticks_, macros_, frozen_;
   InactivityProc inactivity_;
   std::string abortKeys_;
@@ -84,13 +92,13 @@ class ChatScope {
 // Only the hot keys off, for the page: Alt-C is then the answer, not a chat of its own.
 class HotKeysOff {
  public:
-  explicit HotKeysOff(SysopState& s) : s_(s), was_(s.HotKeysEnabled) { s.HotKeysEnabled = false; }
-  ~HotKeysOff() { s_.HotKeysEnabled = was_; }
+  explicit HotKeysOff(KeySlice& keys) : keys_(keys), was_(keys.HotKeysEnabled) { keys.HotKeysEnabled = false; }
+  ~HotKeysOff() { keys_.HotKeysEnabled = was_; }
   HotKeysOff(const HotKeysOff&) = delete;
   HotKeysOff& operator=(const HotKeysOff&) = delete;
 
  private:
-  SysopState& s_;
+  KeySlice& keys_;
   bool was_;
 };
 
@@ -99,33 +107,38 @@ std::string CallerName(const CallRecords& records) {
   return name.empty() ? "Caller" : name;
 }
 
-void Carry(SysopState& s, const std::vector<ChatEdit>& edits) {
+// The layout's edits onto both screens.
+void Carry(const CallMode& mode, const CallRecords& records, LinkSlice& link, ScreenSlice& screen, OutputSlice& out,
+           DoorEdges& edges, const std::vector<ChatEdit>& edits) {
   for (const ChatEdit& e : edits) {
     switch (e.What) {
       case ChatEdit::Kind::ClearScreen:
-        ClearScreen(s, s, s, s, s);
+        ClearScreen(mode, link, screen, out, edges);
         break;
       case ChatEdit::Kind::MoveTo:
-        MoveCursor(s, s, s, s, s, s, static_cast<std::uint8_t>(e.Column), static_cast<std::uint8_t>(e.Row));
+        MoveCursor(mode, records, link, screen, out, edges, static_cast<std::uint8_t>(e.Column),
+                   static_cast<std::uint8_t>(e.Row));
         break;
       case ChatEdit::Kind::Colour:
-        s.CurrentAttr = e.Attr;
-        s.Screen.TextAttr = e.Attr;
-        SendAttribute(s, s, s, s);
+        edges.CurrentAttr = e.Attr;
+        edges.Screen.TextAttr = e.Attr;
+        SendAttribute(mode, link, screen, edges);
         break;
       case ChatEdit::Kind::Text:
-        Write(s, e.Text);
+        Write(out, e.Text);
         break;
       case ChatEdit::Kind::ClearEol:
-        ClearEol(s, s, s, s, s);
+        ClearEol(mode, link, screen, out, edges);
         break;
     }
   }
 }
 
-void LogLines(SysopState& s, const std::string& caller, const std::vector<ChatLine>& lines) {
+// The chat's lines to the door log (log takes one line), each after the name of who said it.
+template <class Log>
+void LogLines(const Log& log, const std::string& caller, const std::vector<ChatLine>& lines) {
   for (const ChatLine& line : lines)
-    WriteLog(s, s, s, s, s, s, (line.Side == ChatSide::Caller ? caller : std::string(kSysopName)) + ": " + line.Text);
+    log((line.Side == ChatSide::Caller ? caller : std::string(kSysopName)) + ": " + line.Text);
 }
 
 // No sysop can type another key: no console, or a headless one (no monitor attached) with
@@ -155,14 +168,14 @@ std::optional<SideKey> NextChatKey(SysopState& s) {
 // The chat's last lines and its end line reach the log however the chat ends: the sysop's
 // key, or the call ending under it (SIGTERM, carrier lost, a stalled caller), which unwinds
 // through here to the exit handler. The log is best effort: nothing may throw on the way.
-template <class Layout>
+template <class Layout, class Log>
 class ChatLogEnd {
  public:
-  ChatLogEnd(SysopState& s, Layout& layout, const std::string& caller) : s_(s), layout_(layout), caller_(caller) {}
+  ChatLogEnd(const Log& log, Layout& layout, const std::string& caller) : log_(log), layout_(layout), caller_(caller) {}
   ~ChatLogEnd() {
     try {
-      LogLines(s_, caller_, layout_.Close());
-      WriteLog(s_, s_, s_, s_, s_, s_, "Sysop chat ends");
+      LogLines(log_, caller_, layout_.Close());
+      log_("Sysop chat ends");
     } catch (...) {
     }
   }
@@ -170,17 +183,18 @@ class ChatLogEnd {
   ChatLogEnd& operator=(const ChatLogEnd&) = delete;
 
  private:
-  SysopState& s_;
+  const Log& log_;
   Layout& layout_;
   const std::string& caller_;
 };
 
 template <class Layout>
 void RunChat(SysopState& s, Layout& layout, const std::string& caller) {
-  const ChatLogEnd<Layout> end(s, layout, caller);
+  const auto log = [&s](const std::string& line) { WriteLog(s, s, s, s, s, s, line); };
+  const ChatLogEnd end(log, layout, caller);
   while (const std::optional<SideKey> k = NextChatKey(s)) {
-    Carry(s, layout.Feed(k->Side, k->Key));
-    LogLines(s, caller, layout.TakeFinishedLines());
+    Carry(s, s, s, s, s, s, layout.Feed(k->Side, k->Key));
+    LogLines(log, caller, layout.TakeFinishedLines());
   }
 }
 
@@ -191,7 +205,7 @@ int TextRows(const CallRecords& records) { return StatusPage(records) < 10 ? 23 
 
 void SysopChat(SysopState& s) {
   if (!s.DoorOpen || NoSysop(s, s)) return;
-  ChatScope scope(s);
+  ChatScope scope(s, s, s, s, s);
   SetBool(s.ExitInfo.Bytes, exitinfo::WantChat, false);
   const std::string caller = CallerName(s);
   const TerminalKind kind = TerminalKindOf(s.AnsiOn, s.AvatarOn);
@@ -209,7 +223,7 @@ void SysopChat(SysopState& s) {
     scope.PromptLine(kChatEndedPrompt);
   } else {
     SplitChat chat(caller, kSysopName, TextRows(s));
-    Carry(s, chat.Open());
+    Carry(s, s, s, s, s, s, chat.Open());
     RunChat(s, chat, caller);
   }
   if (activity.empty()) {

@@ -20,8 +20,17 @@ constexpr std::size_t kWidestField = 79;  // the cursor after the last column st
 // caller's by a short step for fewer bytes than a cursor code.
 class FieldPainter {
  public:
-  FieldPainter(TextState& s, std::size_t width)
-      : s_(s), x0_(s.Screen.WhereX()), y0_(s.Screen.WhereY()), cells_(width, ' ') {}
+  FieldPainter(const CallMode& mode, const CallRecords& records, LinkSlice& link, ScreenSlice& screen,
+               OutputSlice& out, DoorEdges& edges, std::size_t width)
+      : mode_(mode),
+        records_(records),
+        link_(link),
+        screen_(screen),
+        out_(out),
+        edges_(edges),
+        x0_(edges.Screen.WhereX()),
+        y0_(edges.Screen.WhereY()),
+        cells_(width, ' ') {}
 
   void Apply(const std::vector<FieldEdit>& edits) {
     for (const FieldEdit& e : edits) {
@@ -48,21 +57,27 @@ class FieldPainter {
     // A step of up to three columns costs fewer bytes as the cells written again (right) or
     // as backspaces (left, which every terminal takes as a cursor move) than as a cursor
     // code: an ANSI one is four bytes at least, AVATAR's two for one column, four for more.
-    const bool plain = !s_.AnsiOn && !s_.AvatarOn;
+    const bool plain = !mode_.AnsiOn && !mode_.AvatarOn;
     constexpr std::size_t kShortStep = 3;
     if (column > column_ && (plain || column - column_ <= kShortStep)) {
       Raw(cells_.substr(column_, column - column_));
     } else if (column < column_ && (plain || column_ - column <= kShortStep)) {
       Raw(std::string(column_ - column, '\b'));
     } else {
-      MoveCursor(s_, s_, s_, s_, s_, s_, static_cast<std::uint8_t>(x0_ + static_cast<int>(column)), static_cast<std::uint8_t>(y0_));
+      MoveCursor(mode_, records_, link_, screen_, out_, edges_, static_cast<std::uint8_t>(x0_ + static_cast<int>(column)),
+                 static_cast<std::uint8_t>(y0_));
     }
     column_ = column;
   }
   // The cells are the caller's characters, never codes.
-  void Raw(std::string_view text) { WriteLiteral(s_, text); }
+  void Raw(std::string_view text) { WriteLiteral(out_, text); }
 
-  TextState& s_;
+  const CallMode& mode_;
+  const CallRecords& records_;
+  LinkSlice& link_;
+  ScreenSlice& screen_;
+  OutputSlice& out_;
+  DoorEdges& edges_;
   int x0_, y0_;
   std::string cells_;
   std::size_t column_ = 0;
@@ -80,7 +95,7 @@ std::optional<std::string> EditField(TextState& s, FieldSpec spec) {
   SendAttribute(s, s, s, s);
   s.Screen.TextAttr = s.CurrentAttr;
   FieldEditor editor(std::move(spec));
-  FieldPainter painter(s, width);
+  FieldPainter painter(s, s, s, s, s, s, width);
   painter.Apply(editor.Draw());
   while (editor.Status() == FieldEditor::State::Editing) {
     const PcKey key = GetEditKey(s, s, s, s, s, s);

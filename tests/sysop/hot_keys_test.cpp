@@ -89,12 +89,12 @@ TEST_F(HotKeysTest, FunctionKeyWithHashShowsTheFileForTheCallersTerminal) {
 
 TEST_F(HotKeysTest, QuitAndLocalHangUpEndTheCall) {
   EXPECT_EQ(EndCode([] { QuitKey(); }), 0);
-  EXPECT_EQ(EndCode([this] { HangUpKey(s); }), 0);
+  EXPECT_EQ(EndCode([this] { HangUpKey(s, s); }), 0);
 }
 
 TEST_F(HotKeysTest, RemoteHangUpLowersDtrAndReturns) {
   MakeRemote();
-  EXPECT_EQ(EndCode([this] { HangUpKey(s); }), -1);
+  EXPECT_EQ(EndCode([this] { HangUpKey(s, s); }), -1);
   EXPECT_EQ(portLog, "dtr0 ");
 }
 
