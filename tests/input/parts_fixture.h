@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/bbsfiles/call_slices.h"
 #include "kit/comm/link_slice.h"

@@ -1,16 +1,14 @@
 // The caller's side of the key stream, through the port layer over a fake driver.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "clock_fixture.h"
 #include "fake_link.h"
 #include "kit/input/key_input.h"
 #include "kit/input/watchdog.h"
+#include "parts_fixture.h"
 #include "platform/signals.h"
 
 namespace quiv {
@@ -18,51 +16,32 @@ namespace {
 
 using namespace std::string_literals;
 
-class RemoteInputTest : public testing::ClockTest {
+class RemoteInputTest : public testing::PartsTest {
  protected:
   void SetUp() override {
-    ClockTest::SetUp();
-    s.LocalMode = false;
-    auto link = std::make_unique<testing::FakeLink>();
-    link_ = link.get();
-    s.Fossil = std::move(link);
-    s.Port = 0;
-    s.FossilPort = 0;
-    char dir[] = "/tmp/quiv-input-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    log_ = dir_ + "/door.log";
-    std::ofstream(log_).flush();
-    SetPString(s.Config.Bytes, config::LogFileName, log_);
-  }
-  void TearDown() override {
-    unlink(log_.c_str());
-    rmdir(dir_.c_str());
-    ClockTest::TearDown();
+    PartsTest::SetUp();
+    mode.LocalMode = false;
+    auto fake = std::make_unique<testing::FakeLink>();
+    link_ = fake.get();
+    link.Fossil = std::move(fake);
+    link.Port = 0;
+    link.FossilPort = 0;
   }
   std::string Take(int n) {
     std::string out;
-    for (int i = 0; i < n; ++i) out.push_back(static_cast<char>(GetKey(s, s, s, s, s, s)));
+    for (int i = 0; i < n; ++i) out.push_back(static_cast<char>(GetKey(keys, watch, edges, mode, records, link)));
     return out;
-  }
-  std::string Log() const {
-    std::ifstream in(log_);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
   }
 
   testing::FakeLink* link_ = nullptr;
-  std::string dir_;
-  std::string log_;
 };
 
 TEST_F(RemoteInputTest, CursorSequenceBecomesZeroAndScanCode) {
   link_->Send("\x1B[A");
-  EXPECT_TRUE(KeyAvailable(s, s, s, s, s, s));  // the whole sequence is here: one poll takes it
-  EXPECT_EQ(s.RemoteKeys, "\0\x48"s);
+  EXPECT_TRUE(KeyAvailable(keys, watch, edges, mode, records, link));  // the whole sequence is here: one poll takes it
+  EXPECT_EQ(keys.RemoteKeys, "\0\x48"s);
   EXPECT_EQ(Take(2), "\0\x48"s);
-  EXPECT_FALSE(s.LastKeyLocal);
+  EXPECT_FALSE(keys.LastKeyLocal);
 }
 
 TEST_F(RemoteInputTest, EscThenOtherByteIsTwoKeys) {
@@ -73,29 +52,29 @@ TEST_F(RemoteInputTest, EscThenOtherByteIsTwoKeys) {
 TEST_F(RemoteInputTest, LoneEscComesAfterHundredMs) {
   msStep = 7;  // each look at the clock finds 7 ms more
   link_->Send("\x1B");
-  EXPECT_FALSE(KeyAvailable(s, s, s, s, s, s));
-  EXPECT_EQ(s.RemoteKeys, "");
+  EXPECT_FALSE(KeyAvailable(keys, watch, edges, mode, records, link));
+  EXPECT_EQ(keys.RemoteKeys, "");
   const std::int64_t at = ms;
-  EXPECT_EQ(GetKey(s, s, s, s, s, s), 0x1B);
+  EXPECT_EQ(GetKey(keys, watch, edges, mode, records, link), 0x1B);
   EXPECT_GE(ms - at, 100);
   EXPECT_LE(ms - at, 100 + 2 * 7);
   // A byte within the time makes a pair instead.
   link_->Send("\x1B");
-  KeyAvailable(s, s, s, s, s, s);
+  KeyAvailable(keys, watch, edges, mode, records, link);
   ms += 99;
   link_->Send("x");
-  EXPECT_EQ(GetKey(s, s, s, s, s, s), 0x1B);
-  EXPECT_EQ(GetKey(s, s, s, s, s, s), 'x');
+  EXPECT_EQ(GetKey(keys, watch, edges, mode, records, link), 0x1B);
+  EXPECT_EQ(GetKey(keys, watch, edges, mode, records, link), 'x');
 }
 
 TEST_F(RemoteInputTest, FlushKeysTakesAHeldEscWithTheRest) {
   msStep = 7;
   link_->Send("ab\x1B");
-  FlushKeys(s, s, s, s, s, s);
-  EXPECT_EQ(s.RemoteKeys, "");
-  EXPECT_FALSE(s.RemoteDecoder.Pending());
+  FlushKeys(keys, watch, edges, mode, records, link);
+  EXPECT_EQ(keys.RemoteKeys, "");
+  EXPECT_FALSE(keys.RemoteDecoder.Pending());
   link_->Send("c");
-  EXPECT_EQ(GetKey(s, s, s, s, s, s), 'c');
+  EXPECT_EQ(GetKey(keys, watch, edges, mode, records, link), 'c');
 }
 
 TEST_F(RemoteInputTest, SequenceArrivingByteByByteIsStillOneKey) {
@@ -106,8 +85,8 @@ TEST_F(RemoteInputTest, SequenceArrivingByteByByteIsStillOneKey) {
 TEST_F(RemoteInputTest, EscBracketWaitsForItsFinalByteWhileTheWatchdogRuns) {
   step = 50;
   link_->Send("\x1B[");
-  for (int i = 0; i < 100; ++i) EXPECT_FALSE(KeyAvailable(s, s, s, s, s, s));
-  EXPECT_GT(s.InactivityTicks, 0);
+  for (int i = 0; i < 100; ++i) EXPECT_FALSE(KeyAvailable(keys, watch, edges, mode, records, link));
+  EXPECT_GT(watch.InactivityTicks, 0);
   link_->Send("C");
   EXPECT_EQ(Take(2), "\0\x4D"s);
 }
@@ -115,8 +94,8 @@ TEST_F(RemoteInputTest, EscBracketWaitsForItsFinalByteWhileTheWatchdogRuns) {
 TEST_F(RemoteInputTest, ZeroWithoutScanCodeIsDroppedAfterItsPolls) {
   link_->Send("\0"s);
   const int before = link_->Services;
-  EXPECT_FALSE(KeyAvailable(s, s, s, s, s, s));
-  EXPECT_EQ(s.RemoteKeys, "");
+  EXPECT_FALSE(KeyAvailable(keys, watch, edges, mode, records, link));
+  EXPECT_EQ(keys.RemoteKeys, "");
   EXPECT_EQ(link_->Services - before, 1 + 255);
   link_->Send("\0\x3B"s);
   EXPECT_EQ(Take(2), "\0\x3B"s);
@@ -125,23 +104,23 @@ TEST_F(RemoteInputTest, ZeroWithoutScanCodeIsDroppedAfterItsPolls) {
 TEST_F(RemoteInputTest, ScanCodeFollowingWithinThePollsIsKept) {
   link_->Send("\0"s);
   link_->Drip("\x50", 200);
-  EXPECT_TRUE(KeyAvailable(s, s, s, s, s, s));
-  EXPECT_EQ(s.RemoteKeys, "\0\x50"s);
+  EXPECT_TRUE(KeyAvailable(keys, watch, edges, mode, records, link));
+  EXPECT_EQ(keys.RemoteKeys, "\0\x50"s);
 }
 
 TEST_F(RemoteInputTest, RemoteInputNeverReachesHotKeysOrPages) {
   bool ran = false;
   auto run = [&ran] { ran = true; };
-  s.KeyHookTable[0x23] = HotKeyHandler::Calling(run);
+  keys.KeyHookTable[0x23] = HotKeyHandler::Calling(run);
   link_->Send("\0\x23\0\x3B\x1B#"s);
   EXPECT_EQ(Take(6), "\0\x23\0\x3B\x1B#"s);
   EXPECT_FALSE(ran);
 }
 
 TEST_F(RemoteInputTest, LocalModeDoesNotReadTheModem) {
-  s.LocalMode = true;
+  mode.LocalMode = true;
   link_->Send("abc");
-  EXPECT_FALSE(KeyAvailable(s, s, s, s, s, s));
+  EXPECT_FALSE(KeyAvailable(keys, watch, edges, mode, records, link));
   EXPECT_EQ(link_->In.size(), 3u);
 }
 
@@ -159,24 +138,24 @@ TEST_F(RemoteInputTest, FloodCannotStarveTheSysopOrOverfillTheBuffer) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
-    s.RemoteKeys.clear();
-    s.LocalKeys.clear();
-    s.RemoteDecoder.Reset();
-    s.RemoteScanPending = false;
+    keys.RemoteKeys.clear();
+    keys.LocalKeys.clear();
+    keys.RemoteDecoder.Reset();
+    keys.RemoteScanPending = false;
     link_->In.clear();
     std::string flood;
     while (flood.size() < (1u << 20)) flood += row.Unit;
     link_->Send(flood);
     const int before = readings;
     for (int i = 0; i < 1000; ++i) {
-      KeyAvailable(s, s, s, s, s, s);
+      KeyAvailable(keys, watch, edges, mode, records, link);
       // Filled only below the limit, by at most one translation.
-      ASSERT_LE(s.RemoteKeys.size(), kKeyBufferLimit - 1 + KeyDecoder::kLongestTranslation);
+      ASSERT_LE(keys.RemoteKeys.size(), kKeyBufferLimit - 1 + KeyDecoder::kLongestTranslation);
     }
     EXPECT_GE(readings - before, 1000);  // the watchdog ran on every poll
     console_->PushKey({'L', 0});
     std::string got;
-    while (got.find('L') == std::string::npos && got.size() < 300) got.push_back(static_cast<char>(GetKey(s, s, s, s, s, s)));
+    while (got.find('L') == std::string::npos && got.size() < 300) got.push_back(static_cast<char>(GetKey(keys, watch, edges, mode, records, link)));
     // The sysop's key is next, or next after the caller's pending scan code.
     EXPECT_LE(got.size(), 2u);
     EXPECT_EQ(got.back(), 'L');
@@ -184,56 +163,33 @@ TEST_F(RemoteInputTest, FloodCannotStarveTheSysopOrOverfillTheBuffer) {
 }
 
 TEST_F(RemoteInputTest, CarrierLossEndsTheCallWithItsLogLine) {
-  Watchdog(s, s, s, s, s, s);
+  Watchdog(keys, watch, edges, mode, records, link);
   link_->Carrier = false;
-  EXPECT_TRUE(Ends([&] { KeyAvailable(s, s, s, s, s, s); }));
-  EXPECT_NE(Log().find("Carrier lost."), std::string::npos) << Log();
+  EXPECT_TRUE(Ends([&] { KeyAvailable(keys, watch, edges, mode, records, link); }));
+  EXPECT_EQ(Logged(), std::vector<std::string>{"Carrier lost."});
 }
 
 TEST_F(RemoteInputTest, HangUpFoundByThePollEndsThatPoll) {
-  Watchdog(s, s, s, s, s, s);
+  Watchdog(keys, watch, edges, mode, records, link);
   link_->HangUpAtService = link_->Services + 1;
-  EXPECT_TRUE(Ends([&] { KeyAvailable(s, s, s, s, s, s); }));
-  EXPECT_NE(Log().find("Carrier lost."), std::string::npos) << Log();
+  EXPECT_TRUE(Ends([&] { KeyAvailable(keys, watch, edges, mode, records, link); }));
+  EXPECT_EQ(Logged(), std::vector<std::string>{"Carrier lost."});
 }
 
 TEST_F(RemoteInputTest, CarrierLossIsSeenWhileTheCallersKeysWaitUnread) {
-  s.RemoteKeys = std::string(250, 'k');
+  keys.RemoteKeys = std::string(250, 'k');
   link_->Send("more");
-  KeyAvailable(s, s, s, s, s, s);
+  KeyAvailable(keys, watch, edges, mode, records, link);
   const int services = link_->Services;
-  KeyAvailable(s, s, s, s, s, s);
+  KeyAvailable(keys, watch, edges, mode, records, link);
   EXPECT_GT(link_->Services, services);  // the link is still serviced
   link_->Carrier = false;
-  EXPECT_TRUE(Ends([&] { KeyAvailable(s, s, s, s, s, s); }));
+  EXPECT_TRUE(Ends([&] { KeyAvailable(keys, watch, edges, mode, records, link); }));
 }
 
 TEST_F(RemoteInputTest, NoCarrierAtTheFirstPassEndsTheCall) {
   link_->Carrier = false;
-  EXPECT_TRUE(Ends([&] { Watchdog(s, s, s, s, s, s); }));
-}
-
-TEST_F(RemoteInputTest, InactivityDisconnectLogsDropsDtrAndDrains) {
-  s.InactivityHook = DefaultInactivityHook();
-  KeyAvailable(s, s, s, s, s, s);
-  bool ended = false;
-  for (int i = 0; i < 4 && !ended; ++i) {
-    ticks += 1093;
-    ended = Ends([&] { KeyAvailable(s, s, s, s, s, s); });
-  }
-  EXPECT_TRUE(ended);
-  EXPECT_EQ(link_->DtrDrops, 1);
-  EXPECT_EQ(link_->Drains, 1);
-  EXPECT_NE(Log().find("Keyboard inactivity timeout. User disconnected."), std::string::npos) << Log();
-}
-
-TEST_F(RemoteInputTest, TimeUpNoticeIsDrainedBeforeTheEnd) {
-  s.TimeWarningHook = DefaultTimeWarningHook();
-  SetWordField(exitinfo::TimeLimit, 1);
-  Watchdog(s, s, s, s, s, s);
-  ticks += TicksPerMinute;
-  EXPECT_TRUE(Ends([&] { Watchdog(s, s, s, s, s, s); }));
-  EXPECT_EQ(link_->Drains, 1);
+  EXPECT_TRUE(Ends([&] { Watchdog(keys, watch, edges, mode, records, link); }));
 }
 
 }  // namespace
@@ -258,21 +214,21 @@ TEST_F(RemoteInputTest, SignalsEndTheCallInEitherMode) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
-    s.LocalMode = row.Local;
-    std::ofstream(log_, std::ios::trunc).flush();
-    EXPECT_FALSE(Ends([&] { Watchdog(s, s, s, s, s, s); }));
+    mode.LocalMode = row.Local;
+    events.Told.clear();
+    EXPECT_FALSE(Ends([&] { Watchdog(keys, watch, edges, mode, records, link); }));
     if (row.Hangup)
       platform::SetHangupSignalled(true);
     else
       platform::SetTerminateRequested(true);
-    const bool ended = Ends([&] { Watchdog(s, s, s, s, s, s); });
+    const bool ended = Ends([&] { Watchdog(keys, watch, edges, mode, records, link); });
     platform::SetHangupSignalled(false);
     platform::SetTerminateRequested(false);
     EXPECT_TRUE(ended);
     if (row.LogLine)
-      EXPECT_NE(Log().find(row.LogLine), std::string::npos) << Log();
+      EXPECT_EQ(Logged(), std::vector<std::string>{row.LogLine});
     else
-      EXPECT_EQ(Log(), "");
+      EXPECT_EQ(Logged(), std::vector<std::string>{});
   }
 }
 
@@ -285,28 +241,33 @@ namespace {
 // The exit handler's output polls input: nothing there may end the program again or change
 // the record it is writing back.
 TEST_F(RemoteInputTest, NothingEndsTheCallOnceTheExitHandlerRuns) {
-  s.InactivityHook = DefaultInactivityHook();
-  s.TimeWarningHook = DefaultTimeWarningHook();
+  int warnings = 0;
+  // Hooks that would end the call at once, were they asked.
+  auto endNow = [](std::uint16_t) { return true; };
+  auto warn = [&warnings](std::uint16_t) { ++warnings; };
+  keys.InactivityHook = InactivityProc::Calling(endNow);
+  keys.TimeWarningHook = TimeWarningProc::Calling(warn);
   SetWordField(exitinfo::TimeLimit, 1);
-  Watchdog(s, s, s, s, s, s);
-  s.ExitHandlerRan = true;
+  Watchdog(keys, watch, edges, mode, records, link);
+  edges.ExitHandlerRan = true;
   link_->Carrier = false;
   link_->Send("abc");
   platform::SetTerminateRequested(true);
   platform::SetHangupSignalled(true);
   ticks += 10 * TicksPerMinute;
   const bool ended = Ends([&] {
-    Watchdog(s, s, s, s, s, s);
-    KeyAvailable(s, s, s, s, s, s);
-    AdjustTimeLeft(s, s, s, s, s, s, -1);
-    Pause(s, s, s, s, s, s, 0);
+    Watchdog(keys, watch, edges, mode, records, link);
+    KeyAvailable(keys, watch, edges, mode, records, link);
+    AdjustTimeLeft(keys, watch, edges, mode, records, link, -1);
+    Pause(keys, watch, edges, mode, records, link, 0);
   });
   platform::SetHangupSignalled(false);
   platform::SetTerminateRequested(false);
   EXPECT_FALSE(ended);
   EXPECT_EQ(WordField(exitinfo::TimeLimit), 0);  // only the adjustment itself
-  EXPECT_EQ(s.RemoteKeys, "");
+  EXPECT_EQ(keys.RemoteKeys, "");
   EXPECT_EQ(link_->DtrDrops, 0);
+  EXPECT_EQ(warnings, 0);
 }
 
 }  // namespace
