@@ -1,7 +1,7 @@
 // Upper and lower case in code page 437: a-z and the eight accented letters that have both
 // cases in the code page (ü Ü, é É, ä Ä, å Å, ç Ç, æ Æ, ö Ö, ñ Ñ); every other byte is its
 // own case. The kit's one rule for the caller's and the sysop's text (hot keys, answers,
-// upper-case fields, UpCaseChar). DOS file names are compared by base/ascii_case.h instead.
+// upper-case fields, UpCaseStr). DOS file names are compared by base/ascii_case.h instead.
 // Header only, below the platform layer and the kit.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/cp437_case.h"
 #include "kit/bbsfiles/bbs_files.h"
 #include "kit/comm/fossil.h"
 #include "kit/util/idle.h"
@@ -121,7 +122,7 @@ void PagingOptionsKey(DoorEdges& edges, const CallPaths& paths, const CallMode& 
   static constexpr std::string_view kModes = "HON";
   char key = 0;
   do {
-    key = UpCaseChar(static_cast<char>(ReadLocalKeyDirect(edges)));
+    key = Cp437Upper(static_cast<char>(ReadLocalKeyDirect(edges)));
   } while (key != static_cast<char>(kEsc) && kModes.find(key) == std::string_view::npos);
   if (key != static_cast<char>(kEsc))
     SetPagingStatus(paths, static_cast<std::uint8_t>(kModes.find(key) + 1));

@@ -1,6 +1,7 @@
 #include "kit/sysop/star_codes.h"
 
 #include "base/ascii_case.h"
+#include "base/cp437_case.h"
 #include "kit/util/strings.h"
 
 #include <algorithm>
@@ -135,7 +136,7 @@ StarExpansion ExpandStarCodes(std::string_view line, const StarCodeValues& v) {
     std::string with;
     bool cut = true;
     bool value = true;
-    switch (UpCaseChar(r.Line[pos + 1])) {
+    switch (Cp437Upper(r.Line[pos + 1])) {
       case 'A': case 'D': case '!': case '0': case '1': case 'M': value = false; break;  // no meaning here
       case '#': r.ClearChat = true; value = false; break;
       case 'H': r.KeepPortOpen = true; value = false; break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/cp437_case.h"
 #include "kit/comm/fossil.h"
 #include "kit/util/idle.h"
 #include "kit/term/remote_encoder.h"
@@ -36,7 +37,7 @@ int LocalRead(OutputRoad& road, TextChannel& c) {
 }
 
 bool IsBacktickCodeChar(char ch) {
-  const char u = UpCaseChar(ch);
+  const char u = Cp437Upper(ch);
   return u == '+' || u == ',' || u == '-' || (u >= '0' && u <= '9') || (u >= 'A' && u <= 'H') ||
          u == 'L' || u == 'S' || u == 'X' || u == 'Y';
 }

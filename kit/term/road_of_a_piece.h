@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/cp437_case.h"
 #include "kit/comm/fossil.h"
 #include "kit/term/avatar_collector.h"
 #include "kit/term/door_output.h"
@@ -23,7 +24,7 @@ namespace quiv {
 
 template <class Filter, class Keys>
 void RunPiece(RoadParts& p, Filter& filter, Keys& keys, std::string_view piece) {
-  if (piece.size() >= 3 && piece[0] == '`' && UpCaseChar(piece[1]) == 'C' && piece[2] == ':')
+  if (piece.size() >= 3 && piece[0] == '`' && Cp437Upper(piece[1]) == 'C' && piece[2] == ':')
     CentrePiece(p.Out, piece);
   std::string out;
   for (std::size_t at = 0; at < piece.size();) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/cp437_case.h"
 #include "kit/util/strings.h"
 
 namespace quiv {
@@ -100,7 +101,7 @@ std::optional<std::string> FeedBacktick(BacktickSlice slice, std::uint8_t byte, 
   const char ch = static_cast<char>(byte);
   if (buffer.empty() && ch != kBacktick) return std::nullopt;
 
-  const char up = UpCaseChar(ch);
+  const char up = Cp437Upper(ch);
   if (!IsCodeLetter(up) && !IsParameterChar(up) && ch != kBacktick) {
     std::string out = TakeBuffer(buffer);
     out += ch;
@@ -108,13 +109,13 @@ std::optional<std::string> FeedBacktick(BacktickSlice slice, std::uint8_t byte, 
   }
   if (buffer.size() < kCodeBufferSize) buffer += ch;
 
-  if (buffer.size() == 2 && !IsCodeLetter(UpCaseChar(buffer[1]))) {
+  if (buffer.size() == 2 && !IsCodeLetter(Cp437Upper(buffer[1]))) {
     if (buffer[1] == kBacktick) buffer.pop_back();  // a doubled backtick is one backtick
     return TakeBuffer(buffer);
   }
   // Anything but a parameter after the letter ends the code as text; so does a backtick,
   // which therefore never opens a second code inside the first.
-  if (buffer.size() > 2 && !IsParameterChar(UpCaseChar(buffer.back()))) return TakeBuffer(buffer);
+  if (buffer.size() > 2 && !IsParameterChar(Cp437Upper(buffer.back()))) return TakeBuffer(buffer);
   if (ch != ':') return std::string();
 
   // The last character held is dropped in the colon's place: when the buffer was full, that
@@ -123,7 +124,7 @@ std::optional<std::string> FeedBacktick(BacktickSlice slice, std::uint8_t byte, 
   const std::string_view body = std::string_view(code).substr(1, code.size() - 2);
   // The action may write through the output channel again; the buffer is already empty, so
   // those characters are plain text there.
-  CarryOut(slice, UpCaseChar(body[0]), body.substr(1), sink);
+  CarryOut(slice, Cp437Upper(body[0]), body.substr(1), sink);
   return std::string();
 }
 

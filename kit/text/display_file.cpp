@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/cp437_case.h"
 #include "base/key_codes.h"
 #include "base/scoped_count.h"
 #include "kit/bbsfiles/language_layout.h"
@@ -89,7 +90,7 @@ MoreAnswer RunMorePrompt(const HeldByte& attr, DisplayHost& host, const std::str
       host.GetKey();
       continue;
     }
-    up = key == kEnter ? keys[0] : UpCaseChar(static_cast<char>(key));
+    up = key == kEnter ? keys[0] : Cp437Upper(static_cast<char>(key));
     if (keys.find(up) != std::string::npos) break;
   }
   host.Write("`A" + IntToStr(saved) + ":");

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "base/cp437_case.h"
 #include "base/byte_scan.h"
 #include "kit/text/backtick_stage.h"
 #include "kit/text/door_text_sink.h"
@@ -44,7 +45,7 @@ std::string FilterCharWith(FilterSlice& filter, const DisplaySlice& display, con
 std::string MacroPairTextWith(FilterSlice& filter, const DisplaySlice& display, const CallMode& mode,
                               CallRecords& records, HeldByte& attr, LocalMirror& mirror, std::uint8_t control,
                               std::uint8_t next, TextSink& sink) {
-  const char key = UpCaseChar(static_cast<char>(next));
+  const char key = Cp437Upper(static_cast<char>(next));
   if (control == kCtrlF) return CallerMacro(filter, display, mode, records, attr, mirror, key, sink);
   if (control != kCtrlK) return {};
   // The ^K macros that act rather than stand for text.

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "base/cp437_case.h"
 #include "kit/bbsfiles/language_layout.h"
 #include "kit/text/backtick_filter.h"
 #include "kit/util/strings.h"
@@ -284,7 +285,7 @@ std::string MacroStage(const MacroSlice& s, std::uint8_t byte, TextSink& sink) {
     return {};
   }
   if (!s.ColourBuffer.empty()) {
-    Collect(s.ColourBuffer, kColourBufferSize, UpCaseChar(ch));
+    Collect(s.ColourBuffer, kColourBufferSize, Cp437Upper(ch));
     if (s.ColourBuffer.size() == kColourBufferSize) {
       s.CurrentAttr = HexToByte(Rest(s.ColourBuffer));
       s.ColourBuffer.clear();
@@ -293,7 +294,7 @@ std::string MacroStage(const MacroSlice& s, std::uint8_t byte, TextSink& sink) {
     return {};
   }
   if (!s.PromptBuffer.empty()) {
-    Collect(s.PromptBuffer, kPromptBufferSize, UpCaseChar(ch));
+    Collect(s.PromptBuffer, kPromptBufferSize, Cp437Upper(ch));
     if (s.PromptBuffer.size() < kPromptBufferSize) return {};
     const auto number = static_cast<std::uint16_t>(StrToInt(Rest(s.PromptBuffer)));
     s.PromptBuffer.clear();
@@ -301,11 +302,11 @@ std::string MacroStage(const MacroSlice& s, std::uint8_t byte, TextSink& sink) {
   }
   if (s.CtrlKPending) {
     s.CtrlKPending = false;
-    return SystemMacro(s, UpCaseChar(ch), sink);
+    return SystemMacro(s, Cp437Upper(ch), sink);
   }
   if (s.CtrlFPending) {
     s.CtrlFPending = false;
-    return CallerMacro(s, UpCaseChar(ch), sink);
+    return CallerMacro(s, Cp437Upper(ch), sink);
   }
   switch (ch) {
     case kCtrlA:  // wait for Enter

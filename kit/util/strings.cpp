@@ -65,10 +65,9 @@ std::string AddBackslash(std::string_view text) {
   return out;
 }
 
-char UpCaseChar(char ch) { return Cp437Upper(ch); }
 std::string UpCaseStr(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = UpCaseChar(c);
+  for (char& c : out) c = Cp437Upper(c);
   return out;
 }
 

@@ -30,8 +30,7 @@ std::string Trim(std::string_view text);
 // a backslash, or a slash for a host path that holds slashes and no backslash. Never cut
 // to 255 characters, unlike the other string helpers.
 std::string AddBackslash(std::string_view text);
-// Code page 437's upper case (base/cp437_case.h): a-z and the eight accented pairs.
-char UpCaseChar(char ch);
+// Code page 437's upper case of every byte (Cp437Upper, base/cp437_case.h).
 std::string UpCaseStr(std::string_view text);
 std::int32_t StrToInt(std::string_view text);
 std::string HexByte(std::uint8_t value);

@@ -80,7 +80,7 @@ TEST(Strings, CharacterHelpers) {
     SCOPED_TRACE(c);
     EXPECT_EQ(IsBlank(static_cast<char>(c)), c == 0 || c == 9 || c == 32 || c == 255);
     // Only the listed codes change case.
-    const auto up = static_cast<unsigned char>(UpCaseChar(static_cast<char>(c)));
+    const auto up = static_cast<unsigned char>(UpCaseStr(std::string(1, static_cast<char>(c)))[0]);
     const bool listed = (c >= 'a' && c <= 'z') || c == 129 || c == 130 || c == 132 || c == 134 ||
                         c == 135 || c == 145 || c == 148 || c == 164;
     EXPECT_EQ(up != c, listed);
