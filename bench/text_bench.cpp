@@ -27,7 +27,8 @@
 #include "kit/core/door_state.h"
 #include "kit/term/door_output.h"
 #include "kit/text/display_file.h"
-#include "kit/text/filter.h"
+#include "kit/text/door_text_sink.h"
+#include "kit/text/text_filter.h"
 #include "platform/console.h"
 #include "platform/fossil_driver.h"
 #include "platform/poller.h"
@@ -52,9 +53,12 @@ std::string CodedText() {
 void FilterAll(benchmark::State& state, const std::string& text) {
   quiv::DoorState s;
   s.AnsiOn = true;
+  // The filter as the door's road holds it: over the door's text sink.
+  quiv::DoorTextSink sink(quiv::RoadParts{s, s, s, s, s, s}, s.OwnTextActions, s, s);
+  quiv::TextFilter filter(s, s, s, s, s.CurrentAttr, s.Mirror, sink);
   for (auto _ : state) {
     std::size_t produced = 0;
-    for (char c : text) produced += quiv::FilterChar(s, static_cast<std::uint8_t>(c)).size();
+    for (char c : text) produced += filter.Char(static_cast<std::uint8_t>(c)).size();
     benchmark::DoNotOptimize(produced);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

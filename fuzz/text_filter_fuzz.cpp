@@ -24,7 +24,7 @@ using namespace quiv;
 // Colour and cursor go to the real encoders; nothing waits, runs or opens a file.
 class FuzzSink final : public EncoderSink {
  public:
-  explicit FuzzSink(DoorState& s) : EncoderSink(s) {}
+  explicit FuzzSink(DoorState& s) : EncoderSink(RoadParts{s, s, s, s, s, s}) {}
   void WaitForEnter() override {}
   void RingBell() override {}
   void PauseOneSecond() override {}

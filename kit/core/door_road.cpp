@@ -5,18 +5,10 @@
 #include "kit/core/door_state.h"
 #include "kit/input/key_input.h"
 #include "kit/term/road_of_a_piece.h"
-#include "kit/text/filter.h"
 
 namespace quiv {
 
 namespace {
-
-// The filter stage: backtick codes, then text macros.
-struct TextFilterStage {
-  DoorState& s;
-  std::size_t PlainRun(std::string_view text) const { return FilterPlainRun(s, text); }
-  std::string Char(std::uint8_t ch) { return FilterChar(s, ch); }
-};
 
 // A display's abort keys, looked for between characters.
 struct AbortKeyStage {
@@ -29,12 +21,15 @@ struct AbortKeyStage {
 
 }  // namespace
 
-DoorRoad::DoorRoad(DoorState& s) : OutputRoad(RoadParts{s, s, s, s, s, s}), s_(s) {}
+DoorRoad::DoorRoad(DoorState& s)
+    : OutputRoad(RoadParts{s, s, s, s, s, s}),
+      s_(s),
+      textSink_(Parts, s.OwnTextActions, s, s),
+      filter_(s, s, s, s, s.CurrentAttr, s.Mirror, textSink_) {}
 
 void DoorRoad::Piece(std::string_view piece) {
-  TextFilterStage filter{s_};
   AbortKeyStage keys{s_};
-  RunPiece(Parts, filter, keys, piece);
+  RunPiece(Parts, filter_, keys, piece);
 }
 
 void DoorRoad::Poll() { KeyAvailable(s_, s_, s_, s_, s_, s_); }
@@ -45,6 +40,6 @@ FilterSwitches DoorRoad::SwitchFilter(FilterSwitches on) {
   return {std::exchange(s_.BacktickCodesOn, on.BacktickCodes), std::exchange(s_.TextMacrosOn, on.TextMacros)};
 }
 
-std::string DoorRoad::ReplaceMacroPairs(std::string text) { return quiv::ReplaceMacroPairs(s_, std::move(text)); }
+std::string DoorRoad::ReplaceMacroPairs(std::string text) { return filter_.ReplaceMacroPairs(std::move(text)); }
 
 }  // namespace quiv

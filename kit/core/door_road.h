@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "kit/term/output_road.h"
+#include "kit/text/door_text_sink.h"
+#include "kit/text/text_filter.h"
 
 namespace quiv {
 
@@ -25,6 +27,10 @@ class DoorRoad final : public OutputRoad {
 
  private:
   DoorState& s_;
+  // The filter's stage: its effects through the door's text sink, which encodes on this
+  // road's own parts.
+  DoorTextSink textSink_;
+  TextFilter filter_;
 };
 
 }  // namespace quiv

@@ -8,7 +8,6 @@
 namespace quiv {
 DoorState::DoorState() {
   Events = &OwnEvents;
-  Actions = &OwnTextActions;
   Out = &OwnDisplayHost;
   Road = &OwnRoad;
   Input = LocalInputChannel();

@@ -23,7 +23,7 @@ struct DoorState : SysopState {
 
   // What the lower layers tell this door acts on this door (Events points here).
   KitEvents OwnEvents{*this};
-  // What the filter's actions do on this door (Actions points here).
+  // What the filter's actions do on this door (the road's text sink hands them here).
   KitTextActions OwnTextActions{*this};
   // What displays go out through on this door (Out points here).
   KitDisplayHost OwnDisplayHost{*this};

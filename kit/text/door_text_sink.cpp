@@ -10,28 +10,30 @@
 
 namespace quiv {
 
-void EncoderSink::SendAttribute() { quiv::SendAttribute(s_, s_, s_, s_); }
-void EncoderSink::SetTextColour(std::uint8_t colour) { quiv::SetTextColour(s_, s_, s_, s_, colour); }
-void EncoderSink::SetTextBackground(std::uint8_t colour) { quiv::SetTextBackground(s_, s_, s_, s_, colour); }
-void EncoderSink::SetHighVideo() { quiv::SetHighVideo(s_, s_, s_, s_); }
-void EncoderSink::SetLowVideo() { quiv::SetLowVideo(s_, s_, s_, s_); }
-void EncoderSink::MoveCursor(std::uint8_t column, std::uint8_t row) { quiv::MoveCursor(s_, s_, s_, s_, s_, s_, column, row); }
-void EncoderSink::ClearEol() { quiv::ClearEol(s_, s_, s_, s_, s_); }
-void EncoderSink::ClearScreen() { quiv::ClearScreen(s_, s_, s_, s_, s_); }
-void EncoderSink::RepeatChar(std::uint8_t ch, std::uint8_t count) { quiv::RepeatChar(s_, s_, ch, count); }
-int EncoderSink::CursorColumn() { return quiv::CursorColumn(s_); }
-int EncoderSink::CursorRow() { return quiv::CursorRow(s_); }
+void EncoderSink::SendAttribute() { quiv::SendAttribute(out_.Mode, out_.Link, out_.Screen, out_.Edges); }
+void EncoderSink::SetTextColour(std::uint8_t colour) { quiv::SetTextColour(out_.Mode, out_.Link, out_.Screen, out_.Edges, colour); }
+void EncoderSink::SetTextBackground(std::uint8_t colour) { quiv::SetTextBackground(out_.Mode, out_.Link, out_.Screen, out_.Edges, colour); }
+void EncoderSink::SetHighVideo() { quiv::SetHighVideo(out_.Mode, out_.Link, out_.Screen, out_.Edges); }
+void EncoderSink::SetLowVideo() { quiv::SetLowVideo(out_.Mode, out_.Link, out_.Screen, out_.Edges); }
+void EncoderSink::MoveCursor(std::uint8_t column, std::uint8_t row) {
+  quiv::MoveCursor(out_.Mode, out_.Records, out_.Link, out_.Screen, out_.Out, out_.Edges, column, row);
+}
+void EncoderSink::ClearEol() { quiv::ClearEol(out_.Mode, out_.Link, out_.Screen, out_.Out, out_.Edges); }
+void EncoderSink::ClearScreen() { quiv::ClearScreen(out_.Mode, out_.Link, out_.Screen, out_.Out, out_.Edges); }
+void EncoderSink::RepeatChar(std::uint8_t ch, std::uint8_t count) { quiv::RepeatChar(out_.Mode, out_.Out, ch, count); }
+int EncoderSink::CursorColumn() { return quiv::CursorColumn(out_.Edges); }
+int EncoderSink::CursorRow() { return quiv::CursorRow(out_.Edges); }
 
 std::string DoorTextSink::Prompt(std::uint16_t number) { return GetPrompt(language_, number); }
 std::string DoorTextSink::FormatDate(std::string_view date, std::uint8_t layout) {
-  return quiv::FormatDate(language_, records_, date, layout);
+  return quiv::FormatDate(language_, out_.Records, date, layout);
 }
 std::string DoorTextSink::FlagString(std::uint8_t flags) { return quiv::FlagString(flags); }
-std::string DoorTextSink::TimeNow() { return TimeString(edges_, false, false); }
-std::string DoorTextSink::DateNow() { return DateString(edges_); }
-int DoorTextSink::DayOfWeek() { return edges_.Clock->Now().DayOfWeek; }
-std::optional<MsgInfoTotals> DoorTextSink::MessageTotals() { return ReadMessageTotals(records_); }
-std::optional<long> DoorTextSink::UserCount() { return ReadUserCount(records_); }
+std::string DoorTextSink::TimeNow() { return TimeString(out_.Edges, false, false); }
+std::string DoorTextSink::DateNow() { return DateString(out_.Edges); }
+int DoorTextSink::DayOfWeek() { return out_.Edges.Clock->Now().DayOfWeek; }
+std::optional<MsgInfoTotals> DoorTextSink::MessageTotals() { return ReadMessageTotals(out_.Records); }
+std::optional<long> DoorTextSink::UserCount() { return ReadUserCount(out_.Records); }
 std::string DoorTextSink::GroupName(GroupKind kind, std::uint16_t group) { return ReadGroupName(paths_, kind, group); }
 
 }  // namespace quiv

@@ -12,9 +12,9 @@ namespace quiv {
 
 class DoorTextSink final : public EncoderSink {
  public:
-  DoorTextSink(TermState& output, TextActions& actions, const LanguageSlice& language, const CallRecords& records,
-               const CallPaths& paths, DoorEdges& edges)
-      : EncoderSink(output), actions_(actions), language_(language), records_(records), paths_(paths), edges_(edges) {}
+  // The call's records and the edges are the output's.
+  DoorTextSink(const RoadParts& output, TextActions& actions, const LanguageSlice& language, const CallPaths& paths)
+      : EncoderSink(output), actions_(actions), language_(language), paths_(paths) {}
 
   void WaitForEnter() override { actions_.WaitForEnter(); }
   void RingBell() override { actions_.RingBell(); }
@@ -38,9 +38,7 @@ class DoorTextSink final : public EncoderSink {
  private:
   TextActions& actions_;
   const LanguageSlice& language_;
-  const CallRecords& records_;
   const CallPaths& paths_;
-  DoorEdges& edges_;
 };
 
 }  // namespace quiv

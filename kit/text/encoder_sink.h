@@ -1,16 +1,16 @@
-// EncoderSink: the colour and cursor half of TextSink carried out by the remote encoders of
-// the output (the local screen changes in step). The door's sink (kit/text/door_text_sink.h)
+// EncoderSink: the colour and cursor half of TextSink carried out by the remote encoders on
+// the output road's parts (the local screen changes in step). The door's sink (kit/text/door_text_sink.h)
 // and the fuzz sink build on it and supply the rest.
 #pragma once
 
-#include "kit/term/term_slices.h"
+#include "kit/term/output_road.h"
 #include "kit/text/text_sink.h"
 
 namespace quiv {
 
 class EncoderSink : public TextSink {
  public:
-  explicit EncoderSink(TermState& s) : s_(s) {}
+  explicit EncoderSink(const RoadParts& output) : out_(output) {}
 
   void SendAttribute() override;
   void SetTextColour(std::uint8_t colour) override;
@@ -25,7 +25,7 @@ class EncoderSink : public TextSink {
   int CursorRow() override;
 
  protected:
-  TermState& s_;
+  RoadParts out_;
 };
 
 }  // namespace quiv

@@ -7,7 +7,6 @@
 #include "base/cp437_case.h"
 #include "base/byte_scan.h"
 #include "kit/text/backtick_stage.h"
-#include "kit/text/door_text_sink.h"
 #include "kit/text/macro_stage.h"
 #include "kit/util/strings.h"
 
@@ -62,11 +61,6 @@ std::size_t FilterPlainRun(const FilterSlice& filter, std::string_view text) {
   return FirstOf(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), stops.Bytes.data(), stops.Count);
 }
 
-std::string FilterChar(TextState& s, std::uint8_t ch) {
-  DoorTextSink sink(s, *s.Actions, s, s, s, s);
-  return FilterCharWith(s, s, s, s, s.CurrentAttr, s.Mirror, ch, sink);
-}
-
 namespace {
 // Each control/next pair is replaced by the text it stands for, put in front of the text.
 // It is only measured here: a pair passed through the filter would act twice (hang up, wait,
@@ -101,11 +95,6 @@ std::string ReplaceMacroPairsWith(FilterSlice& filter, const DisplaySlice& displ
   };
   text = ReplacePairs(std::move(text), 0x06, pairText);  // ^F
   return ReplacePairs(std::move(text), 0x0B, pairText);  // ^K
-}
-
-std::string ReplaceMacroPairs(TextState& s, std::string text) {
-  DoorTextSink sink(s, *s.Actions, s, s, s, s);
-  return ReplaceMacroPairsWith(s, s, s, s, s.CurrentAttr, s.Mirror, std::move(text), sink);
 }
 
 }  // namespace quiv

@@ -30,7 +30,4 @@ std::string ReplaceMacroPairsWith(FilterSlice& filter, const DisplaySlice& displ
                                   CallRecords& records, HeldByte& attr, LocalMirror& mirror, std::string text,
                                   TextSink& sink);
 
-// The same over the door's own sink.
-std::string FilterChar(TextState& s, std::uint8_t ch);
-std::string ReplaceMacroPairs(TextState& s, std::string text);
 }  // namespace quiv

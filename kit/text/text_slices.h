@@ -6,7 +6,6 @@
 #include <string>
 
 #include "kit/input/input_slices.h"
-#include "kit/text/text_actions.h"
 
 namespace quiv {
 
@@ -24,9 +23,6 @@ struct FilterSlice {
   std::string PromptBuffer;    // up to 4
   std::string MacroDisplayKeys = "sS";
   bool MacroDisplayPaging = true;
-  // What the filter's actions do (kit/text/text_actions.h): the door's own, which its
-  // assembly makes over itself and sets here; never null once it has.
-  TextActions* Actions = nullptr;
 };
 
 class DisplayHost;

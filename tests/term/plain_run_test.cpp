@@ -11,7 +11,8 @@
 
 #include "kit/comm/fossil.h"
 #include "kit/term/local_interpreters.h"
-#include "kit/text/filter.h"
+#include "kit/text/door_text_sink.h"
+#include "kit/text/text_filter.h"
 #include "platform/console.h"
 #include "tests/term/caller_link.h"
 
@@ -37,9 +38,11 @@ void Prepare(DoorState& s, std::string& sent, platform::Console& console, const 
 
 // Each character alone through AVATAR capture, the filter, the caller and the local screen.
 void CharacterRoad(DoorState& s, std::string_view piece) {
+  DoorTextSink sink(RoadParts{s, s, s, s, s, s}, s.OwnTextActions, s, s);
+  TextFilter filter(s, s, s, s, s.CurrentAttr, s.Mirror, sink);
   for (char ch : piece) {
     std::string out;
-    for (char a : AvatarCollect(s, s, s, s, s, s, static_cast<std::uint8_t>(ch))) out += FilterChar(s, static_cast<std::uint8_t>(a));
+    for (char a : AvatarCollect(s, s, s, s, s, s, static_cast<std::uint8_t>(ch))) out += filter.Char(static_cast<std::uint8_t>(a));
     if (out.empty()) continue;
     SendRemoteString(s, s, out);
     AnsiLocalText(s, s, out);
