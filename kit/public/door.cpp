@@ -167,7 +167,10 @@ void Door::FlushKeys() {
   DoorState& s = s_->State;
   quiv::FlushKeys(s, s, s, s, s, s);
 }
-char Door::GetAnswer(std::string_view keys, char onEnter) { return quiv::GetAnswer(s_->State, keys, onEnter); }
+char Door::GetAnswer(std::string_view keys, char onEnter) {
+  DoorState& s = s_->State;
+  return quiv::GetAnswer(s, s, s, s, s, s, keys, onEnter);
+}
 
 std::optional<std::string> Door::EditField(const FieldOptions& field) {
   FieldSpec spec;
@@ -179,12 +182,14 @@ std::optional<std::string> Door::EditField(const FieldOptions& field) {
   spec.MustFill = field.MustFill;
   spec.Fill = field.Fill;
   spec.Attr = field.FieldColour.Byte();
-  return quiv::EditField(s_->State, spec);
+  DoorState& s = s_->State;
+  return quiv::EditField(s, s, s, s, s, s, s, s, spec);
 }
 
 std::string Door::ReadLine() { return ReadLn(s_->State); }
 bool Door::AskYesNo(std::string_view question, bool yesOnEnter) {
-  return quiv::AskYesNo(s_->State, question, yesOnEnter);
+  DoorState& s = s_->State;
+  return quiv::AskYesNo(s, s, s, s, s, s, s, s, question, yesOnEnter);
 }
 void Door::Pause(int milliseconds) {
   DoorState& s = s_->State;
@@ -192,7 +197,8 @@ void Door::Pause(int milliseconds) {
 }
 void Door::WaitForEnter(std::string_view prompt) {
   Write(prompt);
-  quiv::GetAnswer(s_->State, "\r");
+  DoorState& s = s_->State;
+  quiv::GetAnswer(s, s, s, s, s, s, "\r");
 }
 
 MoreChoice Door::MorePrompt() {
@@ -218,7 +224,8 @@ DisplayResult Door::DisplayFile(std::string_view name, std::string_view abortKey
 }
 
 char Door::HotKeyMenu(std::string_view name, std::string_view keys) {
-  return static_cast<char>(quiv::HotKeyMenu(s_->State, name, keys));
+  DoorState& s = s_->State;
+  return static_cast<char>(quiv::HotKeyMenu(s, s, s, s, s, s, s, s, name, keys));
 }
 
 int Door::PopupMenu(const std::vector<MenuEntry>& entries, std::string_view title, const MenuOptions& options) {
@@ -232,7 +239,8 @@ int Door::PopupMenu(const std::vector<MenuEntry>& entries, std::string_view titl
   popup.Look = {LinesOf(options.Frame),      options.FrameColour.Byte(), options.TitleColour.Byte(),
                 options.TextColour.Byte(),   options.HotColour.Byte(),   options.LitColour.Byte(),
                 options.LitHotColour.Byte()};
-  return quiv::PopupMenu(s_->State, items, title, popup);
+  DoorState& s = s_->State;
+  return quiv::PopupMenu(s, s, s, s, s, s, s, s, s, items, title, popup);
 }
 
 void Door::DrawBox(int left, int top, int width, int height, const BoxStyle& style, std::string_view title) {

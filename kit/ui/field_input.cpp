@@ -85,54 +85,59 @@ class FieldPainter {
 
 }  // namespace
 
-std::optional<std::string> EditField(TextState& s, FieldSpec spec) {
+std::optional<std::string> EditField(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode,
+                                     CallRecords& records, LinkSlice& link, ScreenSlice& screen, OutputSlice& out,
+                                     FieldSpec spec) {
   if (spec.Mask.empty()) spec.MaxLength = std::min(spec.MaxLength, kWidestField);
   if (spec.Mask.size() > kWidestField) spec.Mask.resize(kWidestField);
   const std::size_t width = spec.Mask.empty() ? spec.MaxLength : spec.Mask.size();
-  if (s.Screen.WhereX() > 1 && static_cast<std::size_t>(s.Screen.WhereX()) + width > 80) WriteLn(s);
-  const std::uint8_t before = s.CurrentAttr;
-  s.CurrentAttr = spec.Attr;
-  SendAttribute(s, s, s, s);
-  s.Screen.TextAttr = s.CurrentAttr;
+  if (edges.Screen.WhereX() > 1 && static_cast<std::size_t>(edges.Screen.WhereX()) + width > 80) WriteLn(out);
+  const std::uint8_t before = edges.CurrentAttr;
+  edges.CurrentAttr = spec.Attr;
+  SendAttribute(mode, link, screen, edges);
+  edges.Screen.TextAttr = edges.CurrentAttr;
   FieldEditor editor(std::move(spec));
-  FieldPainter painter(s, s, s, s, s, s, width);
+  FieldPainter painter(mode, records, link, screen, out, edges, width);
   painter.Apply(editor.Draw());
   while (editor.Status() == FieldEditor::State::Editing) {
-    const PcKey key = GetEditKey(s, s, s, s, s, s);
+    const PcKey key = GetEditKey(keys, watch, edges, mode, records, link);
     painter.Apply(editor.Feed({key.Char, key.Scan}));
   }
   // The cursor goes after the text, out of the field's colour.
   painter.Apply({{FieldEdit::Kind::Move, editor.Text().size(), {}}});
-  s.CurrentAttr = before;
-  SendAttribute(s, s, s, s);
-  s.Screen.TextAttr = s.CurrentAttr;
+  edges.CurrentAttr = before;
+  SendAttribute(mode, link, screen, edges);
+  edges.Screen.TextAttr = edges.CurrentAttr;
   if (editor.Status() == FieldEditor::State::Cancelled) return std::nullopt;
   return editor.Text();
 }
 
-char GetAnswer(TextState& s, std::string_view keys, char onEnter) {
+char GetAnswer(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+               LinkSlice& link, std::string_view choices, char onEnter) {
   for (;;) {
-    const PcKey key = GetEditKey(s, s, s, s, s, s);
+    const PcKey key = GetEditKey(keys, watch, edges, mode, records, link);
     if (key.Char == 0) continue;
     const char typed = static_cast<char>(key.Char);
-    if (typed == kEnter && onEnter != 0 && keys.find(onEnter) != std::string_view::npos) return onEnter;
-    for (const char k : keys)
+    if (typed == kEnter && onEnter != 0 && choices.find(onEnter) != std::string_view::npos) return onEnter;
+    for (const char k : choices)
       if (Cp437Upper(k) == Cp437Upper(typed)) return k;
   }
 }
 
-bool AskYesNo(TextState& s, std::string_view question, bool yesOnEnter) {
+bool AskYesNo(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+              LinkSlice& link, OutputSlice& out, const LanguageSlice& language, std::string_view question,
+              bool yesOnEnter) {
   // Prompts 1 and 2 are the key and the word: "Y Yes", "N No".
-  const std::string yes = GetPlainPrompt(s, 1);
-  const std::string no = GetPlainPrompt(s, 2);
+  const std::string yes = GetPlainPrompt(language, 1);
+  const std::string no = GetPlainPrompt(language, 2);
   const char y = yes.empty() ? 'Y' : Cp437Upper(yes[0]);
   const char n = no.empty() ? 'N' : Cp437Upper(no[0]);
   const std::string hint = yesOnEnter ? std::string{'(', y, '/', Cp437Lower(n), ')'} : std::string{'(', Cp437Lower(y), '/', n, ')'};
-  Write(s, question, " ", hint, "? ");
-  const char keys[] = {y, n, '\0'};
-  const bool answer = GetAnswer(s, keys, yesOnEnter ? y : n) == y;
+  Write(out, question, " ", hint, "? ");
+  const char answers[] = {y, n, '\0'};
+  const bool answer = GetAnswer(keys, watch, edges, mode, records, link, answers, yesOnEnter ? y : n) == y;
   const std::string& chosen = answer ? yes : no;
-  WriteLn(s, chosen.size() > 2 ? chosen.substr(2) : std::string(1, answer ? y : n));
+  WriteLn(out, chosen.size() > 2 ? chosen.substr(2) : std::string(1, answer ? y : n));
   return answer;
 }
 

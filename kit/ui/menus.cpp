@@ -25,26 +25,28 @@ std::vector<char> HotKeys(const std::vector<MenuItem>& items) {
 }
 
 // A plain caller's menu: one line per item, then one key.
-int LineMenu(TextState& s, const std::vector<MenuItem>& items, std::string_view title, int selected) {
+int LineMenu(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+             LinkSlice& link, OutputSlice& out, const std::vector<MenuItem>& items, std::string_view title,
+             int selected) {
   // Title and items are the door's data (a caller's question among them): written as they
   // are, as the painted menu shows them.
-  if (!title.empty()) WriteLiteral(s, std::string(title) + "\r\n");
+  if (!title.empty()) WriteLiteral(out, std::string(title) + "\r\n");
   for (const MenuItem& item : items) {
     const char key = MenuHotKey(item);
-    WriteLiteral(s, std::string("  [") + (key == 0 ? ' ' : key) + "] " + item.Text + "\r\n");
+    WriteLiteral(out, std::string("  [") + (key == 0 ? ' ' : key) + "] " + item.Text + "\r\n");
   }
-  Write(s, "> ");
+  Write(out, "> ");
   MenuCursor cursor(HotKeys(items), static_cast<int>(items.size()), selected);
   for (;;) {
-    const PcKey key = GetEditKey(s, s, s, s, s, s);
+    const PcKey key = GetEditKey(keys, watch, edges, mode, records, link);
     if (key.Char == 0) continue;  // arrows move nothing the caller can see
     const MenuStep step = cursor.Key(key.Char, key.Scan);
     if (step == MenuStep::Cancelled) {
-      WriteLn(s);
+      WriteLn(out);
       return -1;
     }
     if (step == MenuStep::Chosen) {
-      WriteLiteral(s, items[static_cast<std::size_t>(cursor.Selected())].Text + "\r\n");
+      WriteLiteral(out, items[static_cast<std::size_t>(cursor.Selected())].Text + "\r\n");
       return cursor.Selected();
     }
   }
@@ -52,25 +54,27 @@ int LineMenu(TextState& s, const std::vector<MenuItem>& items, std::string_view 
 
 }  // namespace
 
-int PopupMenu(TextState& s, const std::vector<MenuItem>& items, std::string_view title,
-              const PopupOptions& options) {
+int PopupMenu(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+              LinkSlice& link, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter,
+              const std::vector<MenuItem>& items, std::string_view title, const PopupOptions& options) {
   if (items.empty()) return -1;
-  if (!CanPaint(s)) return LineMenu(s, items, title, options.Selected);
-  const MenuWindow window{1, 1, CellScreen::kColumns - 1, s.Screen.WindowBottom()};
+  if (!CanPaint(mode)) return LineMenu(keys, watch, edges, mode, records, link, out, items, title, options.Selected);
+  const MenuWindow window{1, 1, CellScreen::kColumns - 1, edges.Screen.WindowBottom()};
   const MenuPlace place = PlaceMenu(items, title, options.Column, options.Row, window);
-  if (place.Visible == 0) return LineMenu(s, items, title, options.Selected);
-  const CellBlock under = CopyBlock(s.Screen, place.Left, place.Top, place.Width, place.Height);
-  const int cursorX = s.Screen.WhereX(), cursorY = s.Screen.WhereY();
-  const std::uint8_t attr = s.CurrentAttr;
+  if (place.Visible == 0)
+    return LineMenu(keys, watch, edges, mode, records, link, out, items, title, options.Selected);
+  const CellBlock under = CopyBlock(edges.Screen, place.Left, place.Top, place.Width, place.Height);
+  const int cursorX = edges.Screen.WhereX(), cursorY = edges.Screen.WhereY();
+  const std::uint8_t attr = edges.CurrentAttr;
 
   MenuCursor cursor(HotKeys(items), place.Visible, options.Selected);
   int result = -1;
   for (;;) {
-    PaintBlock(s, s, s, s, s, s, s, MenuBlock(place, items, title, options.Look, cursor.Selected(), cursor.First()));
+    PaintBlock(mode, records, link, screen, out, edges, filter, MenuBlock(place, items, title, options.Look, cursor.Selected(), cursor.First()));
     // The terminal's cursor rests on the highlighted item, where a reader's eye is.
-    MoveCursor(s, s, s, s, s, s, static_cast<std::uint8_t>(place.Left + 2),
+    MoveCursor(mode, records, link, screen, out, edges, static_cast<std::uint8_t>(place.Left + 2),
                static_cast<std::uint8_t>(place.Top + 1 + cursor.Selected() - cursor.First()));
-    const PcKey key = GetEditKey(s, s, s, s, s, s);
+    const PcKey key = GetEditKey(keys, watch, edges, mode, records, link);
     const MenuStep step = cursor.Key(key.Char, key.Scan);
     if (step == MenuStep::Chosen) {
       result = cursor.Selected();
@@ -78,25 +82,27 @@ int PopupMenu(TextState& s, const std::vector<MenuItem>& items, std::string_view
     }
     if (step == MenuStep::Cancelled) break;
   }
-  PaintBlock(s, s, s, s, s, s, s, under);
-  MoveCursor(s, s, s, s, s, s, static_cast<std::uint8_t>(cursorX), static_cast<std::uint8_t>(cursorY));
-  s.CurrentAttr = attr;
-  s.Screen.TextAttr = attr;
-  SendAttribute(s, s, s, s);
+  PaintBlock(mode, records, link, screen, out, edges, filter, under);
+  MoveCursor(mode, records, link, screen, out, edges, static_cast<std::uint8_t>(cursorX), static_cast<std::uint8_t>(cursorY));
+  edges.CurrentAttr = attr;
+  edges.Screen.TextAttr = attr;
+  SendAttribute(mode, link, screen, edges);
   return result;
 }
 
-std::uint8_t HotKeyMenu(TextState& s, std::string_view name, std::string_view keys) {
+std::uint8_t HotKeyMenu(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode,
+                        CallRecords& records, LinkSlice& link, DisplaySlice& display, const CallPaths& paths,
+                        std::string_view name, std::string_view menuKeys) {
   std::string set;
-  for (char c : keys) {
+  for (char c : menuKeys) {
     set += c;
     if (Cp437Lower(c) != c) set += Cp437Lower(c);
     if (Cp437Upper(c) != c) set += Cp437Upper(c);
   }
   if (set.empty()) return 0;
-  std::uint8_t key = DisplayMenuFile(s, s, s, s, s, s.CurrentAttr, name, set);
+  std::uint8_t key = DisplayMenuFile(display, keys, mode, paths, records, edges.CurrentAttr, name, set);
   if (key == kDisplayNotFound) return 0;
-  if (key == kDisplayShown || key == kDisplayStopped) key = WaitForKeyIn(s, s, s, s, s, s, set);
+  if (key == kDisplayShown || key == kDisplayStopped) key = WaitForKeyIn(keys, watch, edges, mode, records, link, set);
   return static_cast<std::uint8_t>(Cp437Upper(static_cast<char>(key)));
 }
 

@@ -28,14 +28,18 @@ struct PopupOptions {
 /// cursor and the colour are put back. The box stays inside the text window, column 80 left free; items past its height scroll.
 /// A plain caller gets the items as lines ("[K] text") and a hot letter, Enter (the first
 /// selected item) or Esc answers. No items: -1 at once.
-int PopupMenu(TextState& s, const std::vector<MenuItem>& items, std::string_view title = {},
-              const PopupOptions& options = {});
+/// The menu reads keys as the input does (its six parts) and paints as PaintBlock does.
+int PopupMenu(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+              LinkSlice& link, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter,
+              const std::vector<MenuItem>& items, std::string_view title = {}, const PopupOptions& options = {});
 
 /// Shows the display file name (found as DisplayFile finds it, not paged) and returns the
-/// first key of keys the caller or sysop presses, in upper case; letters count in either
+/// first key of menuKeys the caller or sysop presses, in upper case; letters count in either
 /// case, code page 437's accented ones too ("\x8E", Ä, takes "\x84", ä, as well). A key
 /// pressed while the file is still going out is taken at once: the rest of the file is not
 /// sent. Returns 0 when no such display file exists (nothing is waited for).
-std::uint8_t HotKeyMenu(TextState& s, std::string_view name, std::string_view keys);
+std::uint8_t HotKeyMenu(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode,
+                        CallRecords& records, LinkSlice& link, DisplaySlice& display, const CallPaths& paths,
+                        std::string_view name, std::string_view menuKeys);
 
 }  // namespace quiv

@@ -13,7 +13,7 @@ void Door(quiv::DoorState& s) {
   quiv::OpenDoor(s);
   for (;;) {
     quiv::Write(s, "`F7:[P]age the sysop, [C]hat, [Q]uit: ");
-    const char key = quiv::GetAnswer(s, "PCQ");
+    const char key = quiv::GetAnswer(s, s, s, s, s, s, "PCQ");
     quiv::WriteLn(s, key);
     if (key == 'Q') return;
     if (key == 'C') {

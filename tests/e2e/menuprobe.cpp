@@ -14,11 +14,11 @@ void Door(quiv::DoorState& s) {
   quiv::OpenDoor(s);
   const std::vector<quiv::MenuItem> fruits{{"\x8Epfel"}, {"Birnen"}, {"Zitronen"}};
   for (;;) {
-    const int chosen = quiv::PopupMenu(s, fruits, "Obst");
+    const int chosen = quiv::PopupMenu(s, s, s, s, s, s, s, s, s, fruits, "Obst");
     quiv::WriteLn(s, "popup: ", chosen);
     if (chosen < 0) break;
   }
-  const std::uint8_t key = quiv::HotKeyMenu(s, "OBST", "\x8E" "BZ");
+  const std::uint8_t key = quiv::HotKeyMenu(s, s, s, s, s, s, s, s, "OBST", "\x8E" "BZ");
   quiv::WriteLn(s, "hot key: ", quiv::HexByte(key));
 }
 

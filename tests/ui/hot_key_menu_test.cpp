@@ -38,7 +38,7 @@ class HotKeyMenuFile : public ::testing::Test {
 
 TEST_F(HotKeyMenuFile, AKeyOfTheSetInEitherCaseIsTakenOthersAreNot) {
   s.LocalKeys = "xs";
-  EXPECT_EQ(HotKeyMenu(s, "MAIN", "PSQ"), 'S');
+  EXPECT_EQ(HotKeyMenu(s, s, s, s, s, s, s, s, "MAIN", "PSQ"), 'S');
   EXPECT_EQ(s.LocalKeys, "");
   EXPECT_EQ(s.AbortKeys, "");
   EXPECT_FALSE(s.DisplayActive);
@@ -46,13 +46,13 @@ TEST_F(HotKeyMenuFile, AKeyOfTheSetInEitherCaseIsTakenOthersAreNot) {
 
 TEST_F(HotKeyMenuFile, AKeyTypedAheadStopsTheFileBeforeItIsShown) {
   s.LocalKeys = "Q";
-  EXPECT_EQ(HotKeyMenu(s, "MAIN", "PSQ"), 'Q');
+  EXPECT_EQ(HotKeyMenu(s, s, s, s, s, s, s, s, "MAIN", "PSQ"), 'Q');
   EXPECT_EQ(s.Screen.Row(1), std::string(80, ' '));
 }
 
 TEST_F(HotKeyMenuFile, NoSuchFileWaitsForNothing) {
-  EXPECT_EQ(HotKeyMenu(s, "NONE", "PSQ"), 0);
-  EXPECT_EQ(HotKeyMenu(s, "MAIN", ""), 0);
+  EXPECT_EQ(HotKeyMenu(s, s, s, s, s, s, s, s, "NONE", "PSQ"), 0);
+  EXPECT_EQ(HotKeyMenu(s, s, s, s, s, s, s, s, "MAIN", ""), 0);
 }
 
 // A caller who answers the moment the menu has reached the terminal: the key comes while the
@@ -92,7 +92,7 @@ TEST_F(HotKeyMenuFile, AKeyThatComesAsTheMenuHasJustGoneOutIsTaken) {
   s.LocalMode = false;
   s.Port = 0;
   s.Fossil = std::make_unique<AnswersOnceShown>('p');
-  EXPECT_EQ(HotKeyMenu(s, "MAIN", "PSQ"), 'P');
+  EXPECT_EQ(HotKeyMenu(s, s, s, s, s, s, s, s, "MAIN", "PSQ"), 'P');
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST(PopupMenu, ArrowsAndHotLettersChooseAndTheScreenComesBack) {
     const std::string before = testing::Screen(c.s.Screen);
     const std::uint8_t attr = c.s.CurrentAttr;
     c.s.RemoteKeys = k.Keys;
-    EXPECT_EQ(PopupMenu(c.s, kItems, "Menu"), k.Want);
+    EXPECT_EQ(PopupMenu(c.s, c.s, c.s, c.s, c.s, c.s, c.s, c.s, c.s, kItems, "Menu"), k.Want);
     EXPECT_EQ(testing::Screen(c.s.Screen), before);
     EXPECT_EQ(testing::FirstDifference(c.s.Screen, c.Far()), "");
     EXPECT_EQ(c.s.Screen.WhereY(), 15);
@@ -139,7 +139,7 @@ TEST(PopupMenu, TheBoxIsWhereAskedWithTheFirstItemGiven) {
   Call c(true);
   c.s.RemoteKeys = "\x1B";
   // Painted, then put back: the caller's bytes hold the box at (20, 5) with item 2 lit.
-  EXPECT_EQ(PopupMenu(c.s, kItems, "Menu", PopupOptions{20, 5, 2, MenuLook{}}), -1);
+  EXPECT_EQ(PopupMenu(c.s, c.s, c.s, c.s, c.s, c.s, c.s, c.s, c.s, kItems, "Menu", PopupOptions{20, 5, 2, MenuLook{}}), -1);
   const std::string sent = c.sent;
   Call d(true);
   PaintBlock(d.s, d.s, d.s, d.s, d.s, d.s, d.s, MenuBlock(PlaceMenu(kItems, "Menu", 20, 5, {1, 1, 79, 25}), kItems, "Menu", MenuLook{}, 2, 0));
@@ -149,16 +149,16 @@ TEST(PopupMenu, TheBoxIsWhereAskedWithTheFirstItemGiven) {
 TEST(PopupMenu, APlainCallerGetsLinesAndAnswersWithALetter) {
   Call c(false);
   c.s.RemoteKeys = std::string("\0\x50x", 3) + "q";
-  EXPECT_EQ(PopupMenu(c.s, kItems, "Menu"), 2);
+  EXPECT_EQ(PopupMenu(c.s, c.s, c.s, c.s, c.s, c.s, c.s, c.s, c.s, kItems, "Menu"), 2);
   EXPECT_EQ(c.sent, "Menu\r\n  [P] Play\r\n  [H] Hall of fame\r\n  [Q] Quit\r\n> Quit\r\n");
   Call d(false);
   d.s.RemoteKeys = "\r";
-  EXPECT_EQ(PopupMenu(d.s, kItems, "", PopupOptions{0, 0, 1, MenuLook{}}), 1);
+  EXPECT_EQ(PopupMenu(d.s, d.s, d.s, d.s, d.s, d.s, d.s, d.s, d.s, kItems, "", PopupOptions{0, 0, 1, MenuLook{}}), 1);
 }
 
 TEST(PopupMenu, NoItemsIsNoChoice) {
   Call c(true);
-  EXPECT_EQ(PopupMenu(c.s, {}, "Menu"), -1);
+  EXPECT_EQ(PopupMenu(c.s, c.s, c.s, c.s, c.s, c.s, c.s, c.s, c.s, {}, "Menu"), -1);
   EXPECT_EQ(c.sent, "");
 }
 
