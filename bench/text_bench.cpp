@@ -170,7 +170,7 @@ void DisplayLoop(benchmark::State& state, Loopback& link, quiv::DoorState& s, qu
   {
     s.Console = console;
     s.Port = 0;
-    quiv::InitFossil(s);
+    quiv::InitFossil(s, s);
     quiv::InstallDoorOutput(s);
     s.AnsiOn = true;
     for (auto _ : state) {

@@ -3,7 +3,6 @@
 #include "kit/bbsfiles/config_layout.h"
 #include "kit/bbsfiles/exit_info_layout.h"
 #include "kit/util/idle.h"
-#include "kit/res/door_log.h"
 #include "kit/util/program_end.h"
 #include "platform/caller_charset.h"
 #include "platform/fossil_driver.h"
@@ -29,22 +28,23 @@ bool CharsetActive(const CallMode& mode, LinkSlice& link) {
 // to call; the door's first clear takes it away once the caller is there.
 class CallerWaitLines final : public platform::WaitNotice {
  public:
-  explicit CallerWaitLines(LinkState& s) : s_(s) {}
+  CallerWaitLines(const LinkSlice& link, DoorEdges& edges) : link_(link), edges_(edges) {}
   void WaitingForCaller(const std::string& address, int seconds) override {
     // "[::1]:2323" is dialled as "telnet ::1 2323".
     const platform::HostPort hp = platform::SplitHostPort(address).value_or(platform::HostPort{address, {}});
-    NoticeLine(s_, "Waiting " + std::to_string(seconds) + " seconds for a caller on " + address + ": telnet " +
+    NoticeLine(edges_, "Waiting " + std::to_string(seconds) + " seconds for a caller on " + address + ": telnet " +
                     hp.Host + " " + hp.Service);
-    NoticeLine(s_, s_.CallerUtf8 ? "The caller's terminal gets UTF-8 (QUIV_CALLER_CHARSET=utf8)."
-                              : "A caller on a UTF-8 terminal needs QUIV_CALLER_CHARSET=utf8.");
-    RefreshConsole(s_, true);
+    NoticeLine(edges_, link_.CallerUtf8 ? "The caller's terminal gets UTF-8 (QUIV_CALLER_CHARSET=utf8)."
+                                        : "A caller on a UTF-8 terminal needs QUIV_CALLER_CHARSET=utf8.");
+    RefreshConsole(edges_, true);
   }
   // The screen only shows "Unable to initialize fossil driver!!": the reason goes to the log,
   // and to standard error once the sysop's terminal is given back.
-  void CannotOpen(const std::string& line) override { ReportFailure(s_, s_, s_, s_, s_, s_, line); }
+  void CannotOpen(const std::string& line) override { edges_.Events->Failure(line); }
 
  private:
-  LinkState& s_;
+  const LinkSlice& link_;
+  DoorEdges& edges_;
 };
 
 [[noreturn]] void FailedInit(DoorEdges& s) {
@@ -56,25 +56,26 @@ class CallerWaitLines final : public platform::WaitNotice {
 
 void SetFossilPort(LinkSlice& link, std::uint16_t port) { link.Port = port; }
 
-void InitFossil(LinkState& s) {
-  if (s.Port == kNoPort) return;
+void InitFossil(LinkSlice& link, DoorEdges& edges) {
+  if (link.Port == kNoPort) return;
   // One driver per port: a second open of the same port (after an external command)
   // reuses it, so a kept socket connection carries on.
-  if (!s.Fossil || s.FossilPort != s.Port) {
-    s.Fossil.reset();
-    s.Fossil = s.FossilFactory ? s.FossilFactory(s.Port) : platform::MakeFossilDriver(s.Port, s.Poller);
-    s.FossilPort = s.Port;
-    s.CallerUtf8 = platform::CallerCharsetIsUtf8();  // once per call: a bad value warns once
+  if (!link.Fossil || link.FossilPort != link.Port) {
+    link.Fossil.reset();
+    link.Fossil =
+        edges.FossilFactory ? edges.FossilFactory(link.Port) : platform::MakeFossilDriver(link.Port, edges.Poller);
+    link.FossilPort = link.Port;
+    link.CallerUtf8 = platform::CallerCharsetIsUtf8();  // once per call: a bad value warns once
   }
-  CallerWaitLines waitLines(s);
-  if (s.Fossil) s.Fossil->SetWaitNotice(&waitLines);
-  const bool opened = s.Fossil && s.Fossil->Init() == platform::kFossilSignature;
-  if (s.Fossil) s.Fossil->SetWaitNotice(nullptr);
+  CallerWaitLines waitLines(link, edges);
+  if (link.Fossil) link.Fossil->SetWaitNotice(&waitLines);
+  const bool opened = link.Fossil && link.Fossil->Init() == platform::kFossilSignature;
+  if (link.Fossil) link.Fossil->SetWaitNotice(nullptr);
   if (opened) return;
   // A signal ended the wait for the link: the call ends as that signal asks, without the
   // driver's message, since nothing failed.
   if (platform::EndSignalled()) EndProgram(0);
-  FailedInit(s);
+  FailedInit(edges);
 }
 
 void DeinitFossil(LinkSlice& link) {
@@ -175,18 +176,17 @@ void SetDtr(LinkSlice& link, bool raise) {
   if (auto* d = Driver(link)) d->SetDtr(raise);
 }
 
-void OpenDoorPort(LinkState& s) {
-  if (s.LocalMode) return;
-  if (GetPString(s.ExitInfo.Bytes, exitinfo::UserName).empty()) return;
-  if (s.ComPortNumber == 0) {
+void OpenDoorPort(const CallMode& mode, const CallRecords& records, LinkSlice& link, DoorEdges& edges) {
+  if (mode.LocalMode) return;
+  if (GetPString(records.ExitInfo.Bytes, exitinfo::UserName).empty()) return;
+  if (mode.ComPortNumber == 0) {
     // A remote call with no port: DORINFO1.DEF is at fault, and says so, instead of port
     // 65535 (0 - 1 in 16 bits) failing as a backend no one set.
-    ReportFailure(s, s, s, s, s, s,
-                  s.ComPortProblem.empty() ? std::string("no COM port for the call") : s.ComPortProblem);
-    FailedInit(s);
+    edges.Events->Failure(mode.ComPortProblem.empty() ? std::string("no COM port for the call") : mode.ComPortProblem);
+    FailedInit(edges);
   }
-  SetFossilPort(s, static_cast<std::uint16_t>(s.ComPortNumber - 1));
-  InitFossil(s);
+  SetFossilPort(link, static_cast<std::uint16_t>(mode.ComPortNumber - 1));
+  InitFossil(link, edges);
 }
 
 }  // namespace quiv

@@ -99,7 +99,7 @@ void OpenDoor(DoorState& s) {
   s.ShellLeaveText = ShellText(s, 73);
   s.LocalMode = GetWord(s.ExitInfo.Bytes, exitinfo::BaudRate) == 0;
   RefuseUnanswerableCall(s, s, s, s, s, s);
-  OpenDoorPort(s);
+  OpenDoorPort(s, s, s, s);
   InstallDoorOutput(s);
   Watchdog(s, s, s, s, s, s);
   RedrawStatusPage(s, s, s, s, s, StatusPage(s));

@@ -76,7 +76,7 @@ void RunCommand(SysopState& s, std::string_view commandLine, CallerLinkTo link) 
   if (!argv.empty()) platform::RunProgram(argv, options);
   if (terminal) s.Console->Resume();
 
-  OpenDoorPort(s);
+  OpenDoorPort(s, s, s, s);
   CountTicks(s, s);  // while still frozen: the program's time is not the caller's
   s.InactivityTicks = 0;
   s.InactivityMark = 0;

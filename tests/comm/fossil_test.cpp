@@ -60,7 +60,7 @@ struct FossilPort : ::testing::Test {
   }
   RecordingDriver& Open(std::uint16_t port = 0) {
     SetFossilPort(s, port);
-    InitFossil(s);
+    InitFossil(s, s);
     log.clear();
     return static_cast<RecordingDriver&>(*s.Fossil);
   }
@@ -74,7 +74,7 @@ TEST_F(FossilPort, NoPortMakesEveryRoutineANoOp) {
   // A driver exists, but port 255 must never reach it.
   s.Fossil = std::make_unique<RecordingDriver>(log);
   s.Port = 255;
-  InitFossil(s);
+  InitFossil(s, s);
   DeinitFossil(s);
   EXPECT_EQ(FossilStatus(s), 0);
   EXPECT_FALSE(CarrierPresent(s));
@@ -182,7 +182,7 @@ TEST_F(FossilPort, OpenDoorPortChoosesThePort) {
     s.LocalMode = row.Local;
     s.ComPortNumber = row.Com;
     SetPString(s.ExitInfo.Bytes, exitinfo::UserName, row.User);
-    OpenDoorPort(s);
+    OpenDoorPort(s, s, s, s);
     EXPECT_EQ(made, row.Made);
     EXPECT_EQ(s.Port, row.Port);
   }
@@ -196,7 +196,7 @@ TEST_F(FossilPort, ARemoteCallWithoutAPortFailsAsAnInitNamingTheDropFile) {
   SetPString(s.ExitInfo.Bytes, exitinfo::UserName, "Ann");
   int code = -1;
   try {
-    OpenDoorPort(s);
+    OpenDoorPort(s, s, s, s);
   } catch (const ProgramEnd& e) {
     code = e.Code;
   }
@@ -209,9 +209,9 @@ TEST_F(FossilPort, ARemoteCallWithoutAPortFailsAsAnInitNamingTheDropFile) {
 
 TEST_F(FossilPort, ReopeningThePortKeepsItsDriver) {
   s.ComPortNumber = 1;
-  OpenDoorPort(s);
+  OpenDoorPort(s, s, s, s);
   DeinitFossil(s);
-  OpenDoorPort(s);
+  OpenDoorPort(s, s, s, s);
   EXPECT_EQ(made, std::vector<std::uint16_t>{0});
   EXPECT_EQ(log, (Log{"init", "deinit", "init"}));
 }
@@ -240,7 +240,7 @@ TEST_F(FossilPort, FailedInitShowsTheMessageAndEndsWithCodeZero) {
     SetFossilPort(t, 0);
     int code = -1;
     try {
-      InitFossil(t);
+      InitFossil(t, t);
     } catch (const ProgramEnd& e) {
       code = e.Code;
     }
@@ -269,7 +269,7 @@ TEST_F(FossilPort, TheExitPathDrainsThenReleases) {
     DoorState t;
     t.FossilFactory = s.FossilFactory;
     SetFossilPort(t, 0);
-    InitFossil(t);
+    InitFossil(t, t);
     log.clear();
     static_cast<RecordingDriver&>(*t.Fossil).StatusWord = row.Word;
     t.DoorOpen = row.Open;

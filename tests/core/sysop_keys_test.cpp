@@ -43,7 +43,7 @@ std::unique_ptr<KeyPress> PressOnAFreshCall(const sysoptest::ScratchDir& dir, in
   st.LocalMode = false;
   st.ComPortNumber = 1;
   st.FossilFactory = [p = k.get()](std::uint16_t) { return std::make_unique<PortLog>(&p->PortCalls, &p->Sent); };
-  OpenDoorPort(st);
+  OpenDoorPort(st, st, st, st);
   st.ExitInfoPath = dir / "EXITINFO.BBS";
   st.ExitInfoLoaded = true;
   WriteFile(st.ExitInfoPath, std::string(st.ExitInfo.Bytes.begin(), st.ExitInfo.Bytes.end()));

@@ -19,7 +19,7 @@ void Probe(quiv::DoorState& s) {
   quiv::SetPString(s.ExitInfo.Bytes, quiv::exitinfo::UserName, "Probe Caller");
   s.ComPortNumber = 1;
   s.LocalMode = false;
-  quiv::OpenDoorPort(s);
+  quiv::OpenDoorPort(s, s, s, s);
   s.DoorOpen = true;
   quiv::SendRemoteString(s, s, "HELLO \xFF\r\n\x1B[1;33mcolour\x1B[0m\r\n");
   // A program run from here finds the call where QUIV_COM1 now points.

@@ -45,7 +45,7 @@ class HotKeysTest : public ::testing::Test {
     s.LocalMode = false;
     s.ComPortNumber = 1;
     s.FossilFactory = [this](std::uint16_t) { return std::make_unique<PortLog>(&portLog); };
-    OpenDoorPort(s);
+    OpenDoorPort(s, s, s, s);
   }
   // How a key's press ended the call: its exit code, or -1 when the call goes on.
   template <class Press>

@@ -49,7 +49,7 @@ class RunCommandTest : public ::testing::Test {
     sysoptest::MakeCaller(s, s, s, dir.Dir());
     s.ComPortNumber = 1;
     s.FossilFactory = [this](std::uint16_t) { return std::make_unique<RecordingDriver>(&portLog); };
-    OpenDoorPort(s);
+    OpenDoorPort(s, s, s, s);
     portLog.clear();
     s.StartDir = dir.Dir() + "start";
     std::filesystem::create_directory(s.StartDir);
