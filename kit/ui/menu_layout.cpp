@@ -86,7 +86,8 @@ void MenuCursor::Select(int index) {
   if (selected_ >= first_ + visible_) first_ = selected_ - visible_ + 1;
 }
 
-MenuStep MenuCursor::Key(std::uint8_t ch, std::uint8_t scan) {
+MenuStep MenuCursor::Key(PcKey k) {
+  const std::uint8_t ch = k.Char, scan = k.Scan;
   const int count = static_cast<int>(hot_.size());
   if (ch == kEsc) return MenuStep::Cancelled;
   if (count == 0) return MenuStep::None;

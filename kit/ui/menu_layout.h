@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/pc_key.h"
 #include "kit/ui/box_layout.h"
 
 namespace quiv {
@@ -76,7 +77,7 @@ class MenuCursor {
   // PgUp/PgDn by a page, all Moved (or None when nothing changed); Enter is Chosen; Esc is
   // Cancelled; an item's hot key (either case) selects the first item with it and is
   // Chosen. Any other key is None.
-  MenuStep Key(std::uint8_t ch, std::uint8_t scan);
+  MenuStep Key(PcKey key);
   // The highlighted item's index.
   int Selected() const { return selected_; }
   // The first item shown.

@@ -40,7 +40,7 @@ int LineMenu(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode
   for (;;) {
     const PcKey key = GetEditKey(keys, watch, edges, mode, records, link);
     if (key.Char == 0) continue;  // arrows move nothing the caller can see
-    const MenuStep step = cursor.Key(key.Char, key.Scan);
+    const MenuStep step = cursor.Key(key);
     if (step == MenuStep::Cancelled) {
       WriteLn(out);
       return -1;
@@ -75,7 +75,7 @@ int PopupMenu(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMod
     MoveCursor(mode, records, link, screen, out, edges, static_cast<std::uint8_t>(place.Left + 2),
                static_cast<std::uint8_t>(place.Top + 1 + cursor.Selected() - cursor.First()));
     const PcKey key = GetEditKey(keys, watch, edges, mode, records, link);
-    const MenuStep step = cursor.Key(key.Char, key.Scan);
+    const MenuStep step = cursor.Key(key);
     if (step == MenuStep::Chosen) {
       result = cursor.Selected();
       break;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/key_codes.h"
 #include "kit/util/cell_screen.h"
 #include "kit/ui/box_layout.h"
 #include "kit/ui/cell_block.h"
@@ -133,7 +134,7 @@ TEST(MenuLayout, ALowWindowShowsTheItemsFromFirstOn) {
   const MenuPlace place = PlaceMenu(items, "", 1, 1, {1, 1, 79, 4});  // room for 2 item rows
   ASSERT_EQ(place.Visible, 2);
   MenuCursor cursor({'O', 'T', 'S', 'T', 'E'}, place.Visible);
-  cursor.Key(0, 0x4F);  // End: the last two shown
+  cursor.Key({0, kScanEnd});  // End: the last two shown
   const CellBlock b = MenuBlock(place, items, "", MenuLook{}, cursor.Selected(), cursor.First());
   EXPECT_EQ(Rows(b), (std::vector<std::string>{"\xC9\xCD\xCD\xCD\xCD\xCD\xBB", "\xBA Ten \xBA",
                                                "\xBA End \xBA", "\xC8\xCD\xCD\xCD\xCD\xCD\xBC"}));
@@ -142,7 +143,6 @@ TEST(MenuLayout, ALowWindowShowsTheItemsFromFirstOn) {
 }
 
 TEST(MenuCursor, KeysMoveChooseAndCancel) {
-  constexpr std::uint8_t kUp = 0x48, kDown = 0x50, kHome = 0x47, kEnd = 0x4F, kPgUp = 0x49, kPgDn = 0x51;
   struct Step {
     std::uint8_t Ch, Scan;
     MenuStep Want;
@@ -150,15 +150,15 @@ TEST(MenuCursor, KeysMoveChooseAndCancel) {
   };
   // Five items, three rows shown.
   const Step steps[] = {
-      {0, kUp, MenuStep::Moved, 4, 2},     // round to the last
-      {0, kDown, MenuStep::Moved, 0, 0},   // and back to the first
-      {0, kDown, MenuStep::Moved, 1, 0},
-      {0, kPgDn, MenuStep::Moved, 4, 2},
-      {0, kPgDn, MenuStep::None, 4, 2},    // already at the end
-      {0, kHome, MenuStep::Moved, 0, 0},
-      {0, kEnd, MenuStep::Moved, 4, 2},
-      {0, kPgUp, MenuStep::Moved, 1, 1},
-      {0, 0x3B, MenuStep::None, 1, 1},     // F1
+      {0, kScanUp, MenuStep::Moved, 4, 2},     // round to the last
+      {0, kScanDown, MenuStep::Moved, 0, 0},   // and back to the first
+      {0, kScanDown, MenuStep::Moved, 1, 0},
+      {0, kScanPgDn, MenuStep::Moved, 4, 2},
+      {0, kScanPgDn, MenuStep::None, 4, 2},    // already at the end
+      {0, kScanHome, MenuStep::Moved, 0, 0},
+      {0, kScanEnd, MenuStep::Moved, 4, 2},
+      {0, kScanPgUp, MenuStep::Moved, 1, 1},
+      {0, kScanF1, MenuStep::None, 1, 1},
       {'z', 0, MenuStep::None, 1, 1},      // no item's key
       {'\r', 0, MenuStep::Chosen, 1, 1},
       {'d', 0, MenuStep::Chosen, 3, 1},    // hot key, either case
@@ -169,7 +169,7 @@ TEST(MenuCursor, KeysMoveChooseAndCancel) {
   MenuCursor cursor({'A', 'B', '\x8E', 'D', 'A'}, 3);
   for (const Step& st : steps) {
     SCOPED_TRACE(testing::Message() << int(st.Ch) << "/" << int(st.Scan));
-    EXPECT_EQ(cursor.Key(st.Ch, st.Scan), st.Want);
+    EXPECT_EQ(cursor.Key({st.Ch, st.Scan}), st.Want);
     EXPECT_EQ(cursor.Selected(), st.Selected);
     EXPECT_EQ(cursor.First(), st.First);
   }
