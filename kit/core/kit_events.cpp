@@ -14,7 +14,7 @@ namespace quiv {
 void KitEvents::LiveFieldsChanged(std::uint32_t now) { DrawLiveFields(door_, door_, door_, now); }
 void KitEvents::StatusPageChanged(int page) { RedrawStatusPage(door_, door_, door_, door_, door_, page); }
 void KitEvents::StatusPageChosen(std::uint8_t page) { ShowStatusPage(door_, door_, door_, door_, door_, page); }
-void KitEvents::ScreenCleared() { ShowNodeMessages(door_); }
+void KitEvents::ScreenCleared() { ShowNodeMessages(door_, door_, door_, door_, door_, door_, door_, door_, door_); }
 void KitEvents::Notice(std::string_view text, bool lineEnd) {
   if (lineEnd)
     WriteLn(door_, std::string(text));

@@ -25,8 +25,8 @@ void RunSysopKey(DoorState& s) {
     case SysopAction::LockOut: LockOutKey(s); break;
     case SysopAction::Chat: ChatKey(s); break;
     case SysopAction::SysopNext: SysopNextKey(s, s, s, s, s); break;
-    case SysopAction::MoreTime: MoreTimeKey(s); break;
-    case SysopAction::LessTime: LessTimeKey(s); break;
+    case SysopAction::MoreTime: MoreTimeKey(s, s, s, s, s, s, s, s); break;
+    case SysopAction::LessTime: LessTimeKey(s, s, s, s, s, s, s, s); break;
     case SysopAction::FunctionKey: FunctionKeyCommand(s, key.Function); break;
   }
 }

@@ -135,15 +135,17 @@ void SysopNextKey(DoorEdges& edges, const CallPaths& paths, const CallMode& mode
   ShowStatusPage(edges, paths, mode, records, language, 11);
 }
 
-void MoreTimeKey(SysopState& s) {
-  AdjustTimeLeft(s, s, s, s, s, s, 1);
-  ShowStatusPage(s, s, s, s, s, 1);
+void MoreTimeKey(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+                 LinkSlice& link, const CallPaths& paths, const LanguageSlice& language) {
+  AdjustTimeLeft(keys, watch, edges, mode, records, link, 1);
+  ShowStatusPage(edges, paths, mode, records, language, 1);
 }
 
-void LessTimeKey(SysopState& s) {
-  s.MinuteTicks = TicksPerMinute;  // the next pass counts a whole minute, as real time would
-  ShowStatusPage(s, s, s, s, s, 1);
-  Watchdog(s, s, s, s, s, s);
+void LessTimeKey(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+                 LinkSlice& link, const CallPaths& paths, const LanguageSlice& language) {
+  watch.MinuteTicks = TicksPerMinute;  // the next pass counts a whole minute, as real time would
+  ShowStatusPage(edges, paths, mode, records, language, 1);
+  Watchdog(keys, watch, edges, mode, records, link);
 }
 
 std::string MakeLineNoise(std::minstd_rand& random) {

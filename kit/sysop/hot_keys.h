@@ -30,8 +30,12 @@ void LineNoiseKey(platform::Clock& clock, OutputSlice& out);
 void HangUpKey(const CallMode& mode, LinkSlice& link);
 void ShellKey(SysopState& s);
 void LockOutKey(SysopState& s);
-void MoreTimeKey(SysopState& s);
-void LessTimeKey(SysopState& s);
+// The time keys change the caller's minutes as the watchdog counts them (the input's six
+// parts) and show page 1 (the bar's parts).
+void MoreTimeKey(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+                 LinkSlice& link, const CallPaths& paths, const LanguageSlice& language);
+void LessTimeKey(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+                 LinkSlice& link, const CallPaths& paths, const LanguageSlice& language);
 // Alt-F1 .. Alt-F10 as n = 1 .. 10: CONFIG.RA's command for the key.
 void FunctionKeyCommand(SysopState& s, int n);
 

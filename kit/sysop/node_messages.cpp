@@ -24,9 +24,10 @@ std::string NodeMessagePath(const CallPaths& paths, const CallMode& mode, const 
   return dir + "NODE" + IntToStr(mode.NodeNumber) + ".RA";
 }
 
-void ShowNodeMessages(SysopState& s) {
-  if (GetByte(s.Config.Bytes, config::MultiLine) == 0) return;
-  const std::string path = NodeMessagePath(s, s, s);
+void ShowNodeMessages(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+                      LinkSlice& link, const CallPaths& paths, ScreenSlice& screen, OutputSlice& out) {
+  if (GetByte(records.Config.Bytes, config::MultiLine) == 0) return;
+  const std::string path = NodeMessagePath(paths, mode, records);
   platform::DosFile f = platform::DosFile::Open(path, platform::Access::Read, platform::Share::Compat);
   if (!f.IsOpen()) return;  // no message: the usual case
 
@@ -41,15 +42,15 @@ void ShowNodeMessages(SysopState& s) {
   // Lines longer than a string holds are shown whole: nothing of a message is dropped.
   for (const std::string& line : DosTextLines(text)) {
     for (char c : line) {
-      if (c == kWaitForEnter) WaitForKeyIn(s, s, s, s, s, s, "\r");
-      else Write(s, c);
+      if (c == kWaitForEnter) WaitForKeyIn(keys, watch, edges, mode, records, link, "\r");
+      else Write(out, c);
     }
-    WriteLn(s);
+    WriteLn(out);
   }
   f.Close();
   if (!platform::DeleteFile(path))
     RunTimeError(platform::FileExists(path) ? platform::kDosAccessDenied : platform::kDosFileNotFound);
-  ClearScreen(s, s, s, s, s);
+  ClearScreen(mode, link, screen, out, edges);
 }
 
 }  // namespace quiv

@@ -10,6 +10,8 @@ namespace quiv {
 
 // Where this node's message file would be: the CONFIG.RA semaphore path or SystemDir.
 std::string NodeMessagePath(const CallPaths& paths, const CallMode& mode, const CallRecords& records);
-void ShowNodeMessages(SysopState& s);
+// Shown with the input's six parts (a ^A waits for Enter) and the output's.
+void ShowNodeMessages(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+                      LinkSlice& link, const CallPaths& paths, ScreenSlice& screen, OutputSlice& out);
 
 }  // namespace quiv

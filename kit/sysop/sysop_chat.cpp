@@ -154,13 +154,14 @@ struct SideKey {
   ChatSide Side;
   std::uint8_t Key;
 };
-std::optional<SideKey> NextChatKey(SysopState& s) {
-  while (!KeyAvailable(s, s, s, s, s, s)) {
-    if (NoSysop(s, s)) return std::nullopt;  // a monitor gone, say: nobody is left to end it
-    ReleaseTimeSlice(s);
+std::optional<SideKey> NextChatKey(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode,
+                                   CallRecords& records, LinkSlice& link) {
+  while (!KeyAvailable(keys, watch, edges, mode, records, link)) {
+    if (NoSysop(edges, keys)) return std::nullopt;  // a monitor gone, say: nobody is left to end it
+    ReleaseTimeSlice(edges);
   }
-  const PcKey k = GetEditKey(s, s, s, s, s, s);
-  const bool local = s.LastKeyLocal;
+  const PcKey k = GetEditKey(keys, watch, edges, mode, records, link);
+  const bool local = keys.LastKeyLocal;
   if (local && (k.Char == kEsc || (k.Char == 0 && k.Scan == kAltC))) return std::nullopt;
   return SideKey{local ? ChatSide::Sysop : ChatSide::Caller, k.Char};
 }
@@ -192,7 +193,7 @@ template <class Layout>
 void RunChat(SysopState& s, Layout& layout, const std::string& caller) {
   const auto log = [&s](const std::string& line) { WriteLog(s, s, s, s, s, s, line); };
   const ChatLogEnd end(log, layout, caller);
-  while (const std::optional<SideKey> k = NextChatKey(s)) {
+  while (const std::optional<SideKey> k = NextChatKey(s, s, s, s, s, s)) {
     Carry(s, s, s, s, s, s, layout.Feed(k->Side, k->Key));
     LogLines(log, caller, layout.TakeFinishedLines());
   }

@@ -227,7 +227,7 @@ TEST_F(HotKeysTest, SysopNextTogglesAndRedrawsPageOne) {
 
 TEST_F(HotKeysTest, MoreTimeAddsAMinuteAndShowsPageOne) {
   ShowStatusPage(s, s, s, s, s, 3);
-  MoreTimeKey(s);
+  MoreTimeKey(s, s, s, s, s, s, s, s);
   EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 46);
   EXPECT_EQ(StatusPage(s), 1);
 }
@@ -237,7 +237,7 @@ TEST_F(HotKeysTest, LessTimeCountsAWholeMinuteAndShowsPageOne) {
   SetWord(s.ExitInfo.Bytes, exitinfo::Elapsed, 5);
   s.MinuteTicks = 500;  // ticks towards the next minute are dropped
   s.ClockFrozen = true;  // no real ticks join in while the test runs
-  LessTimeKey(s);
+  LessTimeKey(s, s, s, s, s, s, s, s);
   EXPECT_EQ(StatusPage(s), 1);
   EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 44);
   EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::Elapsed), 6);
@@ -247,9 +247,9 @@ TEST_F(HotKeysTest, LessTimeCountsAWholeMinuteAndShowsPageOne) {
 TEST_F(HotKeysTest, LessTimeOnTheLastMinuteEndsTheCallAndMoreTimeNever) {
   s.ClockFrozen = true;
   SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, 1);
-  EXPECT_EQ(EndCode([this] { LessTimeKey(s); }), 0);
+  EXPECT_EQ(EndCode([this] { LessTimeKey(s, s, s, s, s, s, s, s); }), 0);
   SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, 65535);
-  EXPECT_EQ(EndCode([this] { MoreTimeKey(s); }), -1);
+  EXPECT_EQ(EndCode([this] { MoreTimeKey(s, s, s, s, s, s, s, s); }), -1);
   EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 0) << "wraps, but does not end";
 }
 

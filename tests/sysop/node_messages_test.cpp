@@ -41,7 +41,7 @@ TEST_F(NodeMessagesTest, ShowsLinesWaitsAtCtrlAThenDeletesAndClears) {
       secondRow = s.Screen.Row(2);
     }
   };
-  ShowNodeMessages(s);
+  ShowNodeMessages(s, s, s, s, s, s, s, s, s);
   EXPECT_EQ(firstRow, "Hello from node 1" + std::string(63, ' '));
   EXPECT_EQ(secondRow, std::string(80, ' ')) << "the second line waits for Enter";
   EXPECT_EQ(console.Left(), 0u);
@@ -52,14 +52,14 @@ TEST_F(NodeMessagesTest, ShowsLinesWaitsAtCtrlAThenDeletesAndClears) {
 TEST_F(NodeMessagesTest, WithoutTheMultiNodeFlagTheFileIsNotLookedAt) {
   SetByte(s.Config.Bytes, config::MultiLine, 0);
   WriteFile(Message(), "for you\r\n");
-  ShowNodeMessages(s);
+  ShowNodeMessages(s, s, s, s, s, s, s, s, s);
   EXPECT_TRUE(std::filesystem::exists(Message()));
   EXPECT_EQ(s.Screen.Row(1), std::string(80, ' '));
 }
 
 TEST_F(NodeMessagesTest, NoFileIsTheUsualCase) {
   s.Screen.Write("kept");
-  ShowNodeMessages(s);
+  ShowNodeMessages(s, s, s, s, s, s, s, s, s);
   EXPECT_EQ(s.Screen.Row(1).substr(0, 4), "kept");
 }
 
@@ -70,7 +70,7 @@ TEST_F(NodeMessagesTest, TheSemaphoreDirectoryWhenConfigured) {
   EXPECT_EQ(NodeMessagePath(s, s, s), dir / "sem" + "/NODE17.RA");
   WriteFile(dir / "sem/NODE17.RA", "hi\r\n");
   WriteFile(Message(), "not this one\r\n");
-  ShowNodeMessages(s);
+  ShowNodeMessages(s, s, s, s, s, s, s, s, s);
   EXPECT_FALSE(std::filesystem::exists(dir / "sem/NODE17.RA"));
   EXPECT_TRUE(std::filesystem::exists(Message()));
 }
@@ -87,7 +87,7 @@ TEST_F(NodeMessagesTest, OddFilesAreShownWithoutHarm) {
     SCOPED_TRACE(bytes.substr(0, 20));
     console.Type("\r\r\r");
     WriteFile(Message(), bytes);
-    ShowNodeMessages(s);
+    ShowNodeMessages(s, s, s, s, s, s, s, s, s);
     EXPECT_FALSE(std::filesystem::exists(Message()));
     while (console.Left() > 0) console.ReadKey();
   }
@@ -95,7 +95,7 @@ TEST_F(NodeMessagesTest, OddFilesAreShownWithoutHarm) {
 
 TEST_F(NodeMessagesTest, ADirectoryOfThatNameIsNoMessage) {
   std::filesystem::create_directory(Message());
-  ShowNodeMessages(s);
+  ShowNodeMessages(s, s, s, s, s, s, s, s, s);
   EXPECT_TRUE(std::filesystem::is_directory(Message()));
 }
 
@@ -104,7 +104,7 @@ TEST_F(NodeMessagesTest, AMessageThatCannotBeDeletedIsARunTimeError) {
   WriteFile(Message(), "stuck\r\n");
   std::filesystem::permissions(dir.Dir(), std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::remove);
-  EXPECT_THROW(ShowNodeMessages(s), RunTimeFailure);
+  EXPECT_THROW(ShowNodeMessages(s, s, s, s, s, s, s, s, s), RunTimeFailure);
   std::filesystem::permissions(dir.Dir(), std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add);
 }
