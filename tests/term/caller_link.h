@@ -1,4 +1,4 @@
-// A port for the terminal tests: carrier always present, every byte the kit transmits kept.
+// An open remote call for the terminal tests that run the assembled door.
 #pragma once
 
 #include <cstdint>
@@ -7,31 +7,10 @@
 
 #include "kit/core/door_state.h"
 #include "kit/term/door_output.h"
-#include "platform/fossil_driver.h"
+#include "caller_driver.h"
 #include "support/fake_clock.h"
 
 namespace quiv::testing {
-
-class CallerLink final : public platform::FossilDriver {
- public:
-  explicit CallerLink(std::string& sent) : sent_(sent) {}
-  std::uint16_t Init() override { return platform::kFossilSignature; }
-  void Deinit() override {}
-  std::uint16_t Status() override { return LastStatus(); }
-  std::uint16_t LastStatus() override {
-    return platform::kStatusCarrier | platform::kStatusOutputRoom | platform::kStatusOutputEmpty;
-  }
-  void Transmit(std::uint8_t ch) override { sent_.push_back(static_cast<char>(ch)); }
-  std::uint8_t Receive() override { return 0; }
-  void SetDtr(bool) override {}
-  void PurgeOutput() override {}
-  void Break(bool) override {}
-  void WaitOutputDrained() override {}
-  void Pause(int) override {}
-
- private:
-  std::string& sent_;
-};
 
 // An open remote call on COM1 whose transmitted bytes land in `sent`; the clock stands still
 // so no watchdog minute interferes.

@@ -1,12 +1,11 @@
-// The kit-facing encoders on a DoorState over a recording port: the bytes the caller gets,
+// The kit-facing encoders on the terminal's parts over a recording port: the bytes the caller gets,
 // and what they do to the local screen, the attributes and insert mode. The choice of codes
 // is tabled on the pure encoder (remote_codes_test.cpp).
 #include "kit/term/remote_encoder.h"
 
 #include <gtest/gtest.h>
 
-#include "caller_link.h"
-#include "kit/core/door_state.h"
+#include "term_parts.h"
 #include "term_test_util.h"
 
 namespace quiv {
@@ -15,13 +14,13 @@ namespace {
 enum class Kind { Plain, Ansi, Avatar };
 
 struct Call {
-  DoorState s;
+  testing::TermParts s;
   std::string sent;
   explicit Call(Kind kind, std::uint8_t page = 10) {
-    testing::ConnectCaller(s, sent);
-    s.AnsiOn = kind == Kind::Ansi;
-    s.AvatarOn = kind == Kind::Avatar;
-    SetStatusPage(s, page);
+    s.CallerOnCom1(sent);
+    s.mode.AnsiOn = kind == Kind::Ansi;
+    s.mode.AvatarOn = kind == Kind::Avatar;
+    SetStatusPage(s.records, page);
   }
 };
 
@@ -43,30 +42,30 @@ TEST(RemoteEncoder, ColourSettersFollowTheCallerOnlyWhenOpenWithCodes) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     Call c(row.K);
-    c.s.DoorOpen = row.Open;
-    SetTextColour(c.s, c.s, c.s, c.s, 28);  // 16 and more: blink on, foreground 12
-    EXPECT_EQ(c.s.CurrentAttr, 0x8C);
-    SetTextBackground(c.s, c.s, c.s, c.s, 9);
-    EXPECT_EQ(c.s.CurrentAttr, 0x9C);
-    SetLowVideo(c.s, c.s, c.s, c.s);
-    EXPECT_EQ(c.s.CurrentAttr, 0x94);
-    SetHighVideo(c.s, c.s, c.s, c.s);
-    EXPECT_EQ(c.s.CurrentAttr, 0x9C);
-    EXPECT_EQ(c.s.RemoteAttr, row.WantRemote);
+    c.s.mode.DoorOpen = row.Open;
+    SetTextColour(c.s.mode, c.s.link, c.s.screen, c.s.edges, 28);  // 16 and more: blink on, foreground 12
+    EXPECT_EQ(c.s.edges.CurrentAttr, 0x8C);
+    SetTextBackground(c.s.mode, c.s.link, c.s.screen, c.s.edges, 9);
+    EXPECT_EQ(c.s.edges.CurrentAttr, 0x9C);
+    SetLowVideo(c.s.mode, c.s.link, c.s.screen, c.s.edges);
+    EXPECT_EQ(c.s.edges.CurrentAttr, 0x94);
+    SetHighVideo(c.s.mode, c.s.link, c.s.screen, c.s.edges);
+    EXPECT_EQ(c.s.edges.CurrentAttr, 0x9C);
+    EXPECT_EQ(c.s.screen.RemoteAttr, row.WantRemote);
     EXPECT_EQ(c.sent, row.WantSent);
   }
 }
 
 TEST(RemoteEncoder, SendAttributeEndsAvatarInsertModeOnlyWhenSending) {
   Call c(Kind::Avatar);
-  c.s.InsertMode = 1;
-  SendAttribute(c.s, c.s, c.s, c.s);  // equal attributes: nothing at all
-  EXPECT_EQ(c.s.InsertMode, 1);
+  c.s.screen.InsertMode = 1;
+  SendAttribute(c.s.mode, c.s.link, c.s.screen, c.s.edges);  // equal attributes: nothing at all
+  EXPECT_EQ(c.s.screen.InsertMode, 1);
   EXPECT_EQ(c.sent, "");
-  c.s.CurrentAttr = 0x87;
-  SendAttribute(c.s, c.s, c.s, c.s);
-  EXPECT_EQ(c.s.InsertMode, 0);
-  EXPECT_EQ(c.s.RemoteAttr, 0x87);
+  c.s.edges.CurrentAttr = 0x87;
+  SendAttribute(c.s.mode, c.s.link, c.s.screen, c.s.edges);
+  EXPECT_EQ(c.s.screen.InsertMode, 0);
+  EXPECT_EQ(c.s.screen.RemoteAttr, 0x87);
   EXPECT_EQ(c.sent, "\x16\x02");
 }
 
@@ -99,22 +98,22 @@ TEST(RemoteEncoder, MoveCursor) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     Call c(row.K, row.Page);
-    c.s.DoorOpen = row.Open;
-    c.s.Screen.GotoXY(row.FromX, row.FromY);
-    c.s.InsertMode = 1;
-    MoveCursor(c.s, c.s, c.s, c.s, c.s, c.s, static_cast<std::uint8_t>(row.Column), static_cast<std::uint8_t>(row.Row));
-    EXPECT_EQ(c.s.Screen.WhereX(), row.WantX);
-    EXPECT_EQ(c.s.Screen.WhereY(), row.WantY);
+    c.s.mode.DoorOpen = row.Open;
+    c.s.edges.Screen.GotoXY(row.FromX, row.FromY);
+    c.s.screen.InsertMode = 1;
+    MoveCursor(c.s.mode, c.s.records, c.s.link, c.s.screen, c.s.out, c.s.edges, static_cast<std::uint8_t>(row.Column), static_cast<std::uint8_t>(row.Row));
+    EXPECT_EQ(c.s.edges.Screen.WhereX(), row.WantX);
+    EXPECT_EQ(c.s.edges.Screen.WhereY(), row.WantY);
     EXPECT_EQ(c.sent, row.WantSent);
-    EXPECT_EQ(c.s.InsertMode, row.K == Kind::Avatar && !row.WantSent.empty() ? 0 : 1);
+    EXPECT_EQ(c.s.screen.InsertMode, row.K == Kind::Avatar && !row.WantSent.empty() ? 0 : 1);
   }
 }
 
 TEST(RemoteEncoder, PlainMoveBelowASmallerWindowEndsAtItsBottom) {
   Call c(Kind::Plain, 10);
-  c.s.Screen.Window(1, 1, 80, 23);
-  MoveCursor(c.s, c.s, c.s, c.s, c.s, c.s, 1, 25);
-  EXPECT_EQ(c.s.Screen.WhereY(), 23);
+  c.s.edges.Screen.Window(1, 1, 80, 23);
+  MoveCursor(c.s.mode, c.s.records, c.s.link, c.s.screen, c.s.out, c.s.edges, 1, 25);
+  EXPECT_EQ(c.s.edges.Screen.WhereY(), 23);
 }
 
 TEST(RemoteEncoder, ClearEol) {
@@ -132,16 +131,16 @@ TEST(RemoteEncoder, ClearEol) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     Call c(row.K);
-    c.s.Screen.Write(std::string(80, '#'));
-    c.s.Screen.GotoXY(10, 1);
-    c.s.CurrentAttr = 0x1E;
-    c.s.InsertMode = 1;
-    ClearEol(c.s, c.s, c.s, c.s, c.s);
-    EXPECT_EQ(c.s.Screen.Row(1), std::string(9, '#') + std::string(71, ' '));
-    EXPECT_EQ(c.s.Screen.AttrAt(10, 1), 0x1E);
-    EXPECT_EQ(c.s.Screen.AttrAt(80, 1), 0x1E);
-    EXPECT_EQ(c.s.InsertMode, row.K == Kind::Avatar ? 0 : 1);
-    EXPECT_EQ(c.s.Screen.WhereX(), row.WantX);
+    c.s.edges.Screen.Write(std::string(80, '#'));
+    c.s.edges.Screen.GotoXY(10, 1);
+    c.s.edges.CurrentAttr = 0x1E;
+    c.s.screen.InsertMode = 1;
+    ClearEol(c.s.mode, c.s.link, c.s.screen, c.s.out, c.s.edges);
+    EXPECT_EQ(c.s.edges.Screen.Row(1), std::string(9, '#') + std::string(71, ' '));
+    EXPECT_EQ(c.s.edges.Screen.AttrAt(10, 1), 0x1E);
+    EXPECT_EQ(c.s.edges.Screen.AttrAt(80, 1), 0x1E);
+    EXPECT_EQ(c.s.screen.InsertMode, row.K == Kind::Avatar ? 0 : 1);
+    EXPECT_EQ(c.s.edges.Screen.WhereX(), row.WantX);
     EXPECT_EQ(c.sent, row.WantSent);
   }
 }
@@ -161,27 +160,29 @@ TEST(RemoteEncoder, ClearScreen) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     Call c(row.K);
-    c.s.CurrentAttr = c.s.RemoteAttr = 0x1E;
-    c.s.InsertMode = 1;
-    c.s.Screen.Write("some text");
-    ClearScreen(c.s, c.s, c.s, c.s, c.s);
+    c.s.edges.CurrentAttr = c.s.screen.RemoteAttr = 0x1E;
+    c.s.screen.InsertMode = 1;
+    c.s.edges.Screen.Write("some text");
+    ClearScreen(c.s.mode, c.s.link, c.s.screen, c.s.out, c.s.edges);
     EXPECT_EQ(c.sent, row.WantSent);
-    EXPECT_EQ(c.s.CurrentAttr, 0x03);
-    EXPECT_EQ(c.s.RemoteAttr, 0x03);
-    EXPECT_EQ(c.s.Screen.Row(1), std::string(80, ' '));
-    EXPECT_EQ(c.s.Screen.AttrAt(1, 1), 0x03);
-    EXPECT_EQ(c.s.Screen.AttrAt(80, 25), 0x03);
-    EXPECT_EQ(c.s.Screen.WhereX(), 1);
-    EXPECT_EQ(c.s.Screen.WhereY(), 1);
-    EXPECT_EQ(c.s.InsertMode, row.K == Kind::Ansi ? 1 : 0);
+    EXPECT_EQ(c.s.edges.CurrentAttr, 0x03);
+    EXPECT_EQ(c.s.screen.RemoteAttr, 0x03);
+    EXPECT_EQ(c.s.edges.Screen.Row(1), std::string(80, ' '));
+    EXPECT_EQ(c.s.edges.Screen.AttrAt(1, 1), 0x03);
+    EXPECT_EQ(c.s.edges.Screen.AttrAt(80, 25), 0x03);
+    EXPECT_EQ(c.s.edges.Screen.WhereX(), 1);
+    EXPECT_EQ(c.s.edges.Screen.WhereY(), 1);
+    EXPECT_EQ(c.s.screen.InsertMode, row.K == Kind::Ansi ? 1 : 0);
+    EXPECT_EQ(c.s.events.Told, std::vector<std::string>{"cleared"});  // node messages wait for it
   }
-  DoorState closed;
-  closed.CurrentAttr = 0x1E;
-  closed.Screen.Write("x");
-  ClearScreen(closed, closed, closed, closed, closed);  // before door open: only the local screen, in the current colour
-  EXPECT_EQ(closed.Screen.AttrAt(1, 1), 0x1E);
-  EXPECT_EQ(closed.Screen.Row(1), std::string(80, ' '));
-  EXPECT_EQ(closed.CurrentAttr, 0x1E);
+  testing::TermParts closed;
+  closed.edges.CurrentAttr = 0x1E;
+  closed.edges.Screen.Write("x");
+  ClearScreen(closed.mode, closed.link, closed.screen, closed.out, closed.edges);  // before door open: only the local screen, in the current colour
+  EXPECT_EQ(closed.edges.Screen.AttrAt(1, 1), 0x1E);
+  EXPECT_EQ(closed.edges.Screen.Row(1), std::string(80, ' '));
+  EXPECT_EQ(closed.edges.CurrentAttr, 0x1E);
+  EXPECT_TRUE(closed.events.Told.empty());
 }
 
 TEST(RemoteEncoder, RepeatCharThroughTheOutputChannel) {
@@ -199,11 +200,11 @@ TEST(RemoteEncoder, RepeatCharThroughTheOutputChannel) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     Call c(row.K);
-    RepeatChar(c.s, c.s, '=', row.Count);
+    RepeatChar(c.s.mode, c.s.out, '=', row.Count);
     EXPECT_EQ(c.sent, row.WantSent);
     const int n = row.Count;
-    EXPECT_EQ(c.s.Screen.Row(1).substr(0, std::min(n, 80)), std::string(std::min(n, 80), '='));
-    EXPECT_EQ(c.s.Screen.CharAt(n % 80 + 1, n / 80 + 1), ' ');
+    EXPECT_EQ(c.s.edges.Screen.Row(1).substr(0, std::min(n, 80)), std::string(std::min(n, 80), '='));
+    EXPECT_EQ(c.s.edges.Screen.CharAt(n % 80 + 1, n / 80 + 1), ' ');
   }
 }
 
