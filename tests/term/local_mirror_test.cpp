@@ -49,37 +49,44 @@ std::ostream& operator<<(std::ostream& os, const Image& i) {
             << " esc " << i.Esc << " index " << int(i.Index);
 }
 
-Image Take(const TermState& s) {
-  s.Screen.Sync();  // the interpreter's own state is not read through the screen
-  const auto& a = s.Ansi;
-  const CellScreen& c = s.Screen;
+// What the mirror works on: the screen's slice (the interpreter, the colours it holds back) and
+// the edges (the cells, the current colour, the sysop's console).
+struct MirrorParts {
+  ScreenSlice screen;
+  DoorEdges edges;
+};
+
+Image Take(const MirrorParts& s) {
+  s.edges.Screen.Sync();  // the interpreter's own state is not read through the screen
+  const auto& a = s.screen.Ansi;
+  const CellScreen& c = s.edges.Screen;
   return {testing::Screen(c), c.WindowLeft(), c.WindowTop(), c.WindowRight(), c.WindowBottom(), c.CursorX(),
-          c.CursorY(), c.TextAttr, s.CurrentAttr, s.RemoteAttr, s.InsertMode,
+          c.CursorY(), c.TextAttr, s.edges.CurrentAttr, s.screen.RemoteAttr, s.screen.InsertMode,
           a.AnsiEscActive, a.JustOpened, a.PrivateSequence, a.AnsiParamIndex, a.SavedCursorColumn,
           a.SavedCursorRow, std::vector<std::uint8_t>(a.AnsiParams.begin(), a.AnsiParams.end())};
 }
 
 // The door's state with the sysop's screen shown or not, the status bar's window in place.
 struct Screen {
-  TermState s;
+  MirrorParts s;
   ShownConsole shown;
   explicit Screen(bool watched) {
-    if (watched) s.Console = &shown;
-    s.Screen.Window(1, 1, 80, 23);
+    if (watched) s.edges.Console = &shown;
+    s.edges.Screen.Window(1, 1, 80, 23);
   }
-  void Show(std::string_view text) { ShowLocal(s, s, testing::Bytes(text)); }
+  void Show(std::string_view text) { ShowLocal(s.screen, s.edges, testing::Bytes(text)); }
 };
 
 // What the kit does between writes, by number: moves, colours, modes, windows, direct cell
 // writes and reads. Each is done the same way on both screens.
-void Meddle(TermState& s, int what) {
+void Meddle(MirrorParts& s, int what) {
   switch (what) {
-    case 0: s.Screen.GotoXY(7, 3); break;
-    case 1: s.CurrentAttr = 0x1E; s.RemoteAttr = 0x1E; s.Screen.TextAttr = 0x1E; break;
-    case 2: s.InsertMode = s.InsertMode ? 0 : 1; break;
-    case 3: s.Screen.Window(1, 1, 80, s.Screen.WindowBottom() == 23 ? 25 : 23); break;
-    case 4: s.Screen.FillRect(70, 24, 80, 25, '#', 0x4F); break;  // the status bar's corner
-    case 5: (void)s.Screen.CharAt(1, 1); break;                     // a reader
+    case 0: s.edges.Screen.GotoXY(7, 3); break;
+    case 1: s.edges.CurrentAttr = 0x1E; s.screen.RemoteAttr = 0x1E; s.edges.Screen.TextAttr = 0x1E; break;
+    case 2: s.screen.InsertMode = s.screen.InsertMode ? 0 : 1; break;
+    case 3: s.edges.Screen.Window(1, 1, 80, s.edges.Screen.WindowBottom() == 23 ? 25 : 23); break;
+    case 4: s.edges.Screen.FillRect(70, 24, 80, 25, '#', 0x4F); break;  // the status bar's corner
+    case 5: (void)s.edges.Screen.CharAt(1, 1); break;                     // a reader
     default: break;
   }
 }
@@ -130,7 +137,7 @@ TEST(LocalMirror, HeldOutputEndsAsDrawnOutputOverTheCorpus) {
       }
     }
     EXPECT_EQ(Take(lazy.s), Take(eager.s));
-    EXPECT_EQ(testing::FirstDifference(lazy.s.Screen, eager.s.Screen), "");
+    EXPECT_EQ(testing::FirstDifference(lazy.s.edges.Screen, eager.s.edges.Screen), "");
   }
 }
 
@@ -148,7 +155,7 @@ TEST(LocalMirror, LongOutputAndClearsStayExact) {
       lazy.Show(std::string_view(input).substr(at, 128));
       eager.Show(std::string_view(input).substr(at, 128));
     }
-    EXPECT_LE(lazy.s.Mirror.HeldBytes(), LocalMirror::kMaxHeld);
+    EXPECT_LE(lazy.s.screen.Mirror.HeldBytes(), LocalMirror::kMaxHeld);
     EXPECT_EQ(Take(lazy.s), Take(eager.s));
   }
 }
@@ -192,11 +199,11 @@ TEST(LocalMirror, AClearTakesItsColourFromWhatCameBefore) {
       const auto run = [&start](bool watched, bool look) {
         return [watched, look, &start](const testing::Pieces& pieces) {
           Screen screen(watched);
-          screen.s.CurrentAttr = start[0];
-          screen.s.RemoteAttr = start[1];
+          screen.s.edges.CurrentAttr = start[0];
+          screen.s.screen.RemoteAttr = start[1];
           for (std::string_view p : pieces) {
             screen.Show(p);
-            if (look) (void)screen.s.Screen.CharAt(1, 1);
+            if (look) (void)screen.s.edges.Screen.CharAt(1, 1);
           }
           return Take(screen.s);
         };
@@ -211,35 +218,35 @@ TEST(LocalMirror, AClearTakesItsColourFromWhatCameBefore) {
 // Headless, output costs nothing until something it changes is looked at: each look (the
 // cursor, a colour, a cell, insert mode) finds it drawn. A shown screen never holds any.
 TEST(LocalMirror, HeadlessOutputIsKeptUntilLookedAt) {
-  const std::function<int(TermState&)> looks[] = {
-      [](TermState& s) { return s.Screen.WhereX(); },
-      [](TermState& s) { return int(s.CurrentAttr); },
-      [](TermState& s) { return int(s.RemoteAttr); },
-      [](TermState& s) { return int(s.Screen.AttrAt(5, 1)); },
-      [](TermState& s) { return int(s.Screen.TextAttr); },
-      [](TermState& s) { return s.Screen.Memory()[8]; },
+  const std::function<int(MirrorParts&)> looks[] = {
+      [](MirrorParts& s) { return s.edges.Screen.WhereX(); },
+      [](MirrorParts& s) { return int(s.edges.CurrentAttr); },
+      [](MirrorParts& s) { return int(s.screen.RemoteAttr); },
+      [](MirrorParts& s) { return int(s.edges.Screen.AttrAt(5, 1)); },
+      [](MirrorParts& s) { return int(s.edges.Screen.TextAttr); },
+      [](MirrorParts& s) { return s.edges.Screen.Memory()[8]; },
   };
   const int want[] = {6, 0x0A, 0x0A, 0x0A, 0x0A, 'o'};
   for (std::size_t i = 0; i < std::size(looks); ++i) {
     SCOPED_TRACE(i);
     Screen lazy(false);
     lazy.Show("\x1B[2J\x1B[1;32mhello");
-    EXPECT_TRUE(lazy.s.Screen.Behind());
-    EXPECT_EQ(lazy.s.Mirror.HeldBytes(), 12u);  // the clear itself was not kept
+    EXPECT_TRUE(lazy.s.edges.Screen.Behind());
+    EXPECT_EQ(lazy.s.screen.Mirror.HeldBytes(), 12u);  // the clear itself was not kept
     EXPECT_EQ(looks[i](lazy.s), want[i]);
-    EXPECT_FALSE(lazy.s.Screen.Behind());
-    EXPECT_EQ(lazy.s.Mirror.HeldBytes(), 0u);
+    EXPECT_FALSE(lazy.s.edges.Screen.Behind());
+    EXPECT_EQ(lazy.s.screen.Mirror.HeldBytes(), 0u);
   }
   // Shown, output waits the same way for the next draw, but a bell is heard after the write
   // it is in: that text is drawn at once, with what was kept before it.
   Screen shown(true);
   shown.Show("\x1B[1;32mhello");
-  EXPECT_TRUE(shown.s.Screen.Behind());
-  EXPECT_EQ(shown.s.Screen.Bells(), 0u);
+  EXPECT_TRUE(shown.s.edges.Screen.Behind());
+  EXPECT_EQ(shown.s.edges.Screen.Bells(), 0u);
   shown.Show("\x1B[5Cring\x07");
-  EXPECT_FALSE(shown.s.Screen.Behind());
-  EXPECT_EQ(shown.s.Screen.Bells(), 1u);
-  EXPECT_EQ(shown.s.Screen.Row(1).substr(0, 15), "hello     ring ");
+  EXPECT_FALSE(shown.s.edges.Screen.Behind());
+  EXPECT_EQ(shown.s.edges.Screen.Bells(), 1u);
+  EXPECT_EQ(shown.s.edges.Screen.Row(1).substr(0, 15), "hello     ring ");
 }
 
 }  // namespace
