@@ -8,10 +8,10 @@
 #pragma once
 
 #include "kit/core/kit_events.h"
-#include "kit/core/kit_display.h"
-#include "kit/core/kit_text.h"
 #include "kit/core/door_road.h"
 #include "kit/sysop/status_slice.h"
+#include "kit/text/door_display_host.h"
+#include "kit/text/door_text_actions.h"
 
 namespace quiv {
 
@@ -24,9 +24,9 @@ struct DoorState : SysopState {
   // What the lower layers tell this door acts on this door (Events points here).
   KitEvents OwnEvents{*this};
   // What the filter's actions do on this door (the road's text sink hands them here).
-  KitTextActions OwnTextActions{*this};
+  DoorTextActions OwnTextActions{*this, *this, *this, *this, *this, *this, *this, *this, *this};
   // What displays go out through on this door (Out points here).
-  KitDisplayHost OwnDisplayHost{*this};
+  DoorDisplayHost OwnDisplayHost{*this, *this, *this, *this, *this, *this, *this, *this};
 
   // The one output road, built over this state; OutputSlice::Road points to it.
   DoorRoad OwnRoad{*this};

@@ -63,7 +63,7 @@ class MemoryDisplaySource final : public DisplaySource {
 // it does not open.
 std::unique_ptr<DisplaySource> OpenDosDisplaySource(const std::string& dosPath);
 
-// What a display needs from the rest of the kit. The door's host (kit/core/kit_display.h)
+// What a display needs from the rest of the kit. The door's host (kit/text/door_display_host.h)
 // opens DOS files and uses the output channel, key input and port; tests script it.
 class DisplayHost {
  public:

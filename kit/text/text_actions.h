@@ -1,8 +1,8 @@
 // TextActions: what the filter's control characters and acting ^K macros do outside the
 // text (wait for Enter, ring the caller's bell, pause, hang up, show a display file, run a
 // DOS command). They reach the key input, the link and the display, which run the output
-// road again: the door's assembly makes the one that acts, holding what it needs
-// (kit/core/kit_text.h), and the filter's sink hands these calls to it.
+// road again: the door's one (kit/text/door_text_actions.h) is made by its assembly over
+// the parts it uses, and the filter's sink hands these calls to it; tests record them.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,47 @@
+// The door's DisplayHost: a display file's bytes go out through the door's output, its keys
+// come from the door's key input, and it waits on the door's link and clock. The door's
+// assembly makes one over its parts; DisplaySlice::Out points to it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "kit/res/res_slices.h"
+#include "kit/text/display_file.h"
+
+namespace quiv {
+
+class DoorDisplayHost final : public DisplayHost {
+ public:
+  DoorDisplayHost(OutputSlice& out, KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode,
+                  CallRecords& records, LinkSlice& link, const LanguageSlice& language)
+      : out_(out), keys_(keys), watch_(watch), edges_(edges), mode_(mode), records_(records), link_(link),
+        language_(language) {}
+  DoorDisplayHost(const DoorDisplayHost&) = delete;
+  DoorDisplayHost& operator=(const DoorDisplayHost&) = delete;
+
+  std::unique_ptr<DisplaySource> Open(const std::string& dosPath) override;
+  void Write(std::string_view text) override;
+  bool KeyAvailable() override;
+  std::uint8_t GetKey() override;
+  void FlushKeys() override;
+  std::uint16_t FossilStatus() override;
+  void WaitOutputDrained() override;
+  void PurgeRemoteOutput() override;
+  void Idle(int ms) override;
+  std::string Prompt(std::uint16_t number) override;
+
+ private:
+  OutputSlice& out_;
+  KeySlice& keys_;
+  WatchSlice& watch_;
+  DoorEdges& edges_;
+  const CallMode& mode_;
+  CallRecords& records_;
+  LinkSlice& link_;
+  const LanguageSlice& language_;
+};
+
+}  // namespace quiv

@@ -1,0 +1,42 @@
+// The door's TextActions: the filter's actions carried out on the door's parts (its key
+// input, its link, its displays, a DOS command through the door's events). The door's
+// assembly makes one over its parts; the road's text sink hands the actions to it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "kit/text/text_actions.h"
+#include "kit/text/text_slices.h"
+
+namespace quiv {
+
+class DoorTextActions final : public TextActions {
+ public:
+  DoorTextActions(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+                  const CallPaths& paths, LinkSlice& link, ScreenSlice& screen, DisplaySlice& display)
+      : keys_(keys), watch_(watch), edges_(edges), mode_(mode), records_(records), paths_(paths), link_(link),
+        screen_(screen), display_(display) {}
+  DoorTextActions(const DoorTextActions&) = delete;
+  DoorTextActions& operator=(const DoorTextActions&) = delete;
+
+  void WaitForEnter() override;
+  void RingBell() override;
+  void PauseOneSecond() override;
+  void HangUp() override;
+  void ShowFile(std::string_view name, std::string_view abortKeys, std::uint8_t paging) override;
+  void RunMacroCommand(std::string_view command) override;
+
+ private:
+  KeySlice& keys_;
+  WatchSlice& watch_;
+  DoorEdges& edges_;
+  const CallMode& mode_;
+  CallRecords& records_;
+  const CallPaths& paths_;
+  LinkSlice& link_;
+  ScreenSlice& screen_;
+  DisplaySlice& display_;
+};
+
+}  // namespace quiv
