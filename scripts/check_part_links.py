@@ -55,11 +55,11 @@ def symbols(archive, *flags):
 
 # Where each symbol is defined for good: weak and common definitions (inline functions,
 # templates, vtables without a key function) are made again by every user.
-defined = {}
+defined = collections.defaultdict(list)
 for name, part in parts.items():
     for member, sym, kind in symbols(part["archive"], "--defined-only"):
         if kind not in "VWvwu":
-            defined[sym] = (name, member)
+            defined[sym].append((name, member))
 
 
 def allowed(name):
@@ -101,11 +101,11 @@ for name, part in parts.items():
     ok = allowed(name)
     uses = collections.defaultdict(set)
     for member, sym, _ in symbols(part["archive"], "--undefined-only"):
-        owner = defined.get(sym)
-        if owner:
+        owners = defined.get(sym, [])
+        for owner in owners:
             used[name].add(re.sub(r"_pure$", "", owner[0]))
-        if owner and owner[0] not in ok:
-            uses[(member, owner)].add(sym)
+        if owners and not any(owner[0] in ok for owner in owners):
+            uses[(member, owners[0])].add(sym)
     for (member, (owner, their_member)), syms in sorted(uses.items()):
         source = f"{part['dir']}/{member.removesuffix('.o')}"
         shown = demangle(sorted(syms)[:3])
