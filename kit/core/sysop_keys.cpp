@@ -23,7 +23,7 @@ void RunSysopKey(DoorState& s) {
     case SysopAction::HangUp: HangUpKey(s, s); break;
     case SysopAction::Shell: ShellKey(s); break;
     case SysopAction::LockOut: LockOutKey(s); break;
-    case SysopAction::Chat: ChatKey(s); break;
+    case SysopAction::Chat: ChatKey(s, s, s, s, s, s, s, s, s, s, s, s, s); break;
     case SysopAction::SysopNext: SysopNextKey(s, s, s, s, s); break;
     case SysopAction::MoreTime: MoreTimeKey(s, s, s, s, s, s, s, s); break;
     case SysopAction::LessTime: LessTimeKey(s, s, s, s, s, s, s, s); break;

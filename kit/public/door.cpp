@@ -253,8 +253,14 @@ Window Door::OpenWindow(int left, int top, int width, int height, const BoxStyle
 
 bool Door::CanPaint() const { return quiv::CanPaint(s_->State); }
 
-bool Door::PageSysop() { return quiv::PageSysop(s_->State); }
-void Door::Chat() { SysopChat(s_->State); }
+bool Door::PageSysop() {
+  DoorState& s = s_->State;
+  return quiv::PageSysop(s, s, s, s, s, s, s, s, s, s, s, s, s);
+}
+void Door::Chat() {
+  DoorState& s = s_->State;
+  SysopChat(s, s, s, s, s, s, s, s, s, s, s, s, s);
+}
 void Door::Log(std::string_view line) {
   DoorState& s = s_->State;
   WriteLog(s, s, s, s, s, s, line);

@@ -189,12 +189,13 @@ class ChatLogEnd {
   const std::string& caller_;
 };
 
-template <class Layout>
-void RunChat(SysopState& s, Layout& layout, const std::string& caller) {
-  const auto log = [&s](const std::string& line) { WriteLog(s, s, s, s, s, s, line); };
+// The chat itself: next gives the next key (nullopt: the end), show puts the layout's edits
+// on the screens, log writes a line to the door log.
+template <class Layout, class Next, class Show, class Log>
+void RunChat(Layout& layout, const std::string& caller, const Next& next, const Show& show, const Log& log) {
   const ChatLogEnd end(log, layout, caller);
-  while (const std::optional<SideKey> k = NextChatKey(s, s, s, s, s, s)) {
-    Carry(s, s, s, s, s, s, layout.Feed(k->Side, k->Key));
+  while (const std::optional<SideKey> k = next()) {
+    show(layout.Feed(k->Side, k->Key));
     LogLines(log, caller, layout.TakeFinishedLines());
   }
 }
@@ -204,97 +205,108 @@ int TextRows(const CallRecords& records) { return StatusPage(records) < 10 ? 23 
 
 }  // namespace
 
-void SysopChat(SysopState& s) {
-  if (!s.DoorOpen || NoSysop(s, s)) return;
-  ChatScope scope(s, s, s, s, s);
-  SetBool(s.ExitInfo.Bytes, exitinfo::WantChat, false);
-  const std::string caller = CallerName(s);
-  const TerminalKind kind = TerminalKindOf(s.AnsiOn, s.AvatarOn);
-  SavedRegion saved = SaveRegion(s, s, s, 1, 1, 80, 25);
-  WriteLog(s, s, s, s, s, s, "Sysop chat with " + caller + " begins");
-  const std::string activity = s.ActivityText;
-  SetActivity(s, s, s, s, GetPlainPrompt(s, kChatActivityPrompt));
+void SysopChat(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+               LinkSlice& link, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter, const CallPaths& paths,
+               LogSlice& log, const HostSlice& host, const LanguageSlice& language) {
+  if (!mode.DoorOpen || NoSysop(edges, keys)) return;
+  ChatScope scope(keys, watch, filter, out, language);
+  SetBool(records.ExitInfo.Bytes, exitinfo::WantChat, false);
+  const std::string caller = CallerName(records);
+  const TerminalKind kind = TerminalKindOf(mode.AnsiOn, mode.AvatarOn);
+  SavedRegion saved = SaveRegion(records, screen, edges, 1, 1, 80, 25);
+  const auto logLine = [&](const std::string& line) { WriteLog(log, edges, mode, records, host, language, line); };
+  const auto next = [&] { return NextChatKey(keys, watch, edges, mode, records, link); };
+  const auto show = [&](const std::vector<ChatEdit>& edits) { Carry(mode, records, link, screen, out, edges, edits); };
+  logLine("Sysop chat with " + caller + " begins");
+  const std::string activity = log.ActivityText;
+  SetActivity(log, paths, mode, records, GetPlainPrompt(language, kChatActivityPrompt));
 
   if (kind == TerminalKind::Plain) {
-    WriteLn(s);
+    WriteLn(out);
     scope.PromptLine(kBreakInPrompt);
     LineChat chat;
-    RunChat(s, chat, caller);
-    WriteLn(s);
+    RunChat(chat, caller, next, show, logLine);
+    WriteLn(out);
     scope.PromptLine(kChatEndedPrompt);
   } else {
-    SplitChat chat(caller, kSysopName, TextRows(s));
-    Carry(s, s, s, s, s, s, chat.Open());
-    RunChat(s, chat, caller);
+    SplitChat chat(caller, kSysopName, TextRows(records));
+    show(chat.Open());
+    RunChat(chat, caller, next, show, logLine);
   }
   if (activity.empty()) {
-    ClearActivity(s, s, s, s);
+    ClearActivity(log, paths, mode, records);
   } else {
-    SetActivity(s, s, s, s, activity);
+    SetActivity(log, paths, mode, records, activity);
   }
 
-  RestoreRegion(s, s, std::move(saved));
+  RestoreRegion(screen, edges, std::move(saved));
   if (kind != TerminalKind::Plain) {
-    if (kind == TerminalKind::Avatar) s.InsertMode = 0;
-    const RepaintEnd end{s.Screen.CursorX(), s.Screen.CursorY(), s.RemoteAttr};
-    SendRemoteString(s, s, RepaintCodes(s.Screen, TextRows(s), kind, end));
+    if (kind == TerminalKind::Avatar) screen.InsertMode = 0;
+    const RepaintEnd end{edges.Screen.CursorX(), edges.Screen.CursorY(), screen.RemoteAttr};
+    SendRemoteString(mode, link, RepaintCodes(edges.Screen, TextRows(records), kind, end));
   }
   // While still stopped: the chat's ticks are counted as passed, never as the caller's.
-  CountTicks(s, s);
-  s.InactivityTicks = 0;
-  s.InactivityMark = 0;
+  CountTicks(watch, edges);
+  watch.InactivityTicks = 0;
+  watch.InactivityMark = 0;
 }
 
+void ChatKey(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+               LinkSlice& link, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter, const CallPaths& paths,
+               LogSlice& log, const HostSlice& host, const LanguageSlice& language) {
+  SysopChat(keys, watch, edges, mode, records, link, screen, out, filter, paths, log, host, language);
+}
 
-void ChatKey(SysopState& s) { SysopChat(s); }
-
-bool PageSysop(SysopState& s) {
-  if (!s.DoorOpen) return false;
-  auto& x = s.ExitInfo.Bytes;
+bool PageSysop(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+               LinkSlice& link, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter, const CallPaths& paths,
+               LogSlice& log, const HostSlice& host, const LanguageSlice& language) {
+  if (!mode.DoorOpen) return false;
+  auto& x = records.ExitInfo.Bytes;
   SetWord(x, exitinfo::NumberPages, static_cast<std::uint16_t>(GetWord(x, exitinfo::NumberPages) + 1));
-  const std::string caller = CallerName(s);
-  WriteLn(s);
-  if (!PagingAllowed(*s.Clock, s, s) || NoSysop(s, s)) {
-    WriteLog(s, s, s, s, s, s, caller + " paged the sysop outside the paging hours");
-    WriteLn(s, "The sysop is not available for a chat at this time.");
+  const std::string caller = CallerName(records);
+  const auto logLine = [&](const std::string& line) { WriteLog(log, edges, mode, records, host, language, line); };
+  WriteLn(out);
+  if (!PagingAllowed(*edges.Clock, paths, records) || NoSysop(edges, keys)) {
+    logLine(caller + " paged the sysop outside the paging hours");
+    WriteLn(out, "The sysop is not available for a chat at this time.");
     return false;
   }
-  WriteLog(s, s, s, s, s, s, caller + " pages the sysop");
+  logLine(caller + " pages the sysop");
   bool answered = false;
   {
-    HotKeysOff off(s);
-    const std::uint8_t savedAttr = s.CurrentAttr;
-    s.CurrentAttr = ChatColour(s);
-    WriteAt(s, 0, 23, PadRightSpaces(caller + " is paging you: Alt-C to chat, Esc to decline", 80));
-    s.CurrentAttr = savedAttr;
-    Write(s, "Paging the sysop");
+    HotKeysOff off(keys);
+    const std::uint8_t savedAttr = edges.CurrentAttr;
+    edges.CurrentAttr = ChatColour(records);
+    WriteAt(edges, 0, 23, PadRightSpaces(caller + " is paging you: Alt-C to chat, Esc to decline", 80));
+    edges.CurrentAttr = savedAttr;
+    Write(out, "Paging the sysop");
     bool givenUp = false;
     for (int ring = 0; ring < kPageSeconds && !answered && !givenUp; ++ring) {
-      if (s.Console) s.Console->Beep();
-      Write(s, '.');
-      const std::uint32_t start = ReadBiosTicks(s);
+      if (edges.Console) edges.Console->Beep();
+      Write(out, '.');
+      const std::uint32_t start = ReadBiosTicks(edges);
       while (!answered && !givenUp) {
-        if (KeyAvailable(s, s, s, s, s, s)) {
-          const PcKey k = GetEditKey(s, s, s, s, s, s);
-          if (s.LastKeyLocal && k.Char == 0 && k.Scan == kAltC) answered = true;
+        if (KeyAvailable(keys, watch, edges, mode, records, link)) {
+          const PcKey k = GetEditKey(keys, watch, edges, mode, records, link);
+          if (keys.LastKeyLocal && k.Char == 0 && k.Scan == kAltC) answered = true;
           else if (k.Char == kEsc) givenUp = true;  // Esc from either side ends the page
           continue;
         }
-        const std::uint32_t now = ReadBiosTicks(s);
+        const std::uint32_t now = ReadBiosTicks(edges);
         if (now < start || now - start >= kTicksPerSecond) break;
-        ReleaseTimeSlice(s);
+        ReleaseTimeSlice(edges);
       }
     }
-    WriteLn(s);
-    RedrawStatusPage(s, s, s, s, s, StatusPage(s));
+    WriteLn(out);
+    RedrawStatusPage(edges, paths, mode, records, language, StatusPage(records));
   }
   if (answered) {
-    SysopChat(s);
+    SysopChat(keys, watch, edges, mode, records, link, screen, out, filter, paths, log, host, language);
     return true;
   }
   SetBool(x, exitinfo::WantChat, true);
-  WriteLog(s, s, s, s, s, s, "The sysop did not answer the page");
-  WriteLn(s, "The sysop is not answering. Your page stays on the sysop's screen.");
+  logLine("The sysop did not answer the page");
+  WriteLn(out, "The sysop is not answering. Your page stays on the sysop's screen.");
   return false;
 }
 

@@ -17,10 +17,10 @@ void Door(quiv::DoorState& s) {
     quiv::WriteLn(s, key);
     if (key == 'Q') return;
     if (key == 'C') {
-      quiv::SysopChat(s);
+      quiv::SysopChat(s, s, s, s, s, s, s, s, s, s, s, s, s);
       quiv::WriteLn(s, "chat over");
     } else {
-      quiv::WriteLn(s, quiv::PageSysop(s) ? "page answered" : "page not answered");
+      quiv::WriteLn(s, quiv::PageSysop(s, s, s, s, s, s, s, s, s, s, s, s, s) ? "page answered" : "page not answered");
     }
   }
 }
