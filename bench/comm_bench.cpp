@@ -91,7 +91,7 @@ void BM_PortLayerToTelnetCaller(benchmark::State& state) {
     }, s.Poller);
   };
   SetFossilPort(s, 0);
-  InitFossil(s, s);
+  InitFossil(s, s, s);
   std::size_t total = 0;
   for (auto _ : state) {
     for (std::size_t i = 0; i < text.size(); i += kPiece) {

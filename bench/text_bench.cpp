@@ -52,7 +52,7 @@ std::string CodedText() {
 
 void FilterAll(benchmark::State& state, const std::string& text) {
   quiv::DoorState s;
-  s.AnsiOn = true;
+  s.Terminal.Ansi = true;
   // The filter as the door's road holds it: over the door's text sink.
   quiv::DoorTextSink sink(quiv::RoadParts{s, s, s, s, s, s}, s.OwnTextActions, s, s);
   quiv::TextFilter filter(s, s, s, s, s.CurrentAttr, s.Mirror, sink);
@@ -170,9 +170,9 @@ void DisplayLoop(benchmark::State& state, Loopback& link, quiv::DoorState& s, qu
   {
     s.Console = console;
     s.Port = 0;
-    quiv::InitFossil(s, s);
+    quiv::InitFossil(s, s, s);
     quiv::InstallDoorOutput(s);
-    s.AnsiOn = true;
+    s.Terminal.Ansi = true;
     for (auto _ : state) {
       const std::uint64_t before = link.Received;
       if (quiv::DisplayFile(s, s, s, s, s, s.CurrentAttr, file.string(), "", 0) != quiv::kDisplayShown) std::abort();

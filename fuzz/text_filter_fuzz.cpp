@@ -105,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     DoorState s;
     s.LocalMode = true;
-    s.AnsiOn = flags & 1;
-    s.AvatarOn = flags & 2;
+    s.Terminal.Ansi = flags & 1;
+    s.Terminal.Avatar = flags & 2;
     s.BacktickCodesOn = !(flags & 4);
     s.TextMacrosOn = !(flags & 8);
     SetByte(s.Config.Span(), config::AllowCtrlX, flags & 16 ? 1 : 0);

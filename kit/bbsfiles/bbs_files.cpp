@@ -122,8 +122,8 @@ void ReadExitInfo(const CallPaths& paths, CallMode& mode, CallRecords& records, 
   }
   f.Close();
   TakeExitInfoBytes(records.ExitInfo, std::span(file.Bytes).first(static_cast<std::size_t>(got)));
-  mode.AnsiOn = CallerTakesAnsi(records.ExitInfo.Bytes);
-  mode.AvatarOn = CallerTakesAvatar(records.ExitInfo.Bytes);
+  mode.Terminal.Ansi = CallerTakesAnsi(records.ExitInfo.Bytes);
+  mode.Terminal.Avatar = CallerTakesAvatar(records.ExitInfo.Bytes);
   records.ExitInfoLoaded = true;
 }
 

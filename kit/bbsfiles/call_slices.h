@@ -10,6 +10,7 @@
 #include "kit/bbsfiles/exit_info_layout.h"
 #include "kit/bbsfiles/language_layout.h"
 #include "kit/bbsfiles/user_on_layout.h"
+#include "kit/util/caller_terminal.h"
 #include "kit/util/door_edges.h"
 
 namespace quiv {
@@ -25,8 +26,9 @@ struct CallPaths {
 struct CallMode {
   bool DoorOpen = false;
   bool LocalMode = false;
-  bool AnsiOn = false;
-  bool AvatarOn = false;
+  // What the caller's terminal takes (EXITINFO.BBS's terminal bits, a host's drop file, the
+  // caller's character set).
+  CallerTerminal Terminal;
   std::uint8_t NodeNumber = 1;
   std::uint8_t ComPortNumber = 0;
   // Why ComPortNumber is 0 after DORINFO1.DEF, for the message of a remote call that has

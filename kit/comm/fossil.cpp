@@ -21,20 +21,20 @@ platform::FossilDriver* Driver(LinkSlice& link) {
 }
 
 bool CharsetActive(const CallMode& mode, LinkSlice& link) {
-  return link.CallerUtf8 && !mode.AvatarOn && Driver(link) != nullptr;
+  return mode.Terminal.Utf8 && !mode.Terminal.Avatar && Driver(link) != nullptr;
 }
 
 // While a listen: link waits for its caller (up to minutes), the sysop's screen says so and how
 // to call; the door's first clear takes it away once the caller is there.
 class CallerWaitLines final : public platform::WaitNotice {
  public:
-  CallerWaitLines(const LinkSlice& link, DoorEdges& edges) : link_(link), edges_(edges) {}
+  CallerWaitLines(const CallerTerminal& terminal, DoorEdges& edges) : terminal_(terminal), edges_(edges) {}
   void WaitingForCaller(const std::string& address, int seconds) override {
     // "[::1]:2323" is dialled as "telnet ::1 2323".
     const platform::HostPort hp = platform::SplitHostPort(address).value_or(platform::HostPort{address, {}});
     NoticeLine(edges_, "Waiting " + std::to_string(seconds) + " seconds for a caller on " + address + ": telnet " +
                     hp.Host + " " + hp.Service);
-    NoticeLine(edges_, link_.CallerUtf8 ? "The caller's terminal gets UTF-8 (QUIV_CALLER_CHARSET=utf8)."
+    NoticeLine(edges_, terminal_.Utf8 ? "The caller's terminal gets UTF-8 (QUIV_CALLER_CHARSET=utf8)."
                                         : "A caller on a UTF-8 terminal needs QUIV_CALLER_CHARSET=utf8.");
     RefreshConsole(edges_, true);
   }
@@ -43,7 +43,7 @@ class CallerWaitLines final : public platform::WaitNotice {
   void CannotOpen(const std::string& line) override { edges_.Events->Failure(line); }
 
  private:
-  const LinkSlice& link_;
+  const CallerTerminal& terminal_;
   DoorEdges& edges_;
 };
 
@@ -56,7 +56,7 @@ class CallerWaitLines final : public platform::WaitNotice {
 
 void SetFossilPort(LinkSlice& link, std::uint16_t port) { link.Port = port; }
 
-void InitFossil(LinkSlice& link, DoorEdges& edges) {
+void InitFossil(LinkSlice& link, CallMode& mode, DoorEdges& edges) {
   if (link.Port == kNoPort) return;
   // One driver per port: a second open of the same port (after an external command)
   // reuses it, so a kept socket connection carries on.
@@ -65,9 +65,9 @@ void InitFossil(LinkSlice& link, DoorEdges& edges) {
     link.Fossil =
         edges.FossilFactory ? edges.FossilFactory(link.Port) : platform::MakeFossilDriver(link.Port, edges.Poller);
     link.FossilPort = link.Port;
-    link.CallerUtf8 = platform::CallerCharsetIsUtf8();  // once per call: a bad value warns once
+    mode.Terminal.Utf8 = platform::CallerCharsetIsUtf8();  // once per call: a bad value warns once
   }
-  CallerWaitLines waitLines(link, edges);
+  CallerWaitLines waitLines(mode.Terminal, edges);
   if (link.Fossil) link.Fossil->SetWaitNotice(&waitLines);
   const bool opened = link.Fossil && link.Fossil->Init() == platform::kFossilSignature;
   if (link.Fossil) link.Fossil->SetWaitNotice(nullptr);
@@ -176,7 +176,7 @@ void SetDtr(LinkSlice& link, bool raise) {
   if (auto* d = Driver(link)) d->SetDtr(raise);
 }
 
-void OpenDoorPort(const CallMode& mode, const CallRecords& records, LinkSlice& link, DoorEdges& edges) {
+void OpenDoorPort(CallMode& mode, const CallRecords& records, LinkSlice& link, DoorEdges& edges) {
   if (mode.LocalMode) return;
   if (GetPString(records.ExitInfo.Bytes, exitinfo::UserName).empty()) return;
   if (mode.ComPortNumber == 0) {
@@ -186,7 +186,7 @@ void OpenDoorPort(const CallMode& mode, const CallRecords& records, LinkSlice& l
     FailedInit(edges);
   }
   SetFossilPort(link, static_cast<std::uint16_t>(mode.ComPortNumber - 1));
-  InitFossil(link, edges);
+  InitFossil(link, mode, edges);
 }
 
 }  // namespace quiv

@@ -10,7 +10,7 @@
 namespace quiv {
 
 void SetFossilPort(LinkSlice& link, std::uint16_t port);
-void InitFossil(LinkSlice& link, DoorEdges& edges);
+void InitFossil(LinkSlice& link, CallMode& mode, DoorEdges& edges);
 void DeinitFossil(LinkSlice& link);
 std::uint16_t FossilStatus(LinkSlice& link);
 // The status once the gathered output is with the kernel and the kernel has been asked:
@@ -32,6 +32,6 @@ void SetDtr(LinkSlice& link, bool raise);
 // Unless local (or without a caller name): the port ComPortNumber names, initialised. A
 // remote call whose DORINFO1.DEF named no port fails as an init does, its reason (the
 // file, the line, the value) logged and for standard error.
-void OpenDoorPort(const CallMode& mode, const CallRecords& records, LinkSlice& link, DoorEdges& edges);
+void OpenDoorPort(CallMode& mode, const CallRecords& records, LinkSlice& link, DoorEdges& edges);
 
 }  // namespace quiv

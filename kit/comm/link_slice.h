@@ -20,9 +20,8 @@ struct LinkSlice {
   std::uint16_t Port = 255;        // FOSSIL port, 0 = COM1, 255 = none
   std::uint16_t FossilPort = 255;  // the port the driver in Fossil was made for
   std::unique_ptr<platform::FossilDriver> Fossil;
-  // QUIV_CALLER_CHARSET=utf8: the caller's bytes pass the converter (never an AVATAR
-  // caller's, whose codes carry binary arguments); CallerDecoded holds what it gave back.
-  bool CallerUtf8 = false;
+  // The converter a UTF-8 caller's bytes pass (CallerTerminal::Utf8); CallerDecoded holds
+  // what it gave back.
   platform::CallerCharset CallerCharset;
   std::string CallerDecoded;
 };

@@ -106,8 +106,8 @@ void OpenDoor(DoorState& s) {
   s.TimeWarningHook = TimeWarningProc::To<TimeWarningOn>(s);
   s.InactivityHook = InactivityProc::To<InactivityOn>(s);
   SetActivity(s, s, s, s, "Using a door created with QUIV v3.00");
-  s.AnsiOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute) & 0x08) != 0;
-  s.AvatarOn = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute2) & 0x02) != 0;
+  s.Terminal.Ansi = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute) & 0x08) != 0;
+  s.Terminal.Avatar = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute2) & 0x02) != 0;
   ClearScreen(s, s, s, s, s);
 }
 

@@ -96,8 +96,8 @@ std::optional<HostSetup> PrepareHostSetup(const std::string& path, std::string& 
 void TakeHostCall(const HostSlice& slice, CallMode& mode, CallRecords& records, DoorEdges& edges) {
   const HostSetup& host = *slice.Host;
   FillExitInfoFromHost(host.Call, records.ExitInfo, host.Remote);
-  mode.AnsiOn = (GetByte(records.ExitInfo.Bytes, exitinfo::Attribute) & 0x08) != 0;
-  mode.AvatarOn = (GetByte(records.ExitInfo.Bytes, exitinfo::Attribute2) & 0x02) != 0;
+  mode.Terminal.Ansi = (GetByte(records.ExitInfo.Bytes, exitinfo::Attribute) & 0x08) != 0;
+  mode.Terminal.Avatar = (GetByte(records.ExitInfo.Bytes, exitinfo::Attribute2) & 0x02) != 0;
   records.ExitInfoLoaded = true;
   // One port for every host: COM1, whose QUIV_COM1 the sysop may set.
   mode.ComPortNumber = 1;

@@ -57,8 +57,8 @@ void Caller::AddMinutes(int minutes) {
 int Caller::MinutesUsed() const { return GetInteger(Img(s_), ei::Elapsed); }
 
 TerminalType Caller::Terminal() const {
-  if (s_->State.AvatarOn) return TerminalType::Avatar;
-  return s_->State.AnsiOn ? TerminalType::Ansi : TerminalType::Plain;
+  if (s_->State.Terminal.Avatar) return TerminalType::Avatar;
+  return s_->State.Terminal.Ansi ? TerminalType::Ansi : TerminalType::Plain;
 }
 bool Caller::Rip() const { return GetBool(Img(s_), ei::RipMode); }
 int Caller::ScreenRows() const { return GetWord(Img(s_), ei::ScreenLength); }

@@ -28,7 +28,7 @@ StarCodeValues CallerStarCodes(const CallMode& mode, const CallRecords& records)
   v.BaudRate = GetWord(x, exitinfo::BaudRate);
   v.CommandInterpreter = platform::CommandInterpreter();
   v.UserName = GetPString(x, exitinfo::UserName);
-  v.AnsiOn = mode.AnsiOn;
+  v.AnsiOn = mode.Terminal.Ansi;
   v.NodeNumber = mode.NodeNumber;
   v.ComPortNumber = mode.ComPortNumber;
   v.UserRecord = GetInteger(x, exitinfo::UserRecord);

@@ -68,8 +68,8 @@ StatusLines Page1(const CallPaths& paths, const CallMode& mode, const CallRecord
   if (GetBool(x, exitinfo::RipMode)) {
     b = Fill(b, 43) + "[RIP]";
   } else {
-    if (mode.AnsiOn) b = Fill(b, 43) + "[ANSI]";
-    if (mode.AvatarOn) b = Fill(b, 50) + "[AVT]";
+    if (mode.Terminal.Ansi) b = Fill(b, 43) + "[ANSI]";
+    if (mode.Terminal.Avatar) b = Fill(b, 50) + "[AVT]";
   }
   b = Fill(b, 69) + "[F9]=Help";
   return {a, b};

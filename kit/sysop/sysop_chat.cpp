@@ -212,7 +212,7 @@ void SysopChat(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMo
   ChatScope scope(keys, watch, filter, out, language);
   SetBool(records.ExitInfo.Bytes, exitinfo::WantChat, false);
   const std::string caller = CallerName(records);
-  const TerminalKind kind = TerminalKindOf(mode.AnsiOn, mode.AvatarOn);
+  const TerminalKind kind = mode.Terminal.Kind();
   SavedRegion saved = SaveRegion(records, screen, edges, 1, 1, 80, 25);
   const auto logLine = [&](const std::string& line) { WriteLog(log, edges, mode, records, host, language, line); };
   const auto next = [&] { return NextChatKey(keys, watch, edges, mode, records, link); };

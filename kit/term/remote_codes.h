@@ -9,15 +9,9 @@
 #include <string_view>
 
 #include "base/pc_colours.h"
+#include "kit/util/caller_terminal.h"
 
 namespace quiv {
-
-enum class TerminalKind : std::uint8_t { Plain, Ansi, Avatar };
-
-// AVATAR wins when both flags are set.
-constexpr TerminalKind TerminalKindOf(bool ansiOn, bool avatarOn) {
-  return avatarOn ? TerminalKind::Avatar : ansiOn ? TerminalKind::Ansi : TerminalKind::Plain;
-}
 
 // The code that brings a terminal from attribute from to attribute to; empty when they are
 // equal or the terminal is plain text.

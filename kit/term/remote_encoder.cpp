@@ -11,11 +11,11 @@ namespace quiv {
 
 namespace {
 
-TerminalKind Kind(const CallMode& mode) { return TerminalKindOf(mode.AnsiOn, mode.AvatarOn); }
+TerminalKind Kind(const CallMode& mode) { return mode.Terminal.Kind(); }
 
 void ColourTail(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, DoorEdges& edges) {
   edges.Screen.TextAttr = edges.CurrentAttr;
-  if (mode.DoorOpen && (mode.AnsiOn || mode.AvatarOn)) SendAttribute(mode, link, screen, edges);
+  if (mode.DoorOpen && (mode.Terminal.Codes())) SendAttribute(mode, link, screen, edges);
 }
 
 // Moves a plain-text caller's cursor with line breaks, spaces and backspaces, which both
@@ -153,7 +153,7 @@ void ClearScreen(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, Out
 }
 
 void RepeatChar(const CallMode& mode, OutputSlice& out, std::uint8_t ch, std::uint8_t count) {
-  if (mode.AvatarOn && count > 2) {
+  if (mode.Terminal.Avatar && count > 2) {
     const char code[3] = {'\x19', static_cast<char>(ch), static_cast<char>(count)};
     Write(out, std::string_view(code, 3));
     return;

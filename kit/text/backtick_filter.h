@@ -19,7 +19,7 @@ inline constexpr std::size_t kCodeBufferSize = 10;
 struct BacktickSlice {
   std::string& CodeBuffer;
   std::uint8_t& CurrentAttr;
-  bool ColourCaller;  // AnsiOn or AvatarOn: the A code changes the local colour too
+  bool ColourCaller;  // the caller takes codes (CallerTerminal::Codes): the A code changes the local colour too
 };
 
 // nullopt: ch is not taken (hand it to the macro stage). Otherwise the text written in its

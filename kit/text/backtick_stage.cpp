@@ -4,7 +4,7 @@ namespace quiv {
 
 // The stage works on the colour in place: output is drawn at once meanwhile (LocalMirror).
 BacktickSlice BacktickSliceOf(FilterSlice& filter, const CallMode& mode, HeldByte& attr) {
-  return {filter.CodeBuffer, attr.Ref(), mode.AnsiOn || mode.AvatarOn};
+  return {filter.CodeBuffer, attr.Ref(), mode.Terminal.Codes()};
 }
 
 std::optional<std::string> BacktickStage(FilterSlice& filter, const CallMode& mode, HeldByte& attr,

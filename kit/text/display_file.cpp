@@ -48,7 +48,7 @@ std::unique_ptr<DisplaySource> OpenVariant(const CallMode& mode, const CallPaths
       AddBackslash(GetPString(records.Config.Span(), config::TextPath)),
   };
   const bool rip = GetBool(records.ExitInfo.Span(), exitinfo::RipMode);
-  const bool plain = !mode.AnsiOn && !mode.AvatarOn;
+  const bool plain = mode.Terminal.Plain();
   for (std::size_t i = 0; i < dirs.size(); ++i) {
     const std::string& dir = dirs[i];
     const bool first = i == 0;
@@ -56,8 +56,8 @@ std::unique_ptr<DisplaySource> OpenVariant(const CallMode& mode, const CallPaths
     if (first && rip) {
       if (auto f = Try(host, dir, name, ".RIP")) file = std::move(f);
     }
-    if (!file && mode.AvatarOn) file = Try(host, dir, name, ".AVT");
-    if (!file && mode.AnsiOn) file = Try(host, dir, name, ".ANS");
+    if (!file && mode.Terminal.Avatar) file = Try(host, dir, name, ".AVT");
+    if (!file && mode.Terminal.Ansi) file = Try(host, dir, name, ".ANS");
     if (first && plain) {
       if (auto f = Try(host, dir, name, ".ASC")) file = std::move(f);
     } else if (!file) {

@@ -8,7 +8,7 @@ namespace {
 MacroSlice SliceOf(FilterSlice& f, const DisplaySlice& d, const CallMode& m, CallRecords& r, std::uint8_t& attr) {
   return {f.TextMacrosOn,    f.CtrlFPending,  f.CtrlKPending,     f.FileNameBuffer,       f.CommandBuffer,
           f.ColourBuffer,    f.PromptBuffer,  f.MacroDisplayKeys, f.MacroDisplayPaging,   f.BacktickCodesOn,
-          BacktickSlice{f.CodeBuffer, attr, m.AnsiOn || m.AvatarOn}, attr, d.DisplayActive, d.DisplayPaging,
+          BacktickSlice{f.CodeBuffer, attr, m.Terminal.Codes()}, attr, d.DisplayActive, d.DisplayPaging,
           r.ExitInfo,        r.Config,        r.LanguageRec,      m.LocalMode,            m.NodeNumber};
 }
 }  // namespace

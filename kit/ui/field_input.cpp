@@ -57,7 +57,7 @@ class FieldPainter {
     // A step of up to three columns costs fewer bytes as the cells written again (right) or
     // as backspaces (left, which every terminal takes as a cursor move) than as a cursor
     // code: an ANSI one is four bytes at least, AVATAR's two for one column, four for more.
-    const bool plain = !mode_.AnsiOn && !mode_.AvatarOn;
+    const bool plain = mode_.Terminal.Plain();
     constexpr std::size_t kShortStep = 3;
     if (column > column_ && (plain || column - column_ <= kShortStep)) {
       Raw(cells_.substr(column_, column - column_));

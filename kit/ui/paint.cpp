@@ -18,12 +18,12 @@ void SetColour(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, DoorE
 
 }  // namespace
 
-bool CanPaint(const CallMode& mode) { return mode.AnsiOn || mode.AvatarOn; }
+bool CanPaint(const CallMode& mode) { return mode.Terminal.Codes(); }
 
 void PaintBlock(const CallMode& mode, const CallRecords& records, LinkSlice& link, ScreenSlice& screen,
                 OutputSlice& out, DoorEdges& edges, FilterSlice& filter, const CellBlock& block) {
   if (!CanPaint(mode)) return;
-  const TerminalKind kind = TerminalKindOf(mode.AnsiOn, mode.AvatarOn);
+  const TerminalKind kind = mode.Terminal.Kind();
   const int lastColumn = CellScreen::kColumns - 1;
   const int lastRow = edges.Screen.WindowBottom();
   // The cells are glyphs, not text for the filter: a backtick or ^F in a menu item shows.

@@ -167,8 +167,8 @@ TEST_F(BbsFiles, TerminalBitsFromTheRecord) {
     SetByte(img.Bytes, exitinfo::Attribute2, row.Attribute2);
     Put(drop_ / "EXITINFO.BBS", Bytes(img.Bytes.begin(), img.Bytes.end()));
     ReadExitInfo(paths, mode, records, events);
-    EXPECT_EQ(mode.AnsiOn, row.Ansi);
-    EXPECT_EQ(mode.AvatarOn, row.Avatar);
+    EXPECT_EQ(mode.Terminal.Ansi, row.Ansi);
+    EXPECT_EQ(mode.Terminal.Avatar, row.Avatar);
   }
 }
 

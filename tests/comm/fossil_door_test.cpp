@@ -28,7 +28,7 @@ TEST(FossilDoor, FailedInitShowsTheMessageOnTheScreenAndEndsWithCodeZero) {
   SetFossilPort(t, 0);
   int code = -1;
   try {
-    InitFossil(t, t);
+    InitFossil(t, t, t);
   } catch (const ProgramEnd& e) {
     code = e.Code;
   }
@@ -57,7 +57,7 @@ TEST(FossilDoor, TheExitPathDrainsThenReleases) {
     DoorState t;
     t.FossilFactory = [&](std::uint16_t) { return std::make_unique<RecordingDriver>(log); };
     SetFossilPort(t, 0);
-    InitFossil(t, t);
+    InitFossil(t, t, t);
     log.clear();
     static_cast<RecordingDriver&>(*t.Fossil).StatusWord = row.Word;
     t.DoorOpen = row.Open;

@@ -41,7 +41,7 @@ struct FossilPort : ::testing::Test {
   }
   RecordingDriver& Open(std::uint16_t port = 0) {
     SetFossilPort(s.link, port);
-    InitFossil(s.link, s.edges);
+    InitFossil(s.link, s.mode, s.edges);
     log.clear();
     return static_cast<RecordingDriver&>(*s.link.Fossil);
   }
@@ -55,7 +55,7 @@ TEST_F(FossilPort, NoPortMakesEveryRoutineANoOp) {
   // A driver exists, but port 255 must never reach it.
   s.link.Fossil = std::make_unique<RecordingDriver>(log);
   s.link.Port = 255;
-  InitFossil(s.link, s.edges);
+  InitFossil(s.link, s.mode, s.edges);
   DeinitFossil(s.link);
   EXPECT_EQ(FossilStatus(s.link), 0);
   EXPECT_FALSE(CarrierPresent(s.link));
@@ -221,7 +221,7 @@ TEST_F(FossilPort, FailedInitShowsTheMessageAndEndsWithCodeZero) {
     SetFossilPort(t.link, 0);
     int code = -1;
     try {
-      InitFossil(t.link, t.edges);
+      InitFossil(t.link, t.mode, t.edges);
     } catch (const ProgramEnd& e) {
       code = e.Code;
     }
@@ -258,8 +258,8 @@ TEST_F(FossilPort, Utf8CallerGetsTextConvertedOnBothRoadsButNeverAnAvatarCaller)
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     RecordingDriver& d = Open();
-    s.link.CallerUtf8 = row.Utf8;
-    s.mode.AvatarOn = row.Avatar;
+    s.mode.Terminal.Utf8 = row.Utf8;
+    s.mode.Terminal.Avatar = row.Avatar;
     SendRemoteString(s.mode, s.link, "\x1B[1m\xDB");
     SendRemoteChar(s.mode, s.link, 0xDB);
     EXPECT_EQ(Sent(log), row.Want);
@@ -287,7 +287,7 @@ class QueueDriver : public RecordingDriver {
 TEST_F(FossilPort, HalfACharacterWaitsForTheRest) {
   s.edges.FossilFactory = [this](std::uint16_t) { return std::make_unique<QueueDriver>(log); };
   RecordingDriver& d = Open();
-  s.link.CallerUtf8 = true;
+  s.mode.Terminal.Utf8 = true;
   d.Input = {0xE2, 0x96};
   EXPECT_FALSE(RemoteCharReady(s.mode, s.link));
   EXPECT_TRUE(d.Input.empty());  // both bytes taken into the converter

@@ -182,7 +182,7 @@ TEST_F(HostModeTest, ACallTakesTheDropFileAndWritesNothingBack) {
   EXPECT_TRUE(s.LocalMode);
   EXPECT_EQ(s.NodeNumber, 3);
   EXPECT_EQ(s.ComPortNumber, 1);
-  EXPECT_TRUE(s.AnsiOn);
+  EXPECT_TRUE(s.Terminal.Ansi);
   EXPECT_EQ(GetPString(s.ExitInfo.Bytes, exitinfo::UserName), "Jane Caller");
   EXPECT_LE(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 1440);
   EXPECT_FALSE(s.OutputInstalled);  // the handler went on past the write-back step

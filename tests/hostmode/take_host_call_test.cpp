@@ -56,8 +56,8 @@ TEST(TakeHostCall, TakesTheCallAndTellsEachNoteToTheLog) {
     TakeHostCall(host, mode, records, edges);
     EXPECT_TRUE(records.ExitInfoLoaded);
     EXPECT_EQ(GetPString(records.ExitInfo.Bytes, exitinfo::UserName), "Jane Caller");
-    EXPECT_EQ(mode.AnsiOn, row.Ansi);
-    EXPECT_EQ(mode.AvatarOn, row.Avatar);
+    EXPECT_EQ(mode.Terminal.Ansi, row.Ansi);
+    EXPECT_EQ(mode.Terminal.Avatar, row.Avatar);
     EXPECT_EQ(mode.ComPortNumber, 1);
     EXPECT_EQ(mode.NodeNumber, row.WantNode);
     EXPECT_EQ(events.Told, (std::vector<std::string>{"log DOOR32.SYS: first note", "log DOOR32.SYS: second note"}));

@@ -79,7 +79,7 @@ TEST_F(HotKeysTest, FunctionKeyEntriesRunTheirOwnCommand) {
 
 TEST_F(HotKeysTest, FunctionKeyWithHashShowsTheFileForTheCallersTerminal) {
   s.HomeDir = dir.Dir();
-  s.AvatarOn = false;
+  s.Terminal.Avatar = false;
   WriteFile(dir / "HELLO.ANS", "ansi variant\r\n");
   WriteFile(dir / "HELLO.ASC", "plain variant\r\n");
   SetPString(s.Config.Bytes, config::FunctionKey(2), "#HELLO");

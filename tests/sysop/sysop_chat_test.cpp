@@ -98,7 +98,7 @@ class SysopKeys final : public platform::Console {
 struct Rig {
   Rig() {
     sysoptest::MakeCaller(s, s, s, dir.Dir());
-    s.AvatarOn = false;
+    s.Terminal.Avatar = false;
     s.DropDir = s.StartDir = dir.Dir();
     s.LogPath = dir / "QUIV.LOG";
     SetPString(s.Config.Bytes, config::LogFileName, s.LogPath);
@@ -131,7 +131,7 @@ struct Rig {
   CellScreen CallerScreen(std::size_t upTo = std::string::npos) const {
     AvatarTerminal term;
     const std::string bytes = link->Sent.substr(0, upTo);
-    if (s.AvatarOn) {
+    if (s.Terminal.Avatar) {
       for (char c : bytes) term.Put(static_cast<std::uint8_t>(c));
     } else {
       term.Text(bytes);
@@ -191,7 +191,7 @@ std::string Trimmed(std::string row) {
 class SplitChatTest : public SysopChatTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(SplitChatTest, TheCallerGetsTheSplitScreenAndHisOwnScreenBack) {
-  s.AvatarOn = GetParam();
+  s.Terminal.Avatar = GetParam();
   DrawDoorScreen();
   const CellScreen before = s.Screen;
   SetBool(s.ExitInfo.Bytes, exitinfo::WantChat, true);
@@ -235,7 +235,7 @@ TEST_P(SplitChatTest, TheCallerGetsTheSplitScreenAndHisOwnScreenBack) {
   for (const char* line : {"Sysop chat with JOHN PAUL SMITH begins", "JOHN PAUL SMITH: Hi sysop",
                            "JOHN PAUL SMITH: `Y`1", "Sysop: hello`Y", "Sysop chat ends"})
     EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
-  if (s.AvatarOn) {
+  if (s.Terminal.Avatar) {
     EXPECT_EQ(link->Sent.find('\x1B'), std::string::npos) << "no ANSI for AVATAR";
   }
 }
@@ -254,7 +254,7 @@ TEST_F(SysopChatTest, APlainCallerGetsALineChat) {
   ASSERT_TRUE(s.RalFile->IsOpen());
   s.PromptCount = 71;
   s.PromptColours = true;
-  s.AnsiOn = false;
+  s.Terminal.Ansi = false;
   SetActivity(s, s, s, s, "Playing a game");
   std::string activityDuring;
   sysop.OnKey = [&](std::uint8_t) { activityDuring = s.ActivityText; };

@@ -122,8 +122,8 @@ inline void MakeCaller(CallPaths& paths, CallMode& mode, CallRecords& records, c
 
   paths.SystemDir = dir;
   mode.NodeNumber = 2;
-  mode.AnsiOn = true;
-  mode.AvatarOn = true;
+  mode.Terminal.Ansi = true;
+  mode.Terminal.Avatar = true;
   mode.LocalMode = false;
   mode.DoorOpen = true;
 }

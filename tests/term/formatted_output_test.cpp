@@ -18,7 +18,7 @@ class FormattedOutputTest : public ::testing::Test {
     SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, 1000);
     s.ClockFrozen = true;
     testing::ConnectCaller(s, sent);
-    s.AnsiOn = true;
+    s.Terminal.Ansi = true;
     s.CurrentAttr = 0x07;
     s.Screen.TextAttr = 0x07;
   }

@@ -16,7 +16,7 @@ struct Call {
   std::string sent;
   Call() {
     s.CallerOnCom1(sent);
-    s.mode.AnsiOn = true;
+    s.mode.Terminal.Ansi = true;
     SetStatusPage(s.records, 10);
   }
 };

@@ -30,8 +30,8 @@ void Prepare(DoorState& s, std::string& sent, platform::Console& console, const 
   SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, 1000);
   SetPString(s.ExitInfo.Bytes, exitinfo::UserName, "Ada Caller");
   testing::ConnectCaller(s, sent);
-  s.AnsiOn = setting.Ansi;
-  s.AvatarOn = setting.Avatar;
+  s.Terminal.Ansi = setting.Ansi;
+  s.Terminal.Avatar = setting.Avatar;
   s.BacktickCodesOn = setting.Backticks;
   s.TextMacrosOn = setting.Macros;
 }

@@ -18,8 +18,8 @@ struct Call {
   std::string sent;
   explicit Call(Kind kind, std::uint8_t page = 10) {
     s.CallerOnCom1(sent);
-    s.mode.AnsiOn = kind == Kind::Ansi;
-    s.mode.AvatarOn = kind == Kind::Avatar;
+    s.mode.Terminal.Ansi = kind == Kind::Ansi;
+    s.mode.Terminal.Avatar = kind == Kind::Avatar;
     SetStatusPage(s.records, page);
   }
 };

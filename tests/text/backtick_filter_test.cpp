@@ -69,7 +69,7 @@ TEST(BacktickStage, Codes) {
     SCOPED_TRACE(row.Name);
     FilterParts s;
     s.Attr = 0x1F;
-    s.Mode.AnsiOn = row.Colour;
+    s.Mode.Terminal.Ansi = row.Colour;
     RecordingSink sink;
     EXPECT_EQ(Filter(s, sink, row.In), row.Out);
     EXPECT_EQ(sink.Log, row.Log);
@@ -80,7 +80,7 @@ TEST(BacktickStage, Codes) {
 
 TEST(BacktickStage, CodeSplitAcrossWritesCompletes) {
   FilterParts s;
-  s.Mode.AvatarOn = true;
+  s.Mode.Terminal.Avatar = true;
   RecordingSink sink;
   EXPECT_EQ(Filter(s, sink, "ab`A1"), "ab");
   EXPECT_EQ(s.Filter.CodeBuffer, "`A1");
@@ -107,7 +107,7 @@ TEST(BacktickStage, SwitchedOffBackticksAreText) {
 
 TEST(BacktickStage, RunBacktickCodesCarriesOutAndLeavesTheRest) {
   FilterParts s;
-  s.Mode.AnsiOn = true;
+  s.Mode.Terminal.Ansi = true;
   s.Filter.CodeBuffer = "`F";  // an open code of the surrounding write is left alone
   RecordingSink sink;
   EXPECT_EQ(RunBacktickCodes(s.Filter, s.Mode, s.Attr, s.Mirror, "YN= `A14:Continue `G1", sink), "YN= Continue `G1");

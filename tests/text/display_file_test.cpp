@@ -147,8 +147,8 @@ TEST(DisplayFile, VariantAndDirectory) {
     DisplayParts s;
     s.Mode.LocalMode = true;
     SetDirectories(s);
-    s.Mode.AnsiOn = c.Ansi;
-    s.Mode.AvatarOn = c.Avatar;
+    s.Mode.Terminal.Ansi = c.Ansi;
+    s.Mode.Terminal.Avatar = c.Avatar;
     SetBool(s.Records.ExitInfo.Span(), exitinfo::RipMode, c.Rip);
     FakeHost host(s);
     for (const std::string& p : c.Present) host.Files[p] = "<" + p + ">";
@@ -168,7 +168,7 @@ TEST(DisplayFile, VariantAndDirectory) {
 TEST(DisplayFile, EveryTryInOrderForAnAnsiCaller) {
   DisplayParts s;
   SetDirectories(s);
-  s.Mode.AnsiOn = true;
+  s.Mode.Terminal.Ansi = true;
   FakeHost host(s);
   EXPECT_EQ(Show(s, host, "M", "sS", 1), kDisplayNotFound);
   const std::vector<std::string> want{

@@ -63,7 +63,7 @@ TEST_F(DisplayRoad, FileThatShowsItselfEnds) {
 
 TEST_F(DisplayRoad, CentredWriteWithArgumentMacroKeepsItsText) {
   // Measuring the write must not open the colour buffer, which would then swallow the text.
-  s.AnsiOn = true;
+  s.Terminal.Ansi = true;
   s.Screen.GotoXY(1, 4);
   WriteLn(s, "`C:\x0B[1EHello");
   // The macro's two argument characters still count towards the width.
@@ -76,10 +76,10 @@ TEST_F(DisplayRoad, VariantFoundWithoutRegardToCase) {
   Put("menu.ans", "ansi menu");
   Put("Menu.Asc", "plain menu");
   s.HomeDir = dir.string() + "/";
-  s.AnsiOn = true;
+  s.Terminal.Ansi = true;
   EXPECT_EQ(DisplayFile(s, s, s, s, s, s.CurrentAttr, "MENU", "", 0), kDisplayShown);
   EXPECT_EQ(RowText(1), "ansi menu");
-  s.AnsiOn = false;
+  s.Terminal.Ansi = false;
   s.Screen.GotoXY(1, 2);
   EXPECT_EQ(DisplayFile(s, s, s, s, s, s.CurrentAttr, "menu", "", 0), kDisplayShown);
   EXPECT_EQ(RowText(2), "plain menu");

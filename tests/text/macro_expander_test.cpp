@@ -285,7 +285,7 @@ TEST_F(MacroStageTest, ColourBufferTakesHexDigits) {
 }
 
 TEST_F(MacroStageTest, PromptWithColourCodeIsCarriedOut) {
-  s.Mode.AnsiOn = true;
+  s.Mode.Terminal.Ansi = true;
   sink.Prompts[68] = "YN= `A14:Continue? [Yes/no/=]";
   EXPECT_EQ(Filter(s, sink, "\x0B]068"), "YN= Continue? [Yes/no/=]");
   EXPECT_EQ(s.Attr, 14);
@@ -293,7 +293,7 @@ TEST_F(MacroStageTest, PromptWithColourCodeIsCarriedOut) {
 }
 
 TEST_F(MacroStageTest, ColouredPromptsAsValuesCarryTheirCodeOut) {
-  s.Mode.AnsiOn = true;
+  s.Mode.Terminal.Ansi = true;
   sink.Prompts[254] = "`A14:Wednesday";
   sink.Prompts[117] = "`A10:ON ";
   const struct {

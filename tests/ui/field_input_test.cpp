@@ -27,8 +27,8 @@ class FieldInputTest : public ::testing::Test {
     s.Screen.TextAttr = 0x07;
   }
   void Terminal(bool ansi, bool avatar) {
-    s.AnsiOn = ansi;
-    s.AvatarOn = avatar;
+    s.Terminal.Ansi = ansi;
+    s.Terminal.Avatar = avatar;
   }
   std::string Line(int row) const {
     std::string r = s.Screen.Row(row);

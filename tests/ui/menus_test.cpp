@@ -23,8 +23,8 @@ struct Call {
   std::string sent;
   explicit Call(bool ansi, bool avatar = false) {
     testing::ConnectCaller(s, sent);
-    s.AnsiOn = ansi;
-    s.AvatarOn = avatar;
+    s.Terminal.Ansi = ansi;
+    s.Terminal.Avatar = avatar;
     SetStatusPage(s, 10);
   }
   // The caller's terminal: an ANSI screen fed everything sent so far.
