@@ -8,36 +8,28 @@
 
 namespace quiv {
 
-namespace {
-
-// A display's abort keys, looked for between characters.
-struct AbortKeyStage {
-  DoorState& s;
-  bool AbortKeysSet() const { return !s.AbortKeys.empty(); }
-  bool DisplayAborted() const { return !s.AbortKeys.empty() && s.AbortKeys[0] == '\0'; }
-  bool KeyAvailable() { return quiv::KeyAvailable(s, s, s, s, s, s); }
-  void CheckAbortKey() { quiv::CheckAbortKey(s, s, s, s, s, s); }
-};
-
-}  // namespace
+bool KeyStage::KeyAvailable() { return quiv::KeyAvailable(Keys, Watch, Edges, Mode, Records, Link); }
+void KeyStage::CheckAbortKey() { quiv::CheckAbortKey(Keys, Watch, Edges, Mode, Records, Link); }
 
 DoorRoad::DoorRoad(DoorState& s)
     : OutputRoad(RoadParts{s, s, s, s, s, s}),
-      s_(s),
+      keys_{s, s, s, s, s, s},
       textSink_(Parts, s.OwnTextActions, s, s),
       filter_(s, s, s, s, s.CurrentAttr, s.Mirror, textSink_) {}
 
 void DoorRoad::Piece(std::string_view piece) {
-  AbortKeyStage keys{s_};
-  RunPiece(Parts, filter_, keys, piece);
+  RunPiece(Parts, filter_, keys_, piece);
 }
 
-void DoorRoad::Poll() { KeyAvailable(s_, s_, s_, s_, s_, s_); }
+void DoorRoad::Poll() { keys_.KeyAvailable(); }
 
-std::uint8_t DoorRoad::LineKey() { return GetEditKey(s_, s_, s_, s_, s_, s_).Char; }
+std::uint8_t DoorRoad::LineKey() {
+  return GetEditKey(keys_.Keys, keys_.Watch, keys_.Edges, keys_.Mode, keys_.Records, keys_.Link).Char;
+}
 
 FilterSwitches DoorRoad::SwitchFilter(FilterSwitches on) {
-  return {std::exchange(s_.BacktickCodesOn, on.BacktickCodes), std::exchange(s_.TextMacrosOn, on.TextMacros)};
+  FilterSlice& f = filter_.Slice();
+  return {std::exchange(f.BacktickCodesOn, on.BacktickCodes), std::exchange(f.TextMacrosOn, on.TextMacros)};
 }
 
 std::string DoorRoad::ReplaceMacroPairs(std::string text) { return filter_.ReplaceMacroPairs(std::move(text)); }
