@@ -23,6 +23,8 @@ void KitEvents::Notice(std::string_view text, bool lineEnd) {
 }
 void KitEvents::LogLine(std::string_view line) { WriteLog(door_, door_, door_, door_, door_, door_, line); }
 void KitEvents::Failure(std::string_view line) { ReportFailure(door_, door_, door_, door_, door_, door_, line); }
-void KitEvents::CommandRequested(std::string_view commandLine) { RunCommand(door_, commandLine); }
+void KitEvents::CommandRequested(std::string_view commandLine) {
+  RunCommand(door_, door_, door_, door_, door_, door_, door_, door_, commandLine);
+}
 
 }  // namespace quiv

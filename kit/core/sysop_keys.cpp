@@ -21,13 +21,13 @@ void RunSysopKey(DoorState& s) {
     case SysopAction::Security: SecurityKey(s, s, s, s, s); break;
     case SysopAction::LineNoise: LineNoiseKey(*s.Clock, s); break;
     case SysopAction::HangUp: HangUpKey(s, s); break;
-    case SysopAction::Shell: ShellKey(s); break;
-    case SysopAction::LockOut: LockOutKey(s); break;
+    case SysopAction::Shell: ShellKey(s, s, s, s, s, s, s, s, s, s); break;
+    case SysopAction::LockOut: LockOutKey(s, s, s, s, s, s, s, s, s, s, s, s, s); break;
     case SysopAction::Chat: ChatKey(s, s, s, s, s, s, s, s, s, s, s, s, s); break;
     case SysopAction::SysopNext: SysopNextKey(s, s, s, s, s); break;
     case SysopAction::MoreTime: MoreTimeKey(s, s, s, s, s, s, s, s); break;
     case SysopAction::LessTime: LessTimeKey(s, s, s, s, s, s, s, s); break;
-    case SysopAction::FunctionKey: FunctionKeyCommand(s, key.Function); break;
+    case SysopAction::FunctionKey: FunctionKeyCommand(s, s, s, s, s, s, s, s, s, s, s, s, key.Function); break;
   }
 }
 

@@ -67,20 +67,23 @@ void HangUpKey(const CallMode& mode, LinkSlice& link) {
   SetDtr(link, false);  // the next watchdog pass finds the carrier gone and ends the call
 }
 
-void LockOutKey(SysopState& s) {
-  SetWord(s.ExitInfo.Bytes, exitinfo::Security, 0);
-  if (!s.LocalMode) PurgeRemoteOutput(s, s);
-  SetAbortKeys(s, s, s, "");
-  Write(s, "`a255:`a7:");
-  ClearScreen(s, s, s, s, s);
-  if (DisplayFile(s, s, s, s, s, s.CurrentAttr, "LockOut", "", 0) != 0) WriteLn(s, GetPrompt(s, 37));
-  WriteLog(s, s, s, s, s, s, "User disconnected after lockout message.");
-  RefreshConsole(s, true);  // the notice stays on the sysop's screen while it goes out
-  WaitOutputDrained(s);
+void LockOutKey(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+                LinkSlice& link, ScreenSlice& screen, OutputSlice& out, DisplaySlice& display, const CallPaths& paths,
+                LogSlice& log, const HostSlice& host, const LanguageSlice& language) {
+  SetWord(records.ExitInfo.Bytes, exitinfo::Security, 0);
+  if (!mode.LocalMode) PurgeRemoteOutput(records, link);
+  SetAbortKeys(display, keys, mode, "");
+  Write(out, "`a255:`a7:");
+  ClearScreen(mode, link, screen, out, edges);
+  if (DisplayFile(display, keys, mode, paths, records, edges.CurrentAttr, "LockOut", "", 0) != 0)
+    WriteLn(out, GetPrompt(language, 37));
+  WriteLog(log, edges, mode, records, host, language, "User disconnected after lockout message.");
+  RefreshConsole(edges, true);  // the notice stays on the sysop's screen while it goes out
+  WaitOutputDrained(link);
   // In steps a 16-bit signed count can carry, so a limit above 32767 also ends at 0.
-  while (std::uint16_t left = GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit))
-    AdjustTimeLeft(s, s, s, s, s, s, static_cast<std::int16_t>(-std::min<int>(left, 32767)));
-  SetDtr(s, false);
+  while (std::uint16_t left = GetWord(records.ExitInfo.Bytes, exitinfo::TimeLimit))
+    AdjustTimeLeft(keys, watch, edges, mode, records, link, static_cast<std::int16_t>(-std::min<int>(left, 32767)));
+  SetDtr(link, false);
   EndProgram(0);
 }
 
@@ -165,27 +168,31 @@ void LineNoiseKey(platform::Clock& clock, OutputSlice& out) {
   for (char c : MakeLineNoise(NoiseSource(clock))) Write(out, c);
 }
 
-void ShellKey(SysopState& s) {
-  Write(s, s.ShellEnterText);
-  SavedRegion saved = SaveRegion(s, s, s, 1, 1, 80, 25);
-  ShowStatusPage(s, s, s, s, s, 10);
-  s.Screen.ClrScr();  // the local screen only; the caller's stays as it is
-  RunCommand(s, "*C", CallerLinkTo::Nobody);
-  RestoreRegion(s, s, std::move(saved));
-  Write(s, s.ShellLeaveText);
+void ShellKey(WatchSlice& watch, DoorEdges& edges, CallMode& mode, CallRecords& records, LinkSlice& link,
+              ScreenSlice& screen, OutputSlice& out, const CallPaths& paths, const HostSlice& host,
+              const LanguageSlice& language) {
+  Write(out, out.ShellEnterText);
+  SavedRegion saved = SaveRegion(records, screen, edges, 1, 1, 80, 25);
+  ShowStatusPage(edges, paths, mode, records, language, 10);
+  edges.Screen.ClrScr();  // the local screen only; the caller's stays as it is
+  RunCommand(watch, edges, mode, records, link, paths, host, language, "*C", CallerLinkTo::Nobody);
+  RestoreRegion(screen, edges, std::move(saved));
+  Write(out, out.ShellLeaveText);
 }
 
-void FunctionKeyCommand(SysopState& s, int n) {
+void FunctionKeyCommand(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, CallMode& mode, CallRecords& records,
+                        LinkSlice& link, ScreenSlice& screen, OutputSlice& out, DisplaySlice& display,
+                        const CallPaths& paths, const HostSlice& host, const LanguageSlice& language, int n) {
   if (n < 1 || n > 10) return;
-  const std::string entry = Trim(GetPString(s.Config.Bytes, config::FunctionKey(n)));
+  const std::string entry = Trim(GetPString(records.Config.Bytes, config::FunctionKey(n)));
   if (entry.empty() || entry[0] == '?') return;
   if (entry[0] == '#') {
-    DisplayFile(s, s, s, s, s, s.CurrentAttr, std::string_view(entry).substr(1), "sS", 1);
+    DisplayFile(display, keys, mode, paths, records, edges.CurrentAttr, std::string_view(entry).substr(1), "sS", 1);
     return;
   }
-  ClearScreen(s, s, s, s, s);
-  WriteLn(s, GetPrompt(s, 473));
-  RunCommand(s, entry);
+  ClearScreen(mode, link, screen, out, edges);
+  WriteLn(out, GetPrompt(language, 473));
+  RunCommand(watch, edges, mode, records, link, paths, host, language, entry);
 }
 
 }  // namespace quiv

@@ -28,8 +28,14 @@ void SysopNextKey(DoorEdges& edges, const CallPaths& paths, const CallMode& mode
 void LineNoiseKey(platform::Clock& clock, OutputSlice& out);
 // A local call ends; a remote one has its DTR dropped, and the watchdog ends it.
 void HangUpKey(const CallMode& mode, LinkSlice& link);
-void ShellKey(SysopState& s);
-void LockOutKey(SysopState& s);
+// The shell runs as RunCommand does (run_command.h) with both screens kept round it.
+void ShellKey(WatchSlice& watch, DoorEdges& edges, CallMode& mode, CallRecords& records, LinkSlice& link,
+              ScreenSlice& screen, OutputSlice& out, const CallPaths& paths, const HostSlice& host,
+              const LanguageSlice& language);
+// The lock-out shows LOCKOUT's display file and logs, then takes the time and the line.
+void LockOutKey(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
+                LinkSlice& link, ScreenSlice& screen, OutputSlice& out, DisplaySlice& display, const CallPaths& paths,
+                LogSlice& log, const HostSlice& host, const LanguageSlice& language);
 // The time keys change the caller's minutes as the watchdog counts them (the input's six
 // parts) and show page 1 (the bar's parts).
 void MoreTimeKey(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
@@ -37,7 +43,9 @@ void MoreTimeKey(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, cons
 void LessTimeKey(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
                  LinkSlice& link, const CallPaths& paths, const LanguageSlice& language);
 // Alt-F1 .. Alt-F10 as n = 1 .. 10: CONFIG.RA's command for the key.
-void FunctionKeyCommand(SysopState& s, int n);
+void FunctionKeyCommand(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, CallMode& mode, CallRecords& records,
+                        LinkSlice& link, ScreenSlice& screen, OutputSlice& out, DisplaySlice& display,
+                        const CallPaths& paths, const HostSlice& host, const LanguageSlice& language, int n);
 
 // What a sysop's key does: the handler above of that name.
 enum class SysopAction : std::uint8_t {

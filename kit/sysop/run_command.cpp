@@ -36,56 +36,59 @@ StarCodeValues CallerStarCodes(const CallMode& mode, const CallRecords& records)
   return v;
 }
 
-void RunCommand(SysopState& s, std::string_view commandLine, CallerLinkTo link) {
-  const StarExpansion line = ExpandStarCodes(commandLine, CallerStarCodes(s, s));
-  const bool wasFrozen = s.ClockFrozen;
-  s.ClockFrozen = true;
-  const std::uint8_t page = StatusPage(s);
+void RunCommand(WatchSlice& watch, DoorEdges& edges, CallMode& mode, CallRecords& records, LinkSlice& link,
+                const CallPaths& paths, const HostSlice& host, const LanguageSlice& language,
+                std::string_view commandLine, CallerLinkTo linkTo) {
+  const StarExpansion line = ExpandStarCodes(commandLine, CallerStarCodes(mode, records));
+  const bool wasFrozen = watch.ClockFrozen;
+  watch.ClockFrozen = true;
+  const std::uint8_t page = StatusPage(records);
 
   // The program sees the caller as the door has it now; a host's drop file is not rewritten.
-  if (!s.Host) WriteExitInfo(s, s, *s.Clock, *s.Events);
-  ShowStatusPage(s, s, s, s, s, 10);
+  if (!host.Host) WriteExitInfo(paths, records, *edges.Clock, *edges.Events);
+  ShowStatusPage(edges, paths, mode, records, language, 10);
   const std::string returnDir = platform::CurrentDirectory();
-  ChangeDirectoryOrFail(s.StartDir);
+  ChangeDirectoryOrFail(paths.StartDir);
   const std::vector<std::string> argv = CommandArguments(line);
-  UpdateUserOn(s, s);
+  UpdateUserOn(paths, records);
   // There is no memory block to hand back on this platform: the program gets its own.
-  if (!line.KeepPortOpen) DeinitFossil(s);
+  if (!line.KeepPortOpen) DeinitFossil(link);
 
-  const bool terminal = s.Console && !s.Console->IsHeadless();
+  const bool terminal = edges.Console && !edges.Console->IsHeadless();
   if (terminal) {
-    RefreshConsole(s, true);
-    s.Console->Suspend();
+    RefreshConsole(edges, true);
+    edges.Console->Suspend();
   }
   platform::ProgramOptions options;
-  options.TerminalFd = terminal ? s.Console->Descriptor() : -1;
-  const bool remote = s.Fossil && s.Port != 255 && !s.LocalMode;
-  if (remote) options.CallerPort = s.Port;
-  if (link == CallerLinkTo::Nobody) {
+  options.TerminalFd = terminal ? edges.Console->Descriptor() : -1;
+  const bool remote = link.Fossil && link.Port != 255 && !mode.LocalMode;
+  if (remote) options.CallerPort = link.Port;
+  if (linkTo == CallerLinkTo::Nobody) {
     // The sysop's shell: without the sysop's terminal it reads and writes nothing of the
     // door's, whose standard channels may be the caller.
     options.DetachStdio = true;
   } else if (remote) {
     // The call's connection stays open across a release, so the program can take it over.
-    options.CallerFd = s.Fossil->Descriptor();
-    if (s.Host) options.CallerLink = s.Host->Backend;
+    options.CallerFd = link.Fossil->Descriptor();
+    if (host.Host) options.CallerLink = host.Host->Backend;
   }
   // A program that cannot be started is not reported; the door goes on as if it had run.
   // One that the door's end (a signal) cut short is taken back from as any other: the call
   // then ends at the next safe point, with the screen and the record put back.
   if (!argv.empty()) platform::RunProgram(argv, options);
-  if (terminal) s.Console->Resume();
+  if (terminal) edges.Console->Resume();
 
-  OpenDoorPort(s, s, s, s);
-  CountTicks(s, s);  // while still frozen: the program's time is not the caller's
-  s.InactivityTicks = 0;
-  s.InactivityMark = 0;
+  OpenDoorPort(mode, records, link, edges);
+  CountTicks(watch, edges);  // while still frozen: the program's time is not the caller's
+  watch.InactivityTicks = 0;
+  watch.InactivityMark = 0;
   ChangeDirectoryOrFail(returnDir);
-  if (!s.Host) ReadExitInfo(s, s, s, *s.Events);  // whatever the program changed in the record is taken over
-  if (line.ClearChat) SetBool(s.ExitInfo.Bytes, exitinfo::WantChat, false);
-  RedrawStatusPage(s, s, s, s, s, page);
-  s.ClockFrozen = wasFrozen;
-  UpdateUserOn(s, s);
+  // Whatever the program changed in the record is taken over.
+  if (!host.Host) ReadExitInfo(paths, mode, records, *edges.Events);
+  if (line.ClearChat) SetBool(records.ExitInfo.Bytes, exitinfo::WantChat, false);
+  RedrawStatusPage(edges, paths, mode, records, language, page);
+  watch.ClockFrozen = wasFrozen;
+  UpdateUserOn(paths, records);
 }
 
 }  // namespace quiv

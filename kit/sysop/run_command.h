@@ -17,7 +17,12 @@ enum class CallerLinkTo { Program, Nobody };
 
 // Expands the star codes of commandLine, runs the program and restores the door's state.
 // A SIGTERM, SIGINT or SIGHUP meanwhile ends the program and then the call.
-void RunCommand(SysopState& s, std::string_view commandLine, CallerLinkTo link = CallerLinkTo::Program);
+// The door's record is written before and read after (not a host's), the port handed over,
+// the bar off meanwhile and the clock stopped: the watch, the edges, the call's slices, the
+// link, the host's setup and the language (the bar's page redrawn).
+void RunCommand(WatchSlice& watch, DoorEdges& edges, CallMode& mode, CallRecords& records, LinkSlice& link,
+                const CallPaths& paths, const HostSlice& host, const LanguageSlice& language,
+                std::string_view commandLine, CallerLinkTo linkTo = CallerLinkTo::Program);
 
 // The star-code values of the call as it stands.
 StarCodeValues CallerStarCodes(const CallMode& mode, const CallRecords& records);

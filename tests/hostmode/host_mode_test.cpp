@@ -173,7 +173,7 @@ TEST_F(HostModeTest, ACallTakesTheDropFileAndWritesNothingBack) {
   ranToTheEnd = false;
   const int code = RunDoor(s, dir_ / "velto", [](DoorState& st) {
     OpenDoor(st);
-    RunCommand(st, "");  // no EXITINFO.BBS to write before nor to read after
+    RunCommand(st, st, st, st, st, st, st, st, "");  // no EXITINFO.BBS to write before nor to read after
     ranToTheEnd = true;
   });
   EXPECT_EQ(code, 0);

@@ -73,7 +73,7 @@ TEST_F(HotKeysTest, FunctionKeyEntriesRunTheirOwnCommand) {
     SetPString(s.Config.Bytes, config::FunctionKey(n), "  /bin/sh /C echo " + std::to_string(n) + " >>fkeys.txt  ");
   SetPString(s.Config.Bytes, config::FunctionKey(4), "?/bin/sh /C echo no >>fkeys.txt");
   SetPString(s.Config.Bytes, config::FunctionKey(5), "   ");
-  for (int n : {1, 2, 4, 5, 10}) FunctionKeyCommand(s, n);
+  for (int n : {1, 2, 4, 5, 10}) FunctionKeyCommand(s, s, s, s, s, s, s, s, s, s, s, s, n);
   EXPECT_EQ(ReadFile(dir / "fkeys.txt"), "1\n2\n10\n") << "? and blank entries do nothing";
 }
 
@@ -83,7 +83,7 @@ TEST_F(HotKeysTest, FunctionKeyWithHashShowsTheFileForTheCallersTerminal) {
   WriteFile(dir / "HELLO.ANS", "ansi variant\r\n");
   WriteFile(dir / "HELLO.ASC", "plain variant\r\n");
   SetPString(s.Config.Bytes, config::FunctionKey(2), "#HELLO");
-  FunctionKeyCommand(s, 2);
+  FunctionKeyCommand(s, s, s, s, s, s, s, s, s, s, s, s, 2);
   EXPECT_NE(s.Screen.Row(1).find("ansi variant"), std::string::npos) << s.Screen.Row(1);
 }
 
@@ -105,7 +105,7 @@ TEST_F(HotKeysTest, LockOutLeavesNoLevelAndNoTime) {
     portLog.clear();
     SetWord(s.ExitInfo.Bytes, exitinfo::Security, 100);
     SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, limit);
-    EXPECT_EQ(EndCode([this] { LockOutKey(s); }), 0);
+    EXPECT_EQ(EndCode([this] { LockOutKey(s, s, s, s, s, s, s, s, s, s, s, s, s); }), 0);
     EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::Security), 0);
     EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 0);
     EXPECT_EQ(portLog.substr(0, 6), "purge ");

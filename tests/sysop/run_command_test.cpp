@@ -80,7 +80,7 @@ class RunCommandTest : public ::testing::Test {
 };
 
 TEST_F(RunCommandTest, RunsInTheStartDirectoryWithTheCodesExpanded) {
-  RunCommand(s, "*C /C echo *N *T >out.txt");
+  RunCommand(s, s, s, s, s, s, s, s, "*C /C echo *N *T >out.txt");
   EXPECT_EQ(ReadFile(Start("out.txt")), "2 45\n");
   EXPECT_EQ(platform::CurrentDirectory(), dir.Dir() + "elsewhere") << "back where it was";
 }
@@ -91,7 +91,7 @@ TEST_F(RunCommandTest, TakesOverWhatTheProgramChangedInTheRecord) {
   s.InactivityTicks = 900;
   s.InactivityMark = 700;
   // The program sees the current record (time 45, chat wanted) and gives the caller 30.
-  RunCommand(s, "*C /C od -An -tu1 -j1293 -N1 EXITINFO.BBS >seen.txt;"
+  RunCommand(s, s, s, s, s, s, s, s, "*C /C od -An -tu1 -j1293 -N1 EXITINFO.BBS >seen.txt;"
                 " printf '\\036' | dd of=EXITINFO.BBS bs=1 seek=1293 conv=notrunc 2>/dev/null");
   std::string seen = ReadFile(Start("seen.txt"));
   std::erase_if(seen, [](char c) { return c == ' ' || c == '\n'; });
@@ -106,7 +106,7 @@ TEST_F(RunCommandTest, TakesOverWhatTheProgramChangedInTheRecord) {
 TEST_F(RunCommandTest, ChatRequestClearedWithHashCode) {
   SetBool(s.ExitInfo.Bytes, exitinfo::WantChat, true);
   s.ClockFrozen = true;
-  RunCommand(s, "*C /C true *#");
+  RunCommand(s, s, s, s, s, s, s, s, "*C /C true *#");
   EXPECT_FALSE(GetBool(s.ExitInfo.Bytes, exitinfo::WantChat));
   EXPECT_TRUE(s.ClockFrozen) << "put back as it was";
 }
@@ -121,7 +121,7 @@ TEST_F(RunCommandTest, HostileNamesCannotAddCommands) {
   for (const char* name : names) {
     SCOPED_TRACE(name);
     SetPString(s.ExitInfo.Bytes, exitinfo::UserName, name);
-    RunCommand(s, "*C /C echo *F *L >name.txt");
+    RunCommand(s, s, s, s, s, s, s, s, "*C /C echo *F *L >name.txt");
     EXPECT_FALSE(ReadFile(Start("name.txt")).empty());
     for (const auto& entry : std::filesystem::directory_iterator(s.StartDir))
       EXPECT_EQ(entry.path().filename().string().find("pwned"), std::string::npos)
@@ -133,23 +133,23 @@ TEST_F(RunCommandTest, HostileNamesCannotAddCommands) {
 
 TEST_F(RunCommandTest, AProgramThatCannotStartIsNotReported) {
   ShowStatusPage(s, s, s, s, s, 13);
-  RunCommand(s, "no-such-program-here *N");
+  RunCommand(s, s, s, s, s, s, s, s, "no-such-program-here *N");
   EXPECT_EQ(StatusPage(s), 3) << "the bar comes back on its page";
   EXPECT_EQ(s.Screen.Row(24).substr(0, 8), "UpLoads:");
   EXPECT_EQ(s.Screen.WindowBottom(), 23);
 }
 
 TEST_F(RunCommandTest, ThePortIsReleasedAndOpenedAgainUnlessKept) {
-  RunCommand(s, "*C /C true");
+  RunCommand(s, s, s, s, s, s, s, s, "*C /C true");
   EXPECT_EQ(portLog, "deinit init ");
   portLog.clear();
-  RunCommand(s, "*C /C true *H");
+  RunCommand(s, s, s, s, s, s, s, s, "*C /C true *H");
   EXPECT_EQ(portLog, "init ") << "with *H the port stays open and is opened again all the same";
 }
 
 TEST_F(RunCommandTest, AMissingStartDirectoryIsARunTimeError) {
   s.StartDir = dir.Dir() + "gone";
-  EXPECT_THROW(RunCommand(s, "*C /C true"), RunTimeFailure);
+  EXPECT_THROW(RunCommand(s, s, s, s, s, s, s, s, "*C /C true"), RunTimeFailure);
 }
 
 }  // namespace
