@@ -9,6 +9,7 @@
 #include "kit/term/door_output.h"
 #include "kit/term/formatted_output.h"
 #include "kit/term/remote_encoder.h"
+#include "kit/ui/draw_parts.h"
 
 namespace quiv {
 namespace {
@@ -22,12 +23,7 @@ class FieldPainter {
  public:
   FieldPainter(const CallMode& mode, const CallRecords& records, LinkSlice& link, ScreenSlice& screen,
                OutputSlice& out, DoorEdges& edges, std::size_t width)
-      : mode_(mode),
-        records_(records),
-        link_(link),
-        screen_(screen),
-        out_(out),
-        edges_(edges),
+      : parts_{mode, records, link, screen, out, edges},
         x0_(edges.Screen.WhereX()),
         y0_(edges.Screen.WhereY()),
         cells_(width, ' ') {}
@@ -57,27 +53,22 @@ class FieldPainter {
     // A step of up to three columns costs fewer bytes as the cells written again (right) or
     // as backspaces (left, which every terminal takes as a cursor move) than as a cursor
     // code: an ANSI one is four bytes at least, AVATAR's two for one column, four for more.
-    const bool plain = mode_.Terminal.Plain();
+    const bool plain = parts_.Mode.Terminal.Plain();
     constexpr std::size_t kShortStep = 3;
     if (column > column_ && (plain || column - column_ <= kShortStep)) {
       Raw(cells_.substr(column_, column - column_));
     } else if (column < column_ && (plain || column_ - column <= kShortStep)) {
       Raw(std::string(column_ - column, '\b'));
     } else {
-      MoveCursor(mode_, records_, link_, screen_, out_, edges_, static_cast<std::uint8_t>(x0_ + static_cast<int>(column)),
-                 static_cast<std::uint8_t>(y0_));
+      MoveCursor(parts_.Mode, parts_.Records, parts_.Link, parts_.Screen, parts_.Out, parts_.Edges,
+                 static_cast<std::uint8_t>(x0_ + static_cast<int>(column)), static_cast<std::uint8_t>(y0_));
     }
     column_ = column;
   }
   // The cells are the caller's characters, never codes.
-  void Raw(std::string_view text) { WriteLiteral(out_, text); }
+  void Raw(std::string_view text) { WriteLiteral(parts_.Out, text); }
 
-  const CallMode& mode_;
-  const CallRecords& records_;
-  LinkSlice& link_;
-  ScreenSlice& screen_;
-  OutputSlice& out_;
-  DoorEdges& edges_;
+  DrawParts parts_;
   int x0_, y0_;
   std::string cells_;
   std::size_t column_ = 0;

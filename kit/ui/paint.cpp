@@ -62,12 +62,7 @@ void DrawBox(const CallMode& mode, const CallRecords& records, LinkSlice& link, 
 ScreenWindow::ScreenWindow(const CallMode& mode, const CallRecords& records, LinkSlice& link, ScreenSlice& screen,
                            OutputSlice& out, DoorEdges& edges, FilterSlice& filter, int left, int top, int width,
                            int height, const BoxLook& look, std::string_view title)
-    : mode_(mode),
-      records_(records),
-      link_(link),
-      screen_(screen),
-      out_(out),
-      edges_(edges),
+    : parts_{mode, records, link, screen, out, edges},
       filter_(filter),
       under_(CopyBlock(edges.Screen, left, top, width, height)),
       cursorX_(edges.Screen.WhereX()),
@@ -86,10 +81,11 @@ ScreenWindow::~ScreenWindow() {
 void ScreenWindow::Close() {
   if (!open_) return;
   open_ = false;
-  PaintBlock(mode_, records_, link_, screen_, out_, edges_, filter_, under_);
-  MoveCursor(mode_, records_, link_, screen_, out_, edges_, static_cast<std::uint8_t>(cursorX_),
+  const DrawParts& p = parts_;
+  PaintBlock(p.Mode, p.Records, p.Link, p.Screen, p.Out, p.Edges, filter_, under_);
+  MoveCursor(p.Mode, p.Records, p.Link, p.Screen, p.Out, p.Edges, static_cast<std::uint8_t>(cursorX_),
              static_cast<std::uint8_t>(cursorY_));
-  SetColour(mode_, link_, screen_, edges_, attr_);
+  SetColour(p.Mode, p.Link, p.Screen, p.Edges, attr_);
 }
 
 }  // namespace quiv

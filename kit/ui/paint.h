@@ -9,6 +9,7 @@
 #include "kit/text/text_slices.h"
 #include "kit/ui/box_layout.h"
 #include "kit/ui/cell_block.h"
+#include "kit/ui/draw_parts.h"
 
 namespace quiv {
 
@@ -54,12 +55,7 @@ class ScreenWindow {
 
  private:
   // The painter's parts (PaintBlock), kept for Close.
-  const CallMode& mode_;
-  const CallRecords& records_;
-  LinkSlice& link_;
-  ScreenSlice& screen_;
-  OutputSlice& out_;
-  DoorEdges& edges_;
+  DrawParts parts_;
   FilterSlice& filter_;
   CellBlock under_;
   int cursorX_, cursorY_;
