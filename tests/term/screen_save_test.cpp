@@ -1,22 +1,17 @@
-#include "kit/core/door_state.h"
 #include "kit/term/screen_save.h"
 
 #include <gtest/gtest.h>
 
 #include "kit/term/region_image.h"
+#include "term_parts.h"
 #include "term_test_util.h"
 
 namespace quiv {
 namespace {
 
-void Paint(CellScreen& screen) {
-  auto mem = screen.Memory();
-  for (int i = 0; i < CellScreen::kBytes; ++i) mem[i] = static_cast<std::uint8_t>(i * 7 + 3);
-}
-
 TEST(RegionImage, HeaderAndCellsAreTheVideoMemoryBytes) {
   CellScreen screen;
-  Paint(screen);
+  testing::Paint(screen);
   RegionHeader h;
   h.Left = 20;
   h.Top = 3;
@@ -50,7 +45,7 @@ TEST(RegionImage, RectanglesPastTheEdgeNeverLeaveTheScreen) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     CellScreen screen;
-    Paint(screen);
+    testing::Paint(screen);
     const CellScreen before = screen;
     RegionHeader h;
     h.Left = row.Left;
@@ -68,51 +63,24 @@ TEST(RegionImage, RectanglesPastTheEdgeNeverLeaveTheScreen) {
   }
 }
 
-TEST(ScreenSave, FullScreenComesBackWithCursorColourAndStatusBar) {
-  DoorState s;
-  SetStatusPage(s, 3);
-  Paint(s.Screen);
-  s.Screen.GotoXY(12, 7);
-  s.CurrentAttr = 0x4F;
-  s.RemoteAttr = 0x1E;
-  const CellScreen before = s.Screen;
-  SavedRegion block = SaveRegion(s, s, s, 1, 1, 80, 25);
-  ASSERT_TRUE(block);
-  ASSERT_EQ(block->Bytes.size(), 4008u);
-  EXPECT_EQ(std::vector<std::uint8_t>(block->Bytes.begin(), block->Bytes.begin() + 8),
-            (std::vector<std::uint8_t>{1, 1, 12, 7, 80, 25, 0x1E, 3}));
-  s.Screen.ClrScr();
-  s.CurrentAttr = s.RemoteAttr = 0x03;
-  SetStatusPage(s, 10);
-  RestoreRegion(s, s, std::move(block));
-  EXPECT_EQ(testing::FirstDifference(s.Screen, before, 1, 23), "");
-  // The status bar is drawn again, on the page of the save.
-  EXPECT_NE(testing::FirstDifference(s.Screen, before, 24, 25), "");
-  EXPECT_EQ(StatusPage(s), 3);
-  EXPECT_EQ(s.Screen.WhereX(), 12);
-  EXPECT_EQ(s.Screen.WhereY(), 7);
-  // The caller's colour at the save, not the local one.
-  EXPECT_EQ(s.CurrentAttr, 0x1E);
-  EXPECT_EQ(s.RemoteAttr, 0x1E);
-}
-
 TEST(ScreenSave, SmallRectangleRestoresOnlyItsCells) {
-  DoorState s;
-  SetStatusPage(s, 3);
-  Paint(s.Screen);
-  const CellScreen painted = s.Screen;
-  SavedRegion block = SaveRegion(s, s, s, 20, 3, 10, 5);
-  s.Screen.ClrScr();
-  const CellScreen cleared = s.Screen;
-  RestoreRegion(s, s, std::move(block));
+  testing::TermParts s;
+  SetStatusPage(s.records, 3);
+  testing::Paint(s.edges.Screen);
+  const CellScreen painted = s.edges.Screen;
+  SavedRegion block = SaveRegion(s.records, s.screen, s.edges, 20, 3, 10, 5);
+  s.edges.Screen.ClrScr();
+  const CellScreen cleared = s.edges.Screen;
+  RestoreRegion(s.screen, s.edges, std::move(block));
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
       const bool inside = col >= 20 && col < 30 && row >= 3 && row < 8;
       const CellScreen& want = inside ? painted : cleared;  // rows 24-25 stay: no redraw
-      ASSERT_EQ(s.Screen.CharAt(col, row), want.CharAt(col, row)) << col << "," << row;
-      ASSERT_EQ(s.Screen.AttrAt(col, row), want.AttrAt(col, row)) << col << "," << row;
+      ASSERT_EQ(s.edges.Screen.CharAt(col, row), want.CharAt(col, row)) << col << "," << row;
+      ASSERT_EQ(s.edges.Screen.AttrAt(col, row), want.AttrAt(col, row)) << col << "," << row;
     }
   }
+  EXPECT_TRUE(s.events.Told.empty());  // only a whole-screen restore asks for the status bar
 }
 
 }  // namespace

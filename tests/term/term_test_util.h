@@ -26,6 +26,12 @@ inline std::string RowAttrs(const CellScreen& screen, int row, int from, int to)
   return out;
 }
 
+// Every byte of the screen's memory set, each to its own value.
+inline void Paint(CellScreen& screen) {
+  auto mem = screen.Memory();
+  for (int i = 0; i < CellScreen::kBytes; ++i) mem[i] = static_cast<std::uint8_t>(i * 7 + 3);
+}
+
 inline std::string Screen(const CellScreen& screen) {
   const auto mem = screen.Memory();
   return std::string(reinterpret_cast<const char*>(mem.data()), mem.size());
