@@ -7,11 +7,11 @@
 #include <string>
 
 #include "kit/comm/fossil.h"
-#include "kit/core/door_state.h"
 #include "kit/sysop/status_bar.h"
 #include "kit/util/program_end.h"
 #include "platform/dos_file.h"
 #include "platform/fossil_driver.h"
+#include "support/recording_events.h"
 #include "sysop_fixture.h"
 
 namespace quiv {
@@ -46,16 +46,17 @@ class RecordingDriver final : public platform::FossilDriver {
 class RunCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sysoptest::MakeCaller(s, s, s, dir.Dir());
-    s.ComPortNumber = 1;
-    s.FossilFactory = [this](std::uint16_t) { return std::make_unique<RecordingDriver>(&portLog); };
-    OpenDoorPort(s, s, s, s);
+    sysoptest::MakeCaller(paths, mode, records, dir.Dir());
+    edges.Events = &events;
+    mode.ComPortNumber = 1;
+    edges.FossilFactory = [this](std::uint16_t) { return std::make_unique<RecordingDriver>(&portLog); };
+    OpenDoorPort(mode, records, link, edges);
     portLog.clear();
-    s.StartDir = dir.Dir() + "start";
-    std::filesystem::create_directory(s.StartDir);
-    s.ExitInfoPath = s.StartDir + "/EXITINFO.BBS";
-    s.ExitInfoLoaded = true;
-    WriteFile(s.ExitInfoPath, std::string(s.ExitInfo.Bytes.begin(), s.ExitInfo.Bytes.end()));
+    paths.StartDir = dir.Dir() + "start";
+    std::filesystem::create_directory(paths.StartDir);
+    paths.ExitInfoPath = paths.StartDir + "/EXITINFO.BBS";
+    records.ExitInfoLoaded = true;
+    WriteFile(paths.ExitInfoPath, std::string(records.ExitInfo.Bytes.begin(), records.ExitInfo.Bytes.end()));
     oldCwd = platform::CurrentDirectory();
     std::filesystem::create_directory(dir.Dir() + "elsewhere");
     ASSERT_TRUE(platform::ChangeDirectory(dir.Dir() + "elsewhere"));
@@ -69,46 +70,58 @@ class RunCommandTest : public ::testing::Test {
     if (hadComspec) ::setenv("COMSPEC", savedComspec.c_str(), 1);
     else ::unsetenv("COMSPEC");
   }
-  std::string Start(const std::string& name) const { return s.StartDir + "/" + name; }
+  std::string Start(const std::string& name) const { return paths.StartDir + "/" + name; }
+  void Run(std::string_view commandLine) {
+    RunCommand(watch, edges, mode, records, link, paths, host, language, commandLine);
+  }
 
   sysoptest::ScratchDir dir;
   std::string portLog;
-  DoorState s;
+  // The parts a command is run with; the events it tells are only recorded.
+  testing::RecordingEvents events;
+  DoorEdges edges;
+  CallPaths paths;
+  CallMode mode;
+  CallRecords records;
+  LinkSlice link;
+  WatchSlice watch;
+  HostSlice host;
+  LanguageSlice language;
   std::string oldCwd;
   bool hadComspec = false;
   std::string savedComspec;
 };
 
 TEST_F(RunCommandTest, RunsInTheStartDirectoryWithTheCodesExpanded) {
-  RunCommand(s, s, s, s, s, s, s, s, "*C /C echo *N *T >out.txt");
+  Run("*C /C echo *N *T >out.txt");
   EXPECT_EQ(ReadFile(Start("out.txt")), "2 45\n");
   EXPECT_EQ(platform::CurrentDirectory(), dir.Dir() + "elsewhere") << "back where it was";
 }
 
 TEST_F(RunCommandTest, TakesOverWhatTheProgramChangedInTheRecord) {
-  SetBool(s.ExitInfo.Bytes, exitinfo::WantChat, true);
-  s.ClockFrozen = false;
-  s.InactivityTicks = 900;
-  s.InactivityMark = 700;
+  SetBool(records.ExitInfo.Bytes, exitinfo::WantChat, true);
+  watch.ClockFrozen = false;
+  watch.InactivityTicks = 900;
+  watch.InactivityMark = 700;
   // The program sees the current record (time 45, chat wanted) and gives the caller 30.
-  RunCommand(s, s, s, s, s, s, s, s, "*C /C od -An -tu1 -j1293 -N1 EXITINFO.BBS >seen.txt;"
-                " printf '\\036' | dd of=EXITINFO.BBS bs=1 seek=1293 conv=notrunc 2>/dev/null");
+  Run("*C /C od -An -tu1 -j1293 -N1 EXITINFO.BBS >seen.txt;"
+      " printf '\\036' | dd of=EXITINFO.BBS bs=1 seek=1293 conv=notrunc 2>/dev/null");
   std::string seen = ReadFile(Start("seen.txt"));
   std::erase_if(seen, [](char c) { return c == ' ' || c == '\n'; });
   EXPECT_EQ(seen, "45");
-  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 30);
-  EXPECT_TRUE(GetBool(s.ExitInfo.Bytes, exitinfo::WantChat)) << "without *# the request stands";
-  EXPECT_FALSE(s.ClockFrozen);
-  EXPECT_EQ(s.InactivityTicks, 0);
-  EXPECT_EQ(s.InactivityMark, 0);
+  EXPECT_EQ(GetWord(records.ExitInfo.Bytes, exitinfo::TimeLimit), 30);
+  EXPECT_TRUE(GetBool(records.ExitInfo.Bytes, exitinfo::WantChat)) << "without *# the request stands";
+  EXPECT_FALSE(watch.ClockFrozen);
+  EXPECT_EQ(watch.InactivityTicks, 0);
+  EXPECT_EQ(watch.InactivityMark, 0);
 }
 
 TEST_F(RunCommandTest, ChatRequestClearedWithHashCode) {
-  SetBool(s.ExitInfo.Bytes, exitinfo::WantChat, true);
-  s.ClockFrozen = true;
-  RunCommand(s, s, s, s, s, s, s, s, "*C /C true *#");
-  EXPECT_FALSE(GetBool(s.ExitInfo.Bytes, exitinfo::WantChat));
-  EXPECT_TRUE(s.ClockFrozen) << "put back as it was";
+  SetBool(records.ExitInfo.Bytes, exitinfo::WantChat, true);
+  watch.ClockFrozen = true;
+  Run("*C /C true *#");
+  EXPECT_FALSE(GetBool(records.ExitInfo.Bytes, exitinfo::WantChat));
+  EXPECT_TRUE(watch.ClockFrozen) << "put back as it was";
 }
 
 TEST_F(RunCommandTest, HostileNamesCannotAddCommands) {
@@ -120,10 +133,10 @@ TEST_F(RunCommandTest, HostileNamesCannotAddCommands) {
   };
   for (const char* name : names) {
     SCOPED_TRACE(name);
-    SetPString(s.ExitInfo.Bytes, exitinfo::UserName, name);
-    RunCommand(s, s, s, s, s, s, s, s, "*C /C echo *F *L >name.txt");
+    SetPString(records.ExitInfo.Bytes, exitinfo::UserName, name);
+    Run("*C /C echo *F *L >name.txt");
     EXPECT_FALSE(ReadFile(Start("name.txt")).empty());
-    for (const auto& entry : std::filesystem::directory_iterator(s.StartDir))
+    for (const auto& entry : std::filesystem::directory_iterator(paths.StartDir))
       EXPECT_EQ(entry.path().filename().string().find("pwned"), std::string::npos)
           << entry.path();
   }
@@ -132,24 +145,24 @@ TEST_F(RunCommandTest, HostileNamesCannotAddCommands) {
 }
 
 TEST_F(RunCommandTest, AProgramThatCannotStartIsNotReported) {
-  ShowStatusPage(s, s, s, s, s, 13);
-  RunCommand(s, s, s, s, s, s, s, s, "no-such-program-here *N");
-  EXPECT_EQ(StatusPage(s), 3) << "the bar comes back on its page";
-  EXPECT_EQ(s.Screen.Row(24).substr(0, 8), "UpLoads:");
-  EXPECT_EQ(s.Screen.WindowBottom(), 23);
+  ShowStatusPage(edges, paths, mode, records, language, 13);
+  Run("no-such-program-here *N");
+  EXPECT_EQ(StatusPage(records), 3) << "the bar comes back on its page";
+  EXPECT_EQ(edges.Screen.Row(24).substr(0, 8), "UpLoads:");
+  EXPECT_EQ(edges.Screen.WindowBottom(), 23);
 }
 
 TEST_F(RunCommandTest, ThePortIsReleasedAndOpenedAgainUnlessKept) {
-  RunCommand(s, s, s, s, s, s, s, s, "*C /C true");
+  Run("*C /C true");
   EXPECT_EQ(portLog, "deinit init ");
   portLog.clear();
-  RunCommand(s, s, s, s, s, s, s, s, "*C /C true *H");
+  Run("*C /C true *H");
   EXPECT_EQ(portLog, "init ") << "with *H the port stays open and is opened again all the same";
 }
 
 TEST_F(RunCommandTest, AMissingStartDirectoryIsARunTimeError) {
-  s.StartDir = dir.Dir() + "gone";
-  EXPECT_THROW(RunCommand(s, s, s, s, s, s, s, s, "*C /C true"), RunTimeFailure);
+  paths.StartDir = dir.Dir() + "gone";
+  EXPECT_THROW(Run("*C /C true"), RunTimeFailure);
 }
 
 }  // namespace
