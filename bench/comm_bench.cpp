@@ -79,7 +79,7 @@ void BM_PortLayerToTelnetCaller(benchmark::State& state) {
   DoorState s;
   const int fd = net.door;
   net.door = -1;  // the link owns it now
-  s.FossilFactory = [fd, &s](std::uint16_t) {
+  s.Edges.FossilFactory = [fd, &s](std::uint16_t) {
     return std::make_unique<platform::FossilLink>([fd](platform::WaitNotice*) {
       platform::LinkEnds e;
       e.Kind = platform::LinkKind::Socket;
@@ -88,20 +88,20 @@ void BM_PortLayerToTelnetCaller(benchmark::State& state) {
       e.Telnet = true;
       e.Role = platform::TelnetRole::Answer;
       return std::optional<platform::LinkEnds>(std::move(e));
-    }, s.Poller);
+    }, s.Edges.Poller);
   };
-  SetFossilPort(s, 0);
-  InitFossil(s, s, s);
+  SetFossilPort(s.Link, 0);
+  InitFossil(s.Link, s.Mode, s.Edges);
   std::size_t total = 0;
   for (auto _ : state) {
     for (std::size_t i = 0; i < text.size(); i += kPiece) {
-      SendRemoteString(s, s, std::string_view(text).substr(i, kPiece));
+      SendRemoteString(s.Mode, s.Link, std::string_view(text).substr(i, kPiece));
       if (poll) {  // KeyAvailable after every write: the watchdog's carrier and the modem
-        benchmark::DoNotOptimize(CarrierPresent(s));
-        benchmark::DoNotOptimize(RemoteCharReady(s, s));
+        benchmark::DoNotOptimize(CarrierPresent(s.Link));
+        benchmark::DoNotOptimize(RemoteCharReady(s.Mode, s.Link));
       }
     }
-    WaitOutputDrained(s);
+    WaitOutputDrained(s.Link);
     total += text.size();
     net.WaitFor(total);
   }

@@ -30,14 +30,14 @@ struct StillTicks final : quiv::platform::Clock {
 struct LocalCall {
   template <typename MakeConsole>
   explicit LocalCall(MakeConsole make) {
-    s.UseClock(clock);
-    console = make(s.Poller);
-    s.Console = console.get();
-    s.DoorOpen = true;
-    s.LocalMode = true;
-    s.ClockFrozen = true;
-    quiv::SetWord(s.ExitInfo.Bytes, quiv::exitinfo::TimeLimit, 1000);
-    quiv::InstallDoorOutput(s);
+    s.Edges.UseClock(clock);
+    console = make(s.Edges.Poller);
+    s.Edges.Console = console.get();
+    s.Mode.DoorOpen = true;
+    s.Mode.LocalMode = true;
+    s.Watch.ClockFrozen = true;
+    quiv::SetWord(s.Records.ExitInfo.Bytes, quiv::exitinfo::TimeLimit, 1000);
+    quiv::InstallDoorOutput(s.Channels);
   }
   StillTicks clock;
   quiv::DoorState s;
@@ -58,7 +58,7 @@ std::string ColourLine() {
 }
 
 void Run(benchmark::State& state, LocalCall& call, const std::string& line) {
-  for (auto _ : state) quiv::WriteLn(call.s, line);
+  for (auto _ : state) quiv::WriteLn(call.s.Channels, line);
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(line.size() + 2));
   state.counters["chars/s"] = benchmark::Counter(static_cast<double>(state.items_processed()),
                                                  benchmark::Counter::kIsRate);

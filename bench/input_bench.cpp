@@ -34,12 +34,12 @@ class QuietLink final : public platform::FossilDriver {
 struct RemoteCall {
   RemoteCall() {
     console = platform::Console::Headless();
-    s.Console = console.get();
-    s.DoorOpen = true;
-    s.Fossil = std::make_unique<QuietLink>();
-    s.Port = 0;
-    SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, 60);
-    SetStatusPage(s, 1);
+    s.Edges.Console = console.get();
+    s.Mode.DoorOpen = true;
+    s.Link.Fossil = std::make_unique<QuietLink>();
+    s.Link.Port = 0;
+    SetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit, 60);
+    SetStatusPage(s.Records, 1);
   }
   DoorState s;
   std::unique_ptr<platform::Console> console;
@@ -49,21 +49,21 @@ void BM_WatchdogPassGivenTicks(benchmark::State& state) {
   RemoteCall call;
   std::uint32_t now = 1000;
   DoorState& s = call.s;
-  for (auto _ : state) Watchdog(s, s, s, s, s, s, now += (now & 1));  // about half a tick per pass
+  for (auto _ : state) Watchdog(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, now += (now & 1));  // about half a tick per pass
 }
 BENCHMARK(BM_WatchdogPassGivenTicks);
 
 void BM_WatchdogPassPlatformClock(benchmark::State& state) {
   RemoteCall call;
-  call.s.ClockFrozen = true;  // a long run must not count the caller's minutes away
-  for (auto _ : state) Watchdog(call.s, call.s, call.s, call.s, call.s, call.s);
+  call.s.Watch.ClockFrozen = true;  // a long run must not count the caller's minutes away
+  for (auto _ : state) Watchdog(call.s.Keys, call.s.Watch, call.s.Edges, call.s.Mode, call.s.Records, call.s.Link);
 }
 BENCHMARK(BM_WatchdogPassPlatformClock);
 
 void BM_KeyAvailableNothingWaiting(benchmark::State& state) {
   RemoteCall call;
-  call.s.ClockFrozen = true;
-  for (auto _ : state) benchmark::DoNotOptimize(KeyAvailable(call.s, call.s, call.s, call.s, call.s, call.s));
+  call.s.Watch.ClockFrozen = true;
+  for (auto _ : state) benchmark::DoNotOptimize(KeyAvailable(call.s.Keys, call.s.Watch, call.s.Edges, call.s.Mode, call.s.Records, call.s.Link));
 }
 BENCHMARK(BM_KeyAvailableNothingWaiting);
 

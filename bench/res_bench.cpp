@@ -41,22 +41,22 @@ void BM_GetPromptFromFile(benchmark::State& state) {
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<std::streamsize>(bytes.size()));
   quiv::DoorState s;
-  s.RalFile = std::make_unique<quiv::platform::DosFile>(
+  s.Language.RalFile = std::make_unique<quiv::platform::DosFile>(
       quiv::platform::DosFile::Open(path, quiv::platform::Access::Read, quiv::platform::Share::DenyWrite));
-  s.PromptCount = 700;
+  s.Language.PromptCount = 700;
   std::uint16_t n = 1;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(quiv::GetPrompt(s, n));
+    benchmark::DoNotOptimize(quiv::GetPrompt(s.Language, n));
     n = static_cast<std::uint16_t>(n % 700 + 1);
   }
-  quiv::CloseLanguage(s);
+  quiv::CloseLanguage(s.Language);
   std::remove(path.c_str());
 }
 BENCHMARK(BM_GetPromptFromFile);
 
 void BM_FormatDateBuiltInMonths(benchmark::State& state) {
   quiv::DoorState s;
-  for (auto _ : state) benchmark::DoNotOptimize(quiv::FormatDate(s, s, "12-31-95", 4));
+  for (auto _ : state) benchmark::DoNotOptimize(quiv::FormatDate(s.Language, s.Records, "12-31-95", 4));
 }
 BENCHMARK(BM_FormatDateBuiltInMonths);
 

@@ -18,12 +18,12 @@ namespace {
 void Caller(quiv::DoorState& s, const std::string& dir) {
   using namespace quiv;
   static const FieldText kRemote[] = {{"BaudRate", "28800"}, {"ErrorFreeConnect", "1"}};
-  ApplySampleCaller(s.ExitInfo.Bytes, kRemote);
+  ApplySampleCaller(s.Records.ExitInfo.Bytes, kRemote);
   for (int d = 0; d < 7; ++d) {
-    SetPString(s.Config.Bytes, config::PageStart(d), "08:00");
-    SetPString(s.Config.Bytes, config::PageEnd(d), "22:00");
+    SetPString(s.Records.Config.Bytes, config::PageStart(d), "08:00");
+    SetPString(s.Records.Config.Bytes, config::PageEnd(d), "22:00");
   }
-  s.SystemDir = dir;
+  s.Paths.SystemDir = dir;
 }
 
 void BM_ShowStatusPage(benchmark::State& state) {
@@ -35,8 +35,8 @@ void BM_ShowStatusPage(benchmark::State& state) {
   const auto page = static_cast<std::uint8_t>(state.range(0));
   quiv::platform::DateTime now{1995, 6, 14, 3, 21, 5, 0, 0};
   for (auto _ : state) {
-    quiv::ShowStatusPageAt(s, s, s, s, s, static_cast<std::uint8_t>(page + 10), now);
-    benchmark::DoNotOptimize(s.Screen.Memory().data());
+    quiv::ShowStatusPageAt(s.Edges, s.Paths, s.Mode, s.Records, s.Language, static_cast<std::uint8_t>(page + 10), now);
+    benchmark::DoNotOptimize(s.Edges.Screen.Memory().data());
   }
   std::filesystem::remove_all(dir);
 }

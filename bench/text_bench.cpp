@@ -52,10 +52,10 @@ std::string CodedText() {
 
 void FilterAll(benchmark::State& state, const std::string& text) {
   quiv::DoorState s;
-  s.Terminal.Ansi = true;
+  s.Mode.Terminal.Ansi = true;
   // The filter as the door's road holds it: over the door's text sink.
-  quiv::DoorTextSink sink(quiv::RoadParts{s, s, s, s, s, s}, s.OwnTextActions, s, s);
-  quiv::TextFilter filter(s, s, s, s, s.CurrentAttr, s.Mirror, sink);
+  quiv::DoorTextSink sink(quiv::RoadParts{s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Edges}, s.OwnTextActions, s.Language, s.Paths);
+  quiv::TextFilter filter(s.Filter, s.Display, s.Mode, s.Records, s.Edges.CurrentAttr, s.Term.Mirror, sink);
   for (auto _ : state) {
     std::size_t produced = 0;
     for (char c : text) produced += filter.Char(static_cast<std::uint8_t>(c)).size();
@@ -168,19 +168,19 @@ void DisplayLoop(benchmark::State& state, Loopback& link, quiv::DoorState& s, qu
                  const fs::path& file, std::size_t bytes) {
   setenv("QUIV_COM1", ("fd:" + std::to_string(link.Door)).c_str(), 1);
   {
-    s.Console = console;
-    s.Port = 0;
-    quiv::InitFossil(s, s, s);
-    quiv::InstallDoorOutput(s);
-    s.Terminal.Ansi = true;
+    s.Edges.Console = console;
+    s.Link.Port = 0;
+    quiv::InitFossil(s.Link, s.Mode, s.Edges);
+    quiv::InstallDoorOutput(s.Channels);
+    s.Mode.Terminal.Ansi = true;
     for (auto _ : state) {
       const std::uint64_t before = link.Received;
-      if (quiv::DisplayFile(s, s, s, s, s, s.CurrentAttr, file.string(), "", 0) != quiv::kDisplayShown) std::abort();
+      if (quiv::DisplayFile(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, file.string(), "", 0) != quiv::kDisplayShown) std::abort();
       link.WaitFor(before + bytes);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-    quiv::RestoreStandardChannels(s);
-    s.Fossil.reset();
+    quiv::RestoreStandardChannels(s.Channels);
+    s.Link.Fossil.reset();
   }
   link.Door = -1;
 }
@@ -203,7 +203,7 @@ BENCHMARK(BM_DisplayFileToLoopbackTelnet)->Arg(100 << 10)->Arg(1 << 20)->Unit(be
 
 void BM_DisplayFileToLoopbackTelnetMonitored(benchmark::State& state) {
   quiv::DoorState s;
-  Monitor monitor(s.Poller);
+  Monitor monitor(s.Edges.Poller);
   DisplayToLoopback(state, s, &monitor);
 }
 BENCHMARK(BM_DisplayFileToLoopbackTelnetMonitored)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -248,7 +248,7 @@ void BM_DisplayArtWholeRoad(benchmark::State& state) {
   std::unique_ptr<quiv::platform::Console> console;
   if (state.range(0) == 1) {
     pty = std::make_unique<DrainedPty>();
-    console = quiv::platform::Console::OnTerminal(pty->slave, pty->slave, false, s.Poller);
+    console = quiv::platform::Console::OnTerminal(pty->slave, pty->slave, false, s.Edges.Poller);
   } else {
     console = quiv::platform::Console::Headless();
   }

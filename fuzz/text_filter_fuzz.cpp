@@ -24,7 +24,7 @@ using namespace quiv;
 // Colour and cursor go to the real encoders; nothing waits, runs or opens a file.
 class FuzzSink final : public EncoderSink {
  public:
-  explicit FuzzSink(DoorState& s) : EncoderSink(RoadParts{s, s, s, s, s, s}) {}
+  explicit FuzzSink(DoorState& s) : EncoderSink(RoadParts{s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Edges}) {}
   void WaitForEnter() override {}
   void RingBell() override {}
   void PauseOneSecond() override {}
@@ -59,19 +59,19 @@ class FuzzHost final : public DisplayHost {
     return std::make_unique<MemoryDisplaySource>(std::string(file_));
   }
   void Write(std::string_view) override {}
-  bool KeyAvailable() override { return !s_.LocalKeys.empty() || !s_.RemoteKeys.empty(); }
+  bool KeyAvailable() override { return !s_.Keys.LocalKeys.empty() || !s_.Keys.RemoteKeys.empty(); }
   std::uint8_t GetKey() override {
     if (++reads_ > 1000000) std::abort();  // a prompt that Enter does not answer
     if (!KeyAvailable()) return '\r';
-    std::string& from = !s_.LocalKeys.empty() ? s_.LocalKeys : s_.RemoteKeys;
-    s_.LastKeyLocal = &from == &s_.LocalKeys;
+    std::string& from = !s_.Keys.LocalKeys.empty() ? s_.Keys.LocalKeys : s_.Keys.RemoteKeys;
+    s_.Keys.LastKeyLocal = &from == &s_.Keys.LocalKeys;
     const auto k = static_cast<std::uint8_t>(from[0]);
     from.erase(0, 1);
     return k;
   }
   void FlushKeys() override {
-    s_.LocalKeys.clear();
-    s_.RemoteKeys.clear();
+    s_.Keys.LocalKeys.clear();
+    s_.Keys.RemoteKeys.clear();
   }
   std::uint16_t FossilStatus() override { return 0; }
   void WaitOutputDrained() override {}
@@ -90,9 +90,9 @@ class FuzzHost final : public DisplayHost {
 };
 
 void CheckBuffers(const DoorState& s) {
-  if (s.CodeBuffer.size() > kCodeBufferSize || s.FileNameBuffer.size() > kFileNameBufferSize ||
-      s.CommandBuffer.size() > kCommandBufferSize || s.ColourBuffer.size() > kColourBufferSize ||
-      s.PromptBuffer.size() > kPromptBufferSize)
+  if (s.Filter.CodeBuffer.size() > kCodeBufferSize || s.Filter.FileNameBuffer.size() > kFileNameBufferSize ||
+      s.Filter.CommandBuffer.size() > kCommandBufferSize || s.Filter.ColourBuffer.size() > kColourBufferSize ||
+      s.Filter.PromptBuffer.size() > kPromptBufferSize)
     std::abort();
 }
 
@@ -104,51 +104,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   {
     DoorState s;
-    s.LocalMode = true;
-    s.Terminal.Ansi = flags & 1;
-    s.Terminal.Avatar = flags & 2;
-    s.BacktickCodesOn = !(flags & 4);
-    s.TextMacrosOn = !(flags & 8);
-    SetByte(s.Config.Span(), config::AllowCtrlX, flags & 16 ? 1 : 0);
+    s.Mode.LocalMode = true;
+    s.Mode.Terminal.Ansi = flags & 1;
+    s.Mode.Terminal.Avatar = flags & 2;
+    s.Filter.BacktickCodesOn = !(flags & 4);
+    s.Filter.TextMacrosOn = !(flags & 8);
+    SetByte(s.Records.Config.Span(), config::AllowCtrlX, flags & 16 ? 1 : 0);
     FuzzSink sink(s);
     // What the output channel sends past the filter unchanged must be just that: each
     // character its own text, no stage left holding anything (checked on a probe whose
     // stages are as idle as the run says the real ones are).
     DoorState probe;
-    probe.BacktickCodesOn = s.BacktickCodesOn;
-    probe.TextMacrosOn = s.TextMacrosOn;
+    probe.Filter.BacktickCodesOn = s.Filter.BacktickCodesOn;
+    probe.Filter.TextMacrosOn = s.Filter.TextMacrosOn;
     FuzzSink probeSink(probe);
     std::size_t checkedTo = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
       const char c = text[at];
       if (at >= checkedTo) {
-        const std::size_t plain = FilterPlainRun(s, text.substr(at));
+        const std::size_t plain = FilterPlainRun(s.Filter, text.substr(at));
         for (std::size_t i = at; i < at + plain; ++i)
-          if (FilterCharWith(probe, probe, probe, probe, probe.CurrentAttr, probe.Mirror,
+          if (FilterCharWith(probe.Filter, probe.Display, probe.Mode, probe.Records, probe.Edges.CurrentAttr, probe.Term.Mirror,
                              static_cast<std::uint8_t>(text[i]), probeSink) != std::string(1, text[i]) ||
-              !MacroStageIdle(probe) || !probe.CodeBuffer.empty())
+              !MacroStageIdle(probe.Filter) || !probe.Filter.CodeBuffer.empty())
             std::abort();
         checkedTo = at + std::max<std::size_t>(plain, 1);
       }
-      for (char a : AvatarCollect(s, s, s, s, s, s, static_cast<std::uint8_t>(c))) {
+      for (char a : AvatarCollect(s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Edges, static_cast<std::uint8_t>(c))) {
         const std::string out =
-            FilterCharWith(s, s, s, s, s.CurrentAttr, s.Mirror, static_cast<std::uint8_t>(a), sink);
+            FilterCharWith(s.Filter, s.Display, s.Mode, s.Records, s.Edges.CurrentAttr, s.Term.Mirror, static_cast<std::uint8_t>(a), sink);
         if (out.size() > 255) std::abort();
-        for (char o : out) AnsiLocalChar(s, s, static_cast<std::uint8_t>(o));
+        for (char o : out) AnsiLocalChar(s.Term, s.Edges, static_cast<std::uint8_t>(o));
       }
       CheckBuffers(s);
     }
-    (void)RunBacktickCodes(s, s, s.CurrentAttr, s.Mirror, text.substr(0, 255), sink);
+    (void)RunBacktickCodes(s.Filter, s.Mode, s.Edges.CurrentAttr, s.Term.Mirror, text.substr(0, 255), sink);
   }
   {
     DoorState s;
-    s.LocalMode = true;
-    SetWord(s.ExitInfo.Span(), exitinfo::ScreenLength, static_cast<std::uint16_t>(flags >> 3));
-    s.RemoteKeys = std::string(text.substr(0, std::min<std::size_t>(text.size(), 8)));
+    s.Mode.LocalMode = true;
+    SetWord(s.Records.ExitInfo.Span(), exitinfo::ScreenLength, static_cast<std::uint16_t>(flags >> 3));
+    s.Keys.RemoteKeys = std::string(text.substr(0, std::min<std::size_t>(text.size(), 8)));
     FuzzHost host(s, text);
     host.prompt_ = std::string(text.substr(0, std::min<std::size_t>(text.size(), flags & 7)));
-    (void)DisplayFileWith(s, s, s, s, s, s.CurrentAttr, host, "F", flags & 32 ? "sS" : "", 1);
-    if (s.DisplayActive || s.DisplayDepth != 0) std::abort();
+    (void)DisplayFileWith(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, host, "F", flags & 32 ? "sS" : "", 1);
+    if (s.Display.DisplayActive || s.Display.DisplayDepth != 0) std::abort();
   }
   return 0;
 }

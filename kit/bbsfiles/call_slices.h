@@ -1,6 +1,6 @@
 // The call as the BBS hands it over, in three slices of the door's state: where its files
 // are (kit init, door open, BBS detection), how the call runs, and the records read from the
-// BBS's files with what reading them found; and CallState, the state up to this layer.
+// BBS's files with what reading them found.
 #pragma once
 
 #include <cstdint>
@@ -58,10 +58,5 @@ struct CallRecords {
 // The status page lives in ExitInfo (field StatusLine).
 inline std::uint8_t StatusPage(const CallRecords& s) { return GetByte(s.ExitInfo.Bytes, exitinfo::StatusLine); }
 inline void SetStatusPage(CallRecords& s, std::uint8_t page) { SetByte(s.ExitInfo.Bytes, exitinfo::StatusLine, page); }
-
-// The door's state up to this layer: the edges and the call. A part of this layer that needs
-// more than one slice takes it; each layer above adds its own slices the same way, and
-// DoorState is the last of them.
-struct CallState : DoorEdges, CallPaths, CallMode, CallRecords {};
 
 }  // namespace quiv

@@ -26,7 +26,4 @@ struct LinkSlice {
   std::string CallerDecoded;
 };
 
-// The door's state up to this layer.
-struct LinkState : ResState, LinkSlice {};
-
 }  // namespace quiv

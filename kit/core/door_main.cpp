@@ -84,7 +84,7 @@ struct StartPlace {
 int RefuseStart(const std::string& name, const std::string& line) {
   std::fprintf(stderr, "%s: %s\n", name.c_str(), line.c_str());
   DoorState s;
-  LogFailedStart(s, s, s, s, s, s, "", line);
+  LogFailedStart(s.Log, s.Edges, s.Mode, s.Records, s.HostMode, s.Language, "", line);
   return kStartError;
 }
 
@@ -142,7 +142,7 @@ int DoorMain(void (*body)(DoorState&), int argc, char** argv) {
   }
 
   DoorState state;
-  state.ProgramName = name;
+  state.Edges.End.ProgramName = name;
   // Host mode: a drop file named, or none of RemoteAccess's CONFIG.RA here but a host's.
   // RA set says this is a RemoteAccess node: without its CONFIG.RA the door halts as one
   // (a host's drop file beside it would take the call without writing its record back).
@@ -162,24 +162,24 @@ int DoorMain(void (*body)(DoorState&), int argc, char** argv) {
     dropFile = platform::CurrentDirectory() + "/" + platform::MapDosPath(*dropFile).value_or(*dropFile);
   if (dropFile) {
     std::string error;
-    state.Host = PrepareHostSetup(*dropFile, error);
-    if (!state.Host) {
+    state.HostMode.Host = PrepareHostSetup(*dropFile, error);
+    if (!state.HostMode.Host) {
       std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
       // The node's directory is where the door runs now.
-      LogFailedStart(state, state, state, state, state, state, AddBackslash(platform::CurrentDirectory()), error);
+      LogFailedStart(state.Log, state.Edges, state.Mode, state.Records, state.HostMode, state.Language, AddBackslash(platform::CurrentDirectory()), error);
       return kStartError;
     }
   }
 
-  auto console = platform::Console::FromEnvironment(state.Host && state.Host->Backend == "stdio", state.Poller);
-  state.Console = console.get();
-  DetectMultitasker(state);
+  auto console = platform::Console::FromEnvironment(state.HostMode.Host && state.HostMode.Host->Backend == "stdio", state.Edges.Poller);
+  state.Edges.Console = console.get();
+  DetectMultitasker(state.Multitasker);
   const int code = RunDoor(state, ProgramPath(), body);
   console->Restore();
   // After the terminal is given back, so that the lines follow the last picture.
-  if (!platform::IsCallersLink(STDERR_FILENO, state.Host ? state.Host->Backend : std::string()))
-    for (; state.FailureLinesSaid < state.FailureLines.size(); ++state.FailureLinesSaid)
-      std::fprintf(stderr, "%s: %s\n", name.c_str(), state.FailureLines[state.FailureLinesSaid].c_str());
+  if (!platform::IsCallersLink(STDERR_FILENO, state.HostMode.Host ? state.HostMode.Host->Backend : std::string()))
+    for (; state.Edges.End.FailureLinesSaid < state.Edges.End.FailureLines.size(); ++state.Edges.End.FailureLinesSaid)
+      std::fprintf(stderr, "%s: %s\n", name.c_str(), state.Edges.End.FailureLines[state.Edges.End.FailureLinesSaid].c_str());
   return code;
 }
 

@@ -12,10 +12,10 @@ bool KeyStage::KeyAvailable() { return quiv::KeyAvailable(Keys, Watch, Edges, Mo
 void KeyStage::CheckAbortKey() { quiv::CheckAbortKey(Keys, Watch, Edges, Mode, Records, Link); }
 
 DoorRoad::DoorRoad(DoorState& s)
-    : OutputRoad(RoadParts{s, s, s, s, s, s}),
-      keys_{s, s, s, s, s, s},
-      textSink_(Parts, s.OwnTextActions, s, s),
-      filter_(s, s, s, s, s.CurrentAttr, s.Mirror, textSink_) {}
+    : OutputRoad(RoadParts{s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Edges}),
+      keys_{s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link},
+      textSink_(Parts, s.OwnTextActions, s.Language, s.Paths),
+      filter_(s.Filter, s.Display, s.Mode, s.Records, s.Edges.CurrentAttr, s.Term.Mirror, textSink_) {}
 
 void DoorRoad::Piece(std::string_view piece) {
   RunPiece(Parts, filter_, keys_, piece);

@@ -7,11 +7,11 @@
 
 namespace quiv {
 DoorState::DoorState() {
-  Events = &OwnEvents;
-  Out = &OwnDisplayHost;
-  Road = &OwnRoad;
-  Input = LocalInputChannel();
-  Output = LocalOutputChannel();
+  Edges.Events = &OwnEvents;
+  Display.Out = &OwnDisplayHost;
+  Channels.Road = &OwnRoad;
+  Channels.Input = LocalInputChannel();
+  Channels.Output = LocalOutputChannel();
 }
 DoorState::~DoorState() = default;
 }  // namespace quiv

@@ -1,10 +1,10 @@
-// DoorState: the door's whole state, made of one slice per subsystem, each defined in the
-// folder of the part that owns it. Each layer's state adds its slices to the one below
-// (CallState, HostState, ResState, LinkState, TermState, InputState, TextState,
-// SysopState); a part takes the narrowest slice it needs, or its layer's state when it
-// needs several. Fields hold the initial values given in the slices until kit
-// initialisation and door open fill them. The edges come first: the clock and the poll set
-// outlive every part that waits on them.
+// DoorState: the door's whole state, which owns its parts by value: one slice per subsystem,
+// each defined in the folder of the part that owns it, and the assembly's own parts built over
+// them (the events, the filter's actions, the display host, the output road). A part's
+// functions take that part and the few others they use, each named in the signature; only
+// the door's assembly (open, the exit handler, the main loop, the sysop keys' dispatch)
+// takes the whole. Fields hold the initial values given in the slices until kit
+// initialisation and door open fill them.
 #pragma once
 
 #include "kit/core/kit_events.h"
@@ -15,18 +15,36 @@
 
 namespace quiv {
 
-struct DoorState : SysopState {
+struct DoorState {
   DoorState();
   ~DoorState();
   DoorState(const DoorState&) = delete;
   DoorState& operator=(const DoorState&) = delete;
 
+  // The edges first: the clock and the poll set outlive every part that waits on them.
+  DoorEdges Edges;
+  CallPaths Paths;
+  CallMode Mode;
+  CallRecords Records;
+  HostSlice HostMode;
+  LanguageSlice Language;
+  LogSlice Log;
+  LinkSlice Link;
+  ScreenSlice Term;
+  OutputSlice Channels;
+  KeySlice Keys;
+  WatchSlice Watch;
+  MultitaskerSlice Multitasker;
+  FilterSlice Filter;
+  DisplaySlice Display;
+  StatusSlice Status;
+
   // What the lower layers tell this door acts on this door (Events points here).
   KitEvents OwnEvents{*this};
   // What the filter's actions do on this door (the road's text sink hands them here).
-  DoorTextActions OwnTextActions{*this, *this, *this, *this, *this, *this, *this, *this, *this};
+  DoorTextActions OwnTextActions{Keys, Watch, Edges, Mode, Records, Paths, Link, Term, Display};
   // What displays go out through on this door (Out points here).
-  DoorDisplayHost OwnDisplayHost{*this, *this, *this, *this, *this, *this, *this, *this};
+  DoorDisplayHost OwnDisplayHost{Channels, Keys, Watch, Edges, Mode, Records, Link, Language};
 
   // The one output road, built over this state; OutputSlice::Road points to it.
   DoorRoad OwnRoad{*this};

@@ -46,61 +46,61 @@ void KitInit(DoorState& s, std::string_view programPath) {
   if (!home.empty() && !IsSeparator(home.front()) && !(home.size() > 1 && home[1] == ':'))
     home = AddBackslash(platform::CurrentDirectory()) + home;
   while (!home.empty() && !IsSeparator(home.back())) home.pop_back();
-  s.HomeDir = home;
+  s.Paths.HomeDir = home;
 
   // The whole directory: a cut one would read and write another directory's files.
-  s.StartDir = platform::CurrentDirectory();
-  s.DropDir = AddBackslash(s.StartDir);
-  if (!s.DropDir.starts_with(s.StartDir))  // AddBackslash trimmed it (a name ending in blanks)
-    s.DropDir = IsSeparator(s.StartDir.back()) ? s.StartDir : s.StartDir + '/';
+  s.Paths.StartDir = platform::CurrentDirectory();
+  s.Paths.DropDir = AddBackslash(s.Paths.StartDir);
+  if (!s.Paths.DropDir.starts_with(s.Paths.StartDir))  // AddBackslash trimmed it (a name ending in blanks)
+    s.Paths.DropDir = IsSeparator(s.Paths.StartDir.back()) ? s.Paths.StartDir : s.Paths.StartDir + '/';
 
-  s.KeyHookTable.fill(nullptr);
-  s.HotKeysEnabled = true;
-  InstallSysopHotKeys(s, s);
-  s.ClockFrozen = false;
-  s.ComPortNumber = 0;
-  s.NodeNumber = 1;
+  s.Keys.KeyHookTable.fill(nullptr);
+  s.Keys.HotKeysEnabled = true;
+  InstallSysopHotKeys(s.Keys, s);
+  s.Watch.ClockFrozen = false;
+  s.Mode.ComPortNumber = 0;
+  s.Mode.NodeNumber = 1;
 }
 
 void ExitHandler(DoorState& s) {
-  if (s.ExitHandlerRan) return;
-  s.ExitHandlerRan = true;
-  if (s.DoorOpen) {
+  if (s.Edges.End.ExitHandlerRan) return;
+  s.Edges.End.ExitHandlerRan = true;
+  if (s.Mode.DoorOpen) {
     // Page 10 gives the whole screen back; the caller's own page is what goes back.
-    const std::uint8_t page = StatusPage(s);
-    ShowStatusPage(s, s, s, s, s, kStatusBarOff);
-    SetStatusPage(s, page);
-    if (s.RunTimeErrorCode > 0)
-      WriteLog(s, s, s, s, s, s, "Runtime error " + IntToStr(s.RunTimeErrorCode) + " at " + Hex4(s.ErrorSegment) +
-                      ":" + Hex4(s.ErrorOffset) + " within door, back to the BBS.");
-    if (!s.FailureText.empty()) ReportFailure(s, s, s, s, s, s, FailureLine(s.FailureText));
-    if (CarrierPresent(s)) {
-      FlushOutput(s);
-      RefreshConsole(s, true);  // the last words are on the sysop's screen while they drain
-      WaitOutputDrained(s);
+    const std::uint8_t page = StatusPage(s.Records);
+    ShowStatusPage(s.Edges, s.Paths, s.Mode, s.Records, s.Language, kStatusBarOff);
+    SetStatusPage(s.Records, page);
+    if (s.Edges.End.RunTimeErrorCode > 0)
+      WriteLog(s.Log, s.Edges, s.Mode, s.Records, s.HostMode, s.Language, "Runtime error " + IntToStr(s.Edges.End.RunTimeErrorCode) + " at " + Hex4(s.Edges.End.ErrorSegment) +
+                      ":" + Hex4(s.Edges.End.ErrorOffset) + " within door, back to the BBS.");
+    if (!s.Edges.End.FailureText.empty()) ReportFailure(s.Log, s.Edges, s.Mode, s.Records, s.HostMode, s.Language, FailureLine(s.Edges.End.FailureText));
+    if (CarrierPresent(s.Link)) {
+      FlushOutput(s.Channels);
+      RefreshConsole(s.Edges, true);  // the last words are on the sysop's screen while they drain
+      WaitOutputDrained(s.Link);
     }
-    if (!s.LocalMode) DeinitFossil(s);
-    CloseLanguage(s);
+    if (!s.Mode.LocalMode) DeinitFossil(s.Link);
+    CloseLanguage(s.Language);
     // Host mode writes nothing back: the host reads no EXITINFO.BBS. Without a record to
     // write this ends the program at once; a file that refuses the record is reported, and
     // the remaining steps still run, so the activity file does not outlive the call.
-    if (!s.Host) TryWriteExitInfo(s, s, *s.Clock, *s.Events);
-    RestoreStandardChannels(s);
-    ClearActivity(s, s, s, s);
-  } else if (!s.FailureText.empty()) {
+    if (!s.HostMode.Host) TryWriteExitInfo(s.Paths, s.Records, *s.Edges.Clock, *s.Edges.Events);
+    RestoreStandardChannels(s.Channels);
+    ClearActivity(s.Log, s.Paths, s.Mode, s.Records);
+  } else if (!s.Edges.End.FailureText.empty()) {
     // Before door open there is no log yet: standard error is the only place for the reason.
-    s.FailureLines.push_back(FailureLine(s.FailureText));
+    s.Edges.End.FailureLines.push_back(FailureLine(s.Edges.End.FailureText));
   }
   platform::SpeakerOff();
-  platform::ChangeDirectory(s.StartDir);
+  platform::ChangeDirectory(s.Paths.StartDir);
 }
 
 int RunDoor(DoorState& s, std::string_view programPath, void (*body)(DoorState&)) {
   int code = 0;
   const auto failed = [&](int number, std::uint16_t segment, std::uint16_t offset) {
-    s.RunTimeErrorCode = number;
-    s.ErrorSegment = segment;
-    s.ErrorOffset = offset;
+    s.Edges.End.RunTimeErrorCode = number;
+    s.Edges.End.ErrorSegment = segment;
+    s.Edges.End.ErrorOffset = offset;
     code = number;
   };
   try {
@@ -115,7 +115,7 @@ int RunDoor(DoorState& s, std::string_view programPath, void (*body)(DoorState&)
   } catch (const std::exception& e) {
     // A door's own exception: the error number alone would not tell the sysop what went wrong.
     failed(kErrorUnhandled, 0, 0);
-    s.FailureText = e.what();
+    s.Edges.End.FailureText = e.what();
   } catch (...) {
     failed(kErrorUnhandled, 0, 0);
   }
@@ -130,8 +130,8 @@ int RunDoor(DoorState& s, std::string_view programPath, void (*body)(DoorState&)
   } catch (...) {
     code = kErrorUnhandled;
   }
-  RefreshConsole(s, true);  // the last picture before the terminal is given back
-  CloseMonitor(s);
+  RefreshConsole(s.Edges, true);  // the last picture before the terminal is given back
+  CloseMonitor(s.Edges);
   return code;
 }
 

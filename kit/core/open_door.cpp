@@ -60,55 +60,55 @@ std::string ShellText(const LanguageSlice& language, std::uint16_t prompt) {
 }
 
 // The default hooks, run on this door's output, link and language.
-void TimeWarningOn(DoorState& s, std::uint16_t minutesLeft) { DefaultTimeWarning(s, s, s, minutesLeft); }
-bool InactivityOn(DoorState& s, std::uint16_t minutesIdle) { return DefaultInactivity(s, s, s, minutesIdle); }
+void TimeWarningOn(DoorState& s, std::uint16_t minutesLeft) { DefaultTimeWarning(s.Channels, s.Link, s.Language, minutesLeft); }
+bool InactivityOn(DoorState& s, std::uint16_t minutesIdle) { return DefaultInactivity(s.Channels, s.Link, s.Language, minutesIdle); }
 
 }  // namespace
 
 void OpenDoor(DoorState& s) {
   // Ctrl-Break cannot end the door here: the sysop's keyboard is read raw, so Ctrl-C is a key.
-  s.ConfigLoaded = false;
-  s.ExitInfoLoaded = false;
-  s.ExitInfoPath = s.DropDir + "EXITINFO.BBS";
-  s.ExitInfo.Fill(0);
-  s.Config.Fill(0);
-  s.ModemConfig.Fill(0);
-  PresetConfig(s, s, s, s);
+  s.Records.ConfigLoaded = false;
+  s.Records.ExitInfoLoaded = false;
+  s.Paths.ExitInfoPath = s.Paths.DropDir + "EXITINFO.BBS";
+  s.Records.ExitInfo.Fill(0);
+  s.Records.Config.Fill(0);
+  s.Records.ModemConfig.Fill(0);
+  PresetConfig(s.Log, s.Paths, s.Records, s.HostMode);
   // Host mode: no RemoteAccess; Config and ModemConfig stay as if their files were missing.
-  if (!s.Host) DetectBbs(s, s, s, *s.Events);
+  if (!s.HostMode.Host) DetectBbs(s.Paths, s.Records, s.Edges.End, *s.Edges.Events);
   // Direct video writes and CGA snow checking (CONFIG.RA 1475/1476) have no meaning for a
   // cell buffer drawn on a terminal; both ways of writing end in the same buffer.
 
-  if (s.DoorOpen) return;  // the point of no return was passed by an earlier call
-  s.DoorOpen = true;
+  if (s.Mode.DoorOpen) return;  // the point of no return was passed by an earlier call
+  s.Mode.DoorOpen = true;
 
-  s.CurrentAttr = 7;
-  s.RemoteAttr = 7;
-  s.Screen.TextAttr = 7;
-  s.Screen.ClrScr();
-  if (s.Host) {
-    TakeHostCall(s, s, s, s);
+  s.Edges.CurrentAttr = 7;
+  s.Term.RemoteAttr = 7;
+  s.Edges.Screen.TextAttr = 7;
+  s.Edges.Screen.ClrScr();
+  if (s.HostMode.Host) {
+    TakeHostCall(s.HostMode, s.Mode, s.Records, s.Edges);
   } else {
-    ReadExitInfo(s, s, s, *s.Events);
-    ReadDorInfoAndUserOn(s, s, s);
+    ReadExitInfo(s.Paths, s.Mode, s.Records, *s.Edges.Events);
+    ReadDorInfoAndUserOn(s.Paths, s.Mode, s.Records);
   }
-  CheckWriteBack(s, s, s, s, s, s, s);
-  OpenMonitor(s, s, s, s);  // the node number is known from here on
-  LoadLanguage(s, s, s, s, s);
-  s.ShellEnterText = ShellText(s, 72);
-  s.ShellLeaveText = ShellText(s, 73);
-  s.LocalMode = GetWord(s.ExitInfo.Bytes, exitinfo::BaudRate) == 0;
-  RefuseUnanswerableCall(s, s, s, s, s, s);
-  OpenDoorPort(s, s, s, s);
-  InstallDoorOutput(s);
-  Watchdog(s, s, s, s, s, s);
-  RedrawStatusPage(s, s, s, s, s, StatusPage(s));
-  s.TimeWarningHook = TimeWarningProc::To<TimeWarningOn>(s);
-  s.InactivityHook = InactivityProc::To<InactivityOn>(s);
-  SetActivity(s, s, s, s, "Using a door created with QUIV v3.00");
-  s.Terminal.Ansi = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute) & 0x08) != 0;
-  s.Terminal.Avatar = (GetByte(s.ExitInfo.Bytes, exitinfo::Attribute2) & 0x02) != 0;
-  ClearScreen(s, s, s, s, s);
+  CheckWriteBack(s.Log, s.Edges, s.Paths, s.Mode, s.Records, s.HostMode, s.Language);
+  OpenMonitor(s.Edges, s.Mode, s.Records, s.Log);  // the node number is known from here on
+  LoadLanguage(s.Language, s.Edges, s.Paths, s.Records, s.HostMode);
+  s.Channels.ShellEnterText = ShellText(s.Language, 72);
+  s.Channels.ShellLeaveText = ShellText(s.Language, 73);
+  s.Mode.LocalMode = GetWord(s.Records.ExitInfo.Bytes, exitinfo::BaudRate) == 0;
+  RefuseUnanswerableCall(s.Log, s.Edges, s.Mode, s.Records, s.HostMode, s.Language);
+  OpenDoorPort(s.Mode, s.Records, s.Link, s.Edges);
+  InstallDoorOutput(s.Channels);
+  Watchdog(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
+  RedrawStatusPage(s.Edges, s.Paths, s.Mode, s.Records, s.Language, StatusPage(s.Records));
+  s.Keys.TimeWarningHook = TimeWarningProc::To<TimeWarningOn>(s);
+  s.Keys.InactivityHook = InactivityProc::To<InactivityOn>(s);
+  SetActivity(s.Log, s.Paths, s.Mode, s.Records, "Using a door created with QUIV v3.00");
+  s.Mode.Terminal.Ansi = (GetByte(s.Records.ExitInfo.Bytes, exitinfo::Attribute) & 0x08) != 0;
+  s.Mode.Terminal.Avatar = (GetByte(s.Records.ExitInfo.Bytes, exitinfo::Attribute2) & 0x02) != 0;
+  ClearScreen(s.Mode, s.Link, s.Term, s.Channels, s.Edges);
 }
 
 }  // namespace quiv

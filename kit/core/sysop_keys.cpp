@@ -17,17 +17,17 @@ void RunSysopKey(DoorState& s) {
   constexpr SysopHotKey key = kSysopHotKeys[I];
   switch (key.Action) {
     case SysopAction::Quit: QuitKey(); break;
-    case SysopAction::PagingOptions: PagingOptionsKey(s, s, s, s, s); break;
-    case SysopAction::Security: SecurityKey(s, s, s, s, s); break;
-    case SysopAction::LineNoise: LineNoiseKey(*s.Clock, s); break;
-    case SysopAction::HangUp: HangUpKey(s, s); break;
-    case SysopAction::Shell: ShellKey(s, s, s, s, s, s, s, s, s, s); break;
-    case SysopAction::LockOut: LockOutKey(s, s, s, s, s, s, s, s, s, s, s, s, s); break;
-    case SysopAction::Chat: ChatKey(s, s, s, s, s, s, s, s, s, s, s, s, s); break;
-    case SysopAction::SysopNext: SysopNextKey(s, s, s, s, s); break;
-    case SysopAction::MoreTime: MoreTimeKey(s, s, s, s, s, s, s, s); break;
-    case SysopAction::LessTime: LessTimeKey(s, s, s, s, s, s, s, s); break;
-    case SysopAction::FunctionKey: FunctionKeyCommand(s, s, s, s, s, s, s, s, s, s, s, s, key.Function); break;
+    case SysopAction::PagingOptions: PagingOptionsKey(s.Edges, s.Paths, s.Mode, s.Records, s.Language); break;
+    case SysopAction::Security: SecurityKey(s.Edges, s.Paths, s.Mode, s.Records, s.Language); break;
+    case SysopAction::LineNoise: LineNoiseKey(*s.Edges.Clock, s.Channels); break;
+    case SysopAction::HangUp: HangUpKey(s.Mode, s.Link); break;
+    case SysopAction::Shell: ShellKey(s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Paths, s.HostMode, s.Language); break;
+    case SysopAction::LockOut: LockOutKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Display, s.Paths, s.Log, s.HostMode, s.Language); break;
+    case SysopAction::Chat: ChatKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language); break;
+    case SysopAction::SysopNext: SysopNextKey(s.Edges, s.Paths, s.Mode, s.Records, s.Language); break;
+    case SysopAction::MoreTime: MoreTimeKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Language); break;
+    case SysopAction::LessTime: LessTimeKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Language); break;
+    case SysopAction::FunctionKey: FunctionKeyCommand(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Display, s.Paths, s.HostMode, s.Language, key.Function); break;
   }
 }
 

@@ -14,7 +14,4 @@ struct HostSlice {
   std::optional<HostSetup> Host;
 };
 
-// The door's state up to this layer.
-struct HostState : CallState, HostSlice {};
-
 }  // namespace quiv

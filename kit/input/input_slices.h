@@ -50,7 +50,4 @@ struct MultitaskerSlice {
   bool DesqviewPresent = false;
 };
 
-// The door's state up to this layer.
-struct InputState : TermState, KeySlice, WatchSlice, MultitaskerSlice {};
-
 }  // namespace quiv

@@ -198,7 +198,7 @@ std::uint8_t TakeKey(KeySlice& keys) {
 
 bool KeyAvailable(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
                   LinkSlice& link) {
-  if (!Serviced(mode, edges)) return PlainKeyWaiting(keys, edges);
+  if (!Serviced(mode, edges.End)) return PlainKeyWaiting(keys, edges);
   // One clock reading for the whole turn: the watchdog's, which the link's gathering uses too.
   const std::uint32_t now = ReadBiosTicks(edges);
   Watchdog(keys, watch, edges, mode, records, link, now);
@@ -218,7 +218,7 @@ bool KeyAvailable(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const Cal
 
 std::uint8_t GetKey(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
                     LinkSlice& link) {
-  if (!Serviced(mode, edges)) return ReadPlainKey(keys, edges);
+  if (!Serviced(mode, edges.End)) return ReadPlainKey(keys, edges);
   while (!KeyAvailable(keys, watch, edges, mode, records, link)) IdleSlice(keys, edges);
   return TakeKey(keys);
 }
@@ -239,7 +239,7 @@ void FlushKeys(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMo
     while (KeyAvailable(keys, watch, edges, mode, records, link)) GetKey(keys, watch, edges, mode, records, link);
     // A caller's ESC still being timed would become a key just after the flush; its 100 ms
     // are waited out so that it goes with the rest.
-    if (!Serviced(mode, edges) || !HoldsEsc(keys)) return;
+    if (!Serviced(mode, edges.End) || !HoldsEsc(keys)) return;
     IdleSlice(keys, edges);
   }
 }
@@ -260,7 +260,7 @@ std::uint32_t PauseTicks(std::uint16_t milliseconds) {
 
 void Pause(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
            LinkSlice& link, std::uint16_t milliseconds) {
-  if (!Serviced(mode, edges)) {
+  if (!Serviced(mode, edges.End)) {
     PlainDelay(edges, milliseconds);
     return;
   }

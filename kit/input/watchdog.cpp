@@ -41,7 +41,7 @@ void Watchdog(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const C
               LinkSlice& link, std::uint32_t now) {
   // The exit handler's own output polls input; the call is ending already, and the record
   // it writes back must not change under it.
-  if (edges.ExitHandlerRan) return;
+  if (edges.End.ExitHandlerRan) return;
   CountTicks(watch, now);
   // The link is serviced by every input poll; what it last saw is enough here and costs no
   // system call, so this pass can run after every piece of output. A hang-up signal (the

@@ -15,7 +15,7 @@ namespace {
 
 namespace ei = exitinfo;
 
-std::span<std::uint8_t> Img(detail::DoorSession* s) { return s->State.ExitInfo.Bytes; }
+std::span<std::uint8_t> Img(detail::DoorSession* s) { return s->State.Records.ExitInfo.Bytes; }
 
 std::uint16_t Word16(long v) { return static_cast<std::uint16_t>(std::clamp(v, 0L, 65535L)); }
 std::int32_t Long32(long v) { return static_cast<std::int32_t>(std::clamp<long>(v, INT32_MIN, INT32_MAX)); }
@@ -52,13 +52,13 @@ void Caller::SetSecurity(int level) { SetWord(Img(s_), ei::Security, Word16(leve
 int Caller::MinutesLeft() const { return GetWord(Img(s_), ei::TimeLimit); }
 void Caller::AddMinutes(int minutes) {
   DoorState& s = s_->State;
-  AdjustTimeLeft(s, s, s, s, s, s, static_cast<std::int16_t>(std::clamp(minutes, -32768, 32767)));
+  AdjustTimeLeft(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, static_cast<std::int16_t>(std::clamp(minutes, -32768, 32767)));
 }
 int Caller::MinutesUsed() const { return GetInteger(Img(s_), ei::Elapsed); }
 
 TerminalType Caller::Terminal() const {
-  if (s_->State.Terminal.Avatar) return TerminalType::Avatar;
-  return s_->State.Terminal.Ansi ? TerminalType::Ansi : TerminalType::Plain;
+  if (s_->State.Mode.Terminal.Avatar) return TerminalType::Avatar;
+  return s_->State.Mode.Terminal.Ansi ? TerminalType::Ansi : TerminalType::Plain;
 }
 bool Caller::Rip() const { return GetBool(Img(s_), ei::RipMode); }
 int Caller::ScreenRows() const { return GetWord(Img(s_), ei::ScreenLength); }
@@ -113,15 +113,15 @@ std::uint8_t Caller::Attribute2() const { return GetByte(Img(s_), ei::Attribute2
 bool Caller::WantsChat() const { return GetBool(Img(s_), ei::WantChat); }
 void Caller::SetWantsChat(bool wants) { SetBool(Img(s_), ei::WantChat, wants); }
 
-int Call::Node() const { return s_->State.NodeNumber; }
-std::string Call::BbsName() const { return s_->State.BbsName; }
-std::string Call::SysopName() const { return s_->State.SysopName; }
-bool Call::Local() const { return s_->State.LocalMode; }
-int Call::ComPort() const { return s_->State.ComPortNumber; }
+int Call::Node() const { return s_->State.Mode.NodeNumber; }
+std::string Call::BbsName() const { return s_->State.Mode.BbsName; }
+std::string Call::SysopName() const { return s_->State.Mode.SysopName; }
+bool Call::Local() const { return s_->State.Mode.LocalMode; }
+int Call::ComPort() const { return s_->State.Mode.ComPortNumber; }
 long Call::Baud() const { return GetWord(Img(s_), ei::BaudRate); }
 DropFileType Call::DropFile() const {
-  if (!s_->State.Host) return DropFileType::ExitInfo;
-  switch (s_->State.Host->Call.Kind) {
+  if (!s_->State.HostMode.Host) return DropFileType::ExitInfo;
+  switch (s_->State.HostMode.Host->Call.Kind) {
     case DropFileKind::Door32Sys:
       return DropFileType::Door32Sys;
     case DropFileKind::DoorSys:

@@ -18,13 +18,13 @@ bool NamedBySysop() {
 void Tell(DoorSession& session, const std::string& line) {
   if (session.DataTroubleTold) return;
   session.DataTroubleTold = true;
-  ReportFailure(session.State, session.State, session.State, session.State, session.State, session.State, line);
+  ReportFailure(session.State.Log, session.State.Edges, session.State.Mode, session.State.Records, session.State.HostMode, session.State.Language, line);
 }
 
 }  // namespace
 
 std::string DataDirOf(const DoorSession& session) {
-  if (!NamedBySysop()) return session.State.HomeDir;
+  if (!NamedBySysop()) return session.State.Paths.HomeDir;
   std::string dir = std::getenv("QUIV_DATA");
   if (dir.back() != '/') dir += '/';
   return dir;
@@ -32,7 +32,7 @@ std::string DataDirOf(const DoorSession& session) {
 
 void CheckDataDir(DoorSession& session) {
   if (session.DataDirChecked) return;
-  if (!session.State.DoorOpen) {
+  if (!session.State.Mode.DoorOpen) {
     session.DataDirAsked = true;
     return;
   }

@@ -57,7 +57,7 @@ bool StartsCentred(std::string_view text) {
 struct Window::Impl {
   Impl(detail::DoorSession& session, int left, int top, int width, int height, const BoxLook& look,
        std::string_view title)
-      : Box(session.State, session.State, session.State, session.State, session.State, session.State, session.State,
+      : Box(session.State.Mode, session.State.Records, session.State.Link, session.State.Term, session.State.Channels, session.State.Edges, session.State.Filter,
             left, top, width, height, look, title) {}
   ScreenWindow Box;
 };
@@ -93,10 +93,10 @@ void Door::Open() {
 }
 void Door::Exit(int code) { EndProgram(code); }
 
-void Door::Write(std::string_view text) { WriteLiteral(s_->State, text); }
-void Door::WriteLine(std::string_view text) { WriteLiteral(s_->State, std::string(text) + "\r\n"); }
-void Door::WriteCodes(std::string_view text) { quiv::Write(s_->State, text); }
-void Door::WriteCodesLine(std::string_view text) { quiv::WriteLn(s_->State, text); }
+void Door::Write(std::string_view text) { WriteLiteral(s_->State.Channels, text); }
+void Door::WriteLine(std::string_view text) { WriteLiteral(s_->State.Channels, std::string(text) + "\r\n"); }
+void Door::WriteCodes(std::string_view text) { quiv::Write(s_->State.Channels, text); }
+void Door::WriteCodesLine(std::string_view text) { quiv::WriteLn(s_->State.Channels, text); }
 
 // Each run goes out as one write: the format's own through the filter, an argument's
 // with it switched off. A centred format is measured whole first, each argument counted
@@ -114,62 +114,62 @@ void Door::WritePieces(const std::vector<FormatPiece>& pieces, bool lineEnd) {
       }
       for (char c : p.Text) measure += c == '\r' || c == '\n' ? c : 'x';
     }
-    CentrePiece(s, measure);
+    CentrePiece(s.Channels, measure);
     firstText.erase(0, 3);
   }
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     std::string text = i == 0 ? firstText : pieces[i].Text;
     if (lineEnd && i + 1 == pieces.size()) text += "\r\n";
     if (pieces[i].Codes)
-      quiv::Write(s, text);
+      quiv::Write(s.Channels, text);
     else
-      WriteLiteral(s, text);
+      WriteLiteral(s.Channels, text);
   }
-  if (lineEnd && pieces.empty()) quiv::WriteLn(s);
+  if (lineEnd && pieces.empty()) quiv::WriteLn(s.Channels);
 }
 
 void Door::Repeat(char ch, int count) {
   for (int left = std::max(count, 0); left > 0; left -= 255)
-    RepeatChar(s_->State, s_->State, static_cast<std::uint8_t>(ch), ByteOf(std::min(left, 255)));
+    RepeatChar(s_->State.Mode, s_->State.Channels, static_cast<std::uint8_t>(ch), ByteOf(std::min(left, 255)));
 }
-void Door::ClearScreen() { quiv::ClearScreen(s_->State, s_->State, s_->State, s_->State, s_->State); }
-void Door::ClearToEndOfLine() { ClearEol(s_->State, s_->State, s_->State, s_->State, s_->State); }
+void Door::ClearScreen() { quiv::ClearScreen(s_->State.Mode, s_->State.Link, s_->State.Term, s_->State.Channels, s_->State.Edges); }
+void Door::ClearToEndOfLine() { ClearEol(s_->State.Mode, s_->State.Link, s_->State.Term, s_->State.Channels, s_->State.Edges); }
 
 void Door::SetColour(Colour fore) {
   DoorState& s = s_->State;
-  SetTextColour(s, s, s, s, static_cast<std::uint8_t>(fore));
+  SetTextColour(s.Mode, s.Link, s.Term, s.Edges, static_cast<std::uint8_t>(fore));
 }
 void Door::SetBackground(Colour back) {
   DoorState& s = s_->State;
-  SetTextBackground(s, s, s, s, static_cast<std::uint8_t>(back));
+  SetTextBackground(s.Mode, s.Link, s.Term, s.Edges, static_cast<std::uint8_t>(back));
 }
-void Door::SetAttr(Attr attr) { SetTextAttr(s_->State, s_->State, s_->State, s_->State, attr.Byte()); }
-Attr Door::CurrentAttr() const { return Attr::FromByte(s_->State.CurrentAttr); }
+void Door::SetAttr(Attr attr) { SetTextAttr(s_->State.Mode, s_->State.Link, s_->State.Term, s_->State.Edges, attr.Byte()); }
+Attr Door::CurrentAttr() const { return Attr::FromByte(s_->State.Edges.CurrentAttr); }
 void Door::MoveCursor(int column, int row) {
   DoorState& s = s_->State;
-  quiv::MoveCursor(s, s, s, s, s, s, ByteOf(column), ByteOf(row));
+  quiv::MoveCursor(s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Edges, ByteOf(column), ByteOf(row));
 }
-int Door::CursorColumn() const { return quiv::CursorColumn(s_->State); }
-int Door::CursorRow() const { return quiv::CursorRow(s_->State); }
+int Door::CursorColumn() const { return quiv::CursorColumn(s_->State.Edges); }
+int Door::CursorRow() const { return quiv::CursorRow(s_->State.Edges); }
 
 Key Door::GetKey() {
   DoorState& s = s_->State;
   Key key;
-  key.Char = quiv::GetKey(s, s, s, s, s, s);
-  if (key.Char == 0) key.Scan = quiv::GetKey(s, s, s, s, s, s);
+  key.Char = quiv::GetKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
+  if (key.Char == 0) key.Scan = quiv::GetKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
   return key;
 }
 bool Door::KeyWaiting() {
   DoorState& s = s_->State;
-  return KeyAvailable(s, s, s, s, s, s);
+  return KeyAvailable(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
 }
 void Door::FlushKeys() {
   DoorState& s = s_->State;
-  quiv::FlushKeys(s, s, s, s, s, s);
+  quiv::FlushKeys(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
 }
 char Door::GetAnswer(std::string_view keys, char onEnter) {
   DoorState& s = s_->State;
-  return quiv::GetAnswer(s, s, s, s, s, s, keys, onEnter);
+  return quiv::GetAnswer(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, keys, onEnter);
 }
 
 std::optional<std::string> Door::EditField(const FieldOptions& field) {
@@ -183,26 +183,26 @@ std::optional<std::string> Door::EditField(const FieldOptions& field) {
   spec.Fill = field.Fill;
   spec.Attr = field.FieldColour.Byte();
   DoorState& s = s_->State;
-  return quiv::EditField(s, s, s, s, s, s, s, s, spec);
+  return quiv::EditField(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, spec);
 }
 
-std::string Door::ReadLine() { return ReadLn(s_->State); }
+std::string Door::ReadLine() { return ReadLn(s_->State.Channels); }
 bool Door::AskYesNo(std::string_view question, bool yesOnEnter) {
   DoorState& s = s_->State;
-  return quiv::AskYesNo(s, s, s, s, s, s, s, s, question, yesOnEnter);
+  return quiv::AskYesNo(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Channels, s.Language, question, yesOnEnter);
 }
 void Door::Pause(int milliseconds) {
   DoorState& s = s_->State;
-  quiv::Pause(s, s, s, s, s, s, static_cast<std::uint16_t>(std::clamp(milliseconds, 0, 65535)));
+  quiv::Pause(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, static_cast<std::uint16_t>(std::clamp(milliseconds, 0, 65535)));
 }
 void Door::WaitForEnter(std::string_view prompt) {
   Write(prompt);
   DoorState& s = s_->State;
-  quiv::GetAnswer(s, s, s, s, s, s, "\r");
+  quiv::GetAnswer(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, "\r");
 }
 
 MoreChoice Door::MorePrompt() {
-  switch (AskMore(s_->State, s_->State.CurrentAttr)) {
+  switch (AskMore(s_->State.Display, s_->State.Edges.CurrentAttr)) {
     case MoreAnswer::Stop:
       return MoreChoice::Stop;
     case MoreAnswer::NonStop:
@@ -214,7 +214,7 @@ MoreChoice Door::MorePrompt() {
 }
 
 DisplayResult Door::DisplayFile(std::string_view name, std::string_view abortKeys, bool paged) {
-  const std::uint8_t r = quiv::DisplayFile(s_->State, s_->State, s_->State, s_->State, s_->State, s_->State.CurrentAttr, name,
+  const std::uint8_t r = quiv::DisplayFile(s_->State.Display, s_->State.Keys, s_->State.Mode, s_->State.Paths, s_->State.Records, s_->State.Edges.CurrentAttr, name,
                                              abortKeys, paged ? 1 : 0);
   if (!abortKeys.empty() && r > kDisplayStopped && abortKeys.find(static_cast<char>(r)) != std::string_view::npos)
     return {DisplayEnd::Aborted, static_cast<char>(r)};
@@ -225,7 +225,7 @@ DisplayResult Door::DisplayFile(std::string_view name, std::string_view abortKey
 
 char Door::HotKeyMenu(std::string_view name, std::string_view keys) {
   DoorState& s = s_->State;
-  return static_cast<char>(quiv::HotKeyMenu(s, s, s, s, s, s, s, s, name, keys));
+  return static_cast<char>(quiv::HotKeyMenu(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Display, s.Paths, name, keys));
 }
 
 int Door::PopupMenu(const std::vector<MenuEntry>& entries, std::string_view title, const MenuOptions& options) {
@@ -240,36 +240,36 @@ int Door::PopupMenu(const std::vector<MenuEntry>& entries, std::string_view titl
                 options.TextColour.Byte(),   options.HotColour.Byte(),   options.LitColour.Byte(),
                 options.LitHotColour.Byte()};
   DoorState& s = s_->State;
-  return quiv::PopupMenu(s, s, s, s, s, s, s, s, s, items, title, popup);
+  return quiv::PopupMenu(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, items, title, popup);
 }
 
 void Door::DrawBox(int left, int top, int width, int height, const BoxStyle& style, std::string_view title) {
-  quiv::DrawBox(s_->State, s_->State, s_->State, s_->State, s_->State, s_->State, s_->State, left, top, width, height, LookOf(style), title);
+  quiv::DrawBox(s_->State.Mode, s_->State.Records, s_->State.Link, s_->State.Term, s_->State.Channels, s_->State.Edges, s_->State.Filter, left, top, width, height, LookOf(style), title);
 }
 
 Window Door::OpenWindow(int left, int top, int width, int height, const BoxStyle& style, std::string_view title) {
   return Window(std::make_unique<Window::Impl>(*s_, left, top, width, height, LookOf(style), title));
 }
 
-bool Door::CanPaint() const { return quiv::CanPaint(s_->State); }
+bool Door::CanPaint() const { return quiv::CanPaint(s_->State.Mode); }
 
 bool Door::PageSysop() {
   DoorState& s = s_->State;
-  return quiv::PageSysop(s, s, s, s, s, s, s, s, s, s, s, s, s);
+  return quiv::PageSysop(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);
 }
 void Door::Chat() {
   DoorState& s = s_->State;
-  SysopChat(s, s, s, s, s, s, s, s, s, s, s, s, s);
+  SysopChat(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);
 }
 void Door::Log(std::string_view line) {
   DoorState& s = s_->State;
-  WriteLog(s, s, s, s, s, s, line);
+  WriteLog(s.Log, s.Edges, s.Mode, s.Records, s.HostMode, s.Language, line);
 }
 
 quiv::Caller& Door::Caller() { return caller_; }
 const quiv::Call& Door::Call() const { return call_; }
 
-std::string Door::HomeDir() const { return s_->State.HomeDir; }
+std::string Door::HomeDir() const { return s_->State.Paths.HomeDir; }
 
 std::string Door::DataDir() const {
   detail::CheckDataDir(*s_);
@@ -277,7 +277,7 @@ std::string Door::DataDir() const {
 }
 
 LocalTime Door::Now() const {
-  const platform::DateTime t = s_->State.Clock->Now();
+  const platform::DateTime t = s_->State.Edges.Clock->Now();
   return {t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second, t.Hundredths};
 }
 

@@ -194,11 +194,11 @@ SharedFile Door::OpenShared(std::string_view path, ShareMode mode, int timeoutMs
       return SharedFile(std::move(f));
     }
     if (!told && waited >= kNoticeAfter && !notice.empty()) {
-      WriteLiteral(s_->State, std::string(notice) + "\r\n");
+      WriteLiteral(s_->State.Channels, std::string(notice) + "\r\n");
       told = true;
     }
     DoorState& s = s_->State;
-    quiv::Pause(s, s, s, s, s, s, kTick);  // the call is looked after meanwhile
+    quiv::Pause(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, kTick);  // the call is looked after meanwhile
     waited += kTick;
   }
 }

@@ -39,7 +39,7 @@ void TellLogTrouble(LogSlice& log, DoorEdges& edges, const HostSlice& host, cons
                     const std::string& reason) {
   if (log.LogTroubleTold) return;
   log.LogTroubleTold = true;
-  edges.FailureLines.push_back("the log " + platform::ShownPath(path) + " cannot be opened (" + reason +
+  edges.End.FailureLines.push_back("the log " + platform::ShownPath(path) + " cannot be opened (" + reason +
                                "); QUIV_LOG names one the door may write");
   SayFailureLinesWhenHeadless(edges, host);
 }
@@ -48,10 +48,10 @@ void TellLogTrouble(LogSlice& log, DoorEdges& edges, const HostSlice& host, cons
 // a sysop's terminal they wait until it is given back (they would be wiped with the door's
 // screen). Never on the caller's link.
 void SayFailureLinesWhenHeadless(DoorEdges& edges, const HostSlice& host) {
-  if (edges.ProgramName.empty() || (edges.Console && !edges.Console->IsHeadless())) return;
+  if (edges.End.ProgramName.empty() || (edges.Console && !edges.Console->IsHeadless())) return;
   if (platform::IsCallersLink(STDERR_FILENO, host.Host ? host.Host->Backend : std::string())) return;
-  for (; edges.FailureLinesSaid < edges.FailureLines.size(); ++edges.FailureLinesSaid)
-    std::fprintf(stderr, "%s: %s\n", edges.ProgramName.c_str(), edges.FailureLines[edges.FailureLinesSaid].c_str());
+  for (; edges.End.FailureLinesSaid < edges.End.FailureLines.size(); ++edges.End.FailureLinesSaid)
+    std::fprintf(stderr, "%s: %s\n", edges.End.ProgramName.c_str(), edges.End.FailureLines[edges.End.FailureLinesSaid].c_str());
   std::fflush(stderr);
 }
 }  // namespace
@@ -115,7 +115,7 @@ void CheckLogWritable(LogSlice& log, DoorEdges& edges, const CallMode& mode, con
 void ReportFailure(LogSlice& log, DoorEdges& edges, const CallMode& mode, const CallRecords& records,
                    const HostSlice& host, const LanguageSlice& language, std::string_view text) {
   WriteLog(log, edges, mode, records, host, language, text);
-  edges.FailureLines.emplace_back(text);
+  edges.End.FailureLines.emplace_back(text);
   SayFailureLinesWhenHeadless(edges, host);
 }
 

@@ -36,7 +36,4 @@ struct LogSlice {
   std::string ActivityText;
 };
 
-// The door's state up to this layer.
-struct ResState : HostState, LanguageSlice, LogSlice {};
-
 }  // namespace quiv

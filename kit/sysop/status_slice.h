@@ -13,7 +13,4 @@ struct StatusSlice {
   std::int32_t ClockShownAt = 0;
 };
 
-// The door's state up to this layer.
-struct SysopState : TextState, StatusSlice {};
-
 }  // namespace quiv

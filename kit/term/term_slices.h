@@ -41,7 +41,4 @@ struct OutputSlice {
   std::string ShellLeaveText;
 };
 
-// The door's state up to this layer.
-struct TermState : LinkState, ScreenSlice, OutputSlice {};
-
 }  // namespace quiv

@@ -36,7 +36,4 @@ struct DisplaySlice {
   std::uint8_t DisplayDepth = 0;  // displays running, nested ones included (bounds nesting)
 };
 
-// The door's state up to this layer.
-struct TextState : InputState, FilterSlice, DisplaySlice {};
-
 }  // namespace quiv

@@ -23,7 +23,10 @@ class Console;
 class FossilDriver;
 }  // namespace platform
 
-struct DoorEdges : EndState {
+struct DoorEdges {
+  // How the program ends: a wait is where a request to end is taken up.
+  EndState End;
+
   // UseClock puts another clock in (tests: a fake whose waits never sleep).
   platform::SystemClock SystemClock;
   platform::Clock* Clock = &SystemClock;

@@ -30,7 +30,7 @@ void RefreshConsole(DoorEdges& s, bool force) {
 void CheckTerminateRequest(DoorEdges& s) {
   // Not while the program is already unwinding to its end (a write from a destructor on
   // the way): a second exception there would abort instead of ending in order.
-  if (platform::TerminateRequested() && !s.ExitHandlerRan && std::uncaught_exceptions() == 0)
+  if (platform::TerminateRequested() && !s.End.ExitHandlerRan && std::uncaught_exceptions() == 0)
     EndProgram(0);
 }
 

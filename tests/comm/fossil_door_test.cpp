@@ -20,22 +20,22 @@ using testing::RecordingDriver;
 TEST(FossilDoor, FailedInitShowsTheMessageOnTheScreenAndEndsWithCodeZero) {
   Log log;
   DoorState t;
-  t.FossilFactory = [&](std::uint16_t) {
+  t.Edges.FossilFactory = [&](std::uint16_t) {
     auto d = std::make_unique<RecordingDriver>(log);
     d->InitAnswer = 0;
     return d;
   };
-  SetFossilPort(t, 0);
+  SetFossilPort(t.Link, 0);
   int code = -1;
   try {
-    InitFossil(t, t, t);
+    InitFossil(t.Link, t.Mode, t.Edges);
   } catch (const ProgramEnd& e) {
     code = e.Code;
   }
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(t.Screen.Row(1).substr(0, 36), "Unable to initialize fossil driver!!");
-  EXPECT_EQ(t.Screen.CursorY(), 2);  // the line break, then the bells on the next line
-  EXPECT_EQ(t.Screen.Bells(), 3u);
+  EXPECT_EQ(t.Edges.Screen.Row(1).substr(0, 36), "Unable to initialize fossil driver!!");
+  EXPECT_EQ(t.Edges.Screen.CursorY(), 2);  // the line break, then the bells on the next line
+  EXPECT_EQ(t.Edges.Screen.Bells(), 3u);
 }
 
 TEST(FossilDoor, TheExitPathDrainsThenReleases) {
@@ -55,13 +55,13 @@ TEST(FossilDoor, TheExitPathDrainsThenReleases) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     DoorState t;
-    t.FossilFactory = [&](std::uint16_t) { return std::make_unique<RecordingDriver>(log); };
-    SetFossilPort(t, 0);
-    InitFossil(t, t, t);
+    t.Edges.FossilFactory = [&](std::uint16_t) { return std::make_unique<RecordingDriver>(log); };
+    SetFossilPort(t.Link, 0);
+    InitFossil(t.Link, t.Mode, t.Edges);
     log.clear();
-    static_cast<RecordingDriver&>(*t.Fossil).StatusWord = row.Word;
-    t.DoorOpen = row.Open;
-    t.LocalMode = row.Local;
+    static_cast<RecordingDriver&>(*t.Link.Fossil).StatusWord = row.Word;
+    t.Mode.DoorOpen = row.Open;
+    t.Mode.LocalMode = row.Local;
     try {
       ExitHandler(t);
     } catch (const ProgramEnd&) {

@@ -18,22 +18,22 @@ TEST(KitEvents, EachDoorsEventsActOnThatDoorAlone) {
   restest::ScratchDir dir;
   DoorState a;
   DoorState b;
-  a.LogOverride = dir / "a.log";
-  b.LogOverride = dir / "b.log";
+  a.Log.LogOverride = dir / "a.log";
+  b.Log.LogOverride = dir / "b.log";
 
-  NoticeLine(*a.Events, "first line");
-  NoticeText(*a.Events, "then text");
-  a.Events->LogLine("a line for the log");
-  a.Events->Failure("what went wrong");
+  NoticeLine(*a.Edges.Events, "first line");
+  NoticeText(*a.Edges.Events, "then text");
+  a.Edges.Events->LogLine("a line for the log");
+  a.Edges.Events->Failure("what went wrong");
 
-  EXPECT_EQ(TrimRight(a.Screen.Row(1)), "first line");
-  EXPECT_EQ(TrimRight(a.Screen.Row(2)), "then text");
-  EXPECT_EQ(TrimRight(b.Screen.Row(1)), "");
+  EXPECT_EQ(TrimRight(a.Edges.Screen.Row(1)), "first line");
+  EXPECT_EQ(TrimRight(a.Edges.Screen.Row(2)), "then text");
+  EXPECT_EQ(TrimRight(b.Edges.Screen.Row(1)), "");
   const std::string log = restest::ReadFile(dir / "a.log");
   EXPECT_NE(log.find(" a line for the log\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find(" what went wrong\r\n"), std::string::npos) << log;
-  EXPECT_EQ(a.FailureLines, std::vector<std::string>{"what went wrong"});
-  EXPECT_TRUE(b.FailureLines.empty());
+  EXPECT_EQ(a.Edges.End.FailureLines, std::vector<std::string>{"what went wrong"});
+  EXPECT_TRUE(b.Edges.End.FailureLines.empty());
   EXPECT_FALSE(std::filesystem::exists(dir / "b.log"));
 }
 

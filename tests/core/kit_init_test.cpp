@@ -33,7 +33,7 @@ class KitTest : public ::testing::Test {
     dir_ = tmpl;
     before_ = fs::current_path();
     fs::current_path(dir_);
-    s.Console = console_.get();
+    s.Edges.Console = console_.get();
   }
   void TearDown() override {
     platform::SetTerminateRequested(false);
@@ -46,13 +46,13 @@ class KitTest : public ::testing::Test {
   }
   // An open local call whose log goes to dir_/quiv.log and whose record can be written.
   void OpenCall(DoorState& st) {
-    st.DoorOpen = true;
-    st.LocalMode = true;
-    st.ClockFrozen = true;
-    SetWord(st.ExitInfo.Bytes, exitinfo::TimeLimit, 1000);
-    st.UseClock(clock_);
-    SetPString(st.Config.Bytes, config::LogFileName, dir_ + "/quiv.log");
-    InstallDoorOutput(st);
+    st.Mode.DoorOpen = true;
+    st.Mode.LocalMode = true;
+    st.Watch.ClockFrozen = true;
+    SetWord(st.Records.ExitInfo.Bytes, exitinfo::TimeLimit, 1000);
+    st.Edges.UseClock(clock_);
+    SetPString(st.Records.Config.Bytes, config::LogFileName, dir_ + "/quiv.log");
+    InstallDoorOutput(st.Channels);
   }
 
   std::string dir_;
@@ -78,7 +78,7 @@ TEST_F(KitTest, HomeDirIsTheProgramsDirectory) {
     SCOPED_TRACE(row.Name);
     DoorState st;
     KitInit(st, row.Program);
-    EXPECT_EQ(st.HomeDir, row.Want);
+    EXPECT_EQ(st.Paths.HomeDir, row.Want);
   }
 }
 
@@ -101,27 +101,27 @@ TEST_F(KitTest, StartAndDropDirectoriesAreWhole) {
     fs::current_path(row.Dir);
     DoorState st;
     KitInit(st, "/x/velto");
-    EXPECT_EQ(st.StartDir, row.Dir);
-    EXPECT_EQ(st.DropDir, row.WantDrop);
+    EXPECT_EQ(st.Paths.StartDir, row.Dir);
+    EXPECT_EQ(st.Paths.DropDir, row.WantDrop);
   }
 }
 
 TEST_F(KitTest, HookTableHasTheSysopKeys) {
   KitInit(s, "/x/velto");
   int filled = 0;
-  for (const auto& h : s.KeyHookTable) filled += h != nullptr;
+  for (const auto& h : s.Keys.KeyHookTable) filled += h != nullptr;
   EXPECT_EQ(filled, 21);  // the twenty of the table and Alt-C, the chat
   for (int scan : {0x10, 0x18, 0x1F, 0x22, 0x23, 0x24, 0x26, 0x2E, 0x31, 0x48, 0x50, 0x68, 0x71}) {
     SCOPED_TRACE(scan);
-    EXPECT_NE(s.KeyHookTable[static_cast<std::size_t>(scan)], nullptr);
+    EXPECT_NE(s.Keys.KeyHookTable[static_cast<std::size_t>(scan)], nullptr);
   }
-  EXPECT_EQ(s.KeyHookTable.size(), 151u);
-  EXPECT_TRUE(s.HotKeysEnabled);
-  EXPECT_EQ(s.NodeNumber, 1);
+  EXPECT_EQ(s.Keys.KeyHookTable.size(), 151u);
+  EXPECT_TRUE(s.Keys.HotKeysEnabled);
+  EXPECT_EQ(s.Mode.NodeNumber, 1);
   // An entry runs its key on the door it was installed for: Alt-N, sysop next.
-  const bool next = GetBool(s.ExitInfo.Bytes, exitinfo::SysopNext);
-  s.KeyHookTable[0x31]();
-  EXPECT_NE(GetBool(s.ExitInfo.Bytes, exitinfo::SysopNext), next);
+  const bool next = GetBool(s.Records.ExitInfo.Bytes, exitinfo::SysopNext);
+  s.Keys.KeyHookTable[0x31]();
+  EXPECT_NE(GetBool(s.Records.ExitInfo.Bytes, exitinfo::SysopNext), next);
 }
 
 // Every way out: the exit code, and the handler ran once with the start directory back.
@@ -143,7 +143,7 @@ TEST_F(KitTest, EveryEndPassesTheHandlerOnce) {
       {"a stray throw", [](DoorState&) { throw 5; }, 217, 217},
       {"terminate signal at the next wait", [](DoorState& st) {
          platform::SetTerminateRequested(true);
-         IdleWait(st, 1);
+         IdleWait(st.Edges, 1);
          ADD_FAILURE() << "the wait should have ended the program";
        }, 0, 0},
   };
@@ -151,7 +151,7 @@ TEST_F(KitTest, EveryEndPassesTheHandlerOnce) {
     SCOPED_TRACE(row.Name);
     fs::current_path(dir_);
     DoorState st;
-    st.Console = console_.get();
+    st.Edges.Console = console_.get();
     static void (*body)(DoorState&);
     body = row.Body;
     const int code = RunDoor(st, "/x/velto", [](DoorState& inner) {
@@ -160,8 +160,8 @@ TEST_F(KitTest, EveryEndPassesTheHandlerOnce) {
     });
     platform::SetTerminateRequested(false);
     EXPECT_EQ(code, row.Code);
-    EXPECT_EQ(st.RunTimeErrorCode, row.ErrorNumber);
-    EXPECT_TRUE(st.ExitHandlerRan);
+    EXPECT_EQ(st.Edges.End.RunTimeErrorCode, row.ErrorNumber);
+    EXPECT_TRUE(st.Edges.End.ExitHandlerRan);
     EXPECT_EQ(fs::current_path(), fs::path(dir_));
   }
 }
@@ -169,7 +169,7 @@ TEST_F(KitTest, EveryEndPassesTheHandlerOnce) {
 TEST_F(KitTest, FailureLocationIsTheCallersAddress) {
   const int code = RunDoor(s, "/x/velto", [](DoorState&) { RunTimeError(201); });
   EXPECT_EQ(code, 201);
-  EXPECT_NE((s.ErrorSegment << 16) | s.ErrorOffset, 0);
+  EXPECT_NE((s.Edges.End.ErrorSegment << 16) | s.Edges.End.ErrorOffset, 0);
 }
 
 TEST_F(KitTest, RunTimeFailureWithTheDoorOpenIsLogged) {
@@ -178,14 +178,14 @@ TEST_F(KitTest, RunTimeFailureWithTheDoorOpenIsLogged) {
   self = this;
   const int code = RunDoor(s, "/x/velto", [](DoorState& st) {
     self->OpenCall(st);
-    st.ExitInfoPath = self->dir_ + "/EXITINFO.BBS";
-    st.ExitInfoLoaded = true;
+    st.Paths.ExitInfoPath = self->dir_ + "/EXITINFO.BBS";
+    st.Records.ExitInfoLoaded = true;
     RunTimeError(201, 0x0A1F, 0x002C);
   });
   EXPECT_EQ(code, 201);
   const std::string log = Slurp(dir_ + "/QUIV.LOG");
   EXPECT_NE(log.find("Runtime error 201 at 0A1F:002C within door, back to the BBS."), std::string::npos) << log;
-  EXPECT_FALSE(s.OutputInstalled);  // the channels went back
+  EXPECT_FALSE(s.Channels.OutputInstalled);  // the channels went back
 }
 
 TEST_F(KitTest, OpenDoorWithoutARecordStopsAtTheWriteBack) {
@@ -197,7 +197,7 @@ TEST_F(KitTest, OpenDoorWithoutARecordStopsAtTheWriteBack) {
   });
   // The write-back ends the program at once with 0: the channels are not put back.
   EXPECT_EQ(code, 0);
-  EXPECT_TRUE(s.OutputInstalled);
+  EXPECT_TRUE(s.Channels.OutputInstalled);
 }
 
 TEST_F(KitTest, EndingBeforeDoorOpenWritesNothing) {
@@ -210,7 +210,7 @@ TEST_F(KitTest, EndingBeforeDoorOpenWritesNothing) {
 TEST_F(KitTest, AnExceptionBeforeDoorOpenIsSaidOnStandardErrorOnly) {
   const int code = RunDoor(s, "/x/velto", [](DoorState&) { throw std::runtime_error("no \"data\"\n"); });
   EXPECT_EQ(code, 217);
-  EXPECT_EQ(s.FailureLines, std::vector<std::string>{"the door ended on an exception: \"no \\\"data\\\"\\n\""});
+  EXPECT_EQ(s.Edges.End.FailureLines, std::vector<std::string>{"the door ended on an exception: \"no \\\"data\\\"\\n\""});
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
@@ -218,31 +218,31 @@ TEST_F(KitTest, NoTerminateWhileUnwinding) {
   // A write from a destructor on the way out must not throw a second time.
   struct WritesOnTheWayOut {
     DoorState& St;
-    ~WritesOnTheWayOut() { WriteLn(St, "bye"); }
+    ~WritesOnTheWayOut() { WriteLn(St.Channels, "bye"); }
   };
   const int code = RunDoor(s, "/x/velto", [](DoorState& st) {
-    InstallDoorOutput(st);
+    InstallDoorOutput(st.Channels);
     WritesOnTheWayOut guard{st};
     platform::SetTerminateRequested(true);
-    IdleWait(st, 0);
+    IdleWait(st.Edges, 0);
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(s.Screen.Row(1).substr(0, 3), "bye");
+  EXPECT_EQ(s.Edges.Screen.Row(1).substr(0, 3), "bye");
 }
 
 // A request to end that comes while the handler runs is not acted on there: the way out
 // goes on to its end (here a line written after the waits), and the request stays set.
 TEST_F(KitTest, ARequestToEndInsideTheHandlerLetsItFinish) {
   const int code = RunDoor(s, "/x/velto", [](DoorState& st) {
-    InstallDoorOutput(st);
-    st.ExitHandlerRan = true;  // as inside ExitHandler
+    InstallDoorOutput(st.Channels);
+    st.Edges.End.ExitHandlerRan = true;  // as inside ExitHandler
     platform::SetTerminateRequested(true);
-    IdleWait(st, 0);
-    CheckTerminateRequest(st);
-    WriteLn(st, "after the waits");
+    IdleWait(st.Edges, 0);
+    CheckTerminateRequest(st.Edges);
+    WriteLn(st.Channels, "after the waits");
   });
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(s.Screen.Row(1).substr(0, 15), "after the waits");
+  EXPECT_EQ(s.Edges.Screen.Row(1).substr(0, 15), "after the waits");
   EXPECT_TRUE(platform::TerminateRequested());
 }
 

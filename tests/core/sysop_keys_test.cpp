@@ -37,25 +37,25 @@ struct KeyPress {
 std::unique_ptr<KeyPress> PressOnAFreshCall(const sysoptest::ScratchDir& dir, int scan, std::string_view keys) {
   auto k = std::make_unique<KeyPress>();
   DoorState& st = k->State;
-  sysoptest::MakeCaller(st, st, st, dir.Dir());
-  st.DropDir = st.StartDir = dir.Dir();
-  st.Console = &k->Console;
-  st.LocalMode = false;
-  st.ComPortNumber = 1;
-  st.FossilFactory = [p = k.get()](std::uint16_t) { return std::make_unique<PortLog>(&p->PortCalls, &p->Sent); };
-  OpenDoorPort(st, st, st, st);
-  st.ExitInfoPath = dir / "EXITINFO.BBS";
-  st.ExitInfoLoaded = true;
-  WriteFile(st.ExitInfoPath, std::string(st.ExitInfo.Bytes.begin(), st.ExitInfo.Bytes.end()));
+  sysoptest::MakeCaller(st.Paths, st.Mode, st.Records, dir.Dir());
+  st.Paths.DropDir = st.Paths.StartDir = dir.Dir();
+  st.Edges.Console = &k->Console;
+  st.Mode.LocalMode = false;
+  st.Mode.ComPortNumber = 1;
+  st.Edges.FossilFactory = [p = k.get()](std::uint16_t) { return std::make_unique<PortLog>(&p->PortCalls, &p->Sent); };
+  OpenDoorPort(st.Mode, st.Records, st.Link, st.Edges);
+  st.Paths.ExitInfoPath = dir / "EXITINFO.BBS";
+  st.Records.ExitInfoLoaded = true;
+  WriteFile(st.Paths.ExitInfoPath, std::string(st.Records.ExitInfo.Bytes.begin(), st.Records.ExitInfo.Bytes.end()));
   for (int n = 1; n <= 10; ++n)
-    SetPString(st.Config.Bytes, config::FunctionKey(n), "/bin/sh /C echo F" + std::to_string(n) + " >>keys.txt");
-  InstallDoorOutput(st);
-  InstallSysopHotKeys(st, st);
+    SetPString(st.Records.Config.Bytes, config::FunctionKey(n), "/bin/sh /C echo F" + std::to_string(n) + " >>keys.txt");
+  InstallDoorOutput(st.Channels);
+  InstallSysopHotKeys(st.Keys, st);
   k->Console.Type(keys);
   try {
-    if (const HotKeyHandler h = st.KeyHookTable[static_cast<std::size_t>(scan)]) h();
+    if (const HotKeyHandler h = st.Keys.KeyHookTable[static_cast<std::size_t>(scan)]) h();
     else k->End = -2;
-    FlushOutput(st);
+    FlushOutput(st.Channels);
   } catch (const ProgramEnd& e) {
     k->End = e.Code;
   }
@@ -72,7 +72,7 @@ TEST(SysopKeys, EachKeyDoesItsAction) {
   const std::string savedComspec = comspec ? comspec : "";
   ::setenv("COMSPEC", shell.c_str(), 1);
 
-  const auto word = [](const KeyPress& k, auto field) { return GetWord(k.State.ExitInfo.Bytes, field); };
+  const auto word = [](const KeyPress& k, auto field) { return GetWord(k.State.Records.ExitInfo.Bytes, field); };
   struct Row {
     int Scan;
     const char* Name;
@@ -101,7 +101,7 @@ TEST(SysopKeys, EachKeyDoesItsAction) {
       {0x48, "Up gives a minute", "", [&](const KeyPress& k) { EXPECT_EQ(word(k, exitinfo::TimeLimit), 46); }},
       {0x50, "Down takes a minute", "", [&](const KeyPress& k) { EXPECT_EQ(word(k, exitinfo::TimeLimit), 44); }},
       {0x31, "Alt-N turns sysop next off", "", [](const KeyPress& k) {
-         EXPECT_FALSE(GetBool(k.State.ExitInfo.Bytes, exitinfo::SysopNext));
+         EXPECT_FALSE(GetBool(k.State.Records.ExitInfo.Bytes, exitinfo::SysopNext));
        }},
       {0x18, "Alt-O sets the paging mode", "O", [&](const KeyPress&) {
          EXPECT_EQ(ReadFile(dir / "PageStat.RA"), "2\r\n");

@@ -26,19 +26,19 @@ namespace {
 std::string gMode;
 
 void OpenLocalCall(quiv::DoorState& s) {
-  s.DoorOpen = true;
-  s.LocalMode = true;
-  quiv::SetWord(s.ExitInfo.Bytes, quiv::exitinfo::TimeLimit, 1000);
+  s.Mode.DoorOpen = true;
+  s.Mode.LocalMode = true;
+  quiv::SetWord(s.Records.ExitInfo.Bytes, quiv::exitinfo::TimeLimit, 1000);
   // The whole path rides in LogPath when the 60-character field cannot hold it.
-  s.LogPath = s.DropDir + "QUIV.LOG";
-  quiv::SetPString(s.Config.Bytes, quiv::config::LogFileName, s.LogPath);
-  s.ExitInfoPath = s.DropDir + "EXITINFO.BBS";
-  s.ExitInfoLoaded = quiv::platform::FileExists(s.ExitInfoPath);
-  quiv::InstallDoorOutput(s);
+  s.Log.LogPath = s.Paths.DropDir + "QUIV.LOG";
+  quiv::SetPString(s.Records.Config.Bytes, quiv::config::LogFileName, s.Log.LogPath);
+  s.Paths.ExitInfoPath = s.Paths.DropDir + "EXITINFO.BBS";
+  s.Records.ExitInfoLoaded = quiv::platform::FileExists(s.Paths.ExitInfoPath);
+  quiv::InstallDoorOutput(s.Channels);
 }
 
 void Deepest(quiv::DoorState& s) {
-  quiv::WriteLn(s, "three calls deep");
+  quiv::WriteLn(s.Channels, "three calls deep");
   if (gMode == "nested") quiv::EndProgram(0);
   if (gMode == "failure") quiv::RunTimeError(201);
   throw std::runtime_error("probe\tfailed \xE4");
@@ -48,36 +48,36 @@ void Deep(quiv::DoorState& s) { Deeper(s); }
 
 void Probe(quiv::DoorState& s) {
   OpenLocalCall(s);
-  quiv::WriteLn(s, "QUIV probe: ", gMode);
+  quiv::WriteLn(s.Channels, "QUIV probe: ", gMode);
   if (gMode == "write") {
-    quiv::WriteLn(s, "`C:Centred title");
-    quiv::Write(s, "Numbers ", 42, ' ', -7);
-    quiv::WriteLn(s);
-    quiv::WriteLn(s, std::string(200, '='));
-    quiv::SetTextColour(s, s, s, s, 14);
-    quiv::SetTextBackground(s, s, s, s, 1);
-    quiv::WriteLn(s, "Yellow \xC4\xC5\xC4 \xB0\xDB");
-    quiv::SetTextColour(s, s, s, s, 7);
-    quiv::SetTextBackground(s, s, s, s, 0);
-    quiv::WriteLn(s, "Press Enter");
-    quiv::ReadLn(s);
+    quiv::WriteLn(s.Channels, "`C:Centred title");
+    quiv::Write(s.Channels, "Numbers ", 42, ' ', -7);
+    quiv::WriteLn(s.Channels);
+    quiv::WriteLn(s.Channels, std::string(200, '='));
+    quiv::SetTextColour(s.Mode, s.Link, s.Term, s.Edges, 14);
+    quiv::SetTextBackground(s.Mode, s.Link, s.Term, s.Edges, 1);
+    quiv::WriteLn(s.Channels, "Yellow \xC4\xC5\xC4 \xB0\xDB");
+    quiv::SetTextColour(s.Mode, s.Link, s.Term, s.Edges, 7);
+    quiv::SetTextBackground(s.Mode, s.Link, s.Term, s.Edges, 0);
+    quiv::WriteLn(s.Channels, "Press Enter");
+    quiv::ReadLn(s.Channels);
   } else if (gMode == "readline") {
-    quiv::Write(s, "Your line: ");
-    const std::string line = quiv::ReadLn(s);
-    quiv::WriteLn(s, "Got [", line, "]");
-    quiv::ReadLn(s);
+    quiv::Write(s.Channels, "Your line: ");
+    const std::string line = quiv::ReadLn(s.Channels);
+    quiv::WriteLn(s.Channels, "Got [", line, "]");
+    quiv::ReadLn(s.Channels);
   } else if (gMode == "nested" || gMode == "failure" || gMode == "throw") {
     Deep(s);
-    quiv::WriteLn(s, "not reached");
+    quiv::WriteLn(s.Channels, "not reached");
   } else if (gMode == "wait") {
-    quiv::WriteLn(s, "waiting for a signal");
-    for (;;) quiv::GetKey(s, s, s, s, s, s);
+    quiv::WriteLn(s.Channels, "waiting for a signal");
+    for (;;) quiv::GetKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
   } else if (gMode == "abort") {
-    quiv::WriteLn(s, "about to abort");
-    quiv::GetKey(s, s, s, s, s, s);
+    quiv::WriteLn(s.Channels, "about to abort");
+    quiv::GetKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
     std::abort();
   }
-  quiv::WriteLn(s, "probe done");
+  quiv::WriteLn(s.Channels, "probe done");
 }
 
 }  // namespace

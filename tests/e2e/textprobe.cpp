@@ -18,10 +18,10 @@ std::string gKeys;
 
 void Probe(quiv::DoorState& s) {
   quiv::OpenDoor(s);
-  quiv::WriteLn(s, "[start]");
-  const std::uint8_t result = quiv::DisplayFile(s, s, s, s, s, s.CurrentAttr, gName, gKeys, 1);
-  quiv::WriteLn(s, "[result " + quiv::IntToStr(result) + "]");
-  quiv::ReadLn(s);
+  quiv::WriteLn(s.Channels, "[start]");
+  const std::uint8_t result = quiv::DisplayFile(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, gName, gKeys, 1);
+  quiv::WriteLn(s.Channels, "[result " + quiv::IntToStr(result) + "]");
+  quiv::ReadLn(s.Channels);
   quiv::EndProgram(0);
 }
 

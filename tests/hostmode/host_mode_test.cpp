@@ -57,8 +57,8 @@ class HostModeTest : public ::testing::Test {
     fs::current_path(dir_.Dir());
     unsetenv("QUIV_COM1");
     setenv("QUIV_CONSOLE", "none", 1);  // standard input and output are never the sysop's here
-    s.Console = console_.get();
-    s.UseClock(clock_);  // a pause in the call is counted, never slept
+    s.Edges.Console = console_.get();
+    s.Edges.UseClock(clock_);  // a pause in the call is counted, never slept
   }
   void TearDown() override {
     fs::current_path(before_);
@@ -164,28 +164,28 @@ TEST_F(HostModeTest, TheLinkComesFromTheFileUnlessQuivCom1NamesOne) {
 // handler, with nothing written to the node.
 TEST_F(HostModeTest, ACallTakesTheDropFileAndWritesNothingBack) {
   SeenConsole sysop;
-  s.Console = &sysop;
+  s.Edges.Console = &sysop;
   WriteFile(dir_ / "door32.sys", Door32("0", "0", "-1"));
-  s.Host = Prepare("door32.sys");
-  ASSERT_TRUE(s.Host);
+  s.HostMode.Host = Prepare("door32.sys");
+  ASSERT_TRUE(s.HostMode.Host);
   const std::string drop = ReadFile(dir_ / "door32.sys");
   static bool ranToTheEnd;
   ranToTheEnd = false;
   const int code = RunDoor(s, dir_ / "velto", [](DoorState& st) {
     OpenDoor(st);
-    RunCommand(st, st, st, st, st, st, st, st, "");  // no EXITINFO.BBS to write before nor to read after
+    RunCommand(st.Watch, st.Edges, st.Mode, st.Records, st.Link, st.Paths, st.HostMode, st.Language, "");  // no EXITINFO.BBS to write before nor to read after
     ranToTheEnd = true;
   });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(ranToTheEnd);
-  EXPECT_TRUE(s.ExitInfoLoaded);
-  EXPECT_TRUE(s.LocalMode);
-  EXPECT_EQ(s.NodeNumber, 3);
-  EXPECT_EQ(s.ComPortNumber, 1);
-  EXPECT_TRUE(s.Terminal.Ansi);
-  EXPECT_EQ(GetPString(s.ExitInfo.Bytes, exitinfo::UserName), "Jane Caller");
-  EXPECT_LE(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 1440);
-  EXPECT_FALSE(s.OutputInstalled);  // the handler went on past the write-back step
+  EXPECT_TRUE(s.Records.ExitInfoLoaded);
+  EXPECT_TRUE(s.Mode.LocalMode);
+  EXPECT_EQ(s.Mode.NodeNumber, 3);
+  EXPECT_EQ(s.Mode.ComPortNumber, 1);
+  EXPECT_TRUE(s.Mode.Terminal.Ansi);
+  EXPECT_EQ(GetPString(s.Records.ExitInfo.Bytes, exitinfo::UserName), "Jane Caller");
+  EXPECT_LE(GetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit), 1440);
+  EXPECT_FALSE(s.Channels.OutputInstalled);  // the handler went on past the write-back step
   // Not even a log: unlimited minutes are how hosts say it, nothing for the sysop to mend.
   EXPECT_EQ(Names(dir_), (std::set<std::string>{"door32.sys"}));
   EXPECT_EQ(ReadFile(dir_ / "door32.sys"), drop);
@@ -195,8 +195,8 @@ TEST_F(HostModeTest, ACallTakesTheDropFileAndWritesNothingBack) {
 // door open with one line (the log and standard error), the port never touched.
 TEST_F(HostModeTest, ALocalCallNobodyCanAnswerIsRefused) {
   WriteFile(dir_ / "door32.sys", Door32("0", "-1"));
-  s.Host = Prepare("door32.sys");
-  ASSERT_TRUE(s.Host);
+  s.HostMode.Host = Prepare("door32.sys");
+  ASSERT_TRUE(s.HostMode.Host);
   static bool ranOn;
   ranOn = false;
   const int code = RunDoor(s, dir_ / "velto", [](DoorState& st) {
@@ -205,11 +205,11 @@ TEST_F(HostModeTest, ALocalCallNobodyCanAnswerIsRefused) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_FALSE(ranOn);
-  EXPECT_FALSE(s.Fossil);
+  EXPECT_FALSE(s.Link.Fossil);
   const std::string line = dir_ / "door32.sys" +
                            ": a local call with nobody to answer it: no sysop's terminal (QUIV_CONSOLE) and no "
                            "QUIV_MONITOR; for a remote caller set QUIV_COM1";
-  EXPECT_EQ(s.FailureLines, std::vector<std::string>{line});
+  EXPECT_EQ(s.Edges.End.FailureLines, std::vector<std::string>{line});
   EXPECT_NE(ReadFile(dir_ / "QUIV.LOG").find(line), std::string::npos);
 }
 

@@ -23,18 +23,18 @@ class RemoteDoorTest : public testing::ClockTest {
  protected:
   void SetUp() override {
     ClockTest::SetUp();
-    s.LocalMode = false;
+    s.Mode.LocalMode = false;
     auto link = std::make_unique<testing::FakeLink>();
     link_ = link.get();
-    s.Fossil = std::move(link);
-    s.Port = 0;
-    s.FossilPort = 0;
+    s.Link.Fossil = std::move(link);
+    s.Link.Port = 0;
+    s.Link.FossilPort = 0;
     char dir[] = "/tmp/quiv-input-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
     log_ = dir_ + "/door.log";
     std::ofstream(log_).flush();
-    SetPString(s.Config.Bytes, config::LogFileName, log_);
+    SetPString(s.Records.Config.Bytes, config::LogFileName, log_);
   }
   void TearDown() override {
     unlink(log_.c_str());
@@ -54,12 +54,12 @@ class RemoteDoorTest : public testing::ClockTest {
 };
 
 TEST_F(RemoteDoorTest, InactivityDisconnectLogsDropsDtrAndDrains) {
-  s.InactivityHook = DefaultInactivityHook();
-  KeyAvailable(s, s, s, s, s, s);
+  s.Keys.InactivityHook = DefaultInactivityHook();
+  KeyAvailable(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
   bool ended = false;
   for (int i = 0; i < 4 && !ended; ++i) {
     ticks += 1093;
-    ended = Ends([&] { KeyAvailable(s, s, s, s, s, s); });
+    ended = Ends([&] { KeyAvailable(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link); });
   }
   EXPECT_TRUE(ended);
   EXPECT_EQ(link_->DtrDrops, 1);
@@ -68,11 +68,11 @@ TEST_F(RemoteDoorTest, InactivityDisconnectLogsDropsDtrAndDrains) {
 }
 
 TEST_F(RemoteDoorTest, TimeUpNoticeIsDrainedBeforeTheEnd) {
-  s.TimeWarningHook = DefaultTimeWarningHook();
+  s.Keys.TimeWarningHook = DefaultTimeWarningHook();
   SetWordField(exitinfo::TimeLimit, 1);
-  Watchdog(s, s, s, s, s, s);
+  Watchdog(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
   ticks += TicksPerMinute;
-  EXPECT_TRUE(Ends([&] { Watchdog(s, s, s, s, s, s); }));
+  EXPECT_TRUE(Ends([&] { Watchdog(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link); }));
   EXPECT_EQ(link_->Drains, 1);
 }
 

@@ -249,7 +249,7 @@ TEST_F(RemoteInputTest, NothingEndsTheCallOnceTheExitHandlerRuns) {
   keys.TimeWarningHook = TimeWarningProc::Calling(warn);
   SetWordField(exitinfo::TimeLimit, 1);
   Watchdog(keys, watch, edges, mode, records, link);
-  edges.ExitHandlerRan = true;
+  edges.End.ExitHandlerRan = true;
   link_->Carrier = false;
   link_->Send("abc");
   platform::SetTerminateRequested(true);

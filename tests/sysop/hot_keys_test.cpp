@@ -35,17 +35,17 @@ using sysoptest::WriteFile;
 class HotKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sysoptest::MakeCaller(s, s, s, dir.Dir());
-    s.DropDir = dir.Dir();
-    s.LocalMode = true;
-    s.Console = &console;
+    sysoptest::MakeCaller(s.Paths, s.Mode, s.Records, dir.Dir());
+    s.Paths.DropDir = dir.Dir();
+    s.Mode.LocalMode = true;
+    s.Edges.Console = &console;
   }
   // A remote call on COM1 whose port calls are written to portLog.
   void MakeRemote() {
-    s.LocalMode = false;
-    s.ComPortNumber = 1;
-    s.FossilFactory = [this](std::uint16_t) { return std::make_unique<PortLog>(&portLog); };
-    OpenDoorPort(s, s, s, s);
+    s.Mode.LocalMode = false;
+    s.Mode.ComPortNumber = 1;
+    s.Edges.FossilFactory = [this](std::uint16_t) { return std::make_unique<PortLog>(&portLog); };
+    OpenDoorPort(s.Mode, s.Records, s.Link, s.Edges);
   }
   // How a key's press ended the call: its exit code, or -1 when the call goes on.
   template <class Press>
@@ -65,36 +65,36 @@ class HotKeysTest : public ::testing::Test {
 };
 
 TEST_F(HotKeysTest, FunctionKeyEntriesRunTheirOwnCommand) {
-  s.StartDir = dir.Dir();
-  s.ExitInfoPath = dir / "EXITINFO.BBS";
-  s.ExitInfoLoaded = true;
-  WriteFile(s.ExitInfoPath, std::string(s.ExitInfo.Bytes.begin(), s.ExitInfo.Bytes.end()));
+  s.Paths.StartDir = dir.Dir();
+  s.Paths.ExitInfoPath = dir / "EXITINFO.BBS";
+  s.Records.ExitInfoLoaded = true;
+  WriteFile(s.Paths.ExitInfoPath, std::string(s.Records.ExitInfo.Bytes.begin(), s.Records.ExitInfo.Bytes.end()));
   for (int n = 1; n <= 10; ++n)
-    SetPString(s.Config.Bytes, config::FunctionKey(n), "  /bin/sh /C echo " + std::to_string(n) + " >>fkeys.txt  ");
-  SetPString(s.Config.Bytes, config::FunctionKey(4), "?/bin/sh /C echo no >>fkeys.txt");
-  SetPString(s.Config.Bytes, config::FunctionKey(5), "   ");
-  for (int n : {1, 2, 4, 5, 10}) FunctionKeyCommand(s, s, s, s, s, s, s, s, s, s, s, s, n);
+    SetPString(s.Records.Config.Bytes, config::FunctionKey(n), "  /bin/sh /C echo " + std::to_string(n) + " >>fkeys.txt  ");
+  SetPString(s.Records.Config.Bytes, config::FunctionKey(4), "?/bin/sh /C echo no >>fkeys.txt");
+  SetPString(s.Records.Config.Bytes, config::FunctionKey(5), "   ");
+  for (int n : {1, 2, 4, 5, 10}) FunctionKeyCommand(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Display, s.Paths, s.HostMode, s.Language, n);
   EXPECT_EQ(ReadFile(dir / "fkeys.txt"), "1\n2\n10\n") << "? and blank entries do nothing";
 }
 
 TEST_F(HotKeysTest, FunctionKeyWithHashShowsTheFileForTheCallersTerminal) {
-  s.HomeDir = dir.Dir();
-  s.Terminal.Avatar = false;
+  s.Paths.HomeDir = dir.Dir();
+  s.Mode.Terminal.Avatar = false;
   WriteFile(dir / "HELLO.ANS", "ansi variant\r\n");
   WriteFile(dir / "HELLO.ASC", "plain variant\r\n");
-  SetPString(s.Config.Bytes, config::FunctionKey(2), "#HELLO");
-  FunctionKeyCommand(s, s, s, s, s, s, s, s, s, s, s, s, 2);
-  EXPECT_NE(s.Screen.Row(1).find("ansi variant"), std::string::npos) << s.Screen.Row(1);
+  SetPString(s.Records.Config.Bytes, config::FunctionKey(2), "#HELLO");
+  FunctionKeyCommand(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Display, s.Paths, s.HostMode, s.Language, 2);
+  EXPECT_NE(s.Edges.Screen.Row(1).find("ansi variant"), std::string::npos) << s.Edges.Screen.Row(1);
 }
 
 TEST_F(HotKeysTest, QuitAndLocalHangUpEndTheCall) {
   EXPECT_EQ(EndCode([] { QuitKey(); }), 0);
-  EXPECT_EQ(EndCode([this] { HangUpKey(s, s); }), 0);
+  EXPECT_EQ(EndCode([this] { HangUpKey(s.Mode, s.Link); }), 0);
 }
 
 TEST_F(HotKeysTest, RemoteHangUpLowersDtrAndReturns) {
   MakeRemote();
-  EXPECT_EQ(EndCode([this] { HangUpKey(s, s); }), -1);
+  EXPECT_EQ(EndCode([this] { HangUpKey(s.Mode, s.Link); }), -1);
   EXPECT_EQ(portLog, "dtr0 ");
 }
 
@@ -103,11 +103,11 @@ TEST_F(HotKeysTest, LockOutLeavesNoLevelAndNoTime) {
   for (std::uint16_t limit : {45, 32767, 40000, 65535}) {
     SCOPED_TRACE(limit);
     portLog.clear();
-    SetWord(s.ExitInfo.Bytes, exitinfo::Security, 100);
-    SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, limit);
-    EXPECT_EQ(EndCode([this] { LockOutKey(s, s, s, s, s, s, s, s, s, s, s, s, s); }), 0);
-    EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::Security), 0);
-    EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 0);
+    SetWord(s.Records.ExitInfo.Bytes, exitinfo::Security, 100);
+    SetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit, limit);
+    EXPECT_EQ(EndCode([this] { LockOutKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Display, s.Paths, s.Log, s.HostMode, s.Language); }), 0);
+    EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::Security), 0);
+    EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit), 0);
     EXPECT_EQ(portLog.substr(0, 6), "purge ");
     EXPECT_EQ(portLog.substr(portLog.size() - 5), "dtr0 ");
   }
@@ -133,10 +133,10 @@ TEST_F(HotKeysTest, SecurityLevelTypedOnTheStatusLine) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
-    SetWord(s.ExitInfo.Bytes, exitinfo::Security, row.Start);
+    SetWord(s.Records.ExitInfo.Bytes, exitinfo::Security, row.Start);
     console.Type(row.Keys);
-    SecurityKey(s, s, s, s, s);
-    EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::Security), row.Want);
+    SecurityKey(s.Edges, s.Paths, s.Mode, s.Records, s.Language);
+    EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::Security), row.Want);
     EXPECT_EQ(console.Left(), 0u);
   }
 }
@@ -146,26 +146,26 @@ TEST_F(HotKeysTest, SecurityLevelTypedOnTheStatusLine) {
 TEST_F(HotKeysTest, PromptsGiveWayToARequestToEnd) {
   console.Headless = false;
   platform::SetTerminateRequested(true);
-  SecurityKey(s, s, s, s, s);
-  PagingOptionsKey(s, s, s, s, s);
+  SecurityKey(s.Edges, s.Paths, s.Mode, s.Records, s.Language);
+  PagingOptionsKey(s.Edges, s.Paths, s.Mode, s.Records, s.Language);
   platform::SetTerminateRequested(false);
-  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::Security), 100);
+  EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::Security), 100);
   EXPECT_FALSE(std::filesystem::exists(dir / "PageStat.RA"));
 }
 
 TEST_F(HotKeysTest, SecurityPromptStaysWhileTheBarIsOff) {
-  ShowStatusPage(s, s, s, s, s, 10);
+  ShowStatusPage(s.Edges, s.Paths, s.Mode, s.Records, s.Language, 10);
   std::string shown;
   console.Type("2\x1B");
-  console.OnRead = [&] { shown = s.Screen.Row(24); };
-  s.CurrentAttr = 0x4A;
-  SecurityKey(s, s, s, s, s);
+  console.OnRead = [&] { shown = s.Edges.Screen.Row(24); };
+  s.Edges.CurrentAttr = 0x4A;
+  SecurityKey(s.Edges, s.Paths, s.Mode, s.Records, s.Language);
   EXPECT_EQ(shown, Pad80("Enter new security: 2_"));
-  EXPECT_EQ(s.Screen.Row(24), Pad80("Enter new security: 2_"));
-  EXPECT_EQ(s.Screen.Row(25), std::string(80, ' '));
-  EXPECT_EQ(AttrRow(s.Screen, 24), std::string(80, static_cast<char>(kStatusAttr)));
-  EXPECT_EQ(AttrRow(s.Screen, 25), std::string(80, static_cast<char>(kStatusAttr)));
-  EXPECT_EQ(s.CurrentAttr, 0x4A);
+  EXPECT_EQ(s.Edges.Screen.Row(24), Pad80("Enter new security: 2_"));
+  EXPECT_EQ(s.Edges.Screen.Row(25), std::string(80, ' '));
+  EXPECT_EQ(AttrRow(s.Edges.Screen, 24), std::string(80, static_cast<char>(kStatusAttr)));
+  EXPECT_EQ(AttrRow(s.Edges.Screen, 25), std::string(80, static_cast<char>(kStatusAttr)));
+  EXPECT_EQ(s.Edges.CurrentAttr, 0x4A);
 }
 
 TEST_F(HotKeysTest, SecurityLevelTakesTheLimitsOfItsLevel) {
@@ -178,14 +178,14 @@ TEST_F(HotKeysTest, SecurityLevelTakesTheLimitsOfItsLevel) {
     file.append(rec.Bytes.begin(), rec.Bytes.end());
   }
   WriteFile(dir / "LIMITS.RA", file);
-  SetWord(s.ExitInfo.Bytes, exitinfo::Elapsed, 10);
-  ShowStatusPage(s, s, s, s, s, 1);
+  SetWord(s.Records.ExitInfo.Bytes, exitinfo::Elapsed, 10);
+  ShowStatusPage(s.Edges, s.Paths, s.Mode, s.Records, s.Language, 1);
   console.Type("25\r");
-  SecurityKey(s, s, s, s, s);
-  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::Security), 25);
-  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 50);
-  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::DownloadLimit), 2000);
-  EXPECT_EQ(s.Screen.Row(25).substr(0, 30), "Security: 25    Time: 50 mins ") << "page 1 redrawn";
+  SecurityKey(s.Edges, s.Paths, s.Mode, s.Records, s.Language);
+  EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::Security), 25);
+  EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit), 50);
+  EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::DownloadLimit), 2000);
+  EXPECT_EQ(s.Edges.Screen.Row(25).substr(0, 30), "Security: 25    Time: 50 mins ") << "page 1 redrawn";
 }
 
 TEST_F(HotKeysTest, PagingOptions) {
@@ -201,56 +201,56 @@ TEST_F(HotKeysTest, PagingOptions) {
     SCOPED_TRACE(row.Keys);
     std::filesystem::remove(path);
     console.Type(row.Keys);
-    PagingOptionsKey(s, s, s, s, s);
+    PagingOptionsKey(s.Edges, s.Paths, s.Mode, s.Records, s.Language);
     EXPECT_EQ(ReadFile(path), row.Want);
   }
 }
 
 TEST_F(HotKeysTest, PagingPromptOnTheStatusRows) {
-  ShowStatusPage(s, s, s, s, s, 10);
+  ShowStatusPage(s.Edges, s.Paths, s.Mode, s.Records, s.Language, 10);
   console.Type("\x1B");
-  PagingOptionsKey(s, s, s, s, s);
-  EXPECT_EQ(s.Screen.Row(24), Pad80("Paging options: Paging Hours/Off/oN. (H/O/N)"));
-  EXPECT_EQ(s.Screen.Row(25), std::string(80, ' '));
-  EXPECT_EQ(AttrRow(s.Screen, 24), std::string(80, static_cast<char>(kStatusAttr)));
+  PagingOptionsKey(s.Edges, s.Paths, s.Mode, s.Records, s.Language);
+  EXPECT_EQ(s.Edges.Screen.Row(24), Pad80("Paging options: Paging Hours/Off/oN. (H/O/N)"));
+  EXPECT_EQ(s.Edges.Screen.Row(25), std::string(80, ' '));
+  EXPECT_EQ(AttrRow(s.Edges.Screen, 24), std::string(80, static_cast<char>(kStatusAttr)));
 }
 
 TEST_F(HotKeysTest, SysopNextTogglesAndRedrawsPageOne) {
-  ShowStatusPage(s, s, s, s, s, 1);
-  SysopNextKey(s, s, s, s, s);
-  EXPECT_FALSE(GetBool(s.ExitInfo.Bytes, exitinfo::SysopNext));
-  EXPECT_EQ(s.Screen.Row(25).find("[SN]"), std::string::npos);
-  SysopNextKey(s, s, s, s, s);
-  EXPECT_TRUE(GetBool(s.ExitInfo.Bytes, exitinfo::SysopNext));
-  EXPECT_EQ(s.Screen.Row(25).substr(38, 4), "[SN]");
+  ShowStatusPage(s.Edges, s.Paths, s.Mode, s.Records, s.Language, 1);
+  SysopNextKey(s.Edges, s.Paths, s.Mode, s.Records, s.Language);
+  EXPECT_FALSE(GetBool(s.Records.ExitInfo.Bytes, exitinfo::SysopNext));
+  EXPECT_EQ(s.Edges.Screen.Row(25).find("[SN]"), std::string::npos);
+  SysopNextKey(s.Edges, s.Paths, s.Mode, s.Records, s.Language);
+  EXPECT_TRUE(GetBool(s.Records.ExitInfo.Bytes, exitinfo::SysopNext));
+  EXPECT_EQ(s.Edges.Screen.Row(25).substr(38, 4), "[SN]");
 }
 
 TEST_F(HotKeysTest, MoreTimeAddsAMinuteAndShowsPageOne) {
-  ShowStatusPage(s, s, s, s, s, 3);
-  MoreTimeKey(s, s, s, s, s, s, s, s);
-  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 46);
-  EXPECT_EQ(StatusPage(s), 1);
+  ShowStatusPage(s.Edges, s.Paths, s.Mode, s.Records, s.Language, 3);
+  MoreTimeKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Language);
+  EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit), 46);
+  EXPECT_EQ(StatusPage(s.Records), 1);
 }
 
 TEST_F(HotKeysTest, LessTimeCountsAWholeMinuteAndShowsPageOne) {
-  ShowStatusPage(s, s, s, s, s, 3);
-  SetWord(s.ExitInfo.Bytes, exitinfo::Elapsed, 5);
-  s.MinuteTicks = 500;  // ticks towards the next minute are dropped
-  s.ClockFrozen = true;  // no real ticks join in while the test runs
-  LessTimeKey(s, s, s, s, s, s, s, s);
-  EXPECT_EQ(StatusPage(s), 1);
-  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 44);
-  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::Elapsed), 6);
-  EXPECT_EQ(s.MinuteTicks, 0);
+  ShowStatusPage(s.Edges, s.Paths, s.Mode, s.Records, s.Language, 3);
+  SetWord(s.Records.ExitInfo.Bytes, exitinfo::Elapsed, 5);
+  s.Watch.MinuteTicks = 500;  // ticks towards the next minute are dropped
+  s.Watch.ClockFrozen = true;  // no real ticks join in while the test runs
+  LessTimeKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Language);
+  EXPECT_EQ(StatusPage(s.Records), 1);
+  EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit), 44);
+  EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::Elapsed), 6);
+  EXPECT_EQ(s.Watch.MinuteTicks, 0);
 }
 
 TEST_F(HotKeysTest, LessTimeOnTheLastMinuteEndsTheCallAndMoreTimeNever) {
-  s.ClockFrozen = true;
-  SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, 1);
-  EXPECT_EQ(EndCode([this] { LessTimeKey(s, s, s, s, s, s, s, s); }), 0);
-  SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, 65535);
-  EXPECT_EQ(EndCode([this] { MoreTimeKey(s, s, s, s, s, s, s, s); }), -1);
-  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), 0) << "wraps, but does not end";
+  s.Watch.ClockFrozen = true;
+  SetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit, 1);
+  EXPECT_EQ(EndCode([this] { LessTimeKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Language); }), 0);
+  SetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit, 65535);
+  EXPECT_EQ(EndCode([this] { MoreTimeKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Language); }), -1);
+  EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit), 0) << "wraps, but does not end";
 }
 
 TEST(LineNoise, FiftyOneCharactersNeverAnExcludedOne) {

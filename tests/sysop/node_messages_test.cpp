@@ -18,11 +18,11 @@ using sysoptest::WriteFile;
 class NodeMessagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sysoptest::MakeCaller(s, s, s, dir.Dir());
-    s.LocalMode = true;
-    s.Console = &console;
-    SetByte(s.Config.Bytes, config::MultiLine, 1);
-    s.Screen.Window(1, 1, 80, 23);
+    sysoptest::MakeCaller(s.Paths, s.Mode, s.Records, dir.Dir());
+    s.Mode.LocalMode = true;
+    s.Edges.Console = &console;
+    SetByte(s.Records.Config.Bytes, config::MultiLine, 1);
+    s.Edges.Screen.Window(1, 1, 80, 23);
   }
   std::string Message() const { return dir / "NODE2.RA"; }
 
@@ -37,40 +37,40 @@ TEST_F(NodeMessagesTest, ShowsLinesWaitsAtCtrlAThenDeletesAndClears) {
   console.Type("x\r");  // a key that is not Enter does not end the wait
   console.OnRead = [&] {
     if (console.Reads == 1) {
-      firstRow = s.Screen.Row(1);
-      secondRow = s.Screen.Row(2);
+      firstRow = s.Edges.Screen.Row(1);
+      secondRow = s.Edges.Screen.Row(2);
     }
   };
-  ShowNodeMessages(s, s, s, s, s, s, s, s, s);
+  ShowNodeMessages(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Term, s.Channels);
   EXPECT_EQ(firstRow, "Hello from node 1" + std::string(63, ' '));
   EXPECT_EQ(secondRow, std::string(80, ' ')) << "the second line waits for Enter";
   EXPECT_EQ(console.Left(), 0u);
   EXPECT_FALSE(std::filesystem::exists(Message()));
-  EXPECT_EQ(s.Screen.Row(1), std::string(80, ' ')) << "the screen is cleared at the end";
+  EXPECT_EQ(s.Edges.Screen.Row(1), std::string(80, ' ')) << "the screen is cleared at the end";
 }
 
 TEST_F(NodeMessagesTest, WithoutTheMultiNodeFlagTheFileIsNotLookedAt) {
-  SetByte(s.Config.Bytes, config::MultiLine, 0);
+  SetByte(s.Records.Config.Bytes, config::MultiLine, 0);
   WriteFile(Message(), "for you\r\n");
-  ShowNodeMessages(s, s, s, s, s, s, s, s, s);
+  ShowNodeMessages(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Term, s.Channels);
   EXPECT_TRUE(std::filesystem::exists(Message()));
-  EXPECT_EQ(s.Screen.Row(1), std::string(80, ' '));
+  EXPECT_EQ(s.Edges.Screen.Row(1), std::string(80, ' '));
 }
 
 TEST_F(NodeMessagesTest, NoFileIsTheUsualCase) {
-  s.Screen.Write("kept");
-  ShowNodeMessages(s, s, s, s, s, s, s, s, s);
-  EXPECT_EQ(s.Screen.Row(1).substr(0, 4), "kept");
+  s.Edges.Screen.Write("kept");
+  ShowNodeMessages(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Term, s.Channels);
+  EXPECT_EQ(s.Edges.Screen.Row(1).substr(0, 4), "kept");
 }
 
 TEST_F(NodeMessagesTest, TheSemaphoreDirectoryWhenConfigured) {
   std::filesystem::create_directory(dir / "sem");
-  SetPString(s.Config.Bytes, config::SemPath, dir / "sem");
-  s.NodeNumber = 17;
-  EXPECT_EQ(NodeMessagePath(s, s, s), dir / "sem" + "/NODE17.RA");
+  SetPString(s.Records.Config.Bytes, config::SemPath, dir / "sem");
+  s.Mode.NodeNumber = 17;
+  EXPECT_EQ(NodeMessagePath(s.Paths, s.Mode, s.Records), dir / "sem" + "/NODE17.RA");
   WriteFile(dir / "sem/NODE17.RA", "hi\r\n");
   WriteFile(Message(), "not this one\r\n");
-  ShowNodeMessages(s, s, s, s, s, s, s, s, s);
+  ShowNodeMessages(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Term, s.Channels);
   EXPECT_FALSE(std::filesystem::exists(dir / "sem/NODE17.RA"));
   EXPECT_TRUE(std::filesystem::exists(Message()));
 }
@@ -87,7 +87,7 @@ TEST_F(NodeMessagesTest, OddFilesAreShownWithoutHarm) {
     SCOPED_TRACE(bytes.substr(0, 20));
     console.Type("\r\r\r");
     WriteFile(Message(), bytes);
-    ShowNodeMessages(s, s, s, s, s, s, s, s, s);
+    ShowNodeMessages(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Term, s.Channels);
     EXPECT_FALSE(std::filesystem::exists(Message()));
     while (console.Left() > 0) console.ReadKey();
   }
@@ -95,7 +95,7 @@ TEST_F(NodeMessagesTest, OddFilesAreShownWithoutHarm) {
 
 TEST_F(NodeMessagesTest, ADirectoryOfThatNameIsNoMessage) {
   std::filesystem::create_directory(Message());
-  ShowNodeMessages(s, s, s, s, s, s, s, s, s);
+  ShowNodeMessages(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Term, s.Channels);
   EXPECT_TRUE(std::filesystem::is_directory(Message()));
 }
 
@@ -104,7 +104,7 @@ TEST_F(NodeMessagesTest, AMessageThatCannotBeDeletedIsARunTimeError) {
   WriteFile(Message(), "stuck\r\n");
   std::filesystem::permissions(dir.Dir(), std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::remove);
-  EXPECT_THROW(ShowNodeMessages(s, s, s, s, s, s, s, s, s), RunTimeFailure);
+  EXPECT_THROW(ShowNodeMessages(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Term, s.Channels), RunTimeFailure);
   std::filesystem::permissions(dir.Dir(), std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add);
 }

@@ -77,8 +77,8 @@ class SysopKeys final : public platform::Console {
   void Render(std::span<const std::uint8_t, 4000>, int, int) override {}
   void Beep() override { ++Beeps; }
   bool KeyWaiting() override {
-    return !keys_.empty() && (!link_ || link_->In.empty()) && door_.RemoteKeys.empty() &&
-           door_.LocalKeys.empty() && (!Ready || Ready());
+    return !keys_.empty() && (!link_ || link_->In.empty()) && door_.Keys.RemoteKeys.empty() &&
+           door_.Keys.LocalKeys.empty() && (!Ready || Ready());
   }
   std::optional<PcKey> ReadKey() override {
     if (!KeyWaiting()) return std::nullopt;
@@ -97,33 +97,33 @@ class SysopKeys final : public platform::Console {
 // An open ANSI call on COM1 with the sysop at the console.
 struct Rig {
   Rig() {
-    sysoptest::MakeCaller(s, s, s, dir.Dir());
-    s.Terminal.Avatar = false;
-    s.DropDir = s.StartDir = dir.Dir();
-    s.LogPath = dir / "QUIV.LOG";
-    SetPString(s.Config.Bytes, config::LogFileName, s.LogPath);
-    s.Console = &sysop;
+    sysoptest::MakeCaller(s.Paths, s.Mode, s.Records, dir.Dir());
+    s.Mode.Terminal.Avatar = false;
+    s.Paths.DropDir = s.Paths.StartDir = dir.Dir();
+    s.Log.LogPath = dir / "QUIV.LOG";
+    SetPString(s.Records.Config.Bytes, config::LogFileName, s.Log.LogPath);
+    s.Edges.Console = &sysop;
     auto owned = std::make_unique<ChatLink>();
     link = owned.get();
-    s.Port = 0;
-    s.Fossil = std::move(owned);
+    s.Link.Port = 0;
+    s.Link.Fossil = std::move(owned);
     // Fifty ticks pass at every look at the clock: minutes go by during a chat.
     clock.TickCount = 10000;
     clock.TickStep = 50;
     clock.MsStep = 60;
-    s.UseClock(clock);
-    InstallDoorOutput(s);
+    s.Edges.UseClock(clock);
+    InstallDoorOutput(s.Channels);
   }
 
   // The door's own screen before the chat: a title and a menu line in their colours.
   void DrawDoorScreen() {
-    SetTextColour(s, s, s, s, 14);
-    SetTextBackground(s, s, s, s, 1);
-    WriteLn(s, "  The Door  ");
-    SetTextBackground(s, s, s, s, 0);
-    SetTextColour(s, s, s, s, 7);
-    WriteLn(s);
-    Write(s, "Your choice: ");
+    SetTextColour(s.Mode, s.Link, s.Term, s.Edges, 14);
+    SetTextBackground(s.Mode, s.Link, s.Term, s.Edges, 1);
+    WriteLn(s.Channels, "  The Door  ");
+    SetTextBackground(s.Mode, s.Link, s.Term, s.Edges, 0);
+    SetTextColour(s.Mode, s.Link, s.Term, s.Edges, 7);
+    WriteLn(s.Channels);
+    Write(s.Channels, "Your choice: ");
   }
 
   // The caller's screen after the bytes the door sent: an ANSI terminal, or an AVATAR one
@@ -131,7 +131,7 @@ struct Rig {
   CellScreen CallerScreen(std::size_t upTo = std::string::npos) const {
     AvatarTerminal term;
     const std::string bytes = link->Sent.substr(0, upTo);
-    if (s.Terminal.Avatar) {
+    if (s.Mode.Terminal.Avatar) {
       for (char c : bytes) term.Put(static_cast<std::uint8_t>(c));
     } else {
       term.Text(bytes);
@@ -158,7 +158,7 @@ struct Rig {
     }
   };
 
-  std::string Log() const { return ReadFile(s.LogPath); }
+  std::string Log() const { return ReadFile(s.Log.LogPath); }
 
   sysoptest::ScratchDir dir;
   ChatLink* link = nullptr;
@@ -191,25 +191,25 @@ std::string Trimmed(std::string row) {
 class SplitChatTest : public SysopChatTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(SplitChatTest, TheCallerGetsTheSplitScreenAndHisOwnScreenBack) {
-  s.Terminal.Avatar = GetParam();
+  s.Mode.Terminal.Avatar = GetParam();
   DrawDoorScreen();
-  const CellScreen before = s.Screen;
-  SetBool(s.ExitInfo.Bytes, exitinfo::WantChat, true);
-  const std::uint16_t timeLimit = GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit);
+  const CellScreen before = s.Edges.Screen;
+  SetBool(s.Records.ExitInfo.Bytes, exitinfo::WantChat, true);
+  const std::uint16_t timeLimit = GetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit);
   link->In = "Hi sysop\r`Y`1";
   sysop.Type("hello`Y\x1B");
   std::size_t sentAtEsc = 0;
   CellScreen localAtEsc;
   sysop.OnKey = [&](std::uint8_t key) {
-    if (key == 0x1B) sentAtEsc = link->Sent.size(), localAtEsc = s.Screen;
+    if (key == 0x1B) sentAtEsc = link->Sent.size(), localAtEsc = s.Edges.Screen;
   };
   const std::uint32_t startTicks = clock.TickCount;
 
-  SysopChat(s, s, s, s, s, s, s, s, s, s, s, s, s);
+  SysopChat(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);
 
   EXPECT_GT(clock.TickCount - startTicks, 2u * TicksPerMinute) << "minutes went by in the chat";
-  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit), timeLimit);
-  EXPECT_FALSE(GetBool(s.ExitInfo.Bytes, exitinfo::WantChat));
+  EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit), timeLimit);
+  EXPECT_FALSE(GetBool(s.Records.ExitInfo.Bytes, exitinfo::WantChat));
 
   // During the chat both screens show the caller on top, the divider, the sysop below;
   // backticks are words here, not colour codes.
@@ -225,7 +225,7 @@ TEST_P(SplitChatTest, TheCallerGetsTheSplitScreenAndHisOwnScreenBack) {
   }
 
   // After it the local screen is the door's again, and so is the caller's.
-  EXPECT_EQ(quiv::testing::FirstDifference(s.Screen, before), "");
+  EXPECT_EQ(quiv::testing::FirstDifference(s.Edges.Screen, before), "");
   const CellScreen after = CallerScreen();
   EXPECT_EQ(ShownDifference(after, before), "");
   EXPECT_EQ(std::make_pair(after.CursorX(), after.CursorY()),
@@ -235,7 +235,7 @@ TEST_P(SplitChatTest, TheCallerGetsTheSplitScreenAndHisOwnScreenBack) {
   for (const char* line : {"Sysop chat with JOHN PAUL SMITH begins", "JOHN PAUL SMITH: Hi sysop",
                            "JOHN PAUL SMITH: `Y`1", "Sysop: hello`Y", "Sysop chat ends"})
     EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
-  if (s.Terminal.Avatar) {
+  if (s.Mode.Terminal.Avatar) {
     EXPECT_EQ(link->Sent.find('\x1B'), std::string::npos) << "no ANSI for AVATAR";
   }
 }
@@ -249,61 +249,61 @@ TEST_F(SysopChatTest, APlainCallerGetsALineChat) {
   prompts[69 - 1] = {14, "Here comes the sysop:"};
   prompts[71 - 1] = {10, "Back to the door"};
   sysoptest::WriteFile(dir / "CHAT.RAL", EncodeRalFile(prompts).value());
-  s.RalFile = std::make_unique<platform::DosFile>(
+  s.Language.RalFile = std::make_unique<platform::DosFile>(
       platform::DosFile::Open(dir / "CHAT.RAL", platform::Access::Read, platform::Share::DenyWrite));
-  ASSERT_TRUE(s.RalFile->IsOpen());
-  s.PromptCount = 71;
-  s.PromptColours = true;
-  s.Terminal.Ansi = false;
-  SetActivity(s, s, s, s, "Playing a game");
+  ASSERT_TRUE(s.Language.RalFile->IsOpen());
+  s.Language.PromptCount = 71;
+  s.Language.PromptColours = true;
+  s.Mode.Terminal.Ansi = false;
+  SetActivity(s.Log, s.Paths, s.Mode, s.Records, "Playing a game");
   std::string activityDuring;
-  sysop.OnKey = [&](std::uint8_t) { activityDuring = s.ActivityText; };
+  sysop.OnKey = [&](std::uint8_t) { activityDuring = s.Log.ActivityText; };
   DrawDoorScreen();
-  const CellScreen before = s.Screen;
+  const CellScreen before = s.Edges.Screen;
   const std::size_t start = link->Sent.size();
   link->In = "Hi\x7F" "I\r";
   sysop.Type("yo");
   sysop.TypeAltC();
 
-  SysopChat(s, s, s, s, s, s, s, s, s, s, s, s, s);
+  SysopChat(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);
 
   EXPECT_EQ(link->Sent.substr(start),
             "\r\nHere comes the sysop:\r\nHi\x08 \x08I\r\nyo\r\nBack to the door\r\n");
   EXPECT_EQ(activityDuring, "Sysop Chat") << "the node's status while it runs";
-  EXPECT_EQ(s.ActivityText, "Playing a game");
-  CloseLanguage(s);
-  EXPECT_EQ(quiv::testing::FirstDifference(s.Screen, before), "");
+  EXPECT_EQ(s.Log.ActivityText, "Playing a game");
+  CloseLanguage(s.Language);
+  EXPECT_EQ(quiv::testing::FirstDifference(s.Edges.Screen, before), "");
 }
 
 TEST_F(SysopChatTest, MinutesWithoutAKeyInAChatAreNoInactivity) {
   // A warning at 3 idle minutes, the end at 4.
-  auto limit = [this](std::uint16_t minutesIdle) { return DefaultInactivity(s, s, s, minutesIdle); };
-  s.InactivityHook = InactivityProc::Calling(limit);
+  auto limit = [this](std::uint16_t minutesIdle) { return DefaultInactivity(s.Channels, s.Link, s.Language, minutesIdle); };
+  s.Keys.InactivityHook = InactivityProc::Calling(limit);
   const std::uint32_t start = clock.TickCount;
   sysop.Type("\x1B");
   sysop.Ready = [&] { return clock.TickCount - start > 6u * TicksPerMinute; };
   const std::size_t sentBefore = link->Sent.size();
-  SysopChat(s, s, s, s, s, s, s, s, s, s, s, s, s);  // would end the program, were the limit on
+  SysopChat(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);  // would end the program, were the limit on
   EXPECT_EQ(link->Sent.find("inactivity", sentBefore), std::string::npos);
-  EXPECT_TRUE(s.InactivityHook == InactivityProc::Calling(limit)) << "the limit is back after the chat";
-  EXPECT_EQ(s.InactivityTicks, 0);
+  EXPECT_TRUE(s.Keys.InactivityHook == InactivityProc::Calling(limit)) << "the limit is back after the chat";
+  EXPECT_EQ(s.Watch.InactivityTicks, 0);
 }
 
 TEST_F(SysopChatTest, NothingHappensWithoutASysop) {
   DrawDoorScreen();
   const std::size_t start = link->Sent.size();
   sysop.Headless = true;
-  SysopChat(s, s, s, s, s, s, s, s, s, s, s, s, s);  // a headless console with no key left: nobody there
+  SysopChat(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);  // a headless console with no key left: nobody there
   EXPECT_EQ(link->Sent.size(), start);
 }
 
 TEST_F(SysopChatTest, APageIsAnsweredWithAChat) {
-  SetPagingStatus(s, kPagingOn);
+  SetPagingStatus(s.Paths, kPagingOn);
   sysop.TypeAltC();
   sysop.Type("hi\x1B");
-  EXPECT_TRUE(PageSysop(s, s, s, s, s, s, s, s, s, s, s, s, s));
-  EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::NumberPages), 1);
-  EXPECT_FALSE(GetBool(s.ExitInfo.Bytes, exitinfo::WantChat));
+  EXPECT_TRUE(PageSysop(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language));
+  EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::NumberPages), 1);
+  EXPECT_FALSE(GetBool(s.Records.ExitInfo.Bytes, exitinfo::WantChat));
   EXPECT_GE(sysop.Beeps, 1);
   EXPECT_NE(Log().find("Sysop: hi"), std::string::npos) << Log();
 }
@@ -328,13 +328,13 @@ TEST(SysopPage, NobodyAnswers) {
     SCOPED_TRACE(c.Name);
     Rig r;
     DoorState& s = r.s;
-    SetPagingStatus(s, c.Mode);
+    SetPagingStatus(s.Paths, c.Mode);
     r.sysop.Headless = !c.SysopThere;
     r.link->In = c.CallerKeys;
-    EXPECT_FALSE(PageSysop(s, s, s, s, s, s, s, s, s, s, s, s, s));
+    EXPECT_FALSE(PageSysop(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language));
     EXPECT_EQ(r.sysop.Beeps, c.Beeps);
-    EXPECT_EQ(GetBool(s.ExitInfo.Bytes, exitinfo::WantChat), c.Standing);
-    EXPECT_EQ(GetWord(s.ExitInfo.Bytes, exitinfo::NumberPages), 1);
+    EXPECT_EQ(GetBool(s.Records.ExitInfo.Bytes, exitinfo::WantChat), c.Standing);
+    EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::NumberPages), 1);
     EXPECT_NE(r.link->Sent.find(c.Told), std::string::npos) << r.link->Sent;
   }
 }

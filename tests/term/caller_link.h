@@ -15,13 +15,13 @@ namespace quiv::testing {
 // An open remote call on COM1 whose transmitted bytes land in `sent`; the clock stands still
 // so no watchdog minute interferes.
 inline void ConnectCaller(DoorState& s, std::string& sent) {
-  s.Port = 0;
-  s.LocalMode = false;
-  s.Fossil = std::make_unique<CallerLink>(sent);
+  s.Link.Port = 0;
+  s.Mode.LocalMode = false;
+  s.Link.Fossil = std::make_unique<CallerLink>(sent);
   static FakeClock still;
-  s.UseClock(still);
-  s.DoorOpen = true;
-  InstallDoorOutput(s);
+  s.Edges.UseClock(still);
+  s.Mode.DoorOpen = true;
+  InstallDoorOutput(s.Channels);
 }
 
 }  // namespace quiv::testing

@@ -18,20 +18,20 @@ namespace {
 class DoorOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    s.Console = console_.get();
-    s.DoorOpen = true;
-    s.LocalMode = true;
-    s.ClockFrozen = true;
-    SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, 1000);
-    s.UseClock(clock_);
-    InstallDoorOutput(s);
+    s.Edges.Console = console_.get();
+    s.Mode.DoorOpen = true;
+    s.Mode.LocalMode = true;
+    s.Watch.ClockFrozen = true;
+    SetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit, 1000);
+    s.Edges.UseClock(clock_);
+    InstallDoorOutput(s.Channels);
     Pieces().clear();
   }
   void Type(std::string_view keys) {
     for (char k : keys) console_->PushKey({static_cast<std::uint8_t>(k), 0});
   }
   std::string Line(int row) const {
-    std::string r = s.Screen.Row(row);
+    std::string r = s.Edges.Screen.Row(row);
     while (!r.empty() && r.back() == ' ') r.pop_back();
     return r;
   }
@@ -61,20 +61,20 @@ TEST_F(DoorOutputTest, StatementsArriveInPiecesOf128) {
   const std::string b127(127, 'b');
   const std::string c126(126, 'c');
   const Row rows[] = {
-      {"long text", [&](DoorState& st) { Write(st, a300); },
+      {"long text", [&](DoorState& st) { Write(st.Channels, a300); },
        {a300.substr(0, 128), a300.substr(0, 128), a300.substr(0, 44)}},
-      {"line end split when it does not fit", [&](DoorState& st) { WriteLn(st, b127); }, {b127 + "\r", "\n"}},
-      {"line end kept when it fits", [&](DoorState& st) { WriteLn(st, c126); }, {c126 + "\r\n"}},
+      {"line end split when it does not fit", [&](DoorState& st) { WriteLn(st.Channels, b127); }, {b127 + "\r", "\n"}},
+      {"line end kept when it fits", [&](DoorState& st) { WriteLn(st.Channels, c126); }, {c126 + "\r\n"}},
       {"several arguments are one statement",
-       [](DoorState& st) { Write(st, "a", 5, 'c', std::string("d")); }, {"a5cd"}},
+       [](DoorState& st) { Write(st.Channels, "a", 5, 'c', std::string("d")); }, {"a5cd"}},
       {"numbers keep their sign; a byte is a number",
-       [](DoorState& st) { Write(st, -5, ' ', std::uint8_t{65}, ' ', 4000000000u); }, {"-5 65 4000000000"}},
-      {"empty line", [](DoorState& st) { WriteLn(st); }, {"\r\n"}},
+       [](DoorState& st) { Write(st.Channels, -5, ' ', std::uint8_t{65}, ' ', 4000000000u); }, {"-5 65 4000000000"}},
+      {"empty line", [](DoorState& st) { WriteLn(st.Channels); }, {"\r\n"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     Pieces().clear();
-    s.Output.InOut = s.Output.Flush = Record;
+    s.Channels.Output.InOut = s.Channels.Output.Flush = Record;
     row.Statement(s);
     EXPECT_EQ(Pieces(), row.Want);
   }
@@ -92,17 +92,17 @@ TEST_F(DoorOutputTest, EachPieceReadsTheClockOnce) {
                         Row{"three pieces", 300, 3}, Row{"two whole pieces", 256, 2}}) {
     SCOPED_TRACE(row.Name);
     clock_.TickReadings = 0;
-    Write(s, std::string(row.Length, 'x'));
+    Write(s.Channels, std::string(row.Length, 'x'));
     EXPECT_EQ(clock_.TickReadings, row.Readings);
   }
 }
 
 TEST_F(DoorOutputTest, TextReachesTheLocalScreen) {
-  WriteLn(s, "Hello");
-  Write(s, "world");
+  WriteLn(s.Channels, "Hello");
+  Write(s.Channels, "world");
   EXPECT_EQ(Line(1), "Hello");
   EXPECT_EQ(Line(2), "world");
-  EXPECT_EQ(s.Screen.CursorX(), 6);
+  EXPECT_EQ(s.Edges.Screen.CursorX(), 6);
 }
 
 TEST_F(DoorOutputTest, CentringMovesTheCursorFirst) {
@@ -124,16 +124,16 @@ TEST_F(DoorOutputTest, CentringMovesTheCursorFirst) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
-    s.TextMacrosOn = row.Macros;
-    s.Screen.ClrScr();
-    s.Screen.GotoXY(1, 5);
-    Write(s, row.Piece);
+    s.Filter.TextMacrosOn = row.Macros;
+    s.Edges.Screen.ClrScr();
+    s.Edges.Screen.GotoXY(1, 5);
+    Write(s.Channels, row.Piece);
     // Where the first visible character landed is the column the cursor was moved to.
-    const std::string text = s.Screen.Row(5);
+    const std::string text = s.Edges.Screen.Row(5);
     const auto first = text.find_first_not_of(' ');
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(static_cast<int>(first) + 1, row.Column);
-    s.TextMacrosOn = true;
+    s.Filter.TextMacrosOn = true;
   }
 }
 
@@ -152,18 +152,18 @@ TEST_F(DoorOutputTest, AbortKeysStopTheDisplay) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
-    s.Screen.ClrScr();
-    s.LocalKeys.clear();
-    s.AbortKeys = "sS";
+    s.Edges.Screen.ClrScr();
+    s.Keys.LocalKeys.clear();
+    s.Keys.AbortKeys = "sS";
     for (auto k : row.Keys) console_->PushKey(k);
-    Write(s, "abcdef");
+    Write(s.Channels, "abcdef");
     EXPECT_EQ(Line(1), row.Shown);
-    EXPECT_EQ(s.LocalKeys, row.LocalKeysAfter);
-    EXPECT_EQ(!s.AbortKeys.empty() && s.AbortKeys[0] == '\0', row.Aborted);
+    EXPECT_EQ(s.Keys.LocalKeys, row.LocalKeysAfter);
+    EXPECT_EQ(!s.Keys.AbortKeys.empty() && s.Keys.AbortKeys[0] == '\0', row.Aborted);
     // Output stays suppressed until the display routine clears AbortKeys.
-    Write(s, "zz");
+    Write(s.Channels, "zz");
     EXPECT_EQ(Line(1), row.Aborted ? row.Shown : row.Shown + "zz");
-    s.AbortKeys.clear();
+    s.Keys.AbortKeys.clear();
   }
 }
 
@@ -186,76 +186,76 @@ TEST_F(DoorOutputTest, ReadLineEditsAndEchoes) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
-    s.Screen.ClrScr();
+    s.Edges.Screen.ClrScr();
     Type(row.Keys);
-    EXPECT_EQ(ReadLn(s), row.Line);
+    EXPECT_EQ(ReadLn(s.Channels), row.Line);
     EXPECT_EQ(Line(1), row.Echo);
-    EXPECT_EQ(s.Screen.CursorY(), 2);  // the line end was echoed
+    EXPECT_EQ(s.Edges.Screen.CursorY(), 2);  // the line end was echoed
   }
 }
 
 TEST_F(DoorOutputTest, ExtendedKeysAreNotPartOfALine) {
   console_->PushKey({0, 0x48});
   Type("a\r");
-  EXPECT_EQ(ReadLn(s), "a");
+  EXPECT_EQ(ReadLn(s.Channels), "a");
 }
 
 // Telnet clients send 7Fh for Backspace, which the caller's key stream gives as Del.
 TEST_F(DoorOutputTest, TheCallersDelEditsAsBackspaceTheSysopsDoesNot) {
-  s.RemoteKeys = std::string("abc\0\x53x\r", 7);
-  EXPECT_EQ(ReadLn(s), "abx");
+  s.Keys.RemoteKeys = std::string("abc\0\x53x\r", 7);
+  EXPECT_EQ(ReadLn(s.Channels), "abx");
   EXPECT_EQ(Line(1), "abx");
 
-  s.Screen.ClrScr();
+  s.Edges.Screen.ClrScr();
   Type("ab");
   console_->PushKey({0, 0x53});
   Type("c\r");
-  EXPECT_EQ(ReadLn(s), "abc");
+  EXPECT_EQ(ReadLn(s.Channels), "abc");
 }
 
 TEST_F(DoorOutputTest, AFullLineTakesAndShowsNoMoreButStaysEditable) {
   Type(std::string(130, 'x') + "\by\r");
-  EXPECT_EQ(ReadLn(s), std::string(125, 'x') + "y");
+  EXPECT_EQ(ReadLn(s.Channels), std::string(125, 'x') + "y");
   // 126 characters echoed: 80 on the first row, 46 on the second.
   EXPECT_EQ(Line(1), std::string(80, 'x'));
   EXPECT_EQ(Line(2), std::string(45, 'x') + "y");
 }
 
 TEST_F(DoorOutputTest, LineReadBeforeDoorOpenEchoesLocally) {
-  RestoreStandardChannels(s);
-  s.DoorOpen = false;
+  RestoreStandardChannels(s.Channels);
+  s.Mode.DoorOpen = false;
   Type("hi\r");
-  EXPECT_EQ(ReadLn(s), "hi");
+  EXPECT_EQ(ReadLn(s.Channels), "hi");
   EXPECT_EQ(Line(1), "hi");
 }
 
 TEST_F(DoorOutputTest, InstallAndRestoreSwapTheChannels) {
-  EXPECT_TRUE(s.OutputInstalled);
-  EXPECT_EQ(s.Output.Handle, 0xFFFF);
-  EXPECT_EQ(s.Output.ChannelMode, TextChannel::Mode::Output);
-  EXPECT_EQ(s.Input.ChannelMode, TextChannel::Mode::Input);
-  EXPECT_EQ(s.Output.InOut, &DoorTransfer);
-  EXPECT_EQ(s.Output.Flush, &DoorTransfer);
-  EXPECT_EQ(s.Input.InOut, &DoorTransfer);
-  EXPECT_NE(s.Input.Flush, &DoorTransfer);  // opened for reading: flush does nothing
-  EXPECT_TRUE(s.Output.Name.empty());
-  const TextChannel::Proc localWrite = s.LocalConsole.InOut;
-  InstallDoorOutput(s);  // a second install keeps the saved local channels
-  EXPECT_EQ(s.LocalConsole.InOut, localWrite);
-  RestoreStandardChannels(s);
-  EXPECT_FALSE(s.OutputInstalled);
-  EXPECT_EQ(s.Output.InOut, localWrite);
-  RestoreStandardChannels(s);  // twice changes nothing
-  EXPECT_EQ(s.Output.InOut, localWrite);
+  EXPECT_TRUE(s.Channels.OutputInstalled);
+  EXPECT_EQ(s.Channels.Output.Handle, 0xFFFF);
+  EXPECT_EQ(s.Channels.Output.ChannelMode, TextChannel::Mode::Output);
+  EXPECT_EQ(s.Channels.Input.ChannelMode, TextChannel::Mode::Input);
+  EXPECT_EQ(s.Channels.Output.InOut, &DoorTransfer);
+  EXPECT_EQ(s.Channels.Output.Flush, &DoorTransfer);
+  EXPECT_EQ(s.Channels.Input.InOut, &DoorTransfer);
+  EXPECT_NE(s.Channels.Input.Flush, &DoorTransfer);  // opened for reading: flush does nothing
+  EXPECT_TRUE(s.Channels.Output.Name.empty());
+  const TextChannel::Proc localWrite = s.Channels.LocalConsole.InOut;
+  InstallDoorOutput(s.Channels);  // a second install keeps the saved local channels
+  EXPECT_EQ(s.Channels.LocalConsole.InOut, localWrite);
+  RestoreStandardChannels(s.Channels);
+  EXPECT_FALSE(s.Channels.OutputInstalled);
+  EXPECT_EQ(s.Channels.Output.InOut, localWrite);
+  RestoreStandardChannels(s.Channels);  // twice changes nothing
+  EXPECT_EQ(s.Channels.Output.InOut, localWrite);
 }
 
 TEST_F(DoorOutputTest, FlushHandsOnPendingText) {
-  s.Output.InOut = Record;
-  detail::Append(s, "pending");
+  s.Channels.Output.InOut = Record;
+  detail::Append(s.Channels, "pending");
   EXPECT_TRUE(Pieces().empty());
-  FlushOutput(s);
+  FlushOutput(s.Channels);
   EXPECT_EQ(Pieces(), std::vector<std::string>{"pending"});
-  FlushOutput(s);
+  FlushOutput(s.Channels);
   EXPECT_EQ(Pieces().size(), 1u);
 }
 

@@ -14,16 +14,16 @@ namespace {
 class FormattedOutputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    s.Console = console_.get();
-    SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, 1000);
-    s.ClockFrozen = true;
+    s.Edges.Console = console_.get();
+    SetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit, 1000);
+    s.Watch.ClockFrozen = true;
     testing::ConnectCaller(s, sent);
-    s.Terminal.Ansi = true;
-    s.CurrentAttr = 0x07;
-    s.Screen.TextAttr = 0x07;
+    s.Mode.Terminal.Ansi = true;
+    s.Edges.CurrentAttr = 0x07;
+    s.Edges.Screen.TextAttr = 0x07;
   }
   std::string Line(int row) const {
-    std::string r = s.Screen.Row(row);
+    std::string r = s.Edges.Screen.Row(row);
     while (!r.empty() && r.back() == ' ') r.pop_back();
     return r;
   }
@@ -36,35 +36,35 @@ class FormattedOutputTest : public ::testing::Test {
 // act, centring measures the whole line.
 TEST_F(FormattedOutputTest, CodesWorkInTheFormattedText) {
   const std::string name = "Nemo";
-  WriteLnF(s, "`F14:{}`F7: has {:>3} minutes", name, 45);
+  WriteLnF(s.Channels, "`F14:{}`F7: has {:>3} minutes", name, 45);
   EXPECT_EQ(sent, "\x1b[1;33mNemo\x1b[0m has  45 minutes\r\n");
   EXPECT_EQ(Line(1), "Nemo has  45 minutes");
-  EXPECT_EQ(s.Screen.AttrAt(1, 1), 0x0E);
-  EXPECT_EQ(s.Screen.AttrAt(6, 1), 0x07);
+  EXPECT_EQ(s.Edges.Screen.AttrAt(1, 1), 0x0E);
+  EXPECT_EQ(s.Edges.Screen.AttrAt(6, 1), 0x07);
   sent.clear();
-  WriteF(s, "`C:{} {}", "centred", std::string_view("text"));
+  WriteF(s.Channels, "`C:{} {}", "centred", std::string_view("text"));
   EXPECT_EQ(Line(2), std::string(41 - 12 / 2 - 1, ' ') + "centred text");
-  WriteLnF(s, "");
-  WriteF(s, "{:05.1f}|{:x}|{}|{{}}", 3.14159, 255, 'c');
+  WriteLnF(s.Channels, "");
+  WriteF(s.Channels, "{:05.1f}|{:x}|{}|{{}}", 3.14159, 255, 'c');
   EXPECT_EQ(Line(3), "003.1|ff|c|{}");
 }
 
 TEST_F(FormattedOutputTest, WriteLiteralShowsCodesAsText) {
-  s.Screen.GotoXY(1, 1);
-  WriteLiteral(s, "`F12:red?\x06" "A");
+  s.Edges.Screen.GotoXY(1, 1);
+  WriteLiteral(s.Channels, "`F12:red?\x06" "A");
   EXPECT_EQ(sent.substr(0, 8), "`F12:red");
   EXPECT_EQ(Line(1).substr(0, 9), "`F12:red?");
-  EXPECT_TRUE(s.BacktickCodesOn);
-  EXPECT_TRUE(s.TextMacrosOn);
+  EXPECT_TRUE(s.Filter.BacktickCodesOn);
+  EXPECT_TRUE(s.Filter.TextMacrosOn);
   // Not centred either, at the start or where a channel piece would start.
-  s.Screen.GotoXY(1, 2);
-  WriteLiteral(s, "`C:left");
+  s.Edges.Screen.GotoXY(1, 2);
+  WriteLiteral(s.Channels, "`C:left");
   EXPECT_EQ(Line(2), "`C:left");
-  s.Screen.GotoXY(1, 3);
-  WriteLiteral(s, std::string(128, '-') + "`c:x");
+  s.Edges.Screen.GotoXY(1, 3);
+  WriteLiteral(s.Channels, std::string(128, '-') + "`c:x");
   EXPECT_EQ(Line(4), std::string(48, '-') + "`c:x");
   sent.clear();
-  WriteLnF(s, "{}", "`F12:x");
+  WriteLnF(s.Channels, "{}", "`F12:x");
   EXPECT_EQ(sent, "\x1b[1;31mx\r\n");
 }
 

@@ -25,27 +25,27 @@ struct Setting {
 };
 
 void Prepare(DoorState& s, std::string& sent, platform::Console& console, const Setting& setting) {
-  s.Console = &console;
-  s.ClockFrozen = true;
-  SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, 1000);
-  SetPString(s.ExitInfo.Bytes, exitinfo::UserName, "Ada Caller");
+  s.Edges.Console = &console;
+  s.Watch.ClockFrozen = true;
+  SetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit, 1000);
+  SetPString(s.Records.ExitInfo.Bytes, exitinfo::UserName, "Ada Caller");
   testing::ConnectCaller(s, sent);
-  s.Terminal.Ansi = setting.Ansi;
-  s.Terminal.Avatar = setting.Avatar;
-  s.BacktickCodesOn = setting.Backticks;
-  s.TextMacrosOn = setting.Macros;
+  s.Mode.Terminal.Ansi = setting.Ansi;
+  s.Mode.Terminal.Avatar = setting.Avatar;
+  s.Filter.BacktickCodesOn = setting.Backticks;
+  s.Filter.TextMacrosOn = setting.Macros;
 }
 
 // Each character alone through AVATAR capture, the filter, the caller and the local screen.
 void CharacterRoad(DoorState& s, std::string_view piece) {
-  DoorTextSink sink(RoadParts{s, s, s, s, s, s}, s.OwnTextActions, s, s);
-  TextFilter filter(s, s, s, s, s.CurrentAttr, s.Mirror, sink);
+  DoorTextSink sink(RoadParts{s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Edges}, s.OwnTextActions, s.Language, s.Paths);
+  TextFilter filter(s.Filter, s.Display, s.Mode, s.Records, s.Edges.CurrentAttr, s.Term.Mirror, sink);
   for (char ch : piece) {
     std::string out;
-    for (char a : AvatarCollect(s, s, s, s, s, s, static_cast<std::uint8_t>(ch))) out += filter.Char(static_cast<std::uint8_t>(a));
+    for (char a : AvatarCollect(s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Edges, static_cast<std::uint8_t>(ch))) out += filter.Char(static_cast<std::uint8_t>(a));
     if (out.empty()) continue;
-    SendRemoteString(s, s, out);
-    AnsiLocalText(s, s, out);
+    SendRemoteString(s.Mode, s.Link, out);
+    AnsiLocalText(s.Term, s.Edges, out);
   }
 }
 
@@ -89,15 +89,15 @@ TEST(PlainRunTest, BatchedRoadMatchesTheCharacterRoad) {
       for (std::size_t at = 0; at < text.size();) {
         const std::string_view statement = std::string_view(text).substr(at, length(random));
         at += statement.size();
-        Write(fast, statement);
+        Write(fast.Channels, statement);
         for (std::size_t p = 0; p < statement.size(); p += TextChannel::kBufferSize)
           CharacterRoad(slow, statement.substr(p, TextChannel::kBufferSize));
       }
       ASSERT_EQ(fast_sent, slow_sent) << "round " << round;
-      ASSERT_TRUE(std::ranges::equal(fast.Screen.Memory(), slow.Screen.Memory())) << "round " << round;
-      ASSERT_EQ(fast.Screen.WhereX(), slow.Screen.WhereX());
-      ASSERT_EQ(fast.Screen.WhereY(), slow.Screen.WhereY());
-      ASSERT_EQ(fast.CurrentAttr, slow.CurrentAttr);
+      ASSERT_TRUE(std::ranges::equal(fast.Edges.Screen.Memory(), slow.Edges.Screen.Memory())) << "round " << round;
+      ASSERT_EQ(fast.Edges.Screen.WhereX(), slow.Edges.Screen.WhereX());
+      ASSERT_EQ(fast.Edges.Screen.WhereY(), slow.Edges.Screen.WhereY());
+      ASSERT_EQ(fast.Edges.CurrentAttr, slow.Edges.CurrentAttr);
     }
   }
 }

@@ -19,19 +19,19 @@ using namespace std::string_literals;
 class FieldInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    s.Console = console_.get();
-    SetWord(s.ExitInfo.Bytes, exitinfo::TimeLimit, 1000);
-    s.ClockFrozen = true;
+    s.Edges.Console = console_.get();
+    SetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit, 1000);
+    s.Watch.ClockFrozen = true;
     testing::ConnectCaller(s, sent);
-    s.CurrentAttr = 0x07;
-    s.Screen.TextAttr = 0x07;
+    s.Edges.CurrentAttr = 0x07;
+    s.Edges.Screen.TextAttr = 0x07;
   }
   void Terminal(bool ansi, bool avatar) {
-    s.Terminal.Ansi = ansi;
-    s.Terminal.Avatar = avatar;
+    s.Mode.Terminal.Ansi = ansi;
+    s.Mode.Terminal.Avatar = avatar;
   }
   std::string Line(int row) const {
-    std::string r = s.Screen.Row(row);
+    std::string r = s.Edges.Screen.Row(row);
     while (!r.empty() && r.back() == ' ') r.pop_back();
     return r;
   }
@@ -77,18 +77,18 @@ TEST_F(FieldInputTest, MaskedFieldBytesPerTerminal) {
     SCOPED_TRACE(r.Name);
     sent.clear();
     Terminal(r.Ansi, r.Avatar);
-    s.Screen.GotoXY(1, 1);
-    s.Screen.ClrScr();
-    s.RemoteKeys = "123\b\x7f" "24\r";
+    s.Edges.Screen.GotoXY(1, 1);
+    s.Edges.Screen.ClrScr();
+    s.Keys.RemoteKeys = "123\b\x7f" "24\r";
     FieldSpec f;
     f.Mask = kDateMask;
     f.Fill = '_';
-    const std::optional<std::string> text = EditField(s, s, s, s, s, s, s, s, f);
+    const std::optional<std::string> text = EditField(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, f);
     EXPECT_EQ(text, "12-4");
     EXPECT_EQ(sent, r.Want);
     EXPECT_EQ(Line(1), "12-4_-__");
-    EXPECT_EQ(s.Screen.WhereX(), 5);
-    EXPECT_EQ(s.CurrentAttr, 0x07);
+    EXPECT_EQ(s.Edges.Screen.WhereX(), 5);
+    EXPECT_EQ(s.Edges.CurrentAttr, 0x07);
   }
 }
 
@@ -96,50 +96,50 @@ TEST_F(FieldInputTest, MaskedFieldBytesPerTerminal) {
 // the caller's Del (sent as 7Fh or ESC [3~, both the Backspace a terminal sends) the one left.
 TEST_F(FieldInputTest, SysopDelAndCallerDel) {
   Terminal(true, false);
-  s.Screen.GotoXY(1, 1);
+  s.Edges.Screen.GotoXY(1, 1);
   FieldSpec f;
   f.MaxLength = 10;
-  s.LocalKeys = "abcd\0G\0S\r"s;  // Home, Del
-  EXPECT_EQ(EditField(s, s, s, s, s, s, s, s, f), "bcd");
-  s.Screen.GotoXY(1, 2);
-  s.LocalKeys.clear();
-  s.RemoteKeys = "abcd\0G\0S\r"s;  // the caller's Del after Home takes nothing
-  EXPECT_EQ(EditField(s, s, s, s, s, s, s, s, f), "abcd");
+  s.Keys.LocalKeys = "abcd\0G\0S\r"s;  // Home, Del
+  EXPECT_EQ(EditField(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, f), "bcd");
+  s.Edges.Screen.GotoXY(1, 2);
+  s.Keys.LocalKeys.clear();
+  s.Keys.RemoteKeys = "abcd\0G\0S\r"s;  // the caller's Del after Home takes nothing
+  EXPECT_EQ(EditField(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, f), "abcd");
 }
 
 TEST_F(FieldInputTest, EscCancelsAndShowsTheDefaultAgain) {
   Terminal(true, false);
-  s.Screen.GotoXY(1, 1);
+  s.Edges.Screen.GotoXY(1, 1);
   FieldSpec f;
   f.MaxLength = 8;
   f.Default = "Nemo";
-  s.RemoteKeys = "\b\bxyz\x1b";
-  EXPECT_EQ(EditField(s, s, s, s, s, s, s, s, f), std::nullopt);
+  s.Keys.RemoteKeys = "\b\bxyz\x1b";
+  EXPECT_EQ(EditField(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, f), std::nullopt);
   EXPECT_EQ(Line(1), "Nemo");
 }
 
 TEST_F(FieldInputTest, TheFieldsCellsAreNeverCodes) {
   Terminal(true, false);
-  s.Screen.GotoXY(1, 1);
+  s.Edges.Screen.GotoXY(1, 1);
   FieldSpec f;
   f.MaxLength = 12;
   f.Default = "`C:`F12:\x06T";  // not centred, no colour; ^F is no character a field takes
-  s.RemoteKeys = "\r";
-  EXPECT_EQ(EditField(s, s, s, s, s, s, s, s, f), "`C:`F12:T");
+  s.Keys.RemoteKeys = "\r";
+  EXPECT_EQ(EditField(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, f), "`C:`F12:T");
   EXPECT_EQ(Line(1), "`C:`F12:T");
-  EXPECT_EQ(s.Screen.AttrAt(1, 1), 0x1F);
+  EXPECT_EQ(s.Edges.Screen.AttrAt(1, 1), 0x1F);
 }
 
 TEST_F(FieldInputTest, FieldThatDoesNotFitStartsOnTheNextLine) {
   Terminal(true, false);
-  s.Screen.GotoXY(70, 3);
+  s.Edges.Screen.GotoXY(70, 3);
   FieldSpec f;
   f.MaxLength = 20;
-  s.RemoteKeys = "hi\r";
-  EXPECT_EQ(EditField(s, s, s, s, s, s, s, s, f), "hi");
+  s.Keys.RemoteKeys = "hi\r";
+  EXPECT_EQ(EditField(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, f), "hi");
   EXPECT_EQ(Line(4), "hi");
-  EXPECT_EQ(s.Screen.WhereX(), 3);
-  EXPECT_EQ(s.Screen.WhereY(), 4);
+  EXPECT_EQ(s.Edges.Screen.WhereX(), 3);
+  EXPECT_EQ(s.Edges.Screen.WhereY(), 4);
 }
 
 TEST_F(FieldInputTest, GetAnswerTakesOneKeyOfTheSet) {
@@ -161,9 +161,9 @@ TEST_F(FieldInputTest, GetAnswerTakesOneKeyOfTheSet) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.Name);
-    s.RemoteKeys = r.Keys;
-    EXPECT_EQ(GetAnswer(s, s, s, s, s, s, r.Set, r.OnEnter), r.Want);
-    EXPECT_EQ(s.RemoteKeys, r.Left);
+    s.Keys.RemoteKeys = r.Keys;
+    EXPECT_EQ(GetAnswer(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, r.Set, r.OnEnter), r.Want);
+    EXPECT_EQ(s.Keys.RemoteKeys, r.Left);
   }
 }
 
@@ -184,10 +184,10 @@ TEST_F(FieldInputTest, AskYesNoWritesTheQuestionAndTheAnswer) {
   Terminal(false, false);
   for (const Row& r : rows) {
     SCOPED_TRACE(r.Name);
-    s.Screen.ClrScr();
+    s.Edges.Screen.ClrScr();
     sent.clear();
-    s.RemoteKeys = r.Keys;
-    EXPECT_EQ(AskYesNo(s, s, s, s, s, s, s, s, "Again", r.YesOnEnter), r.Want);
+    s.Keys.RemoteKeys = r.Keys;
+    EXPECT_EQ(AskYesNo(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Channels, s.Language, "Again", r.YesOnEnter), r.Want);
     EXPECT_EQ(sent, std::string(r.Shown) + "\r\n");
     EXPECT_EQ(Line(1), r.Shown);
   }

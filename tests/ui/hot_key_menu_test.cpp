@@ -24,11 +24,11 @@ class HotKeyMenuFile : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "MAIN.ASC", std::ios::binary) << "[P]lay  [S]cores  [Q]uit\r\n";
-    s.LocalMode = true;
-    s.DoorOpen = true;  // keys are serviced from the type-ahead buffers
-    s.UseClock(still);
-    s.HomeDir = dir.string() + "/";
-    InstallDoorOutput(s);
+    s.Mode.LocalMode = true;
+    s.Mode.DoorOpen = true;  // keys are serviced from the type-ahead buffers
+    s.Edges.UseClock(still);
+    s.Paths.HomeDir = dir.string() + "/";
+    InstallDoorOutput(s.Channels);
   }
   void TearDown() override { fs::remove_all(dir); }
   fs::path dir;
@@ -37,22 +37,22 @@ class HotKeyMenuFile : public ::testing::Test {
 };
 
 TEST_F(HotKeyMenuFile, AKeyOfTheSetInEitherCaseIsTakenOthersAreNot) {
-  s.LocalKeys = "xs";
-  EXPECT_EQ(HotKeyMenu(s, s, s, s, s, s, s, s, "MAIN", "PSQ"), 'S');
-  EXPECT_EQ(s.LocalKeys, "");
-  EXPECT_EQ(s.AbortKeys, "");
-  EXPECT_FALSE(s.DisplayActive);
+  s.Keys.LocalKeys = "xs";
+  EXPECT_EQ(HotKeyMenu(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Display, s.Paths, "MAIN", "PSQ"), 'S');
+  EXPECT_EQ(s.Keys.LocalKeys, "");
+  EXPECT_EQ(s.Keys.AbortKeys, "");
+  EXPECT_FALSE(s.Display.DisplayActive);
 }
 
 TEST_F(HotKeyMenuFile, AKeyTypedAheadStopsTheFileBeforeItIsShown) {
-  s.LocalKeys = "Q";
-  EXPECT_EQ(HotKeyMenu(s, s, s, s, s, s, s, s, "MAIN", "PSQ"), 'Q');
-  EXPECT_EQ(s.Screen.Row(1), std::string(80, ' '));
+  s.Keys.LocalKeys = "Q";
+  EXPECT_EQ(HotKeyMenu(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Display, s.Paths, "MAIN", "PSQ"), 'Q');
+  EXPECT_EQ(s.Edges.Screen.Row(1), std::string(80, ' '));
 }
 
 TEST_F(HotKeyMenuFile, NoSuchFileWaitsForNothing) {
-  EXPECT_EQ(HotKeyMenu(s, s, s, s, s, s, s, s, "NONE", "PSQ"), 0);
-  EXPECT_EQ(HotKeyMenu(s, s, s, s, s, s, s, s, "MAIN", ""), 0);
+  EXPECT_EQ(HotKeyMenu(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Display, s.Paths, "NONE", "PSQ"), 0);
+  EXPECT_EQ(HotKeyMenu(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Display, s.Paths, "MAIN", ""), 0);
 }
 
 // A caller who answers the moment the menu has reached the terminal: the key comes while the
@@ -89,10 +89,10 @@ class AnswersOnceShown final : public platform::FossilDriver {
 };
 
 TEST_F(HotKeyMenuFile, AKeyThatComesAsTheMenuHasJustGoneOutIsTaken) {
-  s.LocalMode = false;
-  s.Port = 0;
-  s.Fossil = std::make_unique<AnswersOnceShown>('p');
-  EXPECT_EQ(HotKeyMenu(s, s, s, s, s, s, s, s, "MAIN", "PSQ"), 'P');
+  s.Mode.LocalMode = false;
+  s.Link.Port = 0;
+  s.Link.Fossil = std::make_unique<AnswersOnceShown>('p');
+  EXPECT_EQ(HotKeyMenu(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Display, s.Paths, "MAIN", "PSQ"), 'P');
 }
 
 }  // namespace
