@@ -1,7 +1,11 @@
 #include "kit/comm/fossil.h"
 
+#include "kit/bbsfiles/call_slices.h"
 #include "kit/bbsfiles/config_layout.h"
 #include "kit/bbsfiles/exit_info_layout.h"
+#include "kit/comm/link_slice.h"
+#include "kit/util/caller_terminal.h"
+#include "kit/util/door_edges.h"
 #include "kit/util/idle.h"
 #include "kit/util/program_end.h"
 #include "platform/caller_charset.h"

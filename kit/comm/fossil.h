@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "kit/bbsfiles/call_slices.h"
 #include "kit/comm/link_slice.h"
+#include "kit/util/door_edges.h"
 
 namespace quiv {
 

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "kit/res/res_slices.h"
 #include "platform/caller_charset.h"
 
 namespace quiv {

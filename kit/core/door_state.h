@@ -7,11 +7,19 @@
 // initialisation and door open fill them.
 #pragma once
 
-#include "kit/core/kit_events.h"
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/comm/link_slice.h"
 #include "kit/core/door_road.h"
+#include "kit/core/kit_events.h"
+#include "kit/hostmode/host_slice.h"
+#include "kit/input/input_slices.h"
+#include "kit/res/res_slices.h"
 #include "kit/sysop/status_slice.h"
+#include "kit/term/term_slices.h"
 #include "kit/text/door_display_host.h"
 #include "kit/text/door_text_actions.h"
+#include "kit/text/text_slices.h"
+#include "kit/util/door_edges.h"
 
 namespace quiv {
 

@@ -3,17 +3,21 @@
 #include <cstdlib>
 
 #include "kit/bbsfiles/bbs_files.h"
+#include "kit/bbsfiles/call_slices.h"
 #include "kit/comm/fossil.h"
 #include "kit/hostmode/host_mode.h"
+#include "kit/hostmode/host_slice.h"
 #include "kit/input/key_input.h"
 #include "kit/input/watchdog.h"
 #include "kit/res/door_log.h"
 #include "kit/res/language.h"
+#include "kit/res/res_slices.h"
 #include "kit/res/start_checks.h"
 #include "kit/sysop/monitor.h"
 #include "kit/sysop/status_bar.h"
 #include "kit/term/door_output.h"
 #include "kit/term/remote_encoder.h"
+#include "kit/util/door_edges.h"
 #include "kit/util/program_end.h"
 #include "platform/console.h"
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kit/core/door_state.h"
+#include "kit/input/input_slices.h"
 #include "kit/sysop/hot_keys.h"
 #include "kit/sysop/sysop_chat.h"
 

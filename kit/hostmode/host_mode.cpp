@@ -4,6 +4,9 @@
 #include <span>
 #include <vector>
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/hostmode/host_slice.h"
+#include "kit/util/door_edges.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/fossil_driver.h"

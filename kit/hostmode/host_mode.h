@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "kit/hostmode/host_slice.h"
+#include "kit/bbsfiles/call_slices.h"
 #include "kit/hostmode/host_call.h"
+#include "kit/hostmode/host_slice.h"
+#include "kit/util/door_edges.h"
 
 namespace quiv {
 

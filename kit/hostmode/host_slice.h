@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "kit/hostmode/host_call.h"
-#include "kit/bbsfiles/call_slices.h"
 
 namespace quiv {
 

@@ -8,7 +8,6 @@
 
 #include "kit/input/bound_call.h"
 #include "kit/input/key_decoder.h"
-#include "kit/term/term_slices.h"
 
 namespace quiv {
 

@@ -2,14 +2,20 @@
 
 #include <algorithm>
 
+#include "base/key_codes.h"
+#include "kit/bbsfiles/call_slices.h"
 #include "kit/comm/fossil.h"
-#include "kit/util/idle.h"
+#include "kit/comm/link_slice.h"
+#include "kit/input/input_slices.h"
 #include "kit/input/multitasker.h"
 #include "kit/input/watchdog.h"
 #include "kit/res/language.h"
+#include "kit/res/res_slices.h"
 #include "kit/term/door_output.h"
+#include "kit/term/term_slices.h"
+#include "kit/util/door_edges.h"
+#include "kit/util/idle.h"
 #include "kit/util/program_end.h"
-#include "base/key_codes.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/poller.h"

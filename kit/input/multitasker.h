@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kit/input/input_slices.h"
+#include "kit/util/door_edges.h"
 
 namespace quiv {
 void DetectMultitasker(MultitaskerSlice& s);

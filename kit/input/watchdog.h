@@ -6,7 +6,12 @@
 
 #include <cstdint>
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/comm/link_slice.h"
 #include "kit/input/input_slices.h"
+#include "kit/res/res_slices.h"
+#include "kit/term/term_slices.h"
+#include "kit/util/door_edges.h"
 
 namespace quiv {
 

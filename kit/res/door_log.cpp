@@ -7,8 +7,12 @@
 #include <span>
 #include <utility>
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/hostmode/host_slice.h"
 #include "kit/res/formatting.h"
 #include "kit/res/log_line.h"
+#include "kit/res/res_slices.h"
+#include "kit/util/door_edges.h"
 #include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
 #include "platform/console.h"

@@ -7,7 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/hostmode/host_slice.h"
 #include "kit/res/res_slices.h"
+#include "kit/util/door_edges.h"
 
 namespace quiv {
 // Appends one line, dated and timed in the BBS's log style, to the door log.

@@ -1,6 +1,8 @@
 #include "kit/res/formatting.h"
 
+#include "kit/bbsfiles/call_slices.h"
 #include "kit/res/language.h"
+#include "kit/res/res_slices.h"
 
 namespace quiv {
 

@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "kit/res/res_slices.h"
+#include "kit/bbsfiles/call_slices.h"
 #include "kit/res/date_format.h"
+#include "kit/res/res_slices.h"
 
 namespace quiv {
 // layout 0 = the caller's DateFormat; the result is "Invalid  " for a date out of range.

@@ -2,9 +2,13 @@
 
 #include <array>
 
+#include "kit/bbsfiles/call_slices.h"
 #include "kit/bbsfiles/language_layout.h"
-#include "kit/util/idle.h"
+#include "kit/hostmode/host_slice.h"
 #include "kit/res/ral_file.h"
+#include "kit/res/res_slices.h"
+#include "kit/util/door_edges.h"
+#include "kit/util/idle.h"
 #include "kit/util/program_end.h"
 #include "kit/util/strings.h"
 #include "platform/dos_file.h"

@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/hostmode/host_slice.h"
 #include "kit/res/res_slices.h"
+#include "kit/util/door_edges.h"
 
 namespace quiv {
 // The pause after each warning; tests pass one that does not sleep.

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "kit/hostmode/host_slice.h"
 
 namespace quiv {
 

@@ -3,7 +3,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/hostmode/host_slice.h"
 #include "kit/res/door_log.h"
+#include "kit/res/res_slices.h"
+#include "kit/util/door_edges.h"
 #include "platform/dos_file.h"
 
 namespace quiv {

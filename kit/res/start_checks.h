@@ -5,7 +5,10 @@
 // on standard error (ReportFailure); the call goes on.
 #pragma once
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/hostmode/host_slice.h"
 #include "kit/res/res_slices.h"
+#include "kit/util/door_edges.h"
 
 namespace quiv {
 void CheckWriteBack(LogSlice& log, DoorEdges& edges, const CallPaths& paths, const CallMode& mode,

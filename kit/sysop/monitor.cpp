@@ -1,5 +1,8 @@
 #include "kit/sysop/monitor.h"
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/res/res_slices.h"
+#include "kit/util/door_edges.h"
 #include "kit/util/idle.h"
 #include "platform/monitored_console.h"
 

@@ -4,7 +4,9 @@
 // frames and credentials are platform::MonitorServer's.
 #pragma once
 
+#include "kit/bbsfiles/call_slices.h"
 #include "kit/res/res_slices.h"
+#include "kit/util/door_edges.h"
 
 namespace quiv {
 // The node listing reads the caller's record and the activity text as they stand.

@@ -2,10 +2,15 @@
 
 #include <array>
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/comm/link_slice.h"
+#include "kit/input/input_slices.h"
 #include "kit/input/key_input.h"
-#include "kit/util/dos_text.h"
 #include "kit/term/door_output.h"
 #include "kit/term/remote_encoder.h"
+#include "kit/term/term_slices.h"
+#include "kit/util/door_edges.h"
+#include "kit/util/dos_text.h"
 #include "kit/util/program_end.h"
 #include "kit/util/strings.h"
 #include "platform/dos_file.h"

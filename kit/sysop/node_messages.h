@@ -4,7 +4,12 @@
 
 #include <string>
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/comm/link_slice.h"
+#include "kit/input/input_slices.h"
 #include "kit/sysop/status_slice.h"
+#include "kit/term/term_slices.h"
+#include "kit/util/door_edges.h"
 
 namespace quiv {
 

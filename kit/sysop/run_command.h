@@ -5,8 +5,14 @@
 
 #include <string_view>
 
-#include "kit/sysop/status_slice.h"
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/comm/link_slice.h"
+#include "kit/hostmode/host_slice.h"
+#include "kit/input/input_slices.h"
+#include "kit/res/res_slices.h"
 #include "kit/sysop/star_codes.h"
+#include "kit/sysop/status_slice.h"
+#include "kit/util/door_edges.h"
 
 namespace quiv {
 

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
+#include "kit/bbsfiles/call_slices.h"
 #include "kit/input/watchdog.h"
+#include "kit/res/res_slices.h"
 #include "kit/sysop/status_pages.h"
+#include "kit/sysop/status_slice.h"
+#include "kit/util/door_edges.h"
 #include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
 

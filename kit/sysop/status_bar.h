@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/res/res_slices.h"
 #include "kit/sysop/status_slice.h"
+#include "kit/util/door_edges.h"
 #include "platform/clock.h"
 
 namespace quiv {

@@ -3,8 +3,10 @@
 #include <array>
 #include <string_view>
 
+#include "kit/bbsfiles/call_slices.h"
 #include "kit/bbsfiles/language_layout.h"
 #include "kit/res/formatting.h"
+#include "kit/res/res_slices.h"
 #include "kit/sysop/paging.h"
 #include "kit/sysop/status_bar.h"
 #include "kit/util/strings.h"

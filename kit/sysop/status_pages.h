@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/bbsfiles/call_slices.h"
 #include "kit/res/res_slices.h"
 #include "platform/clock.h"
 

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "kit/text/text_slices.h"
 
 namespace quiv {
 

@@ -5,12 +5,18 @@
 #include <utility>
 #include <vector>
 
+#include "base/key_codes.h"
+#include "kit/bbsfiles/call_slices.h"
 #include "kit/comm/fossil.h"
+#include "kit/comm/link_slice.h"
+#include "kit/hostmode/host_slice.h"
+#include "kit/input/input_slices.h"
 #include "kit/input/key_input.h"
 #include "kit/input/multitasker.h"
 #include "kit/input/watchdog.h"
 #include "kit/res/door_log.h"
 #include "kit/res/language.h"
+#include "kit/res/res_slices.h"
 #include "kit/sysop/chat_layout.h"
 #include "kit/sysop/paging.h"
 #include "kit/sysop/status_bar.h"
@@ -19,9 +25,11 @@
 #include "kit/term/remote_encoder.h"
 #include "kit/term/screen_repaint.h"
 #include "kit/term/screen_save.h"
+#include "kit/term/term_slices.h"
+#include "kit/text/text_slices.h"
+#include "kit/util/door_edges.h"
 #include "kit/util/screen_helpers.h"
 #include "kit/util/strings.h"
-#include "base/key_codes.h"
 #include "platform/console.h"
 
 namespace quiv {

@@ -5,7 +5,15 @@
 // Every line said is written to the door log.
 #pragma once
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/comm/link_slice.h"
+#include "kit/hostmode/host_slice.h"
+#include "kit/input/input_slices.h"
+#include "kit/res/res_slices.h"
 #include "kit/sysop/status_slice.h"
+#include "kit/term/term_slices.h"
+#include "kit/text/text_slices.h"
+#include "kit/util/door_edges.h"
 
 namespace quiv {
 

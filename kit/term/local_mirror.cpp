@@ -11,6 +11,7 @@
 #include "base/key_codes.h"
 #include "kit/term/ansi_interpreter.h"
 #include "kit/term/term_slices.h"
+#include "kit/util/door_edges.h"
 #include "platform/console.h"
 
 namespace quiv {

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/comm/link_slice.h"
 #include "kit/term/ansi_interpreter.h"
 #include "kit/term/avatar_interpreter.h"
 #include "kit/term/local_mirror.h"

@@ -1,5 +1,8 @@
 #include "kit/text/backtick_stage.h"
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/text/text_slices.h"
+
 namespace quiv {
 
 // The stage works on the colour in place: output is drawn at once meanwhile (LocalMirror).

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "kit/bbsfiles/call_slices.h"
 #include "kit/term/local_mirror.h"
 #include "kit/text/backtick_filter.h"
 #include "kit/text/text_slices.h"

@@ -6,8 +6,11 @@
 #include "base/cp437_case.h"
 #include "base/key_codes.h"
 #include "base/scoped_count.h"
+#include "kit/bbsfiles/call_slices.h"
 #include "kit/bbsfiles/language_layout.h"
+#include "kit/input/input_slices.h"
 #include "kit/text/page_counter.h"
+#include "kit/text/text_slices.h"
 #include "kit/util/program_end.h"
 #include "kit/util/strings.h"
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/input/input_slices.h"
 #include "kit/text/text_slices.h"
 
 namespace quiv {

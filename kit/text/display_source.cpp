@@ -3,8 +3,11 @@
 #include <limits>
 #include <vector>
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/input/input_slices.h"
 #include "kit/text/display_file.h"
 #include "kit/text/sauce.h"
+#include "kit/text/text_slices.h"
 #include "platform/dos_file.h"
 
 namespace quiv {

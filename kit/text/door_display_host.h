@@ -8,8 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/comm/link_slice.h"
+#include "kit/input/input_slices.h"
 #include "kit/res/res_slices.h"
+#include "kit/term/term_slices.h"
 #include "kit/text/display_file.h"
+#include "kit/text/text_slices.h"
+#include "kit/util/door_edges.h"
 
 namespace quiv {
 

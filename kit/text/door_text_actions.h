@@ -6,8 +6,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/comm/link_slice.h"
+#include "kit/input/input_slices.h"
+#include "kit/term/term_slices.h"
 #include "kit/text/text_actions.h"
 #include "kit/text/text_slices.h"
+#include "kit/util/door_edges.h"
 
 namespace quiv {
 

@@ -1,6 +1,8 @@
 // The filter chain over the door's parts: the backtick stage, then the macro stage; the
 // plain-run scan the output road skips them by.
 #include "kit/text/filter.h"
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/text/text_slices.h"
 
 #include <array>
 

@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "kit/bbsfiles/call_slices.h"
 #include "kit/term/local_mirror.h"
-#include "kit/text/text_slices.h"
 #include "kit/text/text_sink.h"
+#include "kit/text/text_slices.h"
 
 namespace quiv {
 // The chain over the door's parts, its effects and outside data through sink.

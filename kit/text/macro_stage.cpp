@@ -1,6 +1,8 @@
 #include "kit/text/macro_stage.h"
 
+#include "kit/bbsfiles/call_slices.h"
 #include "kit/text/backtick_stage.h"
+#include "kit/text/text_slices.h"
 
 namespace quiv {
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/bbsfiles/call_slices.h"
 #include "kit/term/local_mirror.h"
 #include "kit/text/macro_expander.h"
 #include "kit/text/text_slices.h"

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/input/input_slices.h"
 
 namespace quiv {
 

@@ -5,11 +5,17 @@
 
 #include "base/cp437_case.h"
 #include "base/key_codes.h"
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/comm/link_slice.h"
+#include "kit/input/input_slices.h"
 #include "kit/res/language.h"
+#include "kit/res/res_slices.h"
 #include "kit/term/door_output.h"
 #include "kit/term/formatted_output.h"
 #include "kit/term/remote_encoder.h"
+#include "kit/term/term_slices.h"
 #include "kit/ui/draw_parts.h"
+#include "kit/util/door_edges.h"
 
 namespace quiv {
 namespace {

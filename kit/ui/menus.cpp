@@ -4,13 +4,19 @@
 
 #include "base/cp437_case.h"
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/comm/link_slice.h"
+#include "kit/input/input_slices.h"
 #include "kit/input/key_input.h"
 #include "kit/term/door_output.h"
 #include "kit/term/formatted_output.h"
 #include "kit/term/remote_encoder.h"
+#include "kit/term/term_slices.h"
 #include "kit/text/display_file.h"
+#include "kit/text/text_slices.h"
 #include "kit/ui/cell_block.h"
 #include "kit/ui/paint.h"
+#include "kit/util/door_edges.h"
 
 namespace quiv {
 

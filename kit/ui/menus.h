@@ -6,9 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/bbsfiles/call_slices.h"
+#include "kit/comm/link_slice.h"
+#include "kit/input/input_slices.h"
 #include "kit/input/key_input.h"  // the key stream the menus read
+#include "kit/term/term_slices.h"
 #include "kit/text/text_slices.h"
 #include "kit/ui/menu_layout.h"
+#include "kit/util/door_edges.h"
 
 namespace quiv {
 

@@ -1,4 +1,4 @@
-#include "kit/comm/fossil.h"
+#include "kit/bbsfiles/call_slices.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "comm/recording_driver.h"
+#include "kit/comm/fossil.h"
+#include "kit/comm/link_slice.h"
+#include "kit/util/door_edges.h"
 #include "kit/util/program_end.h"
 #include "platform/console.h"
 #include "platform/fossil_driver.h"

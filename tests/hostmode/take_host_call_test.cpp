@@ -1,4 +1,4 @@
-#include "kit/hostmode/host_mode.h"
+#include "kit/bbsfiles/call_slices.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/hostmode/host_mode.h"
+#include "kit/hostmode/host_slice.h"
+#include "kit/util/door_edges.h"
 #include "platform/console.h"
 #include "platform/fossil_driver.h"
 #include "support/recording_events.h"

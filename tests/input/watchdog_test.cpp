@@ -1,10 +1,11 @@
-#include "kit/input/watchdog.h"
+#include "kit/input/input_slices.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "kit/input/watchdog.h"
 #include "parts_fixture.h"
 
 namespace quiv {

@@ -1,11 +1,15 @@
-#include "kit/res/door_log.h"
+#include "kit/bbsfiles/call_slices.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "kit/hostmode/host_slice.h"
+#include "kit/res/door_log.h"
 #include "kit/res/log_line.h"
+#include "kit/res/res_slices.h"
+#include "kit/util/door_edges.h"
 #include "platform/console.h"
 #include "platform/dos_file.h"
 #include "platform/fossil_driver.h"

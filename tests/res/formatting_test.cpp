@@ -1,9 +1,11 @@
-#include "kit/res/formatting.h"
+#include "kit/bbsfiles/call_slices.h"
 
 #include <gtest/gtest.h>
 
+#include "kit/res/formatting.h"
 #include "kit/res/language.h"
 #include "kit/res/ral_file.h"
+#include "kit/res/res_slices.h"
 #include "platform/dos_file.h"
 #include "res_fixture.h"
 

@@ -1,11 +1,15 @@
-#include "kit/res/language.h"
+#include "kit/bbsfiles/call_slices.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "kit/bbsfiles/language_layout.h"
+#include "kit/hostmode/host_slice.h"
+#include "kit/res/language.h"
 #include "kit/res/ral_file.h"
+#include "kit/res/res_slices.h"
+#include "kit/util/door_edges.h"
 #include "kit/util/program_end.h"
 #include "kit/util/strings.h"
 #include "platform/console.h"

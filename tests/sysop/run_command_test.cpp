@@ -1,4 +1,4 @@
-#include "kit/sysop/run_command.h"
+#include "kit/bbsfiles/call_slices.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,13 @@
 #include <string>
 
 #include "kit/comm/fossil.h"
+#include "kit/comm/link_slice.h"
+#include "kit/hostmode/host_slice.h"
+#include "kit/input/input_slices.h"
+#include "kit/res/res_slices.h"
+#include "kit/sysop/run_command.h"
 #include "kit/sysop/status_bar.h"
+#include "kit/util/door_edges.h"
 #include "kit/util/program_end.h"
 #include "platform/dos_file.h"
 #include "platform/fossil_driver.h"

@@ -1,10 +1,13 @@
-#include "kit/sysop/status_bar.h"
+#include "kit/bbsfiles/call_slices.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "kit/res/res_slices.h"
 #include "kit/sysop/paging.h"
+#include "kit/sysop/status_bar.h"
+#include "kit/util/door_edges.h"
 #include "platform/dos_file.h"
 #include "sysop_fixture.h"
 

@@ -2,6 +2,7 @@
 // anywhere and mixed with what the kit does to the screen between writes, must leave the
 // same cells, cursor, colours and interpreter state once the held text is replayed.
 #include "kit/term/local_mirror.h"
+#include "kit/util/door_edges.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kit/text/display_file.h"
+#include "kit/bbsfiles/call_slices.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,10 @@
 #include <stdexcept>
 
 #include "kit/bbsfiles/language_layout.h"
+#include "kit/input/input_slices.h"
+#include "kit/text/display_file.h"
 #include "kit/text/page_counter.h"
+#include "kit/text/text_slices.h"
 #include "kit/util/strings.h"
 
 namespace quiv {

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "kit/bbsfiles/call_slices.h"
 #include "kit/text/filter.h"
 #include "kit/text/text_sink.h"
+#include "kit/text/text_slices.h"
 #include "kit/util/strings.h"
 
 namespace quiv::testing {
