@@ -8,7 +8,7 @@
 
 #include "kit/core/door_state.h"
 #include "kit/util/program_end.h"
-#include "sysop_fixture.h"
+#include "sysop/sysop_fixture.h"
 
 namespace quiv {
 namespace {

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "clock_fixture.h"
-#include "fake_link.h"
+#include "input/clock_fixture.h"
+#include "input/fake_link.h"
 #include "kit/input/key_input.h"
 #include "kit/input/watchdog.h"
 

@@ -3,7 +3,7 @@
 
 #include "kit/core/door_state.h"
 #include "kit/term/screen_save.h"
-#include "term_test_util.h"
+#include "term/term_test_util.h"
 
 namespace quiv {
 namespace {

@@ -19,8 +19,8 @@
 #include "kit/util/program_end.h"
 #include "platform/fossil_driver.h"
 #include "platform/signals.h"
-#include "port_log.h"
-#include "sysop_fixture.h"
+#include "sysop/port_log.h"
+#include "sysop/sysop_fixture.h"
 
 namespace quiv {
 namespace {

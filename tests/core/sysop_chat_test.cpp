@@ -23,7 +23,7 @@
 #include "platform/dos_file.h"
 #include "platform/fossil_driver.h"
 #include "support/fake_clock.h"
-#include "sysop_fixture.h"
+#include "sysop/sysop_fixture.h"
 #include "term/term_test_util.h"
 
 namespace quiv {
