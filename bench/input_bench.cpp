@@ -49,21 +49,21 @@ void BM_WatchdogPassGivenTicks(benchmark::State& state) {
   RemoteCall call;
   std::uint32_t now = 1000;
   DoorState& s = call.s;
-  for (auto _ : state) Watchdog(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, now += (now & 1));  // about half a tick per pass
+  for (auto _ : state) Watchdog(s.OwnKeys, now += (now & 1));  // about half a tick per pass
 }
 BENCHMARK(BM_WatchdogPassGivenTicks);
 
 void BM_WatchdogPassPlatformClock(benchmark::State& state) {
   RemoteCall call;
   call.s.Watch.ClockFrozen = true;  // a long run must not count the caller's minutes away
-  for (auto _ : state) Watchdog(call.s.Keys, call.s.Watch, call.s.Edges, call.s.Mode, call.s.Records, call.s.Link);
+  for (auto _ : state) Watchdog(call.s.OwnKeys);
 }
 BENCHMARK(BM_WatchdogPassPlatformClock);
 
 void BM_KeyAvailableNothingWaiting(benchmark::State& state) {
   RemoteCall call;
   call.s.Watch.ClockFrozen = true;
-  for (auto _ : state) benchmark::DoNotOptimize(KeyAvailable(call.s.Keys, call.s.Watch, call.s.Edges, call.s.Mode, call.s.Records, call.s.Link));
+  for (auto _ : state) benchmark::DoNotOptimize(KeyAvailable(call.s.OwnKeys));
 }
 BENCHMARK(BM_KeyAvailableNothingWaiting);
 

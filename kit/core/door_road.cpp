@@ -8,12 +8,12 @@
 
 namespace quiv {
 
-bool KeyStage::KeyAvailable() { return quiv::KeyAvailable(Keys, Watch, Edges, Mode, Records, Link); }
-void KeyStage::CheckAbortKey() { quiv::CheckAbortKey(Keys, Watch, Edges, Mode, Records, Link); }
+bool KeyStage::KeyAvailable() { return quiv::KeyAvailable(Parts); }
+void KeyStage::CheckAbortKey() { quiv::CheckAbortKey(Parts); }
 
 DoorRoad::DoorRoad(DoorState& s)
     : OutputRoad(RoadParts{s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Edges}),
-      keys_{s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link},
+      keys_{s.OwnKeys},
       textSink_(Parts, s.OwnTextActions, s.Language, s.Paths),
       filter_(s.Filter, s.Display, s.Mode, s.Records, s.Edges.CurrentAttr, s.Term.Mirror, textSink_) {}
 
@@ -24,7 +24,7 @@ void DoorRoad::Piece(std::string_view piece) {
 void DoorRoad::Poll() { keys_.KeyAvailable(); }
 
 std::uint8_t DoorRoad::LineKey() {
-  return GetEditKey(keys_.Keys, keys_.Watch, keys_.Edges, keys_.Mode, keys_.Records, keys_.Link).Char;
+  return GetEditKey(keys_.Parts).Char;
 }
 
 FilterSwitches DoorRoad::SwitchFilter(FilterSwitches on) {

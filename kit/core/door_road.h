@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/input/input_slices.h"
+#include "kit/input/key_parts.h"
 #include "kit/term/output_road.h"
 #include "kit/text/door_text_sink.h"
 #include "kit/text/text_filter.h"
@@ -20,14 +20,9 @@ struct DoorState;
 // The input's stage: a display's abort keys looked for between characters, the poll after a
 // piece and a line's keys, on the parts a key poll works through.
 struct KeyStage {
-  KeySlice& Keys;
-  WatchSlice& Watch;
-  DoorEdges& Edges;
-  const CallMode& Mode;
-  CallRecords& Records;
-  LinkSlice& Link;
-  bool AbortKeysSet() const { return !Keys.AbortKeys.empty(); }
-  bool DisplayAborted() const { return !Keys.AbortKeys.empty() && Keys.AbortKeys[0] == '\0'; }
+  KeyParts Parts;
+  bool AbortKeysSet() const { return !Parts.Keys.AbortKeys.empty(); }
+  bool DisplayAborted() const { return !Parts.Keys.AbortKeys.empty() && Parts.Keys.AbortKeys[0] == '\0'; }
   bool KeyAvailable();
   void CheckAbortKey();
 };

@@ -13,6 +13,7 @@
 #include "kit/core/kit_events.h"
 #include "kit/hostmode/host_slice.h"
 #include "kit/input/input_slices.h"
+#include "kit/input/key_parts.h"
 #include "kit/res/res_slices.h"
 #include "kit/sysop/status_slice.h"
 #include "kit/term/term_slices.h"
@@ -47,12 +48,14 @@ struct DoorState {
   DisplaySlice Display;
   StatusSlice Status;
 
+  // What every key call works through on this door.
+  KeyParts OwnKeys{Keys, Watch, Edges, Mode, Records, Link};
   // What the lower layers tell this door acts on this door (Events points here).
   KitEvents OwnEvents{*this};
   // What the filter's actions do on this door (the road's text sink hands them here).
-  DoorTextActions OwnTextActions{Keys, Watch, Edges, Mode, Records, Paths, Link, Term, Display};
+  DoorTextActions OwnTextActions{OwnKeys, Paths, Term, Display};
   // What displays go out through on this door (Out points here).
-  DoorDisplayHost OwnDisplayHost{Channels, Keys, Watch, Edges, Mode, Records, Link, Language};
+  DoorDisplayHost OwnDisplayHost{Channels, OwnKeys, Language};
 
   // The one output road, built over this state; OutputSlice::Road points to it.
   DoorRoad OwnRoad{*this};

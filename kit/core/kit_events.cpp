@@ -14,7 +14,7 @@ namespace quiv {
 void KitEvents::LiveFieldsChanged(std::uint32_t now) { DrawLiveFields(door_.Edges, door_.Records, door_.Status, now); }
 void KitEvents::StatusPageChanged(int page) { RedrawStatusPage(door_.Edges, door_.Paths, door_.Mode, door_.Records, door_.Language, page); }
 void KitEvents::StatusPageChosen(std::uint8_t page) { ShowStatusPage(door_.Edges, door_.Paths, door_.Mode, door_.Records, door_.Language, page); }
-void KitEvents::ScreenCleared() { ShowNodeMessages(door_.Keys, door_.Watch, door_.Edges, door_.Mode, door_.Records, door_.Link, door_.Paths, door_.Term, door_.Channels); }
+void KitEvents::ScreenCleared() { ShowNodeMessages(door_.OwnKeys, door_.Paths, door_.Term, door_.Channels); }
 void KitEvents::Notice(std::string_view text, bool lineEnd) {
   if (lineEnd)
     WriteLn(door_.Channels, std::string(text));

@@ -105,7 +105,7 @@ void OpenDoor(DoorState& s) {
   RefuseUnanswerableCall(s.Log, s.Edges, s.Mode, s.Records, s.HostMode, s.Language);
   OpenDoorPort(s.Mode, s.Records, s.Link, s.Edges);
   InstallDoorOutput(s.Channels);
-  Watchdog(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
+  Watchdog(s.OwnKeys);
   RedrawStatusPage(s.Edges, s.Paths, s.Mode, s.Records, s.Language, StatusPage(s.Records));
   s.Keys.TimeWarningHook = TimeWarningProc::To<TimeWarningOn>(s);
   s.Keys.InactivityHook = InactivityProc::To<InactivityOn>(s);

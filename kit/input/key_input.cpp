@@ -202,59 +202,54 @@ std::uint8_t TakeKey(KeySlice& keys) {
 
 }  // namespace
 
-bool KeyAvailable(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-                  LinkSlice& link) {
-  if (!Serviced(mode, edges.End)) return PlainKeyWaiting(keys, edges);
+bool KeyAvailable(const KeyParts& input) {
+  if (!Serviced(input.Mode, input.Edges.End)) return PlainKeyWaiting(input.Keys, input.Edges);
   // One clock reading for the whole turn: the watchdog's, which the link's gathering uses too.
-  const std::uint32_t now = ReadBiosTicks(edges);
-  Watchdog(keys, watch, edges, mode, records, link, now);
-  if (!mode.LocalMode) LinkTurn(link);
-  TakeLocalKey(keys, edges);
-  TakeRemoteKey(keys, edges, mode, link);
+  const std::uint32_t now = ReadBiosTicks(input.Edges);
+  Watchdog(input, now);
+  if (!input.Mode.LocalMode) LinkTurn(input.Link);
+  TakeLocalKey(input.Keys, input.Edges);
+  TakeRemoteKey(input.Keys, input.Edges, input.Mode, input.Link);
   // A hang-up that servicing the link has just found ends the call in this same poll.
-  if (!mode.LocalMode && !CarrierSeen(link)) Watchdog(keys, watch, edges, mode, records, link, now);
-  const bool available = !keys.LocalKeys.empty() || !keys.RemoteKeys.empty();
+  if (!input.Mode.LocalMode && !CarrierSeen(input.Link)) Watchdog(input, now);
+  const bool available = !input.Keys.LocalKeys.empty() || !input.Keys.RemoteKeys.empty();
   if (available) {
-    watch.InactivityTicks = 0;
-    watch.InactivityMark = 0;
+    input.Watch.InactivityTicks = 0;
+    input.Watch.InactivityMark = 0;
   }
-  CheckInactivity(watch, keys, edges, link);
+  CheckInactivity(input.Watch, input.Keys, input.Edges, input.Link);
   return available;
 }
 
-std::uint8_t GetKey(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-                    LinkSlice& link) {
-  if (!Serviced(mode, edges.End)) return ReadPlainKey(keys, edges);
-  while (!KeyAvailable(keys, watch, edges, mode, records, link)) IdleSlice(keys, edges);
-  return TakeKey(keys);
+std::uint8_t GetKey(const KeyParts& input) {
+  if (!Serviced(input.Mode, input.Edges.End)) return ReadPlainKey(input.Keys, input.Edges);
+  while (!KeyAvailable(input)) IdleSlice(input.Keys, input.Edges);
+  return TakeKey(input.Keys);
 }
 
-PcKey GetEditKey(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-                 LinkSlice& link) {
-  const std::uint8_t key = GetKey(keys, watch, edges, mode, records, link);
+PcKey GetEditKey(const KeyParts& input) {
+  const std::uint8_t key = GetKey(input);
   if (key != 0) return {key, 0};
-  const bool local = keys.LastKeyLocal;
-  const std::uint8_t scan = GetKey(keys, watch, edges, mode, records, link);
+  const bool local = input.Keys.LastKeyLocal;
+  const std::uint8_t scan = GetKey(input);
   if (scan == kScanDel && !local) return {kBackspace, 0};
   return {0, scan};
 }
 
-void FlushKeys(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-               LinkSlice& link) {
+void FlushKeys(const KeyParts& input) {
   for (;;) {
-    while (KeyAvailable(keys, watch, edges, mode, records, link)) GetKey(keys, watch, edges, mode, records, link);
+    while (KeyAvailable(input)) GetKey(input);
     // A caller's ESC still being timed would become a key just after the flush; its 100 ms
     // are waited out so that it goes with the rest.
-    if (!Serviced(mode, edges.End) || !HoldsEsc(keys)) return;
-    IdleSlice(keys, edges);
+    if (!Serviced(input.Mode, input.Edges.End) || !HoldsEsc(input.Keys)) return;
+    IdleSlice(input.Keys, input.Edges);
   }
 }
 
-std::uint8_t WaitForKeyIn(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode,
-                          CallRecords& records, LinkSlice& link, std::string_view set) {
+std::uint8_t WaitForKeyIn(const KeyParts& input, std::string_view set) {
   for (;;) {
-    const std::uint8_t key = GetKey(keys, watch, edges, mode, records, link);
-    if (key == 0) GetKey(keys, watch, edges, mode, records, link);  // the scan code is discarded
+    const std::uint8_t key = GetKey(input);
+    if (key == 0) GetKey(input);  // the scan code is discarded
     if (set.find(static_cast<char>(key)) != std::string_view::npos) return key;
   }
 }
@@ -264,19 +259,18 @@ std::uint32_t PauseTicks(std::uint16_t milliseconds) {
   return (static_cast<std::uint32_t>(milliseconds) + 27) / kMsPerTick;
 }
 
-void Pause(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-           LinkSlice& link, std::uint16_t milliseconds) {
-  if (!Serviced(mode, edges.End)) {
-    PlainDelay(edges, milliseconds);
+void Pause(const KeyParts& input, std::uint16_t milliseconds) {
+  if (!Serviced(input.Mode, input.Edges.End)) {
+    PlainDelay(input.Edges, milliseconds);
     return;
   }
   const std::uint32_t ticks = PauseTicks(milliseconds);
-  std::uint32_t last = ReadBiosTicks(edges);
+  std::uint32_t last = ReadBiosTicks(input.Edges);
   std::uint32_t passed = 0;
   while (passed < ticks) {
-    KeyAvailable(keys, watch, edges, mode, records, link);
-    IdleSlice(keys, edges);
-    passed += TicksSince(last, ReadBiosTicks(edges));
+    KeyAvailable(input);
+    IdleSlice(input.Keys, input.Edges);
+    passed += TicksSince(last, ReadBiosTicks(input.Edges));
   }
 }
 
@@ -291,16 +285,15 @@ bool DefaultInactivity(OutputSlice& out, LinkSlice& link, const LanguageSlice& l
   return false;
 }
 
-void CheckAbortKey(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-                   LinkSlice& link) {
-  const std::uint8_t key = GetKey(keys, watch, edges, mode, records, link);
+void CheckAbortKey(const KeyParts& input) {
+  const std::uint8_t key = GetKey(input);
   if (key == 0) {
-    GetKey(keys, watch, edges, mode, records, link);  // an extended key is dropped whole
+    GetKey(input);  // an extended key is dropped whole
     return;
   }
-  if (keys.AbortKeys.find(static_cast<char>(key)) == std::string::npos) return;
-  keys.AbortKeys.insert(keys.AbortKeys.begin(), '\0');
-  std::string& side = keys.LastKeyLocal ? keys.LocalKeys : keys.RemoteKeys;
+  if (input.Keys.AbortKeys.find(static_cast<char>(key)) == std::string::npos) return;
+  input.Keys.AbortKeys.insert(input.Keys.AbortKeys.begin(), '\0');
+  std::string& side = input.Keys.LastKeyLocal ? input.Keys.LocalKeys : input.Keys.RemoteKeys;
   side.insert(side.begin(), static_cast<char>(key));
 }
 

@@ -11,6 +11,7 @@
 #include "kit/bbsfiles/call_slices.h"
 #include "kit/comm/link_slice.h"
 #include "kit/input/input_slices.h"
+#include "kit/input/key_parts.h"
 #include "kit/res/res_slices.h"
 #include "kit/term/term_slices.h"
 #include "kit/util/door_edges.h"
@@ -20,31 +21,24 @@ namespace quiv {
 // A type-ahead buffer takes keys only while it holds fewer than this many bytes.
 inline constexpr std::size_t kKeyBufferLimit = 250;
 
-// Every key call takes the input's own parts (the keys, the watch) and what a poll works
-// through: the door's edges (clock, sysop's terminal, events, waits), the call's mode, its
-// records (the time left) and the link.
+// Every key call takes the input's KeyParts (key_parts.h): its own parts and what a poll
+// works through, made once by the door's assembly.
 
 // One poll (above); true when a key from either keyboard is waiting. Never waits.
-bool KeyAvailable(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-                  LinkSlice& link);
+bool KeyAvailable(const KeyParts& input);
 // Waits (idling, never spinning) for a key and takes it: local keys first, but the scan code
 // behind a caller's 0 always follows that 0.
-std::uint8_t GetKey(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-                    LinkSlice& link);
+std::uint8_t GetKey(const KeyParts& input);
 // A key for an edit field: as GetKey, but an extended key comes whole (Char 0 and its Scan),
 // and the caller's Del is the Backspace (08h) it was typed as: most telnet clients and
 // terminals send 7Fh for Backspace, which the key stream gives as Del.
-PcKey GetEditKey(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-                 LinkSlice& link);
+PcKey GetEditKey(const KeyParts& input);
 // Drops every key waiting on both keyboards (a caller's ESC still being timed included).
-void FlushKeys(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-               LinkSlice& link);
+void FlushKeys(const KeyParts& input);
 // Reads keys until one is in set (exact); an extended key counts as its 0.
-std::uint8_t WaitForKeyIn(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode,
-                          CallRecords& records, LinkSlice& link, std::string_view set);
+std::uint8_t WaitForKeyIn(const KeyParts& input, std::string_view set);
 // Waits about that long in 55 ms ticks while servicing input.
-void Pause(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-           LinkSlice& link, std::uint16_t milliseconds);
+void Pause(const KeyParts& input, std::uint16_t milliseconds);
 // Pause's length in ticks: the nearest whole number of 55 ms ticks.
 std::uint32_t PauseTicks(std::uint16_t milliseconds);
 // The default InactivityHook (door open binds it): a warning at 3 idle minutes, and at 4 the
@@ -54,6 +48,5 @@ bool DefaultInactivity(OutputSlice& out, LinkSlice& link, const LanguageSlice& l
 // A key waiting while a display with abort keys runs (the output looks between
 // characters): one of them marks the abort and is put back for the display routine to
 // read; any other key is lost.
-void CheckAbortKey(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-                   LinkSlice& link);
+void CheckAbortKey(const KeyParts& input);
 }  // namespace quiv

@@ -37,60 +37,57 @@ void CountTicks(WatchSlice& watch, std::uint32_t now) {
 
 void CountTicks(WatchSlice& watch, const DoorEdges& edges) { CountTicks(watch, ReadBiosTicks(edges)); }
 
-void Watchdog(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-              LinkSlice& link, std::uint32_t now) {
+void Watchdog(const KeyParts& input, std::uint32_t now) {
   // The exit handler's own output polls input; the call is ending already, and the record
   // it writes back must not change under it.
-  if (edges.End.ExitHandlerRan) return;
-  CountTicks(watch, now);
+  if (input.Edges.End.ExitHandlerRan) return;
+  CountTicks(input.Watch, now);
   // The link is serviced by every input poll; what it last saw is enough here and costs no
   // system call, so this pass can run after every piece of output. A hang-up signal (the
   // line or the sysop's terminal gone) counts as carrier loss in either mode. In a local
   // call the sysop is the caller: a terminal that hung up without a signal (one named by
   // QUIV_CONSOLE is not the controlling terminal) ends the call the same way.
-  const bool callerGone = mode.LocalMode ? edges.Console && edges.Console->HungUp() : !CarrierSeen(link);
+  const bool callerGone = input.Mode.LocalMode ? input.Edges.Console && input.Edges.Console->HungUp() : !CarrierSeen(input.Link);
   if (platform::HangupSignalled() || callerGone) {
-    edges.Events->LogLine("Carrier lost.");
+    input.Edges.Events->LogLine("Carrier lost.");
     EndProgram(0);
   }
   // SIGTERM or SIGINT: an orderly end, through the exit handler like any other.
   if (platform::TerminateRequested()) EndProgram(0);
   // Once a minute has used the time up, passes nested in its hook count no further minutes:
   // the call is ending, and the record written back must not lose more than that minute.
-  while (!watch.TimeUp && watch.MinuteTicks >= TicksPerMinute) {
+  while (!input.Watch.TimeUp && input.Watch.MinuteTicks >= TicksPerMinute) {
     // The minute comes off before the hook runs: the hook's output polls input, and the
     // nested pass must see only what is still due.
-    watch.MinuteTicks = static_cast<std::uint16_t>(watch.MinuteTicks - TicksPerMinute);
-    SetWordField(records, exitinfo::TimeLimit, Word(records, exitinfo::TimeLimit) - 1);
-    SetWordField(records, exitinfo::Elapsed, Word(records, exitinfo::Elapsed) + 1);
-    const std::uint16_t left = Word(records, exitinfo::TimeLimit);
-    watch.TimeUp = left == 0 || left > kTimeLimitWrapped;
+    input.Watch.MinuteTicks = static_cast<std::uint16_t>(input.Watch.MinuteTicks - TicksPerMinute);
+    SetWordField(input.Records, exitinfo::TimeLimit, Word(input.Records, exitinfo::TimeLimit) - 1);
+    SetWordField(input.Records, exitinfo::Elapsed, Word(input.Records, exitinfo::Elapsed) + 1);
+    const std::uint16_t left = Word(input.Records, exitinfo::TimeLimit);
+    input.Watch.TimeUp = left == 0 || left > kTimeLimitWrapped;
     // A cleared hook only skips the warning; the call still ends when the time is up.
-    if (keys.TimeWarningHook) keys.TimeWarningHook(left);
+    if (input.Keys.TimeWarningHook) input.Keys.TimeWarningHook(left);
     // A page number from the BBS above 245 must not wrap round to a page that is drawn.
-    edges.Events->StatusPageChanged(StatusPage(records));
+    input.Edges.Events->StatusPageChanged(StatusPage(input.Records));
     // Read again: a hook may have given time back.
-    const std::uint16_t nowLeft = Word(records, exitinfo::TimeLimit);
-    watch.TimeUp = nowLeft == 0 || nowLeft > kTimeLimitWrapped;
-    if (watch.TimeUp) EndProgram(0);
+    const std::uint16_t nowLeft = Word(input.Records, exitinfo::TimeLimit);
+    input.Watch.TimeUp = nowLeft == 0 || nowLeft > kTimeLimitWrapped;
+    if (input.Watch.TimeUp) EndProgram(0);
   }
-  edges.Events->LiveFieldsChanged(now);
+  input.Edges.Events->LiveFieldsChanged(now);
 }
 
-void Watchdog(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-              LinkSlice& link) {
-  Watchdog(keys, watch, edges, mode, records, link, ReadBiosTicks(edges));
+void Watchdog(const KeyParts& input) {
+  Watchdog(input, ReadBiosTicks(input.Edges));
 }
 
-void AdjustTimeLeft(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode,
-                    CallRecords& records, LinkSlice& link, std::int16_t minutes) {
+void AdjustTimeLeft(const KeyParts& input, std::int16_t minutes) {
   int n = minutes;
   while (n != 0) {
     const int step = n < 0 ? -1 : 1;
-    SetWordField(records, exitinfo::Elapsed, Word(records, exitinfo::Elapsed) - step);
-    SetWordField(records, exitinfo::TimeLimit, Word(records, exitinfo::TimeLimit) + step);
+    SetWordField(input.Records, exitinfo::Elapsed, Word(input.Records, exitinfo::Elapsed) - step);
+    SetWordField(input.Records, exitinfo::TimeLimit, Word(input.Records, exitinfo::TimeLimit) + step);
     n -= step;
-    Watchdog(keys, watch, edges, mode, records, link);
+    Watchdog(input);
   }
 }
 

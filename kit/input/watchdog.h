@@ -9,6 +9,7 @@
 #include "kit/bbsfiles/call_slices.h"
 #include "kit/comm/link_slice.h"
 #include "kit/input/input_slices.h"
+#include "kit/input/key_parts.h"
 #include "kit/res/res_slices.h"
 #include "kit/term/term_slices.h"
 #include "kit/util/door_edges.h"
@@ -28,13 +29,10 @@ void CountTicks(WatchSlice& watch, std::uint32_t now);
 void CountTicks(WatchSlice& watch, const DoorEdges& edges);
 // One pass; may end the program (carrier lost, time used up). The keys give the time
 // warning hook; the records hold the time left.
-void Watchdog(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-              LinkSlice& link, std::uint32_t now);
-void Watchdog(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-              LinkSlice& link);
+void Watchdog(const KeyParts& input, std::uint32_t now);
+void Watchdog(const KeyParts& input);
 // Changes TimeLimit by minutes, one at a time, with a watchdog pass after each.
-void AdjustTimeLeft(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode,
-                    CallRecords& records, LinkSlice& link, std::int16_t minutes);
+void AdjustTimeLeft(const KeyParts& input, std::int16_t minutes);
 // The default TimeWarningHook (door open binds it): a warning at 3, 2 and 1 minutes, the
 // end notice at 0, drained.
 void DefaultTimeWarning(OutputSlice& out, LinkSlice& link, const LanguageSlice& language, std::uint16_t minutesLeft);

@@ -52,7 +52,7 @@ void Caller::SetSecurity(int level) { SetWord(Img(s_), ei::Security, Word16(leve
 int Caller::MinutesLeft() const { return GetWord(Img(s_), ei::TimeLimit); }
 void Caller::AddMinutes(int minutes) {
   DoorState& s = s_->State;
-  AdjustTimeLeft(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, static_cast<std::int16_t>(std::clamp(minutes, -32768, 32767)));
+  AdjustTimeLeft(s.OwnKeys, static_cast<std::int16_t>(std::clamp(minutes, -32768, 32767)));
 }
 int Caller::MinutesUsed() const { return GetInteger(Img(s_), ei::Elapsed); }
 

@@ -155,21 +155,21 @@ int Door::CursorRow() const { return quiv::CursorRow(s_->State.Edges); }
 Key Door::GetKey() {
   DoorState& s = s_->State;
   Key key;
-  key.Char = quiv::GetKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
-  if (key.Char == 0) key.Scan = quiv::GetKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
+  key.Char = quiv::GetKey(s.OwnKeys);
+  if (key.Char == 0) key.Scan = quiv::GetKey(s.OwnKeys);
   return key;
 }
 bool Door::KeyWaiting() {
   DoorState& s = s_->State;
-  return KeyAvailable(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
+  return KeyAvailable(s.OwnKeys);
 }
 void Door::FlushKeys() {
   DoorState& s = s_->State;
-  quiv::FlushKeys(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
+  quiv::FlushKeys(s.OwnKeys);
 }
 char Door::GetAnswer(std::string_view keys, char onEnter) {
   DoorState& s = s_->State;
-  return quiv::GetAnswer(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, keys, onEnter);
+  return quiv::GetAnswer(s.OwnKeys, keys, onEnter);
 }
 
 std::optional<std::string> Door::EditField(const FieldOptions& field) {
@@ -183,22 +183,22 @@ std::optional<std::string> Door::EditField(const FieldOptions& field) {
   spec.Fill = field.Fill;
   spec.Attr = field.FieldColour.Byte();
   DoorState& s = s_->State;
-  return quiv::EditField(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, spec);
+  return quiv::EditField(s.OwnKeys, s.Term, s.Channels, spec);
 }
 
 std::string Door::ReadLine() { return ReadLn(s_->State.Channels); }
 bool Door::AskYesNo(std::string_view question, bool yesOnEnter) {
   DoorState& s = s_->State;
-  return quiv::AskYesNo(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Channels, s.Language, question, yesOnEnter);
+  return quiv::AskYesNo(s.OwnKeys, s.Channels, s.Language, question, yesOnEnter);
 }
 void Door::Pause(int milliseconds) {
   DoorState& s = s_->State;
-  quiv::Pause(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, static_cast<std::uint16_t>(std::clamp(milliseconds, 0, 65535)));
+  quiv::Pause(s.OwnKeys, static_cast<std::uint16_t>(std::clamp(milliseconds, 0, 65535)));
 }
 void Door::WaitForEnter(std::string_view prompt) {
   Write(prompt);
   DoorState& s = s_->State;
-  quiv::GetAnswer(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, "\r");
+  quiv::GetAnswer(s.OwnKeys, "\r");
 }
 
 MoreChoice Door::MorePrompt() {
@@ -225,7 +225,7 @@ DisplayResult Door::DisplayFile(std::string_view name, std::string_view abortKey
 
 char Door::HotKeyMenu(std::string_view name, std::string_view keys) {
   DoorState& s = s_->State;
-  return static_cast<char>(quiv::HotKeyMenu(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Display, s.Paths, name, keys));
+  return static_cast<char>(quiv::HotKeyMenu(s.OwnKeys, s.Display, s.Paths, name, keys));
 }
 
 int Door::PopupMenu(const std::vector<MenuEntry>& entries, std::string_view title, const MenuOptions& options) {
@@ -240,7 +240,7 @@ int Door::PopupMenu(const std::vector<MenuEntry>& entries, std::string_view titl
                 options.TextColour.Byte(),   options.HotColour.Byte(),   options.LitColour.Byte(),
                 options.LitHotColour.Byte()};
   DoorState& s = s_->State;
-  return quiv::PopupMenu(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, items, title, popup);
+  return quiv::PopupMenu(s.OwnKeys, s.Term, s.Channels, s.Filter, items, title, popup);
 }
 
 void Door::DrawBox(int left, int top, int width, int height, const BoxStyle& style, std::string_view title) {
@@ -255,11 +255,11 @@ bool Door::CanPaint() const { return quiv::CanPaint(s_->State.Mode); }
 
 bool Door::PageSysop() {
   DoorState& s = s_->State;
-  return quiv::PageSysop(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);
+  return quiv::PageSysop(s.OwnKeys, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);
 }
 void Door::Chat() {
   DoorState& s = s_->State;
-  SysopChat(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);
+  SysopChat(s.OwnKeys, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);
 }
 void Door::Log(std::string_view line) {
   DoorState& s = s_->State;

@@ -198,7 +198,7 @@ SharedFile Door::OpenShared(std::string_view path, ShareMode mode, int timeoutMs
       told = true;
     }
     DoorState& s = s_->State;
-    quiv::Pause(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, kTick);  // the call is looked after meanwhile
+    quiv::Pause(s.OwnKeys, kTick);  // the call is looked after meanwhile
     waited += kTick;
   }
 }

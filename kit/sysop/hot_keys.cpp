@@ -75,23 +75,22 @@ void HangUpKey(const CallMode& mode, LinkSlice& link) {
   SetDtr(link, false);  // the next watchdog pass finds the carrier gone and ends the call
 }
 
-void LockOutKey(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-                LinkSlice& link, ScreenSlice& screen, OutputSlice& out, DisplaySlice& display, const CallPaths& paths,
+void LockOutKey(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, DisplaySlice& display, const CallPaths& paths,
                 LogSlice& log, const HostSlice& host, const LanguageSlice& language) {
-  SetWord(records.ExitInfo.Bytes, exitinfo::Security, 0);
-  if (!mode.LocalMode) PurgeRemoteOutput(records, link);
-  SetAbortKeys(display, keys, mode, "");
+  SetWord(input.Records.ExitInfo.Bytes, exitinfo::Security, 0);
+  if (!input.Mode.LocalMode) PurgeRemoteOutput(input.Records, input.Link);
+  SetAbortKeys(display, input.Keys, input.Mode, "");
   Write(out, "`a255:`a7:");
-  ClearScreen(mode, link, screen, out, edges);
-  if (DisplayFile(display, keys, mode, paths, records, edges.CurrentAttr, "LockOut", "", 0) != 0)
+  ClearScreen(input.Mode, input.Link, screen, out, input.Edges);
+  if (DisplayFile(display, input.Keys, input.Mode, paths, input.Records, input.Edges.CurrentAttr, "LockOut", "", 0) != 0)
     WriteLn(out, GetPrompt(language, 37));
-  WriteLog(log, edges, mode, records, host, language, "User disconnected after lockout message.");
-  RefreshConsole(edges, true);  // the notice stays on the sysop's screen while it goes out
-  WaitOutputDrained(link);
+  WriteLog(log, input.Edges, input.Mode, input.Records, host, language, "User disconnected after lockout message.");
+  RefreshConsole(input.Edges, true);  // the notice stays on the sysop's screen while it goes out
+  WaitOutputDrained(input.Link);
   // In steps a 16-bit signed count can carry, so a limit above 32767 also ends at 0.
-  while (std::uint16_t left = GetWord(records.ExitInfo.Bytes, exitinfo::TimeLimit))
-    AdjustTimeLeft(keys, watch, edges, mode, records, link, static_cast<std::int16_t>(-std::min<int>(left, 32767)));
-  SetDtr(link, false);
+  while (std::uint16_t left = GetWord(input.Records.ExitInfo.Bytes, exitinfo::TimeLimit))
+    AdjustTimeLeft(input, static_cast<std::int16_t>(-std::min<int>(left, 32767)));
+  SetDtr(input.Link, false);
   EndProgram(0);
 }
 
@@ -146,17 +145,15 @@ void SysopNextKey(DoorEdges& edges, const CallPaths& paths, const CallMode& mode
   ShowStatusPage(edges, paths, mode, records, language, 11);
 }
 
-void MoreTimeKey(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-                 LinkSlice& link, const CallPaths& paths, const LanguageSlice& language) {
-  AdjustTimeLeft(keys, watch, edges, mode, records, link, 1);
-  ShowStatusPage(edges, paths, mode, records, language, 1);
+void MoreTimeKey(const KeyParts& input, const CallPaths& paths, const LanguageSlice& language) {
+  AdjustTimeLeft(input, 1);
+  ShowStatusPage(input.Edges, paths, input.Mode, input.Records, language, 1);
 }
 
-void LessTimeKey(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-                 LinkSlice& link, const CallPaths& paths, const LanguageSlice& language) {
-  watch.MinuteTicks = TicksPerMinute;  // the next pass counts a whole minute, as real time would
-  ShowStatusPage(edges, paths, mode, records, language, 1);
-  Watchdog(keys, watch, edges, mode, records, link);
+void LessTimeKey(const KeyParts& input, const CallPaths& paths, const LanguageSlice& language) {
+  input.Watch.MinuteTicks = TicksPerMinute;  // the next pass counts a whole minute, as real time would
+  ShowStatusPage(input.Edges, paths, input.Mode, input.Records, language, 1);
+  Watchdog(input);
 }
 
 std::string MakeLineNoise(std::minstd_rand& random) {

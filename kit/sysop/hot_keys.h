@@ -16,6 +16,7 @@
 #include "kit/comm/link_slice.h"
 #include "kit/hostmode/host_slice.h"
 #include "kit/input/input_slices.h"
+#include "kit/input/key_parts.h"
 #include "kit/res/res_slices.h"
 #include "kit/sysop/status_slice.h"
 #include "kit/term/term_slices.h"
@@ -41,15 +42,12 @@ void ShellKey(WatchSlice& watch, DoorEdges& edges, CallMode& mode, CallRecords& 
               ScreenSlice& screen, OutputSlice& out, const CallPaths& paths, const HostSlice& host,
               const LanguageSlice& language);
 // The lock-out shows LOCKOUT's display file and logs, then takes the time and the line.
-void LockOutKey(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-                LinkSlice& link, ScreenSlice& screen, OutputSlice& out, DisplaySlice& display, const CallPaths& paths,
+void LockOutKey(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, DisplaySlice& display, const CallPaths& paths,
                 LogSlice& log, const HostSlice& host, const LanguageSlice& language);
-// The time keys change the caller's minutes as the watchdog counts them (the input's six
-// parts) and show page 1 (the bar's parts).
-void MoreTimeKey(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-                 LinkSlice& link, const CallPaths& paths, const LanguageSlice& language);
-void LessTimeKey(const KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-                 LinkSlice& link, const CallPaths& paths, const LanguageSlice& language);
+// The time keys change the caller's minutes as the watchdog counts them (the input's
+// KeyParts) and show page 1 (the bar's parts).
+void MoreTimeKey(const KeyParts& input, const CallPaths& paths, const LanguageSlice& language);
+void LessTimeKey(const KeyParts& input, const CallPaths& paths, const LanguageSlice& language);
 // Alt-F1 .. Alt-F10 as n = 1 .. 10: CONFIG.RA's command for the key.
 void FunctionKeyCommand(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, CallMode& mode, CallRecords& records,
                         LinkSlice& link, ScreenSlice& screen, OutputSlice& out, DisplaySlice& display,

@@ -29,10 +29,9 @@ std::string NodeMessagePath(const CallPaths& paths, const CallMode& mode, const 
   return dir + "NODE" + IntToStr(mode.NodeNumber) + ".RA";
 }
 
-void ShowNodeMessages(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-                      LinkSlice& link, const CallPaths& paths, ScreenSlice& screen, OutputSlice& out) {
-  if (GetByte(records.Config.Bytes, config::MultiLine) == 0) return;
-  const std::string path = NodeMessagePath(paths, mode, records);
+void ShowNodeMessages(const KeyParts& input, const CallPaths& paths, ScreenSlice& screen, OutputSlice& out) {
+  if (GetByte(input.Records.Config.Bytes, config::MultiLine) == 0) return;
+  const std::string path = NodeMessagePath(paths, input.Mode, input.Records);
   platform::DosFile f = platform::DosFile::Open(path, platform::Access::Read, platform::Share::Compat);
   if (!f.IsOpen()) return;  // no message: the usual case
 
@@ -47,7 +46,7 @@ void ShowNodeMessages(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const
   // Lines longer than a string holds are shown whole: nothing of a message is dropped.
   for (const std::string& line : DosTextLines(text)) {
     for (char c : line) {
-      if (c == kWaitForEnter) WaitForKeyIn(keys, watch, edges, mode, records, link, "\r");
+      if (c == kWaitForEnter) WaitForKeyIn(input, "\r");
       else Write(out, c);
     }
     WriteLn(out);
@@ -55,7 +54,7 @@ void ShowNodeMessages(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const
   f.Close();
   if (!platform::DeleteFile(path))
     RunTimeError(platform::FileExists(path) ? platform::kDosAccessDenied : platform::kDosFileNotFound);
-  ClearScreen(mode, link, screen, out, edges);
+  ClearScreen(input.Mode, input.Link, screen, out, input.Edges);
 }
 
 }  // namespace quiv

@@ -7,6 +7,7 @@
 #include "kit/bbsfiles/call_slices.h"
 #include "kit/comm/link_slice.h"
 #include "kit/input/input_slices.h"
+#include "kit/input/key_parts.h"
 #include "kit/sysop/status_slice.h"
 #include "kit/term/term_slices.h"
 #include "kit/util/door_edges.h"
@@ -15,8 +16,7 @@ namespace quiv {
 
 // Where this node's message file would be: the CONFIG.RA semaphore path or SystemDir.
 std::string NodeMessagePath(const CallPaths& paths, const CallMode& mode, const CallRecords& records);
-// Shown with the input's six parts (a ^A waits for Enter) and the output's.
-void ShowNodeMessages(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-                      LinkSlice& link, const CallPaths& paths, ScreenSlice& screen, OutputSlice& out);
+// Shown with the input's KeyParts (a ^A waits for Enter) and the output's.
+void ShowNodeMessages(const KeyParts& input, const CallPaths& paths, ScreenSlice& screen, OutputSlice& out);
 
 }  // namespace quiv

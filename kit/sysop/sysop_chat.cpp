@@ -162,14 +162,13 @@ struct SideKey {
   ChatSide Side;
   std::uint8_t Key;
 };
-std::optional<SideKey> NextChatKey(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode,
-                                   CallRecords& records, LinkSlice& link) {
-  while (!KeyAvailable(keys, watch, edges, mode, records, link)) {
-    if (NoSysop(edges, keys)) return std::nullopt;  // a monitor gone, say: nobody is left to end it
-    ReleaseTimeSlice(edges);
+std::optional<SideKey> NextChatKey(const KeyParts& input) {
+  while (!KeyAvailable(input)) {
+    if (NoSysop(input.Edges, input.Keys)) return std::nullopt;  // a monitor gone, say: nobody is left to end it
+    ReleaseTimeSlice(input.Edges);
   }
-  const PcKey k = GetEditKey(keys, watch, edges, mode, records, link);
-  const bool local = keys.LastKeyLocal;
+  const PcKey k = GetEditKey(input);
+  const bool local = input.Keys.LastKeyLocal;
   if (local && (k.Char == kEsc || (k.Char == 0 && k.Scan == kAltC))) return std::nullopt;
   return SideKey{local ? ChatSide::Sysop : ChatSide::Caller, k.Char};
 }
@@ -213,21 +212,20 @@ int TextRows(const CallRecords& records) { return StatusPage(records) < 10 ? 23 
 
 }  // namespace
 
-void SysopChat(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-               LinkSlice& link, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter, const CallPaths& paths,
+void SysopChat(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter, const CallPaths& paths,
                LogSlice& log, const HostSlice& host, const LanguageSlice& language) {
-  if (!mode.DoorOpen || NoSysop(edges, keys)) return;
-  ChatScope scope(keys, watch, filter, out, language);
-  SetBool(records.ExitInfo.Bytes, exitinfo::WantChat, false);
-  const std::string caller = CallerName(records);
-  const TerminalKind kind = mode.Terminal.Kind();
-  SavedRegion saved = SaveRegion(records, screen, edges, 1, 1, 80, 25);
-  const auto logLine = [&](const std::string& line) { WriteLog(log, edges, mode, records, host, language, line); };
-  const auto next = [&] { return NextChatKey(keys, watch, edges, mode, records, link); };
-  const auto show = [&](const std::vector<ChatEdit>& edits) { Carry(mode, records, link, screen, out, edges, edits); };
+  if (!input.Mode.DoorOpen || NoSysop(input.Edges, input.Keys)) return;
+  ChatScope scope(input.Keys, input.Watch, filter, out, language);
+  SetBool(input.Records.ExitInfo.Bytes, exitinfo::WantChat, false);
+  const std::string caller = CallerName(input.Records);
+  const TerminalKind kind = input.Mode.Terminal.Kind();
+  SavedRegion saved = SaveRegion(input.Records, screen, input.Edges, 1, 1, 80, 25);
+  const auto logLine = [&](const std::string& line) { WriteLog(log, input.Edges, input.Mode, input.Records, host, language, line); };
+  const auto next = [&] { return NextChatKey(input); };
+  const auto show = [&](const std::vector<ChatEdit>& edits) { Carry(input.Mode, input.Records, input.Link, screen, out, input.Edges, edits); };
   logLine("Sysop chat with " + caller + " begins");
   const std::string activity = log.ActivityText;
-  SetActivity(log, paths, mode, records, GetPlainPrompt(language, kChatActivityPrompt));
+  SetActivity(log, paths, input.Mode, input.Records, GetPlainPrompt(language, kChatActivityPrompt));
 
   if (kind == TerminalKind::Plain) {
     WriteLn(out);
@@ -237,44 +235,42 @@ void SysopChat(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMo
     WriteLn(out);
     scope.PromptLine(kChatEndedPrompt);
   } else {
-    SplitChat chat(caller, kSysopName, TextRows(records));
+    SplitChat chat(caller, kSysopName, TextRows(input.Records));
     show(chat.Open());
     RunChat(chat, caller, next, show, logLine);
   }
   if (activity.empty()) {
-    ClearActivity(log, paths, mode, records);
+    ClearActivity(log, paths, input.Mode, input.Records);
   } else {
-    SetActivity(log, paths, mode, records, activity);
+    SetActivity(log, paths, input.Mode, input.Records, activity);
   }
 
-  RestoreRegion(screen, edges, std::move(saved));
+  RestoreRegion(screen, input.Edges, std::move(saved));
   if (kind != TerminalKind::Plain) {
     if (kind == TerminalKind::Avatar) screen.InsertMode = 0;
-    const RepaintEnd end{edges.Screen.CursorX(), edges.Screen.CursorY(), screen.RemoteAttr};
-    SendRemoteString(mode, link, RepaintCodes(edges.Screen, TextRows(records), kind, end));
+    const RepaintEnd end{input.Edges.Screen.CursorX(), input.Edges.Screen.CursorY(), screen.RemoteAttr};
+    SendRemoteString(input.Mode, input.Link, RepaintCodes(input.Edges.Screen, TextRows(input.Records), kind, end));
   }
   // While still stopped: the chat's ticks are counted as passed, never as the caller's.
-  CountTicks(watch, edges);
-  watch.InactivityTicks = 0;
-  watch.InactivityMark = 0;
+  CountTicks(input.Watch, input.Edges);
+  input.Watch.InactivityTicks = 0;
+  input.Watch.InactivityMark = 0;
 }
 
-void ChatKey(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-               LinkSlice& link, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter, const CallPaths& paths,
+void ChatKey(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter, const CallPaths& paths,
                LogSlice& log, const HostSlice& host, const LanguageSlice& language) {
-  SysopChat(keys, watch, edges, mode, records, link, screen, out, filter, paths, log, host, language);
+  SysopChat(input, screen, out, filter, paths, log, host, language);
 }
 
-bool PageSysop(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-               LinkSlice& link, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter, const CallPaths& paths,
+bool PageSysop(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter, const CallPaths& paths,
                LogSlice& log, const HostSlice& host, const LanguageSlice& language) {
-  if (!mode.DoorOpen) return false;
-  auto& x = records.ExitInfo.Bytes;
+  if (!input.Mode.DoorOpen) return false;
+  auto& x = input.Records.ExitInfo.Bytes;
   SetWord(x, exitinfo::NumberPages, static_cast<std::uint16_t>(GetWord(x, exitinfo::NumberPages) + 1));
-  const std::string caller = CallerName(records);
-  const auto logLine = [&](const std::string& line) { WriteLog(log, edges, mode, records, host, language, line); };
+  const std::string caller = CallerName(input.Records);
+  const auto logLine = [&](const std::string& line) { WriteLog(log, input.Edges, input.Mode, input.Records, host, language, line); };
   WriteLn(out);
-  if (!PagingAllowed(*edges.Clock, paths, records) || NoSysop(edges, keys)) {
+  if (!PagingAllowed(*input.Edges.Clock, paths, input.Records) || NoSysop(input.Edges, input.Keys)) {
     logLine(caller + " paged the sysop outside the paging hours");
     WriteLn(out, "The sysop is not available for a chat at this time.");
     return false;
@@ -282,34 +278,34 @@ bool PageSysop(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMo
   logLine(caller + " pages the sysop");
   bool answered = false;
   {
-    HotKeysOff off(keys);
-    const std::uint8_t savedAttr = edges.CurrentAttr;
-    edges.CurrentAttr = ChatColour(records);
-    WriteAt(edges, 0, 23, PadRightSpaces(caller + " is paging you: Alt-C to chat, Esc to decline", 80));
-    edges.CurrentAttr = savedAttr;
+    HotKeysOff off(input.Keys);
+    const std::uint8_t savedAttr = input.Edges.CurrentAttr;
+    input.Edges.CurrentAttr = ChatColour(input.Records);
+    WriteAt(input.Edges, 0, 23, PadRightSpaces(caller + " is paging you: Alt-C to chat, Esc to decline", 80));
+    input.Edges.CurrentAttr = savedAttr;
     Write(out, "Paging the sysop");
     bool givenUp = false;
     for (int ring = 0; ring < kPageSeconds && !answered && !givenUp; ++ring) {
-      if (edges.Console) edges.Console->Beep();
+      if (input.Edges.Console) input.Edges.Console->Beep();
       Write(out, '.');
-      const std::uint32_t start = ReadBiosTicks(edges);
+      const std::uint32_t start = ReadBiosTicks(input.Edges);
       while (!answered && !givenUp) {
-        if (KeyAvailable(keys, watch, edges, mode, records, link)) {
-          const PcKey k = GetEditKey(keys, watch, edges, mode, records, link);
-          if (keys.LastKeyLocal && k.Char == 0 && k.Scan == kAltC) answered = true;
+        if (KeyAvailable(input)) {
+          const PcKey k = GetEditKey(input);
+          if (input.Keys.LastKeyLocal && k.Char == 0 && k.Scan == kAltC) answered = true;
           else if (k.Char == kEsc) givenUp = true;  // Esc from either side ends the page
           continue;
         }
-        const std::uint32_t now = ReadBiosTicks(edges);
+        const std::uint32_t now = ReadBiosTicks(input.Edges);
         if (now < start || now - start >= kTicksPerSecond) break;
-        ReleaseTimeSlice(edges);
+        ReleaseTimeSlice(input.Edges);
       }
     }
     WriteLn(out);
-    RedrawStatusPage(edges, paths, mode, records, language, StatusPage(records));
+    RedrawStatusPage(input.Edges, paths, input.Mode, input.Records, language, StatusPage(input.Records));
   }
   if (answered) {
-    SysopChat(keys, watch, edges, mode, records, link, screen, out, filter, paths, log, host, language);
+    SysopChat(input, screen, out, filter, paths, log, host, language);
     return true;
   }
   SetBool(x, exitinfo::WantChat, true);

@@ -11,6 +11,7 @@
 #include "kit/bbsfiles/call_slices.h"
 #include "kit/comm/link_slice.h"
 #include "kit/input/input_slices.h"
+#include "kit/input/key_parts.h"
 #include "kit/res/res_slices.h"
 #include "kit/term/term_slices.h"
 #include "kit/text/display_file.h"
@@ -21,10 +22,8 @@ namespace quiv {
 
 class DoorDisplayHost final : public DisplayHost {
  public:
-  DoorDisplayHost(OutputSlice& out, KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode,
-                  CallRecords& records, LinkSlice& link, const LanguageSlice& language)
-      : out_(out), keys_(keys), watch_(watch), edges_(edges), mode_(mode), records_(records), link_(link),
-        language_(language) {}
+  DoorDisplayHost(OutputSlice& out, const KeyParts& input, const LanguageSlice& language)
+      : out_(out), input_(input), language_(language) {}
   DoorDisplayHost(const DoorDisplayHost&) = delete;
   DoorDisplayHost& operator=(const DoorDisplayHost&) = delete;
 
@@ -41,12 +40,7 @@ class DoorDisplayHost final : public DisplayHost {
 
  private:
   OutputSlice& out_;
-  KeySlice& keys_;
-  WatchSlice& watch_;
-  DoorEdges& edges_;
-  const CallMode& mode_;
-  CallRecords& records_;
-  LinkSlice& link_;
+  KeyParts input_;
   const LanguageSlice& language_;
 };
 

@@ -9,18 +9,18 @@
 
 namespace quiv {
 
-void DoorTextActions::WaitForEnter() { WaitForKeyIn(keys_, watch_, edges_, mode_, records_, link_, "\r"); }
-void DoorTextActions::RingBell() { SendRemoteChar(mode_, link_, 0x07); }
-void DoorTextActions::PauseOneSecond() { Pause(keys_, watch_, edges_, mode_, records_, link_, 1000); }
-void DoorTextActions::HangUp() { SetDtr(link_, false); }
+void DoorTextActions::WaitForEnter() { WaitForKeyIn(input_, "\r"); }
+void DoorTextActions::RingBell() { SendRemoteChar(input_.Mode, input_.Link, 0x07); }
+void DoorTextActions::PauseOneSecond() { Pause(input_, 1000); }
+void DoorTextActions::HangUp() { SetDtr(input_.Link, false); }
 void DoorTextActions::ShowFile(std::string_view name, std::string_view abortKeys, std::uint8_t paging) {
-  DisplayFile(display_, keys_, mode_, paths_, records_, edges_.CurrentAttr, name, abortKeys, paging);
+  DisplayFile(display_, input_.Keys, input_.Mode, paths_, input_.Records, input_.Edges.CurrentAttr, name, abortKeys, paging);
 }
 void DoorTextActions::RunMacroCommand(std::string_view command) {
-  SavedRegion saved = SaveRegion(records_, screen_, edges_, 1, 1, 80, 25);
-  edges_.Screen.ClrScr();
-  edges_.Events->CommandRequested(command);
-  RestoreRegion(screen_, edges_, std::move(saved));
+  SavedRegion saved = SaveRegion(input_.Records, screen_, input_.Edges, 1, 1, 80, 25);
+  input_.Edges.Screen.ClrScr();
+  input_.Edges.Events->CommandRequested(command);
+  RestoreRegion(screen_, input_.Edges, std::move(saved));
 }
 
 }  // namespace quiv

@@ -8,7 +8,7 @@
 
 #include "kit/bbsfiles/call_slices.h"
 #include "kit/comm/link_slice.h"
-#include "kit/input/input_slices.h"
+#include "kit/input/key_parts.h"
 #include "kit/term/term_slices.h"
 #include "kit/text/text_actions.h"
 #include "kit/text/text_slices.h"
@@ -18,10 +18,8 @@ namespace quiv {
 
 class DoorTextActions final : public TextActions {
  public:
-  DoorTextActions(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-                  const CallPaths& paths, LinkSlice& link, ScreenSlice& screen, DisplaySlice& display)
-      : keys_(keys), watch_(watch), edges_(edges), mode_(mode), records_(records), paths_(paths), link_(link),
-        screen_(screen), display_(display) {}
+  DoorTextActions(const KeyParts& input, const CallPaths& paths, ScreenSlice& screen, DisplaySlice& display)
+      : input_(input), paths_(paths), screen_(screen), display_(display) {}
   DoorTextActions(const DoorTextActions&) = delete;
   DoorTextActions& operator=(const DoorTextActions&) = delete;
 
@@ -33,13 +31,8 @@ class DoorTextActions final : public TextActions {
   void RunMacroCommand(std::string_view command) override;
 
  private:
-  KeySlice& keys_;
-  WatchSlice& watch_;
-  DoorEdges& edges_;
-  const CallMode& mode_;
-  CallRecords& records_;
+  KeyParts input_;
   const CallPaths& paths_;
-  LinkSlice& link_;
   ScreenSlice& screen_;
   DisplaySlice& display_;
 };

@@ -82,37 +82,35 @@ class FieldPainter {
 
 }  // namespace
 
-std::optional<std::string> EditField(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode,
-                                     CallRecords& records, LinkSlice& link, ScreenSlice& screen, OutputSlice& out,
+std::optional<std::string> EditField(const KeyParts& input, ScreenSlice& screen, OutputSlice& out,
                                      FieldSpec spec) {
   if (spec.Mask.empty()) spec.MaxLength = std::min(spec.MaxLength, kWidestField);
   if (spec.Mask.size() > kWidestField) spec.Mask.resize(kWidestField);
   const std::size_t width = spec.Mask.empty() ? spec.MaxLength : spec.Mask.size();
-  if (edges.Screen.WhereX() > 1 && static_cast<std::size_t>(edges.Screen.WhereX()) + width > 80) WriteLn(out);
-  const std::uint8_t before = edges.CurrentAttr;
-  edges.CurrentAttr = spec.Attr;
-  SendAttribute(mode, link, screen, edges);
-  edges.Screen.TextAttr = edges.CurrentAttr;
+  if (input.Edges.Screen.WhereX() > 1 && static_cast<std::size_t>(input.Edges.Screen.WhereX()) + width > 80) WriteLn(out);
+  const std::uint8_t before = input.Edges.CurrentAttr;
+  input.Edges.CurrentAttr = spec.Attr;
+  SendAttribute(input.Mode, input.Link, screen, input.Edges);
+  input.Edges.Screen.TextAttr = input.Edges.CurrentAttr;
   FieldEditor editor(std::move(spec));
-  FieldPainter painter(mode, records, link, screen, out, edges, width);
+  FieldPainter painter(input.Mode, input.Records, input.Link, screen, out, input.Edges, width);
   painter.Apply(editor.Draw());
   while (editor.Status() == FieldEditor::State::Editing) {
-    const PcKey key = GetEditKey(keys, watch, edges, mode, records, link);
+    const PcKey key = GetEditKey(input);
     painter.Apply(editor.Feed({key.Char, key.Scan}));
   }
   // The cursor goes after the text, out of the field's colour.
   painter.Apply({{FieldEdit::Kind::Move, editor.Text().size(), {}}});
-  edges.CurrentAttr = before;
-  SendAttribute(mode, link, screen, edges);
-  edges.Screen.TextAttr = edges.CurrentAttr;
+  input.Edges.CurrentAttr = before;
+  SendAttribute(input.Mode, input.Link, screen, input.Edges);
+  input.Edges.Screen.TextAttr = input.Edges.CurrentAttr;
   if (editor.Status() == FieldEditor::State::Cancelled) return std::nullopt;
   return editor.Text();
 }
 
-char GetAnswer(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-               LinkSlice& link, std::string_view choices, char onEnter) {
+char GetAnswer(const KeyParts& input, std::string_view choices, char onEnter) {
   for (;;) {
-    const PcKey key = GetEditKey(keys, watch, edges, mode, records, link);
+    const PcKey key = GetEditKey(input);
     if (key.Char == 0) continue;
     const char typed = static_cast<char>(key.Char);
     if (typed == kEnter && onEnter != 0 && choices.find(onEnter) != std::string_view::npos) return onEnter;
@@ -121,8 +119,7 @@ char GetAnswer(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMo
   }
 }
 
-bool AskYesNo(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-              LinkSlice& link, OutputSlice& out, const LanguageSlice& language, std::string_view question,
+bool AskYesNo(const KeyParts& input, OutputSlice& out, const LanguageSlice& language, std::string_view question,
               bool yesOnEnter) {
   // Prompts 1 and 2 are the key and the word: "Y Yes", "N No".
   const std::string yes = GetPlainPrompt(language, 1);
@@ -132,7 +129,7 @@ bool AskYesNo(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMod
   const std::string hint = yesOnEnter ? std::string{'(', y, '/', Cp437Lower(n), ')'} : std::string{'(', Cp437Lower(y), '/', n, ')'};
   Write(out, question, " ", hint, "? ");
   const char answers[] = {y, n, '\0'};
-  const bool answer = GetAnswer(keys, watch, edges, mode, records, link, answers, yesOnEnter ? y : n) == y;
+  const bool answer = GetAnswer(input, answers, yesOnEnter ? y : n) == y;
   const std::string& chosen = answer ? yes : no;
   WriteLn(out, chosen.size() > 2 ? chosen.substr(2) : std::string(1, answer ? y : n));
   return answer;

@@ -11,6 +11,7 @@
 #include "kit/comm/link_slice.h"
 #include "kit/input/input_slices.h"
 #include "kit/input/key_input.h"
+#include "kit/input/key_parts.h"
 #include "kit/res/res_slices.h"
 #include "kit/term/term_slices.h"
 #include "kit/text/text_slices.h"
@@ -25,20 +26,17 @@ namespace quiv {
 // after the field's text and the colour is what it was. The sysop's Del key deletes the
 // character under the cursor; a caller's Del, 7Fh and 08h all take the one left of it
 // (terminals send 7Fh for Backspace).
-// The field reads keys as the input does (its six parts) and draws with the encoders' parts.
-std::optional<std::string> EditField(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode,
-                                     CallRecords& records, LinkSlice& link, ScreenSlice& screen, OutputSlice& out,
+// The field reads keys as the input does (its KeyParts) and draws with the encoders' parts.
+std::optional<std::string> EditField(const KeyParts& input, ScreenSlice& screen, OutputSlice& out,
                                      FieldSpec spec);
 
 // Waits for one key of `choices` (letters without regard to case) and returns it as
 // `choices` spells it; Enter gives `onEnter` when that is one of them. Other keys are ignored.
-char GetAnswer(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-               LinkSlice& link, std::string_view choices, char onEnter = 0);
+char GetAnswer(const KeyParts& input, std::string_view choices, char onEnter = 0);
 
 // Writes the question and the hint "(Y/n)? " or "(y/N)? ", takes Y, N or Enter (the default),
 // writes the answer's word and a line end. The keys and words are language prompts 1 and 2.
-bool AskYesNo(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-              LinkSlice& link, OutputSlice& out, const LanguageSlice& language, std::string_view question,
+bool AskYesNo(const KeyParts& input, OutputSlice& out, const LanguageSlice& language, std::string_view question,
               bool yesOnEnter = true);
 
 }  // namespace quiv

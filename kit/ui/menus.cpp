@@ -31,8 +31,7 @@ std::vector<char> HotKeys(const std::vector<MenuItem>& items) {
 }
 
 // A plain caller's menu: one line per item, then one key.
-int LineMenu(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-             LinkSlice& link, OutputSlice& out, const std::vector<MenuItem>& items, std::string_view title,
+int LineMenu(const KeyParts& input, OutputSlice& out, const std::vector<MenuItem>& items, std::string_view title,
              int selected) {
   // Title and items are the door's data (a caller's question among them): written as they
   // are, as the painted menu shows them.
@@ -44,7 +43,7 @@ int LineMenu(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode
   Write(out, "> ");
   MenuCursor cursor(HotKeys(items), static_cast<int>(items.size()), selected);
   for (;;) {
-    const PcKey key = GetEditKey(keys, watch, edges, mode, records, link);
+    const PcKey key = GetEditKey(input);
     if (key.Char == 0) continue;  // arrows move nothing the caller can see
     const MenuStep step = cursor.Key(key);
     if (step == MenuStep::Cancelled) {
@@ -60,27 +59,26 @@ int LineMenu(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode
 
 }  // namespace
 
-int PopupMenu(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-              LinkSlice& link, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter,
+int PopupMenu(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter,
               const std::vector<MenuItem>& items, std::string_view title, const PopupOptions& options) {
   if (items.empty()) return -1;
-  if (!CanPaint(mode)) return LineMenu(keys, watch, edges, mode, records, link, out, items, title, options.Selected);
-  const MenuWindow window{1, 1, CellScreen::kColumns - 1, edges.Screen.WindowBottom()};
+  if (!CanPaint(input.Mode)) return LineMenu(input, out, items, title, options.Selected);
+  const MenuWindow window{1, 1, CellScreen::kColumns - 1, input.Edges.Screen.WindowBottom()};
   const MenuPlace place = PlaceMenu(items, title, options.Column, options.Row, window);
   if (place.Visible == 0)
-    return LineMenu(keys, watch, edges, mode, records, link, out, items, title, options.Selected);
-  const CellBlock under = CopyBlock(edges.Screen, place.Left, place.Top, place.Width, place.Height);
-  const int cursorX = edges.Screen.WhereX(), cursorY = edges.Screen.WhereY();
-  const std::uint8_t attr = edges.CurrentAttr;
+    return LineMenu(input, out, items, title, options.Selected);
+  const CellBlock under = CopyBlock(input.Edges.Screen, place.Left, place.Top, place.Width, place.Height);
+  const int cursorX = input.Edges.Screen.WhereX(), cursorY = input.Edges.Screen.WhereY();
+  const std::uint8_t attr = input.Edges.CurrentAttr;
 
   MenuCursor cursor(HotKeys(items), place.Visible, options.Selected);
   int result = -1;
   for (;;) {
-    PaintBlock(mode, records, link, screen, out, edges, filter, MenuBlock(place, items, title, options.Look, cursor.Selected(), cursor.First()));
+    PaintBlock(input.Mode, input.Records, input.Link, screen, out, input.Edges, filter, MenuBlock(place, items, title, options.Look, cursor.Selected(), cursor.First()));
     // The terminal's cursor rests on the highlighted item, where a reader's eye is.
-    MoveCursor(mode, records, link, screen, out, edges, static_cast<std::uint8_t>(place.Left + 2),
+    MoveCursor(input.Mode, input.Records, input.Link, screen, out, input.Edges, static_cast<std::uint8_t>(place.Left + 2),
                static_cast<std::uint8_t>(place.Top + 1 + cursor.Selected() - cursor.First()));
-    const PcKey key = GetEditKey(keys, watch, edges, mode, records, link);
+    const PcKey key = GetEditKey(input);
     const MenuStep step = cursor.Key(key);
     if (step == MenuStep::Chosen) {
       result = cursor.Selected();
@@ -88,16 +86,15 @@ int PopupMenu(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMod
     }
     if (step == MenuStep::Cancelled) break;
   }
-  PaintBlock(mode, records, link, screen, out, edges, filter, under);
-  MoveCursor(mode, records, link, screen, out, edges, static_cast<std::uint8_t>(cursorX), static_cast<std::uint8_t>(cursorY));
-  edges.CurrentAttr = attr;
-  edges.Screen.TextAttr = attr;
-  SendAttribute(mode, link, screen, edges);
+  PaintBlock(input.Mode, input.Records, input.Link, screen, out, input.Edges, filter, under);
+  MoveCursor(input.Mode, input.Records, input.Link, screen, out, input.Edges, static_cast<std::uint8_t>(cursorX), static_cast<std::uint8_t>(cursorY));
+  input.Edges.CurrentAttr = attr;
+  input.Edges.Screen.TextAttr = attr;
+  SendAttribute(input.Mode, input.Link, screen, input.Edges);
   return result;
 }
 
-std::uint8_t HotKeyMenu(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode,
-                        CallRecords& records, LinkSlice& link, DisplaySlice& display, const CallPaths& paths,
+std::uint8_t HotKeyMenu(const KeyParts& input, DisplaySlice& display, const CallPaths& paths,
                         std::string_view name, std::string_view menuKeys) {
   std::string set;
   for (char c : menuKeys) {
@@ -106,9 +103,9 @@ std::uint8_t HotKeyMenu(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, con
     if (Cp437Upper(c) != c) set += Cp437Upper(c);
   }
   if (set.empty()) return 0;
-  std::uint8_t key = DisplayMenuFile(display, keys, mode, paths, records, edges.CurrentAttr, name, set);
+  std::uint8_t key = DisplayMenuFile(display, input.Keys, input.Mode, paths, input.Records, input.Edges.CurrentAttr, name, set);
   if (key == kDisplayNotFound) return 0;
-  if (key == kDisplayShown || key == kDisplayStopped) key = WaitForKeyIn(keys, watch, edges, mode, records, link, set);
+  if (key == kDisplayShown || key == kDisplayStopped) key = WaitForKeyIn(input, set);
   return static_cast<std::uint8_t>(Cp437Upper(static_cast<char>(key)));
 }
 

@@ -10,6 +10,7 @@
 #include "kit/comm/link_slice.h"
 #include "kit/input/input_slices.h"
 #include "kit/input/key_input.h"  // the key stream the menus read
+#include "kit/input/key_parts.h"
 #include "kit/term/term_slices.h"
 #include "kit/text/text_slices.h"
 #include "kit/ui/menu_layout.h"
@@ -33,9 +34,8 @@ struct PopupOptions {
 /// cursor and the colour are put back. The box stays inside the text window, column 80 left free; items past its height scroll.
 /// A plain caller gets the items as lines ("[K] text") and a hot letter, Enter (the first
 /// selected item) or Esc answers. No items: -1 at once.
-/// The menu reads keys as the input does (its six parts) and paints as PaintBlock does.
-int PopupMenu(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode, CallRecords& records,
-              LinkSlice& link, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter,
+/// The menu reads keys as the input does (its KeyParts) and paints as PaintBlock does.
+int PopupMenu(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter,
               const std::vector<MenuItem>& items, std::string_view title = {}, const PopupOptions& options = {});
 
 /// Shows the display file name (found as DisplayFile finds it, not paged) and returns the
@@ -43,8 +43,7 @@ int PopupMenu(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMod
 /// case, code page 437's accented ones too ("\x8E", Ä, takes "\x84", ä, as well). A key
 /// pressed while the file is still going out is taken at once: the rest of the file is not
 /// sent. Returns 0 when no such display file exists (nothing is waited for).
-std::uint8_t HotKeyMenu(KeySlice& keys, WatchSlice& watch, DoorEdges& edges, const CallMode& mode,
-                        CallRecords& records, LinkSlice& link, DisplaySlice& display, const CallPaths& paths,
+std::uint8_t HotKeyMenu(const KeyParts& input, DisplaySlice& display, const CallPaths& paths,
                         std::string_view name, std::string_view menuKeys);
 
 }  // namespace quiv

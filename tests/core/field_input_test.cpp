@@ -83,7 +83,7 @@ TEST_F(FieldInputTest, MaskedFieldBytesPerTerminal) {
     FieldSpec f;
     f.Mask = kDateMask;
     f.Fill = '_';
-    const std::optional<std::string> text = EditField(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, f);
+    const std::optional<std::string> text = EditField(s.OwnKeys, s.Term, s.Channels, f);
     EXPECT_EQ(text, "12-4");
     EXPECT_EQ(sent, r.Want);
     EXPECT_EQ(Line(1), "12-4_-__");
@@ -100,11 +100,11 @@ TEST_F(FieldInputTest, SysopDelAndCallerDel) {
   FieldSpec f;
   f.MaxLength = 10;
   s.Keys.LocalKeys = "abcd\0G\0S\r"s;  // Home, Del
-  EXPECT_EQ(EditField(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, f), "bcd");
+  EXPECT_EQ(EditField(s.OwnKeys, s.Term, s.Channels, f), "bcd");
   s.Edges.Screen.GotoXY(1, 2);
   s.Keys.LocalKeys.clear();
   s.Keys.RemoteKeys = "abcd\0G\0S\r"s;  // the caller's Del after Home takes nothing
-  EXPECT_EQ(EditField(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, f), "abcd");
+  EXPECT_EQ(EditField(s.OwnKeys, s.Term, s.Channels, f), "abcd");
 }
 
 TEST_F(FieldInputTest, EscCancelsAndShowsTheDefaultAgain) {
@@ -114,7 +114,7 @@ TEST_F(FieldInputTest, EscCancelsAndShowsTheDefaultAgain) {
   f.MaxLength = 8;
   f.Default = "Nemo";
   s.Keys.RemoteKeys = "\b\bxyz\x1b";
-  EXPECT_EQ(EditField(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, f), std::nullopt);
+  EXPECT_EQ(EditField(s.OwnKeys, s.Term, s.Channels, f), std::nullopt);
   EXPECT_EQ(Line(1), "Nemo");
 }
 
@@ -125,7 +125,7 @@ TEST_F(FieldInputTest, TheFieldsCellsAreNeverCodes) {
   f.MaxLength = 12;
   f.Default = "`C:`F12:\x06T";  // not centred, no colour; ^F is no character a field takes
   s.Keys.RemoteKeys = "\r";
-  EXPECT_EQ(EditField(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, f), "`C:`F12:T");
+  EXPECT_EQ(EditField(s.OwnKeys, s.Term, s.Channels, f), "`C:`F12:T");
   EXPECT_EQ(Line(1), "`C:`F12:T");
   EXPECT_EQ(s.Edges.Screen.AttrAt(1, 1), 0x1F);
 }
@@ -136,7 +136,7 @@ TEST_F(FieldInputTest, FieldThatDoesNotFitStartsOnTheNextLine) {
   FieldSpec f;
   f.MaxLength = 20;
   s.Keys.RemoteKeys = "hi\r";
-  EXPECT_EQ(EditField(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, f), "hi");
+  EXPECT_EQ(EditField(s.OwnKeys, s.Term, s.Channels, f), "hi");
   EXPECT_EQ(Line(4), "hi");
   EXPECT_EQ(s.Edges.Screen.WhereX(), 3);
   EXPECT_EQ(s.Edges.Screen.WhereY(), 4);
@@ -162,7 +162,7 @@ TEST_F(FieldInputTest, GetAnswerTakesOneKeyOfTheSet) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.Name);
     s.Keys.RemoteKeys = r.Keys;
-    EXPECT_EQ(GetAnswer(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, r.Set, r.OnEnter), r.Want);
+    EXPECT_EQ(GetAnswer(s.OwnKeys, r.Set, r.OnEnter), r.Want);
     EXPECT_EQ(s.Keys.RemoteKeys, r.Left);
   }
 }
@@ -187,7 +187,7 @@ TEST_F(FieldInputTest, AskYesNoWritesTheQuestionAndTheAnswer) {
     s.Edges.Screen.ClrScr();
     sent.clear();
     s.Keys.RemoteKeys = r.Keys;
-    EXPECT_EQ(AskYesNo(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Channels, s.Language, "Again", r.YesOnEnter), r.Want);
+    EXPECT_EQ(AskYesNo(s.OwnKeys, s.Channels, s.Language, "Again", r.YesOnEnter), r.Want);
     EXPECT_EQ(sent, std::string(r.Shown) + "\r\n");
     EXPECT_EQ(Line(1), r.Shown);
   }

@@ -38,7 +38,7 @@ class HotKeyMenuFile : public ::testing::Test {
 
 TEST_F(HotKeyMenuFile, AKeyOfTheSetInEitherCaseIsTakenOthersAreNot) {
   s.Keys.LocalKeys = "xs";
-  EXPECT_EQ(HotKeyMenu(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Display, s.Paths, "MAIN", "PSQ"), 'S');
+  EXPECT_EQ(HotKeyMenu(s.OwnKeys, s.Display, s.Paths, "MAIN", "PSQ"), 'S');
   EXPECT_EQ(s.Keys.LocalKeys, "");
   EXPECT_EQ(s.Keys.AbortKeys, "");
   EXPECT_FALSE(s.Display.DisplayActive);
@@ -46,13 +46,13 @@ TEST_F(HotKeyMenuFile, AKeyOfTheSetInEitherCaseIsTakenOthersAreNot) {
 
 TEST_F(HotKeyMenuFile, AKeyTypedAheadStopsTheFileBeforeItIsShown) {
   s.Keys.LocalKeys = "Q";
-  EXPECT_EQ(HotKeyMenu(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Display, s.Paths, "MAIN", "PSQ"), 'Q');
+  EXPECT_EQ(HotKeyMenu(s.OwnKeys, s.Display, s.Paths, "MAIN", "PSQ"), 'Q');
   EXPECT_EQ(s.Edges.Screen.Row(1), std::string(80, ' '));
 }
 
 TEST_F(HotKeyMenuFile, NoSuchFileWaitsForNothing) {
-  EXPECT_EQ(HotKeyMenu(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Display, s.Paths, "NONE", "PSQ"), 0);
-  EXPECT_EQ(HotKeyMenu(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Display, s.Paths, "MAIN", ""), 0);
+  EXPECT_EQ(HotKeyMenu(s.OwnKeys, s.Display, s.Paths, "NONE", "PSQ"), 0);
+  EXPECT_EQ(HotKeyMenu(s.OwnKeys, s.Display, s.Paths, "MAIN", ""), 0);
 }
 
 // A caller who answers the moment the menu has reached the terminal: the key comes while the
@@ -92,7 +92,7 @@ TEST_F(HotKeyMenuFile, AKeyThatComesAsTheMenuHasJustGoneOutIsTaken) {
   s.Mode.LocalMode = false;
   s.Link.Port = 0;
   s.Link.Fossil = std::make_unique<AnswersOnceShown>('p');
-  EXPECT_EQ(HotKeyMenu(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Display, s.Paths, "MAIN", "PSQ"), 'P');
+  EXPECT_EQ(HotKeyMenu(s.OwnKeys, s.Display, s.Paths, "MAIN", "PSQ"), 'P');
 }
 
 }  // namespace

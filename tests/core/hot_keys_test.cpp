@@ -105,7 +105,7 @@ TEST_F(HotKeysTest, LockOutLeavesNoLevelAndNoTime) {
     portLog.clear();
     SetWord(s.Records.ExitInfo.Bytes, exitinfo::Security, 100);
     SetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit, limit);
-    EXPECT_EQ(EndCode([this] { LockOutKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Display, s.Paths, s.Log, s.HostMode, s.Language); }), 0);
+    EXPECT_EQ(EndCode([this] { LockOutKey(s.OwnKeys, s.Term, s.Channels, s.Display, s.Paths, s.Log, s.HostMode, s.Language); }), 0);
     EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::Security), 0);
     EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit), 0);
     EXPECT_EQ(portLog.substr(0, 6), "purge ");
@@ -227,7 +227,7 @@ TEST_F(HotKeysTest, SysopNextTogglesAndRedrawsPageOne) {
 
 TEST_F(HotKeysTest, MoreTimeAddsAMinuteAndShowsPageOne) {
   ShowStatusPage(s.Edges, s.Paths, s.Mode, s.Records, s.Language, 3);
-  MoreTimeKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Language);
+  MoreTimeKey(s.OwnKeys, s.Paths, s.Language);
   EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit), 46);
   EXPECT_EQ(StatusPage(s.Records), 1);
 }
@@ -237,7 +237,7 @@ TEST_F(HotKeysTest, LessTimeCountsAWholeMinuteAndShowsPageOne) {
   SetWord(s.Records.ExitInfo.Bytes, exitinfo::Elapsed, 5);
   s.Watch.MinuteTicks = 500;  // ticks towards the next minute are dropped
   s.Watch.ClockFrozen = true;  // no real ticks join in while the test runs
-  LessTimeKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Language);
+  LessTimeKey(s.OwnKeys, s.Paths, s.Language);
   EXPECT_EQ(StatusPage(s.Records), 1);
   EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit), 44);
   EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::Elapsed), 6);
@@ -247,9 +247,9 @@ TEST_F(HotKeysTest, LessTimeCountsAWholeMinuteAndShowsPageOne) {
 TEST_F(HotKeysTest, LessTimeOnTheLastMinuteEndsTheCallAndMoreTimeNever) {
   s.Watch.ClockFrozen = true;
   SetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit, 1);
-  EXPECT_EQ(EndCode([this] { LessTimeKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Language); }), 0);
+  EXPECT_EQ(EndCode([this] { LessTimeKey(s.OwnKeys, s.Paths, s.Language); }), 0);
   SetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit, 65535);
-  EXPECT_EQ(EndCode([this] { MoreTimeKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Language); }), -1);
+  EXPECT_EQ(EndCode([this] { MoreTimeKey(s.OwnKeys, s.Paths, s.Language); }), -1);
   EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit), 0) << "wraps, but does not end";
 }
 

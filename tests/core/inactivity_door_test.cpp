@@ -20,7 +20,7 @@ class InactivityTest : public testing::ClockTest {
   void SetUp() override {
     ClockTest::SetUp();
     s.Keys.InactivityHook = DefaultInactivityHook();
-    KeyAvailable(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);  // the first reading starts the count
+    KeyAvailable(s.OwnKeys);  // the first reading starts the count
   }
   void Type(std::string_view text) {
     for (char c : text) console_->PushKey(PcKey{static_cast<std::uint8_t>(c), 0});
@@ -28,7 +28,7 @@ class InactivityTest : public testing::ClockTest {
   // Polls once after t more idle ticks.
   bool PollAfter(std::uint32_t t) {
     ticks += t;
-    return Ends([&] { KeyAvailable(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link); });
+    return Ends([&] { KeyAvailable(s.OwnKeys); });
   }
 };
 

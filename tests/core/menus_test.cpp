@@ -127,7 +127,7 @@ TEST(PopupMenu, ArrowsAndHotLettersChooseAndTheScreenComesBack) {
     const std::string before = testing::Screen(c.s.Edges.Screen);
     const std::uint8_t attr = c.s.Edges.CurrentAttr;
     c.s.Keys.RemoteKeys = k.Keys;
-    EXPECT_EQ(PopupMenu(c.s.Keys, c.s.Watch, c.s.Edges, c.s.Mode, c.s.Records, c.s.Link, c.s.Term, c.s.Channels, c.s.Filter, kItems, "Menu"), k.Want);
+    EXPECT_EQ(PopupMenu(c.s.OwnKeys, c.s.Term, c.s.Channels, c.s.Filter, kItems, "Menu"), k.Want);
     EXPECT_EQ(testing::Screen(c.s.Edges.Screen), before);
     EXPECT_EQ(testing::FirstDifference(c.s.Edges.Screen, c.Far()), "");
     EXPECT_EQ(c.s.Edges.Screen.WhereY(), 15);
@@ -139,7 +139,7 @@ TEST(PopupMenu, TheBoxIsWhereAskedWithTheFirstItemGiven) {
   Call c(true);
   c.s.Keys.RemoteKeys = "\x1B";
   // Painted, then put back: the caller's bytes hold the box at (20, 5) with item 2 lit.
-  EXPECT_EQ(PopupMenu(c.s.Keys, c.s.Watch, c.s.Edges, c.s.Mode, c.s.Records, c.s.Link, c.s.Term, c.s.Channels, c.s.Filter, kItems, "Menu", PopupOptions{20, 5, 2, MenuLook{}}), -1);
+  EXPECT_EQ(PopupMenu(c.s.OwnKeys, c.s.Term, c.s.Channels, c.s.Filter, kItems, "Menu", PopupOptions{20, 5, 2, MenuLook{}}), -1);
   const std::string sent = c.sent;
   Call d(true);
   PaintBlock(d.s.Mode, d.s.Records, d.s.Link, d.s.Term, d.s.Channels, d.s.Edges, d.s.Filter, MenuBlock(PlaceMenu(kItems, "Menu", 20, 5, {1, 1, 79, 25}), kItems, "Menu", MenuLook{}, 2, 0));
@@ -149,16 +149,16 @@ TEST(PopupMenu, TheBoxIsWhereAskedWithTheFirstItemGiven) {
 TEST(PopupMenu, APlainCallerGetsLinesAndAnswersWithALetter) {
   Call c(false);
   c.s.Keys.RemoteKeys = std::string("\0\x50x", 3) + "q";
-  EXPECT_EQ(PopupMenu(c.s.Keys, c.s.Watch, c.s.Edges, c.s.Mode, c.s.Records, c.s.Link, c.s.Term, c.s.Channels, c.s.Filter, kItems, "Menu"), 2);
+  EXPECT_EQ(PopupMenu(c.s.OwnKeys, c.s.Term, c.s.Channels, c.s.Filter, kItems, "Menu"), 2);
   EXPECT_EQ(c.sent, "Menu\r\n  [P] Play\r\n  [H] Hall of fame\r\n  [Q] Quit\r\n> Quit\r\n");
   Call d(false);
   d.s.Keys.RemoteKeys = "\r";
-  EXPECT_EQ(PopupMenu(d.s.Keys, d.s.Watch, d.s.Edges, d.s.Mode, d.s.Records, d.s.Link, d.s.Term, d.s.Channels, d.s.Filter, kItems, "", PopupOptions{0, 0, 1, MenuLook{}}), 1);
+  EXPECT_EQ(PopupMenu(d.s.OwnKeys, d.s.Term, d.s.Channels, d.s.Filter, kItems, "", PopupOptions{0, 0, 1, MenuLook{}}), 1);
 }
 
 TEST(PopupMenu, NoItemsIsNoChoice) {
   Call c(true);
-  EXPECT_EQ(PopupMenu(c.s.Keys, c.s.Watch, c.s.Edges, c.s.Mode, c.s.Records, c.s.Link, c.s.Term, c.s.Channels, c.s.Filter, {}, "Menu"), -1);
+  EXPECT_EQ(PopupMenu(c.s.OwnKeys, c.s.Term, c.s.Channels, c.s.Filter, {}, "Menu"), -1);
   EXPECT_EQ(c.sent, "");
 }
 

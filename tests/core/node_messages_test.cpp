@@ -41,7 +41,7 @@ TEST_F(NodeMessagesTest, ShowsLinesWaitsAtCtrlAThenDeletesAndClears) {
       secondRow = s.Edges.Screen.Row(2);
     }
   };
-  ShowNodeMessages(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Term, s.Channels);
+  ShowNodeMessages(s.OwnKeys, s.Paths, s.Term, s.Channels);
   EXPECT_EQ(firstRow, "Hello from node 1" + std::string(63, ' '));
   EXPECT_EQ(secondRow, std::string(80, ' ')) << "the second line waits for Enter";
   EXPECT_EQ(console.Left(), 0u);
@@ -52,14 +52,14 @@ TEST_F(NodeMessagesTest, ShowsLinesWaitsAtCtrlAThenDeletesAndClears) {
 TEST_F(NodeMessagesTest, WithoutTheMultiNodeFlagTheFileIsNotLookedAt) {
   SetByte(s.Records.Config.Bytes, config::MultiLine, 0);
   WriteFile(Message(), "for you\r\n");
-  ShowNodeMessages(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Term, s.Channels);
+  ShowNodeMessages(s.OwnKeys, s.Paths, s.Term, s.Channels);
   EXPECT_TRUE(std::filesystem::exists(Message()));
   EXPECT_EQ(s.Edges.Screen.Row(1), std::string(80, ' '));
 }
 
 TEST_F(NodeMessagesTest, NoFileIsTheUsualCase) {
   s.Edges.Screen.Write("kept");
-  ShowNodeMessages(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Term, s.Channels);
+  ShowNodeMessages(s.OwnKeys, s.Paths, s.Term, s.Channels);
   EXPECT_EQ(s.Edges.Screen.Row(1).substr(0, 4), "kept");
 }
 
@@ -70,7 +70,7 @@ TEST_F(NodeMessagesTest, TheSemaphoreDirectoryWhenConfigured) {
   EXPECT_EQ(NodeMessagePath(s.Paths, s.Mode, s.Records), dir / "sem" + "/NODE17.RA");
   WriteFile(dir / "sem/NODE17.RA", "hi\r\n");
   WriteFile(Message(), "not this one\r\n");
-  ShowNodeMessages(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Term, s.Channels);
+  ShowNodeMessages(s.OwnKeys, s.Paths, s.Term, s.Channels);
   EXPECT_FALSE(std::filesystem::exists(dir / "sem/NODE17.RA"));
   EXPECT_TRUE(std::filesystem::exists(Message()));
 }
@@ -87,7 +87,7 @@ TEST_F(NodeMessagesTest, OddFilesAreShownWithoutHarm) {
     SCOPED_TRACE(bytes.substr(0, 20));
     console.Type("\r\r\r");
     WriteFile(Message(), bytes);
-    ShowNodeMessages(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Term, s.Channels);
+    ShowNodeMessages(s.OwnKeys, s.Paths, s.Term, s.Channels);
     EXPECT_FALSE(std::filesystem::exists(Message()));
     while (console.Left() > 0) console.ReadKey();
   }
@@ -95,7 +95,7 @@ TEST_F(NodeMessagesTest, OddFilesAreShownWithoutHarm) {
 
 TEST_F(NodeMessagesTest, ADirectoryOfThatNameIsNoMessage) {
   std::filesystem::create_directory(Message());
-  ShowNodeMessages(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Term, s.Channels);
+  ShowNodeMessages(s.OwnKeys, s.Paths, s.Term, s.Channels);
   EXPECT_TRUE(std::filesystem::is_directory(Message()));
 }
 
@@ -104,7 +104,7 @@ TEST_F(NodeMessagesTest, AMessageThatCannotBeDeletedIsARunTimeError) {
   WriteFile(Message(), "stuck\r\n");
   std::filesystem::permissions(dir.Dir(), std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::remove);
-  EXPECT_THROW(ShowNodeMessages(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Paths, s.Term, s.Channels), RunTimeFailure);
+  EXPECT_THROW(ShowNodeMessages(s.OwnKeys, s.Paths, s.Term, s.Channels), RunTimeFailure);
   std::filesystem::permissions(dir.Dir(), std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add);
 }

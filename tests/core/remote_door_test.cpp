@@ -55,11 +55,11 @@ class RemoteDoorTest : public testing::ClockTest {
 
 TEST_F(RemoteDoorTest, InactivityDisconnectLogsDropsDtrAndDrains) {
   s.Keys.InactivityHook = DefaultInactivityHook();
-  KeyAvailable(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
+  KeyAvailable(s.OwnKeys);
   bool ended = false;
   for (int i = 0; i < 4 && !ended; ++i) {
     ticks += 1093;
-    ended = Ends([&] { KeyAvailable(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link); });
+    ended = Ends([&] { KeyAvailable(s.OwnKeys); });
   }
   EXPECT_TRUE(ended);
   EXPECT_EQ(link_->DtrDrops, 1);
@@ -70,9 +70,9 @@ TEST_F(RemoteDoorTest, InactivityDisconnectLogsDropsDtrAndDrains) {
 TEST_F(RemoteDoorTest, TimeUpNoticeIsDrainedBeforeTheEnd) {
   s.Keys.TimeWarningHook = DefaultTimeWarningHook();
   SetWordField(exitinfo::TimeLimit, 1);
-  Watchdog(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
+  Watchdog(s.OwnKeys);
   ticks += TicksPerMinute;
-  EXPECT_TRUE(Ends([&] { Watchdog(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link); }));
+  EXPECT_TRUE(Ends([&] { Watchdog(s.OwnKeys); }));
   EXPECT_EQ(link_->Drains, 1);
 }
 

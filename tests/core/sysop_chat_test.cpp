@@ -205,7 +205,7 @@ TEST_P(SplitChatTest, TheCallerGetsTheSplitScreenAndHisOwnScreenBack) {
   };
   const std::uint32_t startTicks = clock.TickCount;
 
-  SysopChat(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);
+  SysopChat(s.OwnKeys, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);
 
   EXPECT_GT(clock.TickCount - startTicks, 2u * TicksPerMinute) << "minutes went by in the chat";
   EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit), timeLimit);
@@ -265,7 +265,7 @@ TEST_F(SysopChatTest, APlainCallerGetsALineChat) {
   sysop.Type("yo");
   sysop.TypeAltC();
 
-  SysopChat(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);
+  SysopChat(s.OwnKeys, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);
 
   EXPECT_EQ(link->Sent.substr(start),
             "\r\nHere comes the sysop:\r\nHi\x08 \x08I\r\nyo\r\nBack to the door\r\n");
@@ -283,7 +283,7 @@ TEST_F(SysopChatTest, MinutesWithoutAKeyInAChatAreNoInactivity) {
   sysop.Type("\x1B");
   sysop.Ready = [&] { return clock.TickCount - start > 6u * TicksPerMinute; };
   const std::size_t sentBefore = link->Sent.size();
-  SysopChat(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);  // would end the program, were the limit on
+  SysopChat(s.OwnKeys, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);  // would end the program, were the limit on
   EXPECT_EQ(link->Sent.find("inactivity", sentBefore), std::string::npos);
   EXPECT_TRUE(s.Keys.InactivityHook == InactivityProc::Calling(limit)) << "the limit is back after the chat";
   EXPECT_EQ(s.Watch.InactivityTicks, 0);
@@ -293,7 +293,7 @@ TEST_F(SysopChatTest, NothingHappensWithoutASysop) {
   DrawDoorScreen();
   const std::size_t start = link->Sent.size();
   sysop.Headless = true;
-  SysopChat(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);  // a headless console with no key left: nobody there
+  SysopChat(s.OwnKeys, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);  // a headless console with no key left: nobody there
   EXPECT_EQ(link->Sent.size(), start);
 }
 
@@ -301,7 +301,7 @@ TEST_F(SysopChatTest, APageIsAnsweredWithAChat) {
   SetPagingStatus(s.Paths, kPagingOn);
   sysop.TypeAltC();
   sysop.Type("hi\x1B");
-  EXPECT_TRUE(PageSysop(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language));
+  EXPECT_TRUE(PageSysop(s.OwnKeys, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language));
   EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::NumberPages), 1);
   EXPECT_FALSE(GetBool(s.Records.ExitInfo.Bytes, exitinfo::WantChat));
   EXPECT_GE(sysop.Beeps, 1);
@@ -331,7 +331,7 @@ TEST(SysopPage, NobodyAnswers) {
     SetPagingStatus(s.Paths, c.Mode);
     r.sysop.Headless = !c.SysopThere;
     r.link->In = c.CallerKeys;
-    EXPECT_FALSE(PageSysop(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language));
+    EXPECT_FALSE(PageSysop(s.OwnKeys, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language));
     EXPECT_EQ(r.sysop.Beeps, c.Beeps);
     EXPECT_EQ(GetBool(s.Records.ExitInfo.Bytes, exitinfo::WantChat), c.Standing);
     EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::NumberPages), 1);

@@ -26,7 +26,7 @@ class DoorWatchdogTest : public testing::ClockTest {
   // One pass after `t` more ticks.
   void PassAfter(std::uint32_t t) {
     ticks += t;
-    Watchdog(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
+    Watchdog(s.OwnKeys);
   }
 };
 
@@ -57,7 +57,7 @@ class LiveFieldsTest : public DoorWatchdogTest {
 TEST_F(LiveFieldsTest, PageOneRedrawsTimeAndChatOnlyOnChange) {
   SetStatusPage(s.Records, 1);
   SetWordField(exitinfo::TimeLimit, 42);
-  Watchdog(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
+  Watchdog(s.OwnKeys);
   EXPECT_EQ(Cells(1, 25, 80), Dots(22) + "42 mins   " + Dots(24) + std::string(12, ' ') + Dots(12));
   EXPECT_EQ(s.Edges.Screen.AttrAt(23, 25), StatusColour(s.Records));
   EXPECT_EQ(s.Edges.Screen.AttrAt(57, 25), StatusColour(s.Records));
@@ -65,12 +65,12 @@ TEST_F(LiveFieldsTest, PageOneRedrawsTimeAndChatOnlyOnChange) {
   EXPECT_EQ(s.Status.ShownTimeLeft, 42);
 
   s.Edges.Screen.Memory()[24 * 160 + 22 * 2] = '#';  // nothing changed: not drawn again
-  Watchdog(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
+  Watchdog(s.OwnKeys);
   EXPECT_EQ(s.Edges.Screen.CharAt(23, 25), '#');
 
   // WantChat alone redraws both fields.
   SetByte(s.Records.ExitInfo.Bytes, exitinfo::WantChat, 1);
-  Watchdog(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
+  Watchdog(s.OwnKeys);
   EXPECT_EQ(Cells(23, 25, 10), "42 mins   ");
   EXPECT_EQ(Cells(57, 25, 12), "[WANTS CHAT]");
   EXPECT_EQ(s.Edges.Screen.AttrAt(57, 25), ChatColour(s.Records));
@@ -81,7 +81,7 @@ TEST_F(LiveFieldsTest, PageOneRedrawsTimeAndChatOnlyOnChange) {
 TEST_F(LiveFieldsTest, PageOneLongTimeIsNotCut) {
   SetStatusPage(s.Records, 1);
   SetWordField(exitinfo::TimeLimit, 60000);
-  Watchdog(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
+  Watchdog(s.OwnKeys);
   EXPECT_EQ(Cells(23, 25, 12), "60000 mins " + Dots(1));
 }
 
@@ -89,7 +89,7 @@ TEST_F(LiveFieldsTest, PageFourClockEveryMinuteOrAfterMidnight) {
   SetStatusPage(s.Records, 4);
   s.Status.ClockShownAt = 0;
   ticks = 5000;
-  Watchdog(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
+  Watchdog(s.OwnKeys);
   EXPECT_EQ(s.Status.ClockShownAt, 5000);
   const std::string clock = Cells(68, 24, 12);
   EXPECT_EQ(clock.substr(0, 6), "[Time:");
@@ -114,7 +114,7 @@ TEST_F(LiveFieldsTest, PageFourClockEveryMinuteOrAfterMidnight) {
     s.Status.ClockShownAt = 5000;
     s.Edges.Screen.Memory()[23 * 160 + 67 * 2] = '#';
     ticks = row.At;
-    Watchdog(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
+    Watchdog(s.OwnKeys);
     EXPECT_EQ(s.Edges.Screen.CharAt(68, 24) == '[', row.Drawn);
     EXPECT_EQ(s.Status.ClockShownAt, row.Drawn ? static_cast<std::int32_t>(row.At) : 5000);
   }
@@ -125,7 +125,7 @@ TEST_F(LiveFieldsTest, OtherPagesDrawNothing) {
     SCOPED_TRACE(page);
     SetStatusPage(s.Records, page);
     ticks += 5000;
-    Watchdog(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
+    Watchdog(s.OwnKeys);
     EXPECT_EQ(Cells(1, 24, 80), Dots(80));
     EXPECT_EQ(Cells(1, 25, 80), Dots(80));
   }
@@ -151,7 +151,7 @@ TEST_F(LiveFieldsTest, CountedMinuteRedrawsOnlyAShownPage) {
     SetStatusPage(s.Records, row.Page);
     s.Watch.LastBiosTicks = 0;
     s.Watch.MinuteTicks = 0;
-    Watchdog(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
+    Watchdog(s.OwnKeys);
     PassAfter(TicksPerMinute);
     EXPECT_EQ(Cells(1, 24, 80) != Dots(80), row.Drawn);
   }

@@ -13,14 +13,14 @@ void Door(quiv::DoorState& s) {
   quiv::OpenDoor(s);
   for (;;) {
     quiv::Write(s.Channels, "`F7:[P]age the sysop, [C]hat, [Q]uit: ");
-    const char key = quiv::GetAnswer(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, "PCQ");
+    const char key = quiv::GetAnswer(s.OwnKeys, "PCQ");
     quiv::WriteLn(s.Channels, key);
     if (key == 'Q') return;
     if (key == 'C') {
-      quiv::SysopChat(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);
+      quiv::SysopChat(s.OwnKeys, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);
       quiv::WriteLn(s.Channels, "chat over");
     } else {
-      quiv::WriteLn(s.Channels, quiv::PageSysop(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language) ? "page answered" : "page not answered");
+      quiv::WriteLn(s.Channels, quiv::PageSysop(s.OwnKeys, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language) ? "page answered" : "page not answered");
     }
   }
 }

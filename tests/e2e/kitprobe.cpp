@@ -71,10 +71,10 @@ void Probe(quiv::DoorState& s) {
     quiv::WriteLn(s.Channels, "not reached");
   } else if (gMode == "wait") {
     quiv::WriteLn(s.Channels, "waiting for a signal");
-    for (;;) quiv::GetKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
+    for (;;) quiv::GetKey(s.OwnKeys);
   } else if (gMode == "abort") {
     quiv::WriteLn(s.Channels, "about to abort");
-    quiv::GetKey(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link);
+    quiv::GetKey(s.OwnKeys);
     std::abort();
   }
   quiv::WriteLn(s.Channels, "probe done");

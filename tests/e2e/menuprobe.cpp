@@ -14,11 +14,11 @@ void Door(quiv::DoorState& s) {
   quiv::OpenDoor(s);
   const std::vector<quiv::MenuItem> fruits{{"\x8Epfel"}, {"Birnen"}, {"Zitronen"}};
   for (;;) {
-    const int chosen = quiv::PopupMenu(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Filter, fruits, "Obst");
+    const int chosen = quiv::PopupMenu(s.OwnKeys, s.Term, s.Channels, s.Filter, fruits, "Obst");
     quiv::WriteLn(s.Channels, "popup: ", chosen);
     if (chosen < 0) break;
   }
-  const std::uint8_t key = quiv::HotKeyMenu(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Display, s.Paths, "OBST", "\x8E" "BZ");
+  const std::uint8_t key = quiv::HotKeyMenu(s.OwnKeys, s.Display, s.Paths, "OBST", "\x8E" "BZ");
   quiv::WriteLn(s.Channels, "hot key: ", quiv::HexByte(key));
 }
 

@@ -26,7 +26,7 @@ class KeyInputTest : public testing::PartsTest {
   }
   std::string Take(int n) {
     std::string out;
-    for (int i = 0; i < n; ++i) out.push_back(static_cast<char>(GetKey(keys, watch, edges, mode, records, link)));
+    for (int i = 0; i < n; ++i) out.push_back(static_cast<char>(GetKey(input)));
     return out;
   }
 
@@ -73,9 +73,9 @@ TEST_F(KeyInputTest, RemoteZeroAtTheEndOfTheBufferSetsNoPending) {
 TEST_F(KeyInputTest, LocalKeysArriveOneAPollExtendedAsZeroAndScan) {
   Type("a");
   Type(PcKey{0, 0x48});
-  EXPECT_TRUE(KeyAvailable(keys, watch, edges, mode, records, link));
+  EXPECT_TRUE(KeyAvailable(input));
   EXPECT_EQ(keys.LocalKeys, "a");
-  KeyAvailable(keys, watch, edges, mode, records, link);
+  KeyAvailable(input);
   EXPECT_EQ(keys.LocalKeys, "a\0\x48"s);
   EXPECT_EQ(Take(3), "a\0\x48"s);
   EXPECT_TRUE(keys.LastKeyLocal);
@@ -85,7 +85,7 @@ TEST_F(KeyInputTest, FunctionKeysSelectPagesAndReachNoOne) {
   for (std::uint8_t scan = 0x3B; scan <= 0x44; ++scan) {
     SCOPED_TRACE(scan);
     Type(PcKey{0, scan});
-    EXPECT_FALSE(KeyAvailable(keys, watch, edges, mode, records, link));
+    EXPECT_FALSE(KeyAvailable(input));
     EXPECT_EQ(keys.LocalKeys, "");
   }
   EXPECT_TRUE(calls.empty());
@@ -95,7 +95,7 @@ TEST_F(KeyInputTest, HotKeyRunsItsHandlerWithHotKeysOffAndNoAbortKeys) {
   keys.KeyHookTable[0x23] = BoundHandler();  // Alt-H
   keys.AbortKeys = "sS";
   Type(PcKey{0, 0x23});
-  EXPECT_FALSE(KeyAvailable(keys, watch, edges, mode, records, link));
+  EXPECT_FALSE(KeyAvailable(input));
   EXPECT_EQ(calls, (std::vector<Call>{{false, ""}}));
   EXPECT_TRUE(keys.HotKeysEnabled);
   EXPECT_EQ(keys.AbortKeys, "sS");
@@ -106,10 +106,10 @@ TEST_F(KeyInputTest, HookedKeyInsideItsOwnHandlerIsBuffered) {
   keys.KeyHookTable[0x23] = BoundHandler();
   reentry = [this] {
     edges.Console->PushKey(PcKey{0, 0x23});
-    KeyAvailable(keys, watch, edges, mode, records, link);
+    KeyAvailable(input);
   };
   Type(PcKey{0, 0x23});
-  KeyAvailable(keys, watch, edges, mode, records, link);
+  KeyAvailable(input);
   EXPECT_EQ(calls.size(), 1u);
   EXPECT_EQ(keys.LocalKeys, "\0\x23"s);
 }
@@ -118,43 +118,43 @@ TEST_F(KeyInputTest, F8AndF9RunAHandlerButAreNeverBuffered) {
   keys.KeyHookTable[0x42] = BoundHandler();
   Type(PcKey{0, 0x42});
   Type(PcKey{0, 0x43});
-  KeyAvailable(keys, watch, edges, mode, records, link);
-  KeyAvailable(keys, watch, edges, mode, records, link);
+  KeyAvailable(input);
+  KeyAvailable(input);
   EXPECT_EQ(calls.size(), 1u);
   EXPECT_EQ(keys.LocalKeys, "");
   // F1-F7 and F10 never reach the table, even with a handler there.
   keys.KeyHookTable[0x3B] = BoundHandler();
   Type(PcKey{0, 0x3B});
-  KeyAvailable(keys, watch, edges, mode, records, link);
+  KeyAvailable(input);
   EXPECT_EQ(calls.size(), 1u);
 }
 
 TEST_F(KeyInputTest, UnhookedExtendedKeyIsBuffered) {
   Type(PcKey{0, 0x96});  // beyond every table entry that exists
   Type(PcKey{0, 0xFF});  // beyond the table
-  KeyAvailable(keys, watch, edges, mode, records, link);
-  KeyAvailable(keys, watch, edges, mode, records, link);
+  KeyAvailable(input);
+  KeyAvailable(input);
   EXPECT_EQ(keys.LocalKeys, "\0\x96\0\xFF"s);
 }
 
 TEST_F(KeyInputTest, FullLocalBufferLeavesKeysInTheKeyboard) {
   keys.LocalKeys = std::string(249, 'k');
   Type("ab");
-  KeyAvailable(keys, watch, edges, mode, records, link);
+  KeyAvailable(input);
   EXPECT_EQ(keys.LocalKeys.size(), 250u);
-  KeyAvailable(keys, watch, edges, mode, records, link);
+  KeyAvailable(input);
   EXPECT_EQ(keys.LocalKeys.size(), 250u);
   EXPECT_TRUE(console_->KeyWaiting());
-  GetKey(keys, watch, edges, mode, records, link);
-  KeyAvailable(keys, watch, edges, mode, records, link);
+  GetKey(input);
+  KeyAvailable(input);
   EXPECT_EQ(keys.LocalKeys, std::string(248, 'k') + "ab");
   EXPECT_FALSE(console_->KeyWaiting());
   // An extended key at 249 takes the buffer to 251 and no further.
   keys.LocalKeys = std::string(249, 'k');
   Type(PcKey{0, 0x50});
   Type("z");
-  KeyAvailable(keys, watch, edges, mode, records, link);
-  KeyAvailable(keys, watch, edges, mode, records, link);
+  KeyAvailable(input);
+  KeyAvailable(input);
   EXPECT_EQ(keys.LocalKeys.size(), 251u);
 }
 
@@ -162,13 +162,13 @@ TEST_F(KeyInputTest, WaitForKeyInIgnoresOtherKeysAndExtendedOnes) {
   Type("xR");
   Type(PcKey{0, 0x0D});  // its scan code equals CR, but the scan code is discarded
   Type("r\r");
-  EXPECT_EQ(WaitForKeyIn(keys, watch, edges, mode, records, link, "\r"), '\r');
+  EXPECT_EQ(WaitForKeyIn(input, "\r"), '\r');
   EXPECT_TRUE(keys.LocalKeys.empty());
   EXPECT_FALSE(console_->KeyWaiting());
 
   Type("aQ");
   Type(PcKey{0, 0x48});
-  EXPECT_EQ(WaitForKeyIn(keys, watch, edges, mode, records, link, "q\0"s), 0);  // only a set with 0 matches an extended key
+  EXPECT_EQ(WaitForKeyIn(input, "q\0"s), 0);  // only a set with 0 matches an extended key
   EXPECT_TRUE(keys.LocalKeys.empty());
 }
 
@@ -176,7 +176,7 @@ TEST_F(KeyInputTest, GetKeyIdlesUntilAKeyComes) {
   onReading = [this] {
     if (readings == 5) Type("k");
   };
-  EXPECT_EQ(GetKey(keys, watch, edges, mode, records, link), 'k');
+  EXPECT_EQ(GetKey(input), 'k');
   EXPECT_GE(readings, 5);
 }
 
@@ -184,7 +184,7 @@ TEST_F(KeyInputTest, FlushKeysEmptiesBothBuffersAndTheKeyboard) {
   keys.LocalKeys = "ab";
   keys.RemoteKeys = "\0Hc"s;
   Type("de");
-  FlushKeys(keys, watch, edges, mode, records, link);
+  FlushKeys(input);
   EXPECT_EQ(keys.LocalKeys, "");
   EXPECT_EQ(keys.RemoteKeys, "");
   EXPECT_FALSE(console_->KeyWaiting());
@@ -192,14 +192,14 @@ TEST_F(KeyInputTest, FlushKeysEmptiesBothBuffersAndTheKeyboard) {
 
 TEST_F(KeyInputTest, BeforeDoorOpenThePlainKeyboard) {
   mode.DoorOpen = false;
-  EXPECT_FALSE(KeyAvailable(keys, watch, edges, mode, records, link));
+  EXPECT_FALSE(KeyAvailable(input));
   Type(PcKey{0, 0x3B});  // F1 is just a key here
   Type("a");
-  EXPECT_TRUE(KeyAvailable(keys, watch, edges, mode, records, link));
+  EXPECT_TRUE(KeyAvailable(input));
   EXPECT_EQ(Take(1), "\0"s);
-  EXPECT_TRUE(KeyAvailable(keys, watch, edges, mode, records, link));
+  EXPECT_TRUE(KeyAvailable(input));
   EXPECT_EQ(Take(2), "\x3B" "a");
-  EXPECT_FALSE(KeyAvailable(keys, watch, edges, mode, records, link));
+  EXPECT_FALSE(KeyAvailable(input));
   EXPECT_EQ(keys.LocalKeys, "");
   EXPECT_EQ(readings, 0);  // no watchdog before the door is open
 }
@@ -219,7 +219,7 @@ TEST(PauseTicks, NearestWholeTick) {
 class PauseTest : public KeyInputTest {};
 
 TEST_F(PauseTest, ShortPauseWaitsForNoTick) {
-  Pause(keys, watch, edges, mode, records, link, 27);
+  Pause(input, 27);
   EXPECT_EQ(readings, 1);
 }
 
@@ -238,7 +238,7 @@ TEST_F(PauseTest, EndsAfterTheAskedTicksAcrossMidnight) {
     ticks = row.Start;
     step = 1;
     readings = 0;
-    Pause(keys, watch, edges, mode, records, link, 1000);  // 18 ticks
+    Pause(input, 1000);  // 18 ticks
     // One reading is one tick here; a step back over midnight costs at most one of them.
     EXPECT_GE(readings, 18);
     EXPECT_LE(readings, 18 + 4);
@@ -248,13 +248,13 @@ TEST_F(PauseTest, EndsAfterTheAskedTicksAcrossMidnight) {
 TEST_F(PauseTest, KeysTypedDuringAPauseStayBuffered) {
   step = 1;
   Type("ab");
-  Pause(keys, watch, edges, mode, records, link, 200);
+  Pause(input, 200);
   EXPECT_EQ(keys.LocalKeys, "ab");
 }
 
 TEST_F(PauseTest, BeforeDoorOpenAPlainDelay) {
   mode.DoorOpen = false;
-  Pause(keys, watch, edges, mode, records, link, 1);
+  Pause(input, 1);
   EXPECT_EQ(readings, 0);
 }
 

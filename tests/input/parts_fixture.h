@@ -11,6 +11,7 @@
 #include "kit/bbsfiles/call_slices.h"
 #include "kit/comm/link_slice.h"
 #include "kit/input/input_slices.h"
+#include "kit/input/key_parts.h"
 #include "kit/input/key_input.h"
 #include "kit/input/watchdog.h"
 #include "kit/util/door_edges.h"
@@ -46,6 +47,7 @@ class PartsTest : public ClockedTest {
   CallMode mode;
   CallRecords records;
   LinkSlice link;
+  KeyParts input{keys, watch, edges, mode, records, link};
 };
 
 }  // namespace quiv::testing

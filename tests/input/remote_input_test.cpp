@@ -29,7 +29,7 @@ class RemoteInputTest : public testing::PartsTest {
   }
   std::string Take(int n) {
     std::string out;
-    for (int i = 0; i < n; ++i) out.push_back(static_cast<char>(GetKey(keys, watch, edges, mode, records, link)));
+    for (int i = 0; i < n; ++i) out.push_back(static_cast<char>(GetKey(input)));
     return out;
   }
 
@@ -38,7 +38,7 @@ class RemoteInputTest : public testing::PartsTest {
 
 TEST_F(RemoteInputTest, CursorSequenceBecomesZeroAndScanCode) {
   link_->Send("\x1B[A");
-  EXPECT_TRUE(KeyAvailable(keys, watch, edges, mode, records, link));  // the whole sequence is here: one poll takes it
+  EXPECT_TRUE(KeyAvailable(input));  // the whole sequence is here: one poll takes it
   EXPECT_EQ(keys.RemoteKeys, "\0\x48"s);
   EXPECT_EQ(Take(2), "\0\x48"s);
   EXPECT_FALSE(keys.LastKeyLocal);
@@ -52,29 +52,29 @@ TEST_F(RemoteInputTest, EscThenOtherByteIsTwoKeys) {
 TEST_F(RemoteInputTest, LoneEscComesAfterHundredMs) {
   msStep = 7;  // each look at the clock finds 7 ms more
   link_->Send("\x1B");
-  EXPECT_FALSE(KeyAvailable(keys, watch, edges, mode, records, link));
+  EXPECT_FALSE(KeyAvailable(input));
   EXPECT_EQ(keys.RemoteKeys, "");
   const std::int64_t at = ms;
-  EXPECT_EQ(GetKey(keys, watch, edges, mode, records, link), 0x1B);
+  EXPECT_EQ(GetKey(input), 0x1B);
   EXPECT_GE(ms - at, 100);
   EXPECT_LE(ms - at, 100 + 2 * 7);
   // A byte within the time makes a pair instead.
   link_->Send("\x1B");
-  KeyAvailable(keys, watch, edges, mode, records, link);
+  KeyAvailable(input);
   ms += 99;
   link_->Send("x");
-  EXPECT_EQ(GetKey(keys, watch, edges, mode, records, link), 0x1B);
-  EXPECT_EQ(GetKey(keys, watch, edges, mode, records, link), 'x');
+  EXPECT_EQ(GetKey(input), 0x1B);
+  EXPECT_EQ(GetKey(input), 'x');
 }
 
 TEST_F(RemoteInputTest, FlushKeysTakesAHeldEscWithTheRest) {
   msStep = 7;
   link_->Send("ab\x1B");
-  FlushKeys(keys, watch, edges, mode, records, link);
+  FlushKeys(input);
   EXPECT_EQ(keys.RemoteKeys, "");
   EXPECT_FALSE(keys.RemoteDecoder.Pending());
   link_->Send("c");
-  EXPECT_EQ(GetKey(keys, watch, edges, mode, records, link), 'c');
+  EXPECT_EQ(GetKey(input), 'c');
 }
 
 TEST_F(RemoteInputTest, SequenceArrivingByteByByteIsStillOneKey) {
@@ -85,7 +85,7 @@ TEST_F(RemoteInputTest, SequenceArrivingByteByByteIsStillOneKey) {
 TEST_F(RemoteInputTest, EscBracketWaitsForItsFinalByteWhileTheWatchdogRuns) {
   step = 50;
   link_->Send("\x1B[");
-  for (int i = 0; i < 100; ++i) EXPECT_FALSE(KeyAvailable(keys, watch, edges, mode, records, link));
+  for (int i = 0; i < 100; ++i) EXPECT_FALSE(KeyAvailable(input));
   EXPECT_GT(watch.InactivityTicks, 0);
   link_->Send("C");
   EXPECT_EQ(Take(2), "\0\x4D"s);
@@ -94,7 +94,7 @@ TEST_F(RemoteInputTest, EscBracketWaitsForItsFinalByteWhileTheWatchdogRuns) {
 TEST_F(RemoteInputTest, ZeroWithoutScanCodeIsDroppedAfterItsPolls) {
   link_->Send("\0"s);
   const int before = link_->Services;
-  EXPECT_FALSE(KeyAvailable(keys, watch, edges, mode, records, link));
+  EXPECT_FALSE(KeyAvailable(input));
   EXPECT_EQ(keys.RemoteKeys, "");
   EXPECT_EQ(link_->Services - before, 1 + 255);
   link_->Send("\0\x3B"s);
@@ -104,7 +104,7 @@ TEST_F(RemoteInputTest, ZeroWithoutScanCodeIsDroppedAfterItsPolls) {
 TEST_F(RemoteInputTest, ScanCodeFollowingWithinThePollsIsKept) {
   link_->Send("\0"s);
   link_->Drip("\x50", 200);
-  EXPECT_TRUE(KeyAvailable(keys, watch, edges, mode, records, link));
+  EXPECT_TRUE(KeyAvailable(input));
   EXPECT_EQ(keys.RemoteKeys, "\0\x50"s);
 }
 
@@ -120,7 +120,7 @@ TEST_F(RemoteInputTest, RemoteInputNeverReachesHotKeysOrPages) {
 TEST_F(RemoteInputTest, LocalModeDoesNotReadTheModem) {
   mode.LocalMode = true;
   link_->Send("abc");
-  EXPECT_FALSE(KeyAvailable(keys, watch, edges, mode, records, link));
+  EXPECT_FALSE(KeyAvailable(input));
   EXPECT_EQ(link_->In.size(), 3u);
 }
 
@@ -148,14 +148,14 @@ TEST_F(RemoteInputTest, FloodCannotStarveTheSysopOrOverfillTheBuffer) {
     link_->Send(flood);
     const int before = readings;
     for (int i = 0; i < 1000; ++i) {
-      KeyAvailable(keys, watch, edges, mode, records, link);
+      KeyAvailable(input);
       // Filled only below the limit, by at most one translation.
       ASSERT_LE(keys.RemoteKeys.size(), kKeyBufferLimit - 1 + KeyDecoder::kLongestTranslation);
     }
     EXPECT_GE(readings - before, 1000);  // the watchdog ran on every poll
     console_->PushKey({'L', 0});
     std::string got;
-    while (got.find('L') == std::string::npos && got.size() < 300) got.push_back(static_cast<char>(GetKey(keys, watch, edges, mode, records, link)));
+    while (got.find('L') == std::string::npos && got.size() < 300) got.push_back(static_cast<char>(GetKey(input)));
     // The sysop's key is next, or next after the caller's pending scan code.
     EXPECT_LE(got.size(), 2u);
     EXPECT_EQ(got.back(), 'L');
@@ -163,33 +163,33 @@ TEST_F(RemoteInputTest, FloodCannotStarveTheSysopOrOverfillTheBuffer) {
 }
 
 TEST_F(RemoteInputTest, CarrierLossEndsTheCallWithItsLogLine) {
-  Watchdog(keys, watch, edges, mode, records, link);
+  Watchdog(input);
   link_->Carrier = false;
-  EXPECT_TRUE(Ends([&] { KeyAvailable(keys, watch, edges, mode, records, link); }));
+  EXPECT_TRUE(Ends([&] { KeyAvailable(input); }));
   EXPECT_EQ(Logged(), std::vector<std::string>{"Carrier lost."});
 }
 
 TEST_F(RemoteInputTest, HangUpFoundByThePollEndsThatPoll) {
-  Watchdog(keys, watch, edges, mode, records, link);
+  Watchdog(input);
   link_->HangUpAtService = link_->Services + 1;
-  EXPECT_TRUE(Ends([&] { KeyAvailable(keys, watch, edges, mode, records, link); }));
+  EXPECT_TRUE(Ends([&] { KeyAvailable(input); }));
   EXPECT_EQ(Logged(), std::vector<std::string>{"Carrier lost."});
 }
 
 TEST_F(RemoteInputTest, CarrierLossIsSeenWhileTheCallersKeysWaitUnread) {
   keys.RemoteKeys = std::string(250, 'k');
   link_->Send("more");
-  KeyAvailable(keys, watch, edges, mode, records, link);
+  KeyAvailable(input);
   const int services = link_->Services;
-  KeyAvailable(keys, watch, edges, mode, records, link);
+  KeyAvailable(input);
   EXPECT_GT(link_->Services, services);  // the link is still serviced
   link_->Carrier = false;
-  EXPECT_TRUE(Ends([&] { KeyAvailable(keys, watch, edges, mode, records, link); }));
+  EXPECT_TRUE(Ends([&] { KeyAvailable(input); }));
 }
 
 TEST_F(RemoteInputTest, NoCarrierAtTheFirstPassEndsTheCall) {
   link_->Carrier = false;
-  EXPECT_TRUE(Ends([&] { Watchdog(keys, watch, edges, mode, records, link); }));
+  EXPECT_TRUE(Ends([&] { Watchdog(input); }));
 }
 
 }  // namespace
@@ -216,12 +216,12 @@ TEST_F(RemoteInputTest, SignalsEndTheCallInEitherMode) {
     SCOPED_TRACE(row.Name);
     mode.LocalMode = row.Local;
     events.Told.clear();
-    EXPECT_FALSE(Ends([&] { Watchdog(keys, watch, edges, mode, records, link); }));
+    EXPECT_FALSE(Ends([&] { Watchdog(input); }));
     if (row.Hangup)
       platform::SetHangupSignalled(true);
     else
       platform::SetTerminateRequested(true);
-    const bool ended = Ends([&] { Watchdog(keys, watch, edges, mode, records, link); });
+    const bool ended = Ends([&] { Watchdog(input); });
     platform::SetHangupSignalled(false);
     platform::SetTerminateRequested(false);
     EXPECT_TRUE(ended);
@@ -248,7 +248,7 @@ TEST_F(RemoteInputTest, NothingEndsTheCallOnceTheExitHandlerRuns) {
   keys.InactivityHook = InactivityProc::Calling(endNow);
   keys.TimeWarningHook = TimeWarningProc::Calling(warn);
   SetWordField(exitinfo::TimeLimit, 1);
-  Watchdog(keys, watch, edges, mode, records, link);
+  Watchdog(input);
   edges.End.ExitHandlerRan = true;
   link_->Carrier = false;
   link_->Send("abc");
@@ -256,10 +256,10 @@ TEST_F(RemoteInputTest, NothingEndsTheCallOnceTheExitHandlerRuns) {
   platform::SetHangupSignalled(true);
   ticks += 10 * TicksPerMinute;
   const bool ended = Ends([&] {
-    Watchdog(keys, watch, edges, mode, records, link);
-    KeyAvailable(keys, watch, edges, mode, records, link);
-    AdjustTimeLeft(keys, watch, edges, mode, records, link, -1);
-    Pause(keys, watch, edges, mode, records, link, 0);
+    Watchdog(input);
+    KeyAvailable(input);
+    AdjustTimeLeft(input, -1);
+    Pause(input, 0);
   });
   platform::SetHangupSignalled(false);
   platform::SetTerminateRequested(false);

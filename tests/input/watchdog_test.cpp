@@ -23,13 +23,13 @@ class WatchdogTest : public testing::PartsTest {
   // One pass after `t` more ticks.
   void PassAfter(std::uint32_t t) {
     ticks += t;
-    Watchdog(keys, watch, edges, mode, records, link);
+    Watchdog(input);
   }
 
   void Record(std::uint16_t left) {
     warnings.push_back(left);
     // The hook's output polls input, and every poll runs a pass.
-    if (nestedPasses) Watchdog(keys, watch, edges, mode, records, link);
+    if (nestedPasses) Watchdog(input);
   }
   std::vector<std::uint16_t> warnings;
   bool nestedPasses = false;
@@ -72,7 +72,7 @@ TEST(CountTicks, FrozenClockStillCountsIdleTicks) {
 }
 
 TEST_F(WatchdogTest, FrozenClockTakesNoMinute) {
-  Watchdog(keys, watch, edges, mode, records, link);
+  Watchdog(input);
   watch.ClockFrozen = true;
   PassAfter(5 * TicksPerMinute);
   EXPECT_EQ(WordField(exitinfo::TimeLimit), 30);
@@ -81,14 +81,14 @@ TEST_F(WatchdogTest, FrozenClockTakesNoMinute) {
 
 TEST_F(WatchdogTest, FirstPassCountsNoMinuteHoweverLateTheDay) {
   ticks = 1500000;
-  Watchdog(keys, watch, edges, mode, records, link);
+  Watchdog(input);
   EXPECT_EQ(WordField(exitinfo::TimeLimit), 30);
   EXPECT_EQ(watch.MinuteTicks, 0);
 }
 
 TEST_F(WatchdogTest, CountsDownWithWarningsAndEndsAtZero) {
   SetWordField(exitinfo::TimeLimit, 4);
-  Watchdog(keys, watch, edges, mode, records, link);
+  Watchdog(input);
   PassAfter(TicksPerMinute - 1);
   EXPECT_TRUE(warnings.empty());
   for (std::uint16_t left : {3, 2, 1}) {
@@ -110,7 +110,7 @@ TEST_F(WatchdogTest, TellsTheStatusBarThroughTheDoorsEvents) {
   const auto memory = edges.Screen.Memory();
   const std::vector<std::uint8_t> before(memory.begin(), memory.end());
   ticks = 2000;
-  Watchdog(keys, watch, edges, mode, records, link);
+  Watchdog(input);
   PassAfter(TicksPerMinute);
   EXPECT_EQ(events.Told, (std::vector<std::string>{"live 2000", "page 1", "live 3092"}));
   const auto after = edges.Screen.Memory();
@@ -118,7 +118,7 @@ TEST_F(WatchdogTest, TellsTheStatusBarThroughTheDoorsEvents) {
 }
 
 TEST_F(WatchdogTest, SeveralMinutesDueAtOnceAreCountedOneByOne) {
-  Watchdog(keys, watch, edges, mode, records, link);
+  Watchdog(input);
   PassAfter(3 * TicksPerMinute + 5);
   EXPECT_EQ(warnings, (std::vector<std::uint16_t>{29, 28, 27}));
   EXPECT_EQ(watch.MinuteTicks, 5);
@@ -128,7 +128,7 @@ TEST_F(WatchdogTest, SeveralMinutesDueAtOnceAreCountedOneByOne) {
 TEST_F(WatchdogTest, NestedPassesNeverCountAMinuteTwice) {
   nestedPasses = true;
   SetWordField(exitinfo::TimeLimit, 10);
-  Watchdog(keys, watch, edges, mode, records, link);
+  Watchdog(input);
   PassAfter(4 * TicksPerMinute + 7);
   // However the nesting went, each minute was taken once, in order.
   EXPECT_EQ(warnings, (std::vector<std::uint16_t>{9, 8, 7, 6}));
@@ -140,7 +140,7 @@ TEST_F(WatchdogTest, NestedPassesNeverCountAMinuteTwice) {
 TEST_F(WatchdogTest, NestedPassEndsTheCallOnce) {
   nestedPasses = true;
   SetWordField(exitinfo::TimeLimit, 2);
-  Watchdog(keys, watch, edges, mode, records, link);
+  Watchdog(input);
   EXPECT_TRUE(Ends([&] { PassAfter(5 * TicksPerMinute); }));
   EXPECT_EQ(warnings, (std::vector<std::uint16_t>{1, 0}));
   EXPECT_EQ(WordField(exitinfo::TimeLimit), 0);
@@ -166,7 +166,7 @@ TEST_F(WatchdogTest, LimitsAboveSixtyThousandCountAsUsedUp) {
     watch.MinuteTicks = 0;
     watch.TimeUp = false;  // a fresh call each row
     SetWordField(exitinfo::TimeLimit, row.Start);
-    Watchdog(keys, watch, edges, mode, records, link);
+    Watchdog(input);
     EXPECT_EQ(Ends([&] { PassAfter(TicksPerMinute); }), row.EndsAtFirstMinute);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0], static_cast<std::uint16_t>(row.Start - 1));
@@ -176,7 +176,7 @@ TEST_F(WatchdogTest, LimitsAboveSixtyThousandCountAsUsedUp) {
 TEST_F(WatchdogTest, ClearedWarningHookStillEndsTheCall) {
   keys.TimeWarningHook = nullptr;
   SetWordField(exitinfo::TimeLimit, 2);
-  Watchdog(keys, watch, edges, mode, records, link);
+  Watchdog(input);
   PassAfter(TicksPerMinute);
   EXPECT_EQ(WordField(exitinfo::TimeLimit), 1);
   EXPECT_TRUE(Ends([&] { PassAfter(TicksPerMinute); }));
@@ -186,11 +186,11 @@ TEST_F(WatchdogTest, ClearedWarningHookStillEndsTheCall) {
 TEST_F(WatchdogTest, AdjustTimeLeftStepsWithAPassEach) {
   SetWordField(exitinfo::TimeLimit, 5);
   SetWordField(exitinfo::Elapsed, 20);
-  AdjustTimeLeft(keys, watch, edges, mode, records, link, 3);
+  AdjustTimeLeft(input, 3);
   EXPECT_EQ(WordField(exitinfo::TimeLimit), 8);
   EXPECT_EQ(WordField(exitinfo::Elapsed), 17);
   // Taking all the time away does not end the call; the next counted minute does.
-  AdjustTimeLeft(keys, watch, edges, mode, records, link, -8);
+  AdjustTimeLeft(input, -8);
   EXPECT_EQ(WordField(exitinfo::TimeLimit), 0);
   EXPECT_EQ(WordField(exitinfo::Elapsed), 25);
   EXPECT_TRUE(Ends([&] { PassAfter(TicksPerMinute); }));
@@ -199,16 +199,16 @@ TEST_F(WatchdogTest, AdjustTimeLeftStepsWithAPassEach) {
 }
 
 TEST_F(WatchdogTest, AdjustTimeLeftByZeroRunsNoPass) {
-  AdjustTimeLeft(keys, watch, edges, mode, records, link, 0);
+  AdjustTimeLeft(input, 0);
   EXPECT_EQ(watch.LastBiosTicks, 0u);
-  AdjustTimeLeft(keys, watch, edges, mode, records, link, -1);
+  AdjustTimeLeft(input, -1);
   EXPECT_EQ(watch.LastBiosTicks, ticks);
 }
 
 TEST_F(WatchdogTest, MinuteDueDuringAdjustmentIsCountedThere) {
-  Watchdog(keys, watch, edges, mode, records, link);
+  Watchdog(input);
   ticks += TicksPerMinute;
-  AdjustTimeLeft(keys, watch, edges, mode, records, link, 2);  // +1, then the pass counts the due minute, +1
+  AdjustTimeLeft(input, 2);  // +1, then the pass counts the due minute, +1
   EXPECT_EQ(warnings, (std::vector<std::uint16_t>{30}));
   EXPECT_EQ(WordField(exitinfo::TimeLimit), 31);
 }
