@@ -75,8 +75,8 @@ void HangUpKey(const CallMode& mode, LinkSlice& link) {
   SetDtr(link, false);  // the next watchdog pass finds the carrier gone and ends the call
 }
 
-void LockOutKey(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, DisplaySlice& display, const CallPaths& paths,
-                LogSlice& log, const HostSlice& host, const LanguageSlice& language) {
+void LockOutKey(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, DisplaySlice& display,
+                const CallPaths& paths, LogSlice& log, const HostSlice& host, const LanguageSlice& language) {
   SetWord(input.Records.ExitInfo.Bytes, exitinfo::Security, 0);
   if (!input.Mode.LocalMode) PurgeRemoteOutput(input.Records, input.Link);
   SetAbortKeys(display, input.Keys, input.Mode, "");

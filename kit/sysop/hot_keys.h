@@ -42,8 +42,8 @@ void ShellKey(WatchSlice& watch, DoorEdges& edges, CallMode& mode, CallRecords& 
               ScreenSlice& screen, OutputSlice& out, const CallPaths& paths, const HostSlice& host,
               const LanguageSlice& language);
 // The lock-out shows LOCKOUT's display file and logs, then takes the time and the line.
-void LockOutKey(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, DisplaySlice& display, const CallPaths& paths,
-                LogSlice& log, const HostSlice& host, const LanguageSlice& language);
+void LockOutKey(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, DisplaySlice& display,
+                const CallPaths& paths, LogSlice& log, const HostSlice& host, const LanguageSlice& language);
 // The time keys change the caller's minutes as the watchdog counts them (the input's
 // KeyParts) and show page 1 (the bar's parts).
 void MoreTimeKey(const KeyParts& input, const CallPaths& paths, const LanguageSlice& language);

@@ -212,8 +212,8 @@ int TextRows(const CallRecords& records) { return StatusPage(records) < 10 ? 23 
 
 }  // namespace
 
-void SysopChat(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter, const CallPaths& paths,
-               LogSlice& log, const HostSlice& host, const LanguageSlice& language) {
+void SysopChat(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter,
+               const CallPaths& paths, LogSlice& log, const HostSlice& host, const LanguageSlice& language) {
   if (!input.Mode.DoorOpen || NoSysop(input.Edges, input.Keys)) return;
   ChatScope scope(input.Keys, input.Watch, filter, out, language);
   SetBool(input.Records.ExitInfo.Bytes, exitinfo::WantChat, false);
@@ -258,12 +258,12 @@ void SysopChat(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, Fil
 }
 
 void ChatKey(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter, const CallPaths& paths,
-               LogSlice& log, const HostSlice& host, const LanguageSlice& language) {
+             LogSlice& log, const HostSlice& host, const LanguageSlice& language) {
   SysopChat(input, screen, out, filter, paths, log, host, language);
 }
 
-bool PageSysop(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter, const CallPaths& paths,
-               LogSlice& log, const HostSlice& host, const LanguageSlice& language) {
+bool PageSysop(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter,
+               const CallPaths& paths, LogSlice& log, const HostSlice& host, const LanguageSlice& language) {
   if (!input.Mode.DoorOpen) return false;
   auto& x = input.Records.ExitInfo.Bytes;
   SetWord(x, exitinfo::NumberPages, static_cast<std::uint16_t>(GetWord(x, exitinfo::NumberPages) + 1));

@@ -24,8 +24,8 @@ namespace quiv {
 // Runs a chat until the sysop ends it; clears the caller's page request (WantChat). Does
 // nothing before the door is open or without a sysop to chat (a headless node with no
 // monitor attached); ends when the last monitor of a headless node goes.
-void SysopChat(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter, const CallPaths& paths,
-               LogSlice& log, const HostSlice& host, const LanguageSlice& language);
+void SysopChat(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter,
+               const CallPaths& paths, LogSlice& log, const HostSlice& host, const LanguageSlice& language);
 
 // Pages the sysop for the caller and counts the page (NumberPages). Outside the paging hours
 // of CONFIG.RA, with paging switched off on the sysop's side, or on a headless node with no
@@ -34,14 +34,14 @@ void SysopChat(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, Fil
 // kPageSeconds, the caller seeing a dot a second: Alt-C there answers with a chat; Esc there,
 // Esc from the caller or no answer leave the caller a line saying so and the page standing
 // in WantChat for the status bar. True when the sysop answered (the chat is over by then).
-bool PageSysop(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter, const CallPaths& paths,
-               LogSlice& log, const HostSlice& host, const LanguageSlice& language);
+bool PageSysop(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter,
+               const CallPaths& paths, LogSlice& log, const HostSlice& host, const LanguageSlice& language);
 
 // How long a page rings on the sysop's console before it counts as not answered.
 inline constexpr int kPageSeconds = 10;
 
 // Alt-C's handler in the sysop's hot-key table.
 void ChatKey(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter, const CallPaths& paths,
-               LogSlice& log, const HostSlice& host, const LanguageSlice& language);
+             LogSlice& log, const HostSlice& host, const LanguageSlice& language);
 
 }  // namespace quiv

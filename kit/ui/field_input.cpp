@@ -82,8 +82,7 @@ class FieldPainter {
 
 }  // namespace
 
-std::optional<std::string> EditField(const KeyParts& input, ScreenSlice& screen, OutputSlice& out,
-                                     FieldSpec spec) {
+std::optional<std::string> EditField(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, FieldSpec spec) {
   if (spec.Mask.empty()) spec.MaxLength = std::min(spec.MaxLength, kWidestField);
   if (spec.Mask.size() > kWidestField) spec.Mask.resize(kWidestField);
   const std::size_t width = spec.Mask.empty() ? spec.MaxLength : spec.Mask.size();

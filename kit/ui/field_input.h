@@ -27,8 +27,7 @@ namespace quiv {
 // character under the cursor; a caller's Del, 7Fh and 08h all take the one left of it
 // (terminals send 7Fh for Backspace).
 // The field reads keys as the input does (its KeyParts) and draws with the encoders' parts.
-std::optional<std::string> EditField(const KeyParts& input, ScreenSlice& screen, OutputSlice& out,
-                                     FieldSpec spec);
+std::optional<std::string> EditField(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, FieldSpec spec);
 
 // Waits for one key of `choices` (letters without regard to case) and returns it as
 // `choices` spells it; Enter gives `onEnter` when that is one of them. Other keys are ignored.
