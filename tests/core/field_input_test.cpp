@@ -7,7 +7,7 @@
 
 #include "kit/term/door_output.h"
 #include "platform/console.h"
-#include "term/caller_link.h"
+#include "core/caller_link.h"
 
 namespace quiv {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/console.h"
-#include "term/caller_link.h"
+#include "core/caller_link.h"
 
 namespace quiv {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "input/clock_fixture.h"
+#include "core/clock_fixture.h"
 #include "kit/input/watchdog.h"
 #include "kit/res/language.h"
 #include "kit/util/strings.h"

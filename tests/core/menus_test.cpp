@@ -12,7 +12,7 @@
 #include "kit/term/door_output.h"
 #include "kit/term/remote_encoder.h"
 #include "kit/ui/paint.h"
-#include "term/caller_link.h"
+#include "core/caller_link.h"
 #include "term/term_test_util.h"
 
 namespace quiv {

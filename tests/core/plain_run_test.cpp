@@ -14,7 +14,7 @@
 #include "kit/text/door_text_sink.h"
 #include "kit/text/text_filter.h"
 #include "platform/console.h"
-#include "term/caller_link.h"
+#include "core/caller_link.h"
 
 namespace quiv {
 namespace {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "input/clock_fixture.h"
+#include "core/clock_fixture.h"
 #include "input/fake_link.h"
 #include "kit/input/key_input.h"
 #include "kit/input/watchdog.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "input/clock_fixture.h"
+#include "core/clock_fixture.h"
 #include "kit/res/language.h"
 #include "kit/sysop/status_bar.h"
 #include "kit/util/strings.h"

@@ -7,7 +7,7 @@
 
 #include "kit/core/door_state.h"
 #include "kit/term/door_output.h"
-#include "caller_driver.h"
+#include "term/caller_driver.h"
 #include "support/fake_clock.h"
 
 namespace quiv::testing {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "clocked_test.h"
+#include "input/clocked_test.h"
 #include "kit/core/door_state.h"
 #include "kit/input/key_input.h"
 #include "kit/input/watchdog.h"
