@@ -53,7 +53,8 @@ std::string PlainLine() {
 std::string ColourLine() {
   // A colour change every few characters, as in an ANSI-art-like menu.
   std::string line;
-  for (int i = 0; line.size() < 200; ++i) line += "`F" + std::to_string(i % 16) + ":ab`B" + std::to_string(i % 8) + ":cd";
+  for (int i = 0; line.size() < 200; ++i)
+    line += "`F" + std::to_string(i % 16) + ":ab`B" + std::to_string(i % 8) + ":cd";
   return line;
 }
 
@@ -74,13 +75,15 @@ void BM_DoorWriteColourCodesHeadless(benchmark::State& state) {
 }
 void BM_DoorWritePlainOnPty(benchmark::State& state) {
   DrainedPty pty;
-  LocalCall call([&](quiv::platform::Poller& p) { return quiv::platform::Console::OnTerminal(pty.slave, pty.slave, false, p); });
+  LocalCall call(
+      [&](quiv::platform::Poller& p) { return quiv::platform::Console::OnTerminal(pty.slave, pty.slave, false, p); });
   Run(state, call, PlainLine());
   call.console->Restore();
 }
 void BM_DoorWriteColourCodesOnPty(benchmark::State& state) {
   DrainedPty pty;
-  LocalCall call([&](quiv::platform::Poller& p) { return quiv::platform::Console::OnTerminal(pty.slave, pty.slave, false, p); });
+  LocalCall call(
+      [&](quiv::platform::Poller& p) { return quiv::platform::Console::OnTerminal(pty.slave, pty.slave, false, p); });
   Run(state, call, ColourLine());
   call.console->Restore();
 }

@@ -19,7 +19,8 @@ namespace {
 
 std::vector<std::uint8_t> SampleRal() {
   std::vector<quiv::RalEntry> prompts;
-  for (int n = 1; n <= 700; ++n) prompts.push_back({static_cast<std::uint8_t>(n % 16), "Prompt number " + std::to_string(n)});
+  for (int n = 1; n <= 700; ++n)
+    prompts.push_back({static_cast<std::uint8_t>(n % 16), "Prompt number " + std::to_string(n)});
   prompts[67] = {14, "YN= Continue? [Yes/no/=]\xFF"};
   return quiv::EncodeRalFile(prompts).value();
 }

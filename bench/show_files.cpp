@@ -20,7 +20,8 @@ void ShowFiles(quiv::DoorState& s) {
   while (!rest.empty()) {
     const std::size_t space = rest.find(' ');
     const std::string_view name = rest.substr(0, space);
-    if (!name.empty()) quiv::DisplayFile(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, name, "", 0);
+    if (!name.empty())
+      quiv::DisplayFile(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, name, "", 0);
     rest = space == std::string_view::npos ? std::string_view{} : rest.substr(space + 1);
   }
   quiv::EndProgram(0);

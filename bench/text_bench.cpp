@@ -54,7 +54,8 @@ void FilterAll(benchmark::State& state, const std::string& text) {
   quiv::DoorState s;
   s.Mode.Terminal.Ansi = true;
   // The filter as the door's road holds it: over the door's text sink.
-  quiv::DoorTextSink sink(quiv::RoadParts{s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Edges}, s.OwnTextActions, s.Language, s.Paths);
+  quiv::DoorTextSink sink(quiv::RoadParts{s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Edges}, s.OwnTextActions,
+                          s.Language, s.Paths);
   quiv::TextFilter filter(s.Filter, s.Display, s.Mode, s.Records, s.Edges.CurrentAttr, s.Term.Mirror, sink);
   for (auto _ : state) {
     std::size_t produced = 0;
@@ -175,7 +176,9 @@ void DisplayLoop(benchmark::State& state, Loopback& link, quiv::DoorState& s, qu
     s.Mode.Terminal.Ansi = true;
     for (auto _ : state) {
       const std::uint64_t before = link.Received;
-      if (quiv::DisplayFile(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, file.string(), "", 0) != quiv::kDisplayShown) std::abort();
+      if (quiv::DisplayFile(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, file.string(), "", 0) !=
+          quiv::kDisplayShown)
+        std::abort();
       link.WaitFor(before + bytes);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
@@ -206,7 +209,11 @@ void BM_DisplayFileToLoopbackTelnetMonitored(benchmark::State& state) {
   Monitor monitor(s.Edges.Poller);
   DisplayToLoopback(state, s, &monitor);
 }
-BENCHMARK(BM_DisplayFileToLoopbackTelnetMonitored)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DisplayFileToLoopbackTelnetMonitored)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The loopback limit: the art sent in pieces of piece bytes, each with its own send().
 void RawLoopback(benchmark::State& state, const std::string& art, std::size_t piece) {

@@ -124,15 +124,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (at >= checkedTo) {
         const std::size_t plain = FilterPlainRun(s.Filter, text.substr(at));
         for (std::size_t i = at; i < at + plain; ++i)
-          if (FilterCharWith(probe.Filter, probe.Display, probe.Mode, probe.Records, probe.Edges.CurrentAttr, probe.Term.Mirror,
-                             static_cast<std::uint8_t>(text[i]), probeSink) != std::string(1, text[i]) ||
+          if (FilterCharWith(probe.Filter, probe.Display, probe.Mode, probe.Records, probe.Edges.CurrentAttr,
+                             probe.Term.Mirror, static_cast<std::uint8_t>(text[i]),
+                             probeSink) != std::string(1, text[i]) ||
               !MacroStageIdle(probe.Filter) || !probe.Filter.CodeBuffer.empty())
             std::abort();
         checkedTo = at + std::max<std::size_t>(plain, 1);
       }
-      for (char a : AvatarCollect(s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Edges, static_cast<std::uint8_t>(c))) {
-        const std::string out =
-            FilterCharWith(s.Filter, s.Display, s.Mode, s.Records, s.Edges.CurrentAttr, s.Term.Mirror, static_cast<std::uint8_t>(a), sink);
+      for (char a :
+           AvatarCollect(s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Edges, static_cast<std::uint8_t>(c))) {
+        const std::string out = FilterCharWith(s.Filter, s.Display, s.Mode, s.Records, s.Edges.CurrentAttr,
+                                               s.Term.Mirror, static_cast<std::uint8_t>(a), sink);
         if (out.size() > 255) std::abort();
         for (char o : out) AnsiLocalChar(s.Term, s.Edges, static_cast<std::uint8_t>(o));
       }
@@ -147,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.Keys.RemoteKeys = std::string(text.substr(0, std::min<std::size_t>(text.size(), 8)));
     FuzzHost host(s, text);
     host.prompt_ = std::string(text.substr(0, std::min<std::size_t>(text.size(), flags & 7)));
-    (void)DisplayFileWith(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, host, "F", flags & 32 ? "sS" : "", 1);
+    (void)DisplayFileWith(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, host, "F",
+                          flags & 32 ? "sS" : "", 1);
     if (s.Display.DisplayActive || s.Display.DisplayDepth != 0) std::abort();
   }
   return 0;

@@ -78,7 +78,8 @@ void ApplySampleCaller(std::span<std::uint8_t> record, std::span<const FieldText
   // first one's tail in the bytes after the second.
   std::vector<FieldText> merged;
   for (const FieldText& f : kSampleCaller)
-    if (std::none_of(values.begin(), values.end(), [&](const FieldText& v) { return EqualsIgnoringCase(v.Name, f.Name); }))
+    if (std::none_of(values.begin(), values.end(),
+                     [&](const FieldText& v) { return EqualsIgnoringCase(v.Name, f.Name); }))
       merged.push_back(f);
   merged.insert(merged.end(), values.begin(), values.end());
   ApplyExitInfoFields(record, merged);

@@ -154,8 +154,9 @@ int DoorMain(void (*body)(DoorState&), int argc, char** argv) {
     dropFile = FindHostDropFile();
   // A node directory named outright must be one: RemoteAccess's or a host's.
   if (!place.Directory.empty() && !dropFile && !FindFileViaEnv("Config.RA", "RA") && !(ra && *ra)) {
-    return RefuseStart(name, place.Directory +
-                                 ": no drop file (DOOR32.SYS, DOOR.SYS or DORINFO<n>.DEF) nor CONFIG.RA in the directory");
+    return RefuseStart(
+        name,
+        place.Directory + ": no drop file (DOOR32.SYS, DOOR.SYS or DORINFO<n>.DEF) nor CONFIG.RA in the directory");
   }
   // Messages name the whole path.
   if (dropFile && !dropFile->starts_with('/'))
@@ -166,12 +167,14 @@ int DoorMain(void (*body)(DoorState&), int argc, char** argv) {
     if (!state.HostMode.Host) {
       std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
       // The node's directory is where the door runs now.
-      LogFailedStart(state.Log, state.Edges, state.Mode, state.Records, state.HostMode, state.Language, AddBackslash(platform::CurrentDirectory()), error);
+      LogFailedStart(state.Log, state.Edges, state.Mode, state.Records, state.HostMode, state.Language,
+                     AddBackslash(platform::CurrentDirectory()), error);
       return kStartError;
     }
   }
 
-  auto console = platform::Console::FromEnvironment(state.HostMode.Host && state.HostMode.Host->Backend == "stdio", state.Edges.Poller);
+  auto console = platform::Console::FromEnvironment(state.HostMode.Host && state.HostMode.Host->Backend == "stdio",
+                                                    state.Edges.Poller);
   state.Edges.Console = console.get();
   DetectMultitasker(state.Multitasker);
   const int code = RunDoor(state, ProgramPath(), body);
@@ -179,7 +182,8 @@ int DoorMain(void (*body)(DoorState&), int argc, char** argv) {
   // After the terminal is given back, so that the lines follow the last picture.
   if (!platform::IsCallersLink(STDERR_FILENO, state.HostMode.Host ? state.HostMode.Host->Backend : std::string()))
     for (; state.Edges.End.FailureLinesSaid < state.Edges.End.FailureLines.size(); ++state.Edges.End.FailureLinesSaid)
-      std::fprintf(stderr, "%s: %s\n", name.c_str(), state.Edges.End.FailureLines[state.Edges.End.FailureLinesSaid].c_str());
+      std::fprintf(stderr, "%s: %s\n", name.c_str(),
+                   state.Edges.End.FailureLines[state.Edges.End.FailureLinesSaid].c_str());
   return code;
 }
 

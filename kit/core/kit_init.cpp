@@ -71,9 +71,11 @@ void ExitHandler(DoorState& s) {
     ShowStatusPage(s.Edges, s.Paths, s.Mode, s.Records, s.Language, kStatusBarOff);
     SetStatusPage(s.Records, page);
     if (s.Edges.End.RunTimeErrorCode > 0)
-      WriteLog(s.Log, s.Edges, s.Mode, s.Records, s.HostMode, s.Language, "Runtime error " + IntToStr(s.Edges.End.RunTimeErrorCode) + " at " + Hex4(s.Edges.End.ErrorSegment) +
-                      ":" + Hex4(s.Edges.End.ErrorOffset) + " within door, back to the BBS.");
-    if (!s.Edges.End.FailureText.empty()) ReportFailure(s.Log, s.Edges, s.Mode, s.Records, s.HostMode, s.Language, FailureLine(s.Edges.End.FailureText));
+      WriteLog(s.Log, s.Edges, s.Mode, s.Records, s.HostMode, s.Language,
+               "Runtime error " + IntToStr(s.Edges.End.RunTimeErrorCode) + " at " + Hex4(s.Edges.End.ErrorSegment) +
+                   ":" + Hex4(s.Edges.End.ErrorOffset) + " within door, back to the BBS.");
+    if (!s.Edges.End.FailureText.empty())
+      ReportFailure(s.Log, s.Edges, s.Mode, s.Records, s.HostMode, s.Language, FailureLine(s.Edges.End.FailureText));
     if (CarrierPresent(s.Link)) {
       FlushOutput(s.Channels);
       RefreshConsole(s.Edges, true);  // the last words are on the sysop's screen while they drain

@@ -64,8 +64,12 @@ std::string ShellText(const LanguageSlice& language, std::uint16_t prompt) {
 }
 
 // The default hooks, run on this door's output, link and language.
-void TimeWarningOn(DoorState& s, std::uint16_t minutesLeft) { DefaultTimeWarning(s.Channels, s.Link, s.Language, minutesLeft); }
-bool InactivityOn(DoorState& s, std::uint16_t minutesIdle) { return DefaultInactivity(s.Channels, s.Link, s.Language, minutesIdle); }
+void TimeWarningOn(DoorState& s, std::uint16_t minutesLeft) {
+  DefaultTimeWarning(s.Channels, s.Link, s.Language, minutesLeft);
+}
+bool InactivityOn(DoorState& s, std::uint16_t minutesIdle) {
+  return DefaultInactivity(s.Channels, s.Link, s.Language, minutesIdle);
+}
 
 }  // namespace
 

@@ -22,13 +22,22 @@ void RunSysopKey(DoorState& s) {
     case SysopAction::Security: SecurityKey(s.Edges, s.Paths, s.Mode, s.Records, s.Language); break;
     case SysopAction::LineNoise: LineNoiseKey(*s.Edges.Clock, s.Channels); break;
     case SysopAction::HangUp: HangUpKey(s.Mode, s.Link); break;
-    case SysopAction::Shell: ShellKey(s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Paths, s.HostMode, s.Language); break;
-    case SysopAction::LockOut: LockOutKey(s.OwnKeys, s.Term, s.Channels, s.Display, s.Paths, s.Log, s.HostMode, s.Language); break;
-    case SysopAction::Chat: ChatKey(s.OwnKeys, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language); break;
+    case SysopAction::Shell:
+      ShellKey(s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Paths, s.HostMode, s.Language);
+      break;
+    case SysopAction::LockOut:
+      LockOutKey(s.OwnKeys, s.Term, s.Channels, s.Display, s.Paths, s.Log, s.HostMode, s.Language);
+      break;
+    case SysopAction::Chat:
+      ChatKey(s.OwnKeys, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);
+      break;
     case SysopAction::SysopNext: SysopNextKey(s.Edges, s.Paths, s.Mode, s.Records, s.Language); break;
     case SysopAction::MoreTime: MoreTimeKey(s.OwnKeys, s.Paths, s.Language); break;
     case SysopAction::LessTime: LessTimeKey(s.OwnKeys, s.Paths, s.Language); break;
-    case SysopAction::FunctionKey: FunctionKeyCommand(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Display, s.Paths, s.HostMode, s.Language, key.Function); break;
+    case SysopAction::FunctionKey:
+      FunctionKeyCommand(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Display, s.Paths,
+                         s.HostMode, s.Language, key.Function);
+      break;
   }
 }
 

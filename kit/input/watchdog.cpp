@@ -47,7 +47,8 @@ void Watchdog(const KeyParts& input, std::uint32_t now) {
   // line or the sysop's terminal gone) counts as carrier loss in either mode. In a local
   // call the sysop is the caller: a terminal that hung up without a signal (one named by
   // QUIV_CONSOLE is not the controlling terminal) ends the call the same way.
-  const bool callerGone = input.Mode.LocalMode ? input.Edges.Console && input.Edges.Console->HungUp() : !CarrierSeen(input.Link);
+  const bool callerGone =
+      input.Mode.LocalMode ? input.Edges.Console && input.Edges.Console->HungUp() : !CarrierSeen(input.Link);
   if (platform::HangupSignalled() || callerGone) {
     input.Edges.Events->LogLine("Carrier lost.");
     EndProgram(0);

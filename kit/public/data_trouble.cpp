@@ -18,7 +18,8 @@ bool NamedBySysop() {
 void Tell(DoorSession& session, const std::string& line) {
   if (session.DataTroubleTold) return;
   session.DataTroubleTold = true;
-  ReportFailure(session.State.Log, session.State.Edges, session.State.Mode, session.State.Records, session.State.HostMode, session.State.Language, line);
+  ReportFailure(session.State.Log, session.State.Edges, session.State.Mode, session.State.Records,
+                session.State.HostMode, session.State.Language, line);
 }
 
 }  // namespace

@@ -57,8 +57,8 @@ bool StartsCentred(std::string_view text) {
 struct Window::Impl {
   Impl(detail::DoorSession& session, int left, int top, int width, int height, const BoxLook& look,
        std::string_view title)
-      : Box(session.State.Mode, session.State.Records, session.State.Link, session.State.Term, session.State.Channels, session.State.Edges, session.State.Filter,
-            left, top, width, height, look, title) {}
+      : Box(session.State.Mode, session.State.Records, session.State.Link, session.State.Term, session.State.Channels,
+            session.State.Edges, session.State.Filter, left, top, width, height, look, title) {}
   ScreenWindow Box;
 };
 
@@ -132,8 +132,12 @@ void Door::Repeat(char ch, int count) {
   for (int left = std::max(count, 0); left > 0; left -= 255)
     RepeatChar(s_->State.Mode, s_->State.Channels, static_cast<std::uint8_t>(ch), ByteOf(std::min(left, 255)));
 }
-void Door::ClearScreen() { quiv::ClearScreen(s_->State.Mode, s_->State.Link, s_->State.Term, s_->State.Channels, s_->State.Edges); }
-void Door::ClearToEndOfLine() { ClearEol(s_->State.Mode, s_->State.Link, s_->State.Term, s_->State.Channels, s_->State.Edges); }
+void Door::ClearScreen() {
+  quiv::ClearScreen(s_->State.Mode, s_->State.Link, s_->State.Term, s_->State.Channels, s_->State.Edges);
+}
+void Door::ClearToEndOfLine() {
+  ClearEol(s_->State.Mode, s_->State.Link, s_->State.Term, s_->State.Channels, s_->State.Edges);
+}
 
 void Door::SetColour(Colour fore) {
   DoorState& s = s_->State;
@@ -143,7 +147,9 @@ void Door::SetBackground(Colour back) {
   DoorState& s = s_->State;
   SetTextBackground(s.Mode, s.Link, s.Term, s.Edges, static_cast<std::uint8_t>(back));
 }
-void Door::SetAttr(Attr attr) { SetTextAttr(s_->State.Mode, s_->State.Link, s_->State.Term, s_->State.Edges, attr.Byte()); }
+void Door::SetAttr(Attr attr) {
+  SetTextAttr(s_->State.Mode, s_->State.Link, s_->State.Term, s_->State.Edges, attr.Byte());
+}
 Attr Door::CurrentAttr() const { return Attr::FromByte(s_->State.Edges.CurrentAttr); }
 void Door::MoveCursor(int column, int row) {
   DoorState& s = s_->State;
@@ -214,8 +220,9 @@ MoreChoice Door::MorePrompt() {
 }
 
 DisplayResult Door::DisplayFile(std::string_view name, std::string_view abortKeys, bool paged) {
-  const std::uint8_t r = quiv::DisplayFile(s_->State.Display, s_->State.Keys, s_->State.Mode, s_->State.Paths, s_->State.Records, s_->State.Edges.CurrentAttr, name,
-                                             abortKeys, paged ? 1 : 0);
+  const std::uint8_t r =
+      quiv::DisplayFile(s_->State.Display, s_->State.Keys, s_->State.Mode, s_->State.Paths, s_->State.Records,
+                        s_->State.Edges.CurrentAttr, name, abortKeys, paged ? 1 : 0);
   if (!abortKeys.empty() && r > kDisplayStopped && abortKeys.find(static_cast<char>(r)) != std::string_view::npos)
     return {DisplayEnd::Aborted, static_cast<char>(r)};
   if (r == kDisplayNotFound) return {DisplayEnd::NotFound, 0};
@@ -244,7 +251,8 @@ int Door::PopupMenu(const std::vector<MenuEntry>& entries, std::string_view titl
 }
 
 void Door::DrawBox(int left, int top, int width, int height, const BoxStyle& style, std::string_view title) {
-  quiv::DrawBox(s_->State.Mode, s_->State.Records, s_->State.Link, s_->State.Term, s_->State.Channels, s_->State.Edges, s_->State.Filter, left, top, width, height, LookOf(style), title);
+  quiv::DrawBox(s_->State.Mode, s_->State.Records, s_->State.Link, s_->State.Term, s_->State.Channels, s_->State.Edges,
+                s_->State.Filter, left, top, width, height, LookOf(style), title);
 }
 
 Window Door::OpenWindow(int left, int top, int width, int height, const BoxStyle& style, std::string_view title) {

@@ -55,7 +55,8 @@ void SayFailureLinesWhenHeadless(DoorEdges& edges, const HostSlice& host) {
   if (edges.End.ProgramName.empty() || (edges.Console && !edges.Console->IsHeadless())) return;
   if (platform::IsCallersLink(STDERR_FILENO, host.Host ? host.Host->Backend : std::string())) return;
   for (; edges.End.FailureLinesSaid < edges.End.FailureLines.size(); ++edges.End.FailureLinesSaid)
-    std::fprintf(stderr, "%s: %s\n", edges.End.ProgramName.c_str(), edges.End.FailureLines[edges.End.FailureLinesSaid].c_str());
+    std::fprintf(stderr, "%s: %s\n", edges.End.ProgramName.c_str(),
+                 edges.End.FailureLines[edges.End.FailureLinesSaid].c_str());
   std::fflush(stderr);
 }
 }  // namespace

@@ -82,7 +82,8 @@ void LockOutKey(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, Di
   SetAbortKeys(display, input.Keys, input.Mode, "");
   Write(out, "`a255:`a7:");
   ClearScreen(input.Mode, input.Link, screen, out, input.Edges);
-  if (DisplayFile(display, input.Keys, input.Mode, paths, input.Records, input.Edges.CurrentAttr, "LockOut", "", 0) != 0)
+  if (DisplayFile(display, input.Keys, input.Mode, paths, input.Records, input.Edges.CurrentAttr, "LockOut", "", 0) !=
+      0)
     WriteLn(out, GetPrompt(language, 37));
   WriteLog(log, input.Edges, input.Mode, input.Records, host, language, "User disconnected after lockout message.");
   RefreshConsole(input.Edges, true);  // the notice stays on the sysop's screen while it goes out
@@ -103,7 +104,8 @@ void SecurityKey(DoorEdges& edges, const CallPaths& paths, const CallMode& mode,
   WriteAt(edges, 0, 24, Blank80());
   std::uint8_t key = 0;
   do {
-    WriteAt(edges, 0, 23, PadRightSpaces("Enter new security: " + IntToStr(static_cast<std::int32_t>(value)) + "_", 80));
+    WriteAt(edges, 0, 23,
+            PadRightSpaces("Enter new security: " + IntToStr(static_cast<std::int32_t>(value)) + "_", 80));
     do {
       key = ReadLocalKeyDirect(edges);
     } while (key != kBackspace && key != kEnter && key != kEsc && (key < '0' || key > '9'));

@@ -49,18 +49,18 @@ std::uint8_t ChatColour(const CallRecords& records) {
                                    0x80);
 }
 
-void ShowStatusPage(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records, const LanguageSlice& language,
-                    std::uint8_t page) {
+void ShowStatusPage(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records,
+                    const LanguageSlice& language, std::uint8_t page) {
   ShowStatusPageAt(edges, paths, mode, records, language, page, edges.Clock->Now());
 }
 
-void RedrawStatusPage(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records, const LanguageSlice& language,
-                      int page) {
+void RedrawStatusPage(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records,
+                      const LanguageSlice& language, int page) {
   ShowStatusPage(edges, paths, mode, records, language, static_cast<std::uint8_t>(std::min(page + 10, 255)));
 }
 
-void ShowStatusPageAt(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records, const LanguageSlice& language,
-                      std::uint8_t page, const platform::DateTime& now) {
+void ShowStatusPageAt(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records,
+                      const LanguageSlice& language, std::uint8_t page, const platform::DateTime& now) {
   if (page == StatusPage(records)) return;
   int p = page;
   if (p > 10) p -= 10;

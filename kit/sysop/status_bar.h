@@ -14,15 +14,15 @@
 
 namespace quiv {
 // 1-10: show that page unless it is shown; 11-20: page - 10, redrawn; others: nothing.
-void ShowStatusPage(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records, const LanguageSlice& language,
-                    std::uint8_t page);
+void ShowStatusPage(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records,
+                    const LanguageSlice& language, std::uint8_t page);
 // The same with the moment of the draw given (the page-4 clock, paging hours, the age).
-void ShowStatusPageAt(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records, const LanguageSlice& language,
-                      std::uint8_t page, const platform::DateTime& now);
+void ShowStatusPageAt(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records,
+                      const LanguageSlice& language, std::uint8_t page, const platform::DateTime& now);
 // Page `page` (1-10) forced: ShowStatusPage(page + 10). A page number above 245 from the BBS
 // must not wrap round to a page that is drawn, so it draws nothing.
-void RedrawStatusPage(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records, const LanguageSlice& language,
-                      int page);
+void RedrawStatusPage(DoorEdges& edges, const CallPaths& paths, const CallMode& mode, CallRecords& records,
+                      const LanguageSlice& language, int page);
 // The fields that change during a call (page 1: time left and the chat wish; page 4: the
 // clock, once a minute), drawn where they changed; `now` in BIOS ticks.
 void DrawLiveFields(DoorEdges& edges, const CallRecords& records, StatusSlice& status, std::uint32_t now);

@@ -220,9 +220,13 @@ void SysopChat(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, Fil
   const std::string caller = CallerName(input.Records);
   const TerminalKind kind = input.Mode.Terminal.Kind();
   SavedRegion saved = SaveRegion(input.Records, screen, input.Edges, 1, 1, 80, 25);
-  const auto logLine = [&](const std::string& line) { WriteLog(log, input.Edges, input.Mode, input.Records, host, language, line); };
+  const auto logLine = [&](const std::string& line) {
+    WriteLog(log, input.Edges, input.Mode, input.Records, host, language, line);
+  };
   const auto next = [&] { return NextChatKey(input); };
-  const auto show = [&](const std::vector<ChatEdit>& edits) { Carry(input.Mode, input.Records, input.Link, screen, out, input.Edges, edits); };
+  const auto show = [&](const std::vector<ChatEdit>& edits) {
+    Carry(input.Mode, input.Records, input.Link, screen, out, input.Edges, edits);
+  };
   logLine("Sysop chat with " + caller + " begins");
   const std::string activity = log.ActivityText;
   SetActivity(log, paths, input.Mode, input.Records, GetPlainPrompt(language, kChatActivityPrompt));
@@ -268,7 +272,9 @@ bool PageSysop(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, Fil
   auto& x = input.Records.ExitInfo.Bytes;
   SetWord(x, exitinfo::NumberPages, static_cast<std::uint16_t>(GetWord(x, exitinfo::NumberPages) + 1));
   const std::string caller = CallerName(input.Records);
-  const auto logLine = [&](const std::string& line) { WriteLog(log, input.Edges, input.Mode, input.Records, host, language, line); };
+  const auto logLine = [&](const std::string& line) {
+    WriteLog(log, input.Edges, input.Mode, input.Records, host, language, line);
+  };
   WriteLn(out);
   if (!PagingAllowed(*input.Edges.Clock, paths, input.Records) || NoSysop(input.Edges, input.Keys)) {
     logLine(caller + " paged the sysop outside the paging hours");

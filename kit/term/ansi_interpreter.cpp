@@ -63,7 +63,8 @@ struct SgrBits {
 constexpr std::array<SgrBits, 256> MakeSgrTable() {
   std::array<SgrBits, 256> t{};
   for (int v = 0; v < 256; ++v) {
-    const auto zeros = SgrStep(0x00, static_cast<std::uint8_t>(v), 0), ones = SgrStep(0xFF, static_cast<std::uint8_t>(v), 0);
+    const auto zeros = SgrStep(0x00, static_cast<std::uint8_t>(v), 0),
+               ones = SgrStep(0xFF, static_cast<std::uint8_t>(v), 0);
     t[static_cast<std::size_t>(v)] = {static_cast<std::uint8_t>(ones & ~zeros), zeros};
   }
   return t;

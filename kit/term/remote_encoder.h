@@ -16,7 +16,8 @@ void SetTextColour(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, D
 // Sets the whole attribute (foreground, background, blink) at once.
 void SetTextAttr(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, DoorEdges& edges, std::uint8_t attr);
 // Sets the background colour 0-7.
-void SetTextBackground(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, DoorEdges& edges, std::uint8_t colour);
+void SetTextBackground(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, DoorEdges& edges,
+                       std::uint8_t colour);
 // Clears the bright bit of the foreground.
 void SetLowVideo(const CallMode& mode, LinkSlice& link, ScreenSlice& screen, DoorEdges& edges);
 // Sets the bright bit of the foreground.

@@ -7,8 +7,8 @@
 
 namespace quiv {
 
-SavedRegion SaveRegion(const CallRecords& records, const ScreenSlice& screen, DoorEdges& edges, std::uint8_t left, std::uint8_t top, std::uint8_t width,
-                       std::uint8_t height) {
+SavedRegion SaveRegion(const CallRecords& records, const ScreenSlice& screen, DoorEdges& edges, std::uint8_t left,
+                       std::uint8_t top, std::uint8_t width, std::uint8_t height) {
   RegionHeader h;
   h.Left = left;
   h.Top = top;

@@ -18,8 +18,8 @@ struct SavedRegionBlock {
 // What SaveRegion gives and RestoreRegion takes back.
 using SavedRegion = std::unique_ptr<SavedRegionBlock>;
 // A heap that cannot supply the block ends the program with run-time error 203.
-SavedRegion SaveRegion(const CallRecords& records, const ScreenSlice& screen, DoorEdges& edges, std::uint8_t left, std::uint8_t top, std::uint8_t width,
-                       std::uint8_t height);
+SavedRegion SaveRegion(const CallRecords& records, const ScreenSlice& screen, DoorEdges& edges, std::uint8_t left,
+                       std::uint8_t top, std::uint8_t width, std::uint8_t height);
 // Restores cells, cursor and colour (CurrentAttr and RemoteAttr both become the caller's
 // colour at the save); after the whole 80x25 screen, redraws the saved status page.
 void RestoreRegion(ScreenSlice& screen, DoorEdges& edges, SavedRegion block);

@@ -1,4 +1,5 @@
-// The screen's slices of the door's state: the colours and the local interpreters' states, and the standard text channels with the fixed texts of the output.
+// The screen's slices of the door's state: the colours and the local interpreters' states, and the standard text
+// channels with the fixed texts of the output.
 #pragma once
 
 #include <cstdint>

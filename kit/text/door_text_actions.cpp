@@ -14,7 +14,8 @@ void DoorTextActions::RingBell() { SendRemoteChar(input_.Mode, input_.Link, 0x07
 void DoorTextActions::PauseOneSecond() { Pause(input_, 1000); }
 void DoorTextActions::HangUp() { SetDtr(input_.Link, false); }
 void DoorTextActions::ShowFile(std::string_view name, std::string_view abortKeys, std::uint8_t paging) {
-  DisplayFile(display_, input_.Keys, input_.Mode, paths_, input_.Records, input_.Edges.CurrentAttr, name, abortKeys, paging);
+  DisplayFile(display_, input_.Keys, input_.Mode, paths_, input_.Records, input_.Edges.CurrentAttr, name, abortKeys,
+              paging);
 }
 void DoorTextActions::RunMacroCommand(std::string_view command) {
   SavedRegion saved = SaveRegion(input_.Records, screen_, input_.Edges, 1, 1, 80, 25);

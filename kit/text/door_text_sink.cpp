@@ -11,8 +11,12 @@
 namespace quiv {
 
 void EncoderSink::SendAttribute() { quiv::SendAttribute(out_.Mode, out_.Link, out_.Screen, out_.Edges); }
-void EncoderSink::SetTextColour(std::uint8_t colour) { quiv::SetTextColour(out_.Mode, out_.Link, out_.Screen, out_.Edges, colour); }
-void EncoderSink::SetTextBackground(std::uint8_t colour) { quiv::SetTextBackground(out_.Mode, out_.Link, out_.Screen, out_.Edges, colour); }
+void EncoderSink::SetTextColour(std::uint8_t colour) {
+  quiv::SetTextColour(out_.Mode, out_.Link, out_.Screen, out_.Edges, colour);
+}
+void EncoderSink::SetTextBackground(std::uint8_t colour) {
+  quiv::SetTextBackground(out_.Mode, out_.Link, out_.Screen, out_.Edges, colour);
+}
 void EncoderSink::SetHighVideo() { quiv::SetHighVideo(out_.Mode, out_.Link, out_.Screen, out_.Edges); }
 void EncoderSink::SetLowVideo() { quiv::SetLowVideo(out_.Mode, out_.Link, out_.Screen, out_.Edges); }
 void EncoderSink::MoveCursor(std::uint8_t column, std::uint8_t row) {

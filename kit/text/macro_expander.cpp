@@ -178,7 +178,8 @@ std::string CallerMacro(const MacroSlice& s, char ch, TextSink& sink) {
       return name.substr(0, name.find(' '));
     }
     case '<':  // the name of the caller's date layout
-      return PromptText(s, static_cast<std::uint16_t>(kPromptDateFormatBase + GetByte(img, exitinfo::DateFormat)), sink);
+      return PromptText(s, static_cast<std::uint16_t>(kPromptDateFormatBase + GetByte(img, exitinfo::DateFormat)),
+                        sink);
     case '=':
       return OnOff(s, !GetPString(img, exitinfo::ForwardTo).empty(), sink);
     case '>': {
@@ -224,7 +225,9 @@ std::string SystemMacro(const MacroSlice& s, char ch, TextSink& sink) {
       return WeekdayName(s, sink);
     case 'H': {
       const auto users = sink.UserCount();
-      return users ? IntToStr(static_cast<std::int32_t>(std::min<long>(*users, std::numeric_limits<std::int32_t>::max()))) : "0";
+      return users
+                 ? IntToStr(static_cast<std::int32_t>(std::min<long>(*users, std::numeric_limits<std::int32_t>::max())))
+                 : "0";
     }
     case 'I':
       return sink.TimeNow();

@@ -86,7 +86,8 @@ std::optional<std::string> EditField(const KeyParts& input, ScreenSlice& screen,
   if (spec.Mask.empty()) spec.MaxLength = std::min(spec.MaxLength, kWidestField);
   if (spec.Mask.size() > kWidestField) spec.Mask.resize(kWidestField);
   const std::size_t width = spec.Mask.empty() ? spec.MaxLength : spec.Mask.size();
-  if (input.Edges.Screen.WhereX() > 1 && static_cast<std::size_t>(input.Edges.Screen.WhereX()) + width > 80) WriteLn(out);
+  if (input.Edges.Screen.WhereX() > 1 && static_cast<std::size_t>(input.Edges.Screen.WhereX()) + width > 80)
+    WriteLn(out);
   const std::uint8_t before = input.Edges.CurrentAttr;
   input.Edges.CurrentAttr = spec.Attr;
   SendAttribute(input.Mode, input.Link, screen, input.Edges);
@@ -125,7 +126,8 @@ bool AskYesNo(const KeyParts& input, OutputSlice& out, const LanguageSlice& lang
   const std::string no = GetPlainPrompt(language, 2);
   const char y = yes.empty() ? 'Y' : Cp437Upper(yes[0]);
   const char n = no.empty() ? 'N' : Cp437Upper(no[0]);
-  const std::string hint = yesOnEnter ? std::string{'(', y, '/', Cp437Lower(n), ')'} : std::string{'(', Cp437Lower(y), '/', n, ')'};
+  const std::string hint =
+      yesOnEnter ? std::string{'(', y, '/', Cp437Lower(n), ')'} : std::string{'(', Cp437Lower(y), '/', n, ')'};
   Write(out, question, " ", hint, "? ");
   const char answers[] = {y, n, '\0'};
   const bool answer = GetAnswer(input, answers, yesOnEnter ? y : n) == y;

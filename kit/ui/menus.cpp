@@ -74,9 +74,11 @@ int PopupMenu(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, Filt
   MenuCursor cursor(HotKeys(items), place.Visible, options.Selected);
   int result = -1;
   for (;;) {
-    PaintBlock(input.Mode, input.Records, input.Link, screen, out, input.Edges, filter, MenuBlock(place, items, title, options.Look, cursor.Selected(), cursor.First()));
+    PaintBlock(input.Mode, input.Records, input.Link, screen, out, input.Edges, filter,
+               MenuBlock(place, items, title, options.Look, cursor.Selected(), cursor.First()));
     // The terminal's cursor rests on the highlighted item, where a reader's eye is.
-    MoveCursor(input.Mode, input.Records, input.Link, screen, out, input.Edges, static_cast<std::uint8_t>(place.Left + 2),
+    MoveCursor(input.Mode, input.Records, input.Link, screen, out, input.Edges,
+               static_cast<std::uint8_t>(place.Left + 2),
                static_cast<std::uint8_t>(place.Top + 1 + cursor.Selected() - cursor.First()));
     const PcKey key = GetEditKey(input);
     const MenuStep step = cursor.Key(key);
@@ -87,7 +89,8 @@ int PopupMenu(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, Filt
     if (step == MenuStep::Cancelled) break;
   }
   PaintBlock(input.Mode, input.Records, input.Link, screen, out, input.Edges, filter, under);
-  MoveCursor(input.Mode, input.Records, input.Link, screen, out, input.Edges, static_cast<std::uint8_t>(cursorX), static_cast<std::uint8_t>(cursorY));
+  MoveCursor(input.Mode, input.Records, input.Link, screen, out, input.Edges, static_cast<std::uint8_t>(cursorX),
+             static_cast<std::uint8_t>(cursorY));
   input.Edges.CurrentAttr = attr;
   input.Edges.Screen.TextAttr = attr;
   SendAttribute(input.Mode, input.Link, screen, input.Edges);
@@ -103,7 +106,8 @@ std::uint8_t HotKeyMenu(const KeyParts& input, DisplaySlice& display, const Call
     if (Cp437Upper(c) != c) set += Cp437Upper(c);
   }
   if (set.empty()) return 0;
-  std::uint8_t key = DisplayMenuFile(display, input.Keys, input.Mode, paths, input.Records, input.Edges.CurrentAttr, name, set);
+  std::uint8_t key =
+      DisplayMenuFile(display, input.Keys, input.Mode, paths, input.Records, input.Edges.CurrentAttr, name, set);
   if (key == kDisplayNotFound) return 0;
   if (key == kDisplayShown || key == kDisplayStopped) key = WaitForKeyIn(input, set);
   return static_cast<std::uint8_t>(Cp437Upper(static_cast<char>(key)));

@@ -31,10 +31,9 @@ struct PopupOptions {
 /// Home/End and PgUp/PgDn move the highlight, Enter takes it, an item's hot letter
 /// (MenuHotKey, either case, code page 437's accented letters too) takes that item at once.
 /// Each move sends only the two rows that changed. At the end the cells the box covered, the
-/// cursor and the colour are put back. The box stays inside the text window, column 80 left free; items past its height scroll.
-/// A plain caller gets the items as lines ("[K] text") and a hot letter, Enter (the first
-/// selected item) or Esc answers. No items: -1 at once.
-/// The menu reads keys as the input does (its KeyParts) and paints as PaintBlock does.
+/// cursor and the colour are put back. The box stays inside the text window, column 80 left free; items past its height
+/// scroll. A plain caller gets the items as lines ("[K] text") and a hot letter, Enter (the first selected item) or Esc
+/// answers. No items: -1 at once. The menu reads keys as the input does (its KeyParts) and paints as PaintBlock does.
 int PopupMenu(const KeyParts& input, ScreenSlice& screen, OutputSlice& out, FilterSlice& filter,
               const std::vector<MenuItem>& items, std::string_view title = {}, const PopupOptions& options = {});
 

@@ -177,8 +177,10 @@ TEST(Limits, ChoosesTheHighestLevelNotAboveTheNewOne) {
   const auto stale = LimitsRecord(20, 99);
   partial.insert(partial.end(), stale.Bytes.begin(), stale.Bytes.begin() + 40);
   const Row rows[] = {
-      {"10, 20, 30 and 25: 20", LimitsFile({LimitsRecord(10, 30), LimitsRecord(20, 45), LimitsRecord(30, 60)}), 25, 20, 45},
-      {"order in the file does not matter", LimitsFile({LimitsRecord(30, 60), LimitsRecord(20, 45), LimitsRecord(10, 30)}), 25, 20, 45},
+      {"10, 20, 30 and 25: 20", LimitsFile({LimitsRecord(10, 30), LimitsRecord(20, 45), LimitsRecord(30, 60)}), 25, 20,
+       45},
+      {"order in the file does not matter",
+       LimitsFile({LimitsRecord(30, 60), LimitsRecord(20, 45), LimitsRecord(10, 30)}), 25, 20, 45},
       {"exact level", LimitsFile({LimitsRecord(10, 30), LimitsRecord(20, 45)}), 20, 20, 45},
       {"below every level: none", LimitsFile({LimitsRecord(10, 30), LimitsRecord(20, 45)}), 5, 0, 0},
       {"equal levels: the first", LimitsFile({LimitsRecord(20, 45), LimitsRecord(20, 99)}), 20, 20, 45},
@@ -221,7 +223,8 @@ TEST(Limits, MinutesLeft) {
 
 TEST(Limits, DownloadLimitBySpeed) {
   LimitsImage rec;
-  for (std::size_t i = 0; i < LimitsLayout.size(); ++i) SetWord(rec.Bytes, LimitsLayout[i], static_cast<std::uint16_t>(1000 + i));
+  for (std::size_t i = 0; i < LimitsLayout.size(); ++i)
+    SetWord(rec.Bytes, LimitsLayout[i], static_cast<std::uint16_t>(1000 + i));
   struct Row {
     std::uint16_t Baud;
     Field Want;
@@ -260,7 +263,8 @@ TEST(ConfigVersion, TwoPointZeroOrLater) {
     std::uint16_t Version;
     bool Want;
   };
-  const Row rows[] = {{0x0000, false}, {0x0100, false}, {0x01FF, false}, {0x0200, true}, {0x0250, true}, {0xFFFF, true}};
+  const Row rows[] = {{0x0000, false}, {0x0100, false}, {0x01FF, false},
+                      {0x0200, true},  {0x0250, true},  {0xFFFF, true}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Version);
     ConfigImage c;

@@ -27,7 +27,9 @@ class ClockTest : public ClockedTest {
   // The default hooks bound to this state, as door open binds them.
   InactivityProc DefaultInactivityHook() { return InactivityProc::To<&ClockTest::InactivityOn>(*this); }
   TimeWarningProc DefaultTimeWarningHook() { return TimeWarningProc::To<&ClockTest::TimeWarningOn>(*this); }
-  bool InactivityOn(std::uint16_t minutesIdle) { return DefaultInactivity(s.Channels, s.Link, s.Language, minutesIdle); }
+  bool InactivityOn(std::uint16_t minutesIdle) {
+    return DefaultInactivity(s.Channels, s.Link, s.Language, minutesIdle);
+  }
   void TimeWarningOn(std::uint16_t minutesLeft) { DefaultTimeWarning(s.Channels, s.Link, s.Language, minutesLeft); }
   std::string ScreenText() const {
     std::string all;

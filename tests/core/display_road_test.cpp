@@ -43,7 +43,8 @@ class DisplayRoad : public ::testing::Test {
 TEST_F(DisplayRoad, MacroShowsAnotherFileInPlace) {
   const std::string inner = Put("INNER.QVF", "inner ``\r\n");
   const std::string outer = Put("OUTER.QVF", "top\r\n\x0B!" + inner + "|after\r\n");
-  EXPECT_EQ(DisplayFile(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, outer, "sS", 0), kDisplayShown);
+  EXPECT_EQ(DisplayFile(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, outer, "sS", 0),
+            kDisplayShown);
   EXPECT_EQ(RowText(1), "top");
   EXPECT_EQ(RowText(2), "inner `");
   EXPECT_EQ(RowText(3), "after");
@@ -55,7 +56,8 @@ TEST_F(DisplayRoad, MacroShowsAnotherFileInPlace) {
 TEST_F(DisplayRoad, FileThatShowsItselfEnds) {
   const std::string path = (dir / "LOOP.QVF").string();
   Put("LOOP.QVF", "x\x0B!" + path + "|");
-  EXPECT_EQ(DisplayFile(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, path, "", 0), kDisplayShown);
+  EXPECT_EQ(DisplayFile(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, path, "", 0),
+            kDisplayShown);
   EXPECT_EQ(RowText(1), std::string(kMaxDisplayDepth, 'x'));
   EXPECT_EQ(s.Display.DisplayDepth, 0);
   EXPECT_FALSE(s.Display.DisplayActive);
@@ -77,16 +79,20 @@ TEST_F(DisplayRoad, VariantFoundWithoutRegardToCase) {
   Put("Menu.Asc", "plain menu");
   s.Paths.HomeDir = dir.string() + "/";
   s.Mode.Terminal.Ansi = true;
-  EXPECT_EQ(DisplayFile(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, "MENU", "", 0), kDisplayShown);
+  EXPECT_EQ(DisplayFile(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, "MENU", "", 0),
+            kDisplayShown);
   EXPECT_EQ(RowText(1), "ansi menu");
   s.Mode.Terminal.Ansi = false;
   s.Edges.Screen.GotoXY(1, 2);
-  EXPECT_EQ(DisplayFile(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, "menu", "", 0), kDisplayShown);
+  EXPECT_EQ(DisplayFile(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, "menu", "", 0),
+            kDisplayShown);
   EXPECT_EQ(RowText(2), "plain menu");
 }
 
 TEST_F(DisplayRoad, MissingFileShowsNothing) {
-  EXPECT_EQ(DisplayFile(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, (dir / "NONE.ANS").string(), "sS", 1), kDisplayNotFound);
+  EXPECT_EQ(DisplayFile(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, (dir / "NONE.ANS").string(),
+                        "sS", 1),
+            kDisplayNotFound);
   EXPECT_EQ(RowText(1), "");
   EXPECT_FALSE(s.Display.DisplayActive);
 }

@@ -101,7 +101,8 @@ TEST_F(HostModeTest, SetUpErrorsAreOneLineNamingTheFile) {
   };
   const Row rows[] = {
       {"bad line", "door32.sys", Door32("2", "x"), "door32.sys line 2: comm handle is not a number: \"x\""},
-      {"not a drop file name", "exitinfo.bbs", "x", "exitinfo.bbs: not a DOOR32.SYS, DOOR.SYS or DORINFO<n>.DEF drop file"},
+      {"not a drop file name", "exitinfo.bbs", "x",
+       "exitinfo.bbs: not a DOOR32.SYS, DOOR.SYS or DORINFO<n>.DEF drop file"},
       {"too large", "door.sys", std::string(70000, 'x'), "door.sys: larger than 65536 bytes, not a drop file"},
       {"a FIFO", "fifo/door32.sys", "", "fifo/door32.sys: a FIFO, not a drop file (a regular file is expected)"},
       {"a directory", "dir/DOOR.SYS", "", "dir/DOOR.SYS: a directory, not a drop file (a regular file is expected)"},
@@ -173,7 +174,8 @@ TEST_F(HostModeTest, ACallTakesTheDropFileAndWritesNothingBack) {
   ranToTheEnd = false;
   const int code = RunDoor(s, dir_ / "velto", [](DoorState& st) {
     OpenDoor(st);
-    RunCommand(st.Watch, st.Edges, st.Mode, st.Records, st.Link, st.Paths, st.HostMode, st.Language, "");  // no EXITINFO.BBS to write before nor to read after
+    RunCommand(st.Watch, st.Edges, st.Mode, st.Records, st.Link, st.Paths, st.HostMode, st.Language,
+               "");  // no EXITINFO.BBS to write before nor to read after
     ranToTheEnd = true;
   });
   EXPECT_EQ(code, 0);

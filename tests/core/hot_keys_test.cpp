@@ -70,10 +70,13 @@ TEST_F(HotKeysTest, FunctionKeyEntriesRunTheirOwnCommand) {
   s.Records.ExitInfoLoaded = true;
   WriteFile(s.Paths.ExitInfoPath, std::string(s.Records.ExitInfo.Bytes.begin(), s.Records.ExitInfo.Bytes.end()));
   for (int n = 1; n <= 10; ++n)
-    SetPString(s.Records.Config.Bytes, config::FunctionKey(n), "  /bin/sh /C echo " + std::to_string(n) + " >>fkeys.txt  ");
+    SetPString(s.Records.Config.Bytes, config::FunctionKey(n),
+               "  /bin/sh /C echo " + std::to_string(n) + " >>fkeys.txt  ");
   SetPString(s.Records.Config.Bytes, config::FunctionKey(4), "?/bin/sh /C echo no >>fkeys.txt");
   SetPString(s.Records.Config.Bytes, config::FunctionKey(5), "   ");
-  for (int n : {1, 2, 4, 5, 10}) FunctionKeyCommand(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Display, s.Paths, s.HostMode, s.Language, n);
+  for (int n : {1, 2, 4, 5, 10})
+    FunctionKeyCommand(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Display, s.Paths,
+                       s.HostMode, s.Language, n);
   EXPECT_EQ(ReadFile(dir / "fkeys.txt"), "1\n2\n10\n") << "? and blank entries do nothing";
 }
 
@@ -83,7 +86,8 @@ TEST_F(HotKeysTest, FunctionKeyWithHashShowsTheFileForTheCallersTerminal) {
   WriteFile(dir / "HELLO.ANS", "ansi variant\r\n");
   WriteFile(dir / "HELLO.ASC", "plain variant\r\n");
   SetPString(s.Records.Config.Bytes, config::FunctionKey(2), "#HELLO");
-  FunctionKeyCommand(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Display, s.Paths, s.HostMode, s.Language, 2);
+  FunctionKeyCommand(s.Keys, s.Watch, s.Edges, s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Display, s.Paths,
+                     s.HostMode, s.Language, 2);
   EXPECT_NE(s.Edges.Screen.Row(1).find("ansi variant"), std::string::npos) << s.Edges.Screen.Row(1);
 }
 
@@ -105,7 +109,10 @@ TEST_F(HotKeysTest, LockOutLeavesNoLevelAndNoTime) {
     portLog.clear();
     SetWord(s.Records.ExitInfo.Bytes, exitinfo::Security, 100);
     SetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit, limit);
-    EXPECT_EQ(EndCode([this] { LockOutKey(s.OwnKeys, s.Term, s.Channels, s.Display, s.Paths, s.Log, s.HostMode, s.Language); }), 0);
+    EXPECT_EQ(EndCode([this] {
+                LockOutKey(s.OwnKeys, s.Term, s.Channels, s.Display, s.Paths, s.Log, s.HostMode, s.Language);
+              }),
+              0);
     EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::Security), 0);
     EXPECT_EQ(GetWord(s.Records.ExitInfo.Bytes, exitinfo::TimeLimit), 0);
     EXPECT_EQ(portLog.substr(0, 6), "purge ");

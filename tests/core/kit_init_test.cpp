@@ -210,7 +210,8 @@ TEST_F(KitTest, EndingBeforeDoorOpenWritesNothing) {
 TEST_F(KitTest, AnExceptionBeforeDoorOpenIsSaidOnStandardErrorOnly) {
   const int code = RunDoor(s, "/x/velto", [](DoorState&) { throw std::runtime_error("no \"data\"\n"); });
   EXPECT_EQ(code, 217);
-  EXPECT_EQ(s.Edges.End.FailureLines, std::vector<std::string>{"the door ended on an exception: \"no \\\"data\\\"\\n\""});
+  EXPECT_EQ(s.Edges.End.FailureLines,
+            std::vector<std::string>{"the door ended on an exception: \"no \\\"data\\\"\\n\""});
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 

@@ -53,12 +53,15 @@ TEST(ScreenWindow, DrawsOnBothScreensAndPutsBackWhatItCovered) {
   SetTextColour(c.s.Mode, c.s.Link, c.s.Term, c.s.Edges, 11);
   const std::string before = testing::Screen(c.s.Edges.Screen);
   {
-    ScreenWindow w(c.s.Mode, c.s.Records, c.s.Link, c.s.Term, c.s.Channels, c.s.Edges, c.s.Filter, 10, 3, 20, 5, BoxLook{BoxLines::Double, 0x1F, 0x1E, 0x17}, "Scores");
-    MoveCursor(c.s.Mode, c.s.Records, c.s.Link, c.s.Term, c.s.Channels, c.s.Edges, static_cast<std::uint8_t>(w.InsideLeft() + 1), static_cast<std::uint8_t>(w.InsideTop()));
+    ScreenWindow w(c.s.Mode, c.s.Records, c.s.Link, c.s.Term, c.s.Channels, c.s.Edges, c.s.Filter, 10, 3, 20, 5,
+                   BoxLook{BoxLines::Double, 0x1F, 0x1E, 0x17}, "Scores");
+    MoveCursor(c.s.Mode, c.s.Records, c.s.Link, c.s.Term, c.s.Channels, c.s.Edges,
+               static_cast<std::uint8_t>(w.InsideLeft() + 1), static_cast<std::uint8_t>(w.InsideTop()));
     Write(c.s.Channels, "1. Ann  900");
     EXPECT_EQ(c.s.Edges.Screen.Row(3).substr(9, 20), "\xC9\xCD\xCD\xCD\xCD\xCD Scores \xCD\xCD\xCD\xCD\xCD\xBB");
     EXPECT_EQ(c.s.Edges.Screen.Row(4).substr(9, 20), "\xBA 1. Ann  900      \xBA");
-    EXPECT_EQ(c.s.Edges.Screen.Row(7).substr(9, 20), "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC");
+    EXPECT_EQ(c.s.Edges.Screen.Row(7).substr(9, 20),
+              "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBC");
     EXPECT_EQ(testing::FirstDifference(c.s.Edges.Screen, c.Far()), "");
   }
   EXPECT_EQ(testing::Screen(c.s.Edges.Screen), before);
@@ -87,9 +90,11 @@ TEST(PaintBlock, AMovedHighlightSendsTheTwoChangedRowsOnly) {
     SCOPED_TRACE(k.Name);
     Call c(!k.Avatar, k.Avatar);
     const MenuPlace place = PlaceMenu(items, "", 2, 3, {1, 1, 79, 23});
-    PaintBlock(c.s.Mode, c.s.Records, c.s.Link, c.s.Term, c.s.Channels, c.s.Edges, c.s.Filter, MenuBlock(place, items, "", MenuLook{}, 0, 0));
+    PaintBlock(c.s.Mode, c.s.Records, c.s.Link, c.s.Term, c.s.Channels, c.s.Edges, c.s.Filter,
+               MenuBlock(place, items, "", MenuLook{}, 0, 0));
     c.sent.clear();
-    PaintBlock(c.s.Mode, c.s.Records, c.s.Link, c.s.Term, c.s.Channels, c.s.Edges, c.s.Filter, MenuBlock(place, items, "", MenuLook{}, 1, 0));
+    PaintBlock(c.s.Mode, c.s.Records, c.s.Link, c.s.Term, c.s.Channels, c.s.Edges, c.s.Filter,
+               MenuBlock(place, items, "", MenuLook{}, 1, 0));
     EXPECT_EQ(c.sent, k.Want);
   }
 }
@@ -139,10 +144,13 @@ TEST(PopupMenu, TheBoxIsWhereAskedWithTheFirstItemGiven) {
   Call c(true);
   c.s.Keys.RemoteKeys = "\x1B";
   // Painted, then put back: the caller's bytes hold the box at (20, 5) with item 2 lit.
-  EXPECT_EQ(PopupMenu(c.s.OwnKeys, c.s.Term, c.s.Channels, c.s.Filter, kItems, "Menu", PopupOptions{20, 5, 2, MenuLook{}}), -1);
+  EXPECT_EQ(
+      PopupMenu(c.s.OwnKeys, c.s.Term, c.s.Channels, c.s.Filter, kItems, "Menu", PopupOptions{20, 5, 2, MenuLook{}}),
+      -1);
   const std::string sent = c.sent;
   Call d(true);
-  PaintBlock(d.s.Mode, d.s.Records, d.s.Link, d.s.Term, d.s.Channels, d.s.Edges, d.s.Filter, MenuBlock(PlaceMenu(kItems, "Menu", 20, 5, {1, 1, 79, 25}), kItems, "Menu", MenuLook{}, 2, 0));
+  PaintBlock(d.s.Mode, d.s.Records, d.s.Link, d.s.Term, d.s.Channels, d.s.Edges, d.s.Filter,
+             MenuBlock(PlaceMenu(kItems, "Menu", 20, 5, {1, 1, 79, 25}), kItems, "Menu", MenuLook{}, 2, 0));
   EXPECT_EQ(sent.substr(0, d.sent.size()), d.sent);
 }
 
@@ -153,7 +161,8 @@ TEST(PopupMenu, APlainCallerGetsLinesAndAnswersWithALetter) {
   EXPECT_EQ(c.sent, "Menu\r\n  [P] Play\r\n  [H] Hall of fame\r\n  [Q] Quit\r\n> Quit\r\n");
   Call d(false);
   d.s.Keys.RemoteKeys = "\r";
-  EXPECT_EQ(PopupMenu(d.s.OwnKeys, d.s.Term, d.s.Channels, d.s.Filter, kItems, "", PopupOptions{0, 0, 1, MenuLook{}}), 1);
+  EXPECT_EQ(PopupMenu(d.s.OwnKeys, d.s.Term, d.s.Channels, d.s.Filter, kItems, "", PopupOptions{0, 0, 1, MenuLook{}}),
+            1);
 }
 
 TEST(PopupMenu, NoItemsIsNoChoice) {

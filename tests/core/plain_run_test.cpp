@@ -38,11 +38,13 @@ void Prepare(DoorState& s, std::string& sent, platform::Console& console, const 
 
 // Each character alone through AVATAR capture, the filter, the caller and the local screen.
 void CharacterRoad(DoorState& s, std::string_view piece) {
-  DoorTextSink sink(RoadParts{s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Edges}, s.OwnTextActions, s.Language, s.Paths);
+  DoorTextSink sink(RoadParts{s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Edges}, s.OwnTextActions, s.Language,
+                    s.Paths);
   TextFilter filter(s.Filter, s.Display, s.Mode, s.Records, s.Edges.CurrentAttr, s.Term.Mirror, sink);
   for (char ch : piece) {
     std::string out;
-    for (char a : AvatarCollect(s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Edges, static_cast<std::uint8_t>(ch))) out += filter.Char(static_cast<std::uint8_t>(a));
+    for (char a : AvatarCollect(s.Mode, s.Records, s.Link, s.Term, s.Channels, s.Edges, static_cast<std::uint8_t>(ch)))
+      out += filter.Char(static_cast<std::uint8_t>(a));
     if (out.empty()) continue;
     SendRemoteString(s.Mode, s.Link, out);
     AnsiLocalText(s.Term, s.Edges, out);

@@ -277,13 +277,16 @@ TEST_F(SysopChatTest, APlainCallerGetsALineChat) {
 
 TEST_F(SysopChatTest, MinutesWithoutAKeyInAChatAreNoInactivity) {
   // A warning at 3 idle minutes, the end at 4.
-  auto limit = [this](std::uint16_t minutesIdle) { return DefaultInactivity(s.Channels, s.Link, s.Language, minutesIdle); };
+  auto limit = [this](std::uint16_t minutesIdle) {
+    return DefaultInactivity(s.Channels, s.Link, s.Language, minutesIdle);
+  };
   s.Keys.InactivityHook = InactivityProc::Calling(limit);
   const std::uint32_t start = clock.TickCount;
   sysop.Type("\x1B");
   sysop.Ready = [&] { return clock.TickCount - start > 6u * TicksPerMinute; };
   const std::size_t sentBefore = link->Sent.size();
-  SysopChat(s.OwnKeys, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);  // would end the program, were the limit on
+  SysopChat(s.OwnKeys, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode,
+            s.Language);  // would end the program, were the limit on
   EXPECT_EQ(link->Sent.find("inactivity", sentBefore), std::string::npos);
   EXPECT_TRUE(s.Keys.InactivityHook == InactivityProc::Calling(limit)) << "the limit is back after the chat";
   EXPECT_EQ(s.Watch.InactivityTicks, 0);
@@ -293,7 +296,8 @@ TEST_F(SysopChatTest, NothingHappensWithoutASysop) {
   DrawDoorScreen();
   const std::size_t start = link->Sent.size();
   sysop.Headless = true;
-  SysopChat(s.OwnKeys, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);  // a headless console with no key left: nobody there
+  SysopChat(s.OwnKeys, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode,
+            s.Language);  // a headless console with no key left: nobody there
   EXPECT_EQ(link->Sent.size(), start);
 }
 

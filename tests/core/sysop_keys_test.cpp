@@ -48,7 +48,8 @@ std::unique_ptr<KeyPress> PressOnAFreshCall(const sysoptest::ScratchDir& dir, in
   st.Records.ExitInfoLoaded = true;
   WriteFile(st.Paths.ExitInfoPath, std::string(st.Records.ExitInfo.Bytes.begin(), st.Records.ExitInfo.Bytes.end()));
   for (int n = 1; n <= 10; ++n)
-    SetPString(st.Records.Config.Bytes, config::FunctionKey(n), "/bin/sh /C echo F" + std::to_string(n) + " >>keys.txt");
+    SetPString(st.Records.Config.Bytes, config::FunctionKey(n),
+               "/bin/sh /C echo F" + std::to_string(n) + " >>keys.txt");
   InstallDoorOutput(st.Channels);
   InstallSysopHotKeys(st.Keys, st);
   k->Console.Type(keys);

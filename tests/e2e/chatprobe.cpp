@@ -20,7 +20,10 @@ void Door(quiv::DoorState& s) {
       quiv::SysopChat(s.OwnKeys, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language);
       quiv::WriteLn(s.Channels, "chat over");
     } else {
-      quiv::WriteLn(s.Channels, quiv::PageSysop(s.OwnKeys, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language) ? "page answered" : "page not answered");
+      quiv::WriteLn(s.Channels,
+                    quiv::PageSysop(s.OwnKeys, s.Term, s.Channels, s.Filter, s.Paths, s.Log, s.HostMode, s.Language)
+                        ? "page answered"
+                        : "page not answered");
     }
   }
 }

@@ -38,7 +38,8 @@ void Probe(quiv::DoorState& s) {
     quiv::SendRemoteString(s.Mode, s.Link, "got " + quiv::HexByte(ch) + "\r\n");
   }
   for (int i = 0; i < kBlockLines; ++i)
-    quiv::SendRemoteString(s.Mode, s.Link, "\x1B[1;3" + std::to_string(i % 8) + "mline " + std::to_string(i) + " \xFF\r\n");
+    quiv::SendRemoteString(s.Mode, s.Link,
+                           "\x1B[1;3" + std::to_string(i % 8) + "mline " + std::to_string(i) + " \xFF\r\n");
   std::fputs("draining\n", stderr);
 }
 }  // namespace

@@ -19,7 +19,8 @@ std::string gKeys;
 void Probe(quiv::DoorState& s) {
   quiv::OpenDoor(s);
   quiv::WriteLn(s.Channels, "[start]");
-  const std::uint8_t result = quiv::DisplayFile(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, gName, gKeys, 1);
+  const std::uint8_t result =
+      quiv::DisplayFile(s.Display, s.Keys, s.Mode, s.Paths, s.Records, s.Edges.CurrentAttr, gName, gKeys, 1);
   quiv::WriteLn(s.Channels, "[result " + quiv::IntToStr(result) + "]");
   quiv::ReadLn(s.Channels);
   quiv::EndProgram(0);

@@ -96,7 +96,8 @@ std::vector<std::string> Shown(const std::string& bytes, int rows) {
       continue;
     }
     EXPECT_TRUE(y >= 1 && y <= rows && x >= 1 && x <= 80) << "drawn outside the terminal at " << x << "," << y;
-    if (y >= 1 && y <= rows && x >= 1 && x <= 80) grid[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x - 1)] = bytes[i];
+    if (y >= 1 && y <= rows && x >= 1 && x <= 80)
+      grid[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x - 1)] = bytes[i];
     ++x;
   }
   return grid;

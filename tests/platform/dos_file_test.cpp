@@ -210,7 +210,10 @@ TEST_F(DosFileTest, SharingModesConflictLikeDos) {
       {"deny-all read-only excludes deny-all", {Access::Read, Share::DenyAll}, {Access::Read, Share::DenyAll}, false},
       {"deny-none ignores deny-all", {Access::ReadWrite, Share::DenyAll}, {Access::Read, Share::DenyNone}, true},
       {"compat ignores deny-write", {Access::Read, Share::DenyWrite}, {Access::ReadWrite, Share::Compat}, true},
-      {"write-only deny-write excludes deny-all", {Access::Write, Share::DenyWrite}, {Access::ReadWrite, Share::DenyAll}, false},
+      {"write-only deny-write excludes deny-all",
+       {Access::Write, Share::DenyWrite},
+       {Access::ReadWrite, Share::DenyAll},
+       false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);

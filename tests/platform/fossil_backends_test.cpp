@@ -76,7 +76,9 @@ TEST(FossilBackends, WhatCannotBeOpenedFailsWithOneLineOfReason) {
       {"connect:127.0.0.1:" + std::to_string(refusing.port), "Connection refused"},
       {"connect:192.0.2.999:23", "Name or service not known"},
       // Set but empty is no default, and a port number is never wrapped into range.
-      {"", "empty (unset it for serial:/dev/ttyS1, or name the link: serial:DEVICE, fd:N, rawfd:N, stdio, listen:ADDRESS:PORT, connect:HOST:PORT)"},
+      {"",
+       "empty (unset it for serial:/dev/ttyS1, or name the link: serial:DEVICE, fd:N, rawfd:N, stdio, "
+       "listen:ADDRESS:PORT, connect:HOST:PORT)"},
       {"listen:127.0.0.1:99999", "port \"99999\" is not a number from 0 to 65535 (0: any free port)"},
       {"listen:127.0.0.1:65536", "port \"65536\" is not a number from 0 to 65535 (0: any free port)"},
       {"listen:127.0.0.1:-1", "port \"-1\" is not a number from 0 to 65535 (0: any free port)"},

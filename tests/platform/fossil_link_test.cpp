@@ -339,7 +339,8 @@ TEST_F(SocketLink, PurgeInTheMiddleOfAWriteKeepsTelnetInStep) {
 TEST_F(SocketLink, ASlowCallerMakesUsWaitInOrder) {
   Open(true, TelnetRole::Answer, 4096);
   std::string sent, got;
-  for (int i = 0; sent.size() < 300000; ++i) sent += "\x1B[1;3" + std::to_string(i % 8) + "mline " + std::to_string(i) + "\xFF\r\n";
+  for (int i = 0; sent.size() < 300000; ++i)
+    sent += "\x1B[1;3" + std::to_string(i % 8) + "mline " + std::to_string(i) + "\xFF\r\n";
   time.OnPoll = [&] { got += Drain(caller, 2048); };
   Send(sent);
   link->WaitOutputDrained();

@@ -241,7 +241,8 @@ TEST_F(MonitorServerTest, ADirectoryOfAnotherUserIsRefusedAsSuch) {
   ASSERT_EQ(::chown(dir_.c_str(), 65534, 65534), 0);
   std::string error;
   EXPECT_FALSE(MonitorServer::Open(path_, 5, poller, error));
-  EXPECT_EQ(error, "monitor directory " + dir_ + " is owned by another user (it must belong to this user or root, mode 0755 or stricter)");
+  EXPECT_EQ(error, "monitor directory " + dir_ +
+                       " is owned by another user (it must belong to this user or root, mode 0755 or stricter)");
 }
 
 TEST_F(MonitorServerTest, AStaleSocketIsReplacedALiveOneIsNot) {

@@ -64,7 +64,9 @@ const Row kRows[] = {
     {"enter and backspace", "\r\x7F\x08", {"^M", "^H", "^H"}},
     {"cursor keys CSI", "\x1B[A\x1B[B\x1B[C\x1B[D", {"0:48", "0:50", "0:4D", "0:4B"}},
     {"cursor keys SS3", "\x1BOA\x1BOD", {"0:48", "0:4B"}},
-    {"home end", "\x1B[H\x1B[F\x1B[1~\x1B[4~\x1BOH\x1B[7~\x1B[8~", {"0:47", "0:4F", "0:47", "0:4F", "0:47", "0:47", "0:4F"}},
+    {"home end",
+     "\x1B[H\x1B[F\x1B[1~\x1B[4~\x1BOH\x1B[7~\x1B[8~",
+     {"0:47", "0:4F", "0:47", "0:4F", "0:47", "0:47", "0:4F"}},
     {"ins del pgup pgdn", "\x1B[2~\x1B[3~\x1B[5~\x1B[6~", {"0:52", "0:53", "0:49", "0:51"}},
     {"F1-F4 SS3", "\x1BOP\x1BOQ\x1BOR\x1BOS", {"0:3B", "0:3C", "0:3D", "0:3E"}},
     {"F1-F5 tilde", "\x1B[11~\x1B[12~\x1B[13~\x1B[14~\x1B[15~", {"0:3B", "0:3C", "0:3D", "0:3E", "0:3F"}},
@@ -77,7 +79,11 @@ const Row kRows[] = {
     {"ctrl end, final and tilde", "\x1B[1;5F\x1B[4;5~", {"0:75", "0:75"}},
     {"shift cursor is the cursor key", "\x1B[1;2A", {"0:48"}},
     {"alt letters either case", "\x1Bh\x1BQ\x1Bn", {"0:23", "0:10", "0:31"}},
-    {"alt digits", "\x1B" "1\x1B" "0", {"0:78", "0:81"}},
+    {"alt digits",
+     "\x1B"
+     "1\x1B"
+     "0",
+     {"0:78", "0:81"}},
     {"lone ESC", "\x1B", {"^["}},
     {"ESC then space", "\x1B ", {"^[", " "}},
     {"ESC O alone is alt-O", "\x1BO", {"0:18"}},

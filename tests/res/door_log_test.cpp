@@ -89,7 +89,8 @@ TEST_F(LogFixture, CreatesThenAppendsWithNodeSubstitution) {
   mode.NodeNumber = 7;
   SetLogName("q:\\ra*n.log");
   WriteLogAt(log, edges, mode, records, host, language, "Carrier lost.", "12-21-26", "10:57:33");
-  WriteLogAt(log, edges, mode, records, host, language, "Keyboard inactivity timeout. User disconnected.", "01-01-27", "00:00:01");
+  WriteLogAt(log, edges, mode, records, host, language, "Keyboard inactivity timeout. User disconnected.", "01-01-27",
+             "00:00:01");
   EXPECT_EQ(ReadFile(dir / "RA7.LOG"),
             "> 21-Dec 10:57:33 RA07 Carrier lost.\r\n"
             "> 01-Jan 00:00:01 RA07 Keyboard inactivity timeout. User disconnected.\r\n");
@@ -99,7 +100,8 @@ TEST_F(LogFixture, ExistingLogKeepsItsLinesInTheOtherStyle) {
   WriteFile(dir / "QUIV.LOG", std::string("+ 21 Dec 10:00:00 BBS  line of the BBS\r\n"));
   SetLogName("Q:\\QUIV.LOG");
   SetByte(records.Config.Bytes, config::LogStyle, 1);
-  WriteLogAt(log, edges, mode, records, host, language, "User disconnected after lockout message.", "12-21-26", "10:57:33");
+  WriteLogAt(log, edges, mode, records, host, language, "User disconnected after lockout message.", "12-21-26",
+             "10:57:33");
   EXPECT_EQ(ReadFile(dir / "QUIV.LOG"),
             "+ 21 Dec 10:00:00 BBS  line of the BBS\r\n"
             "> 10:57:33  User disconnected after lockout message.\r\n");
@@ -158,7 +160,8 @@ TEST_F(LogFixture, LogThatCannotBeCreatedIsSkipped) {
   EXPECT_FALSE(std::filesystem::exists(dir / "MISSING"));
 
   SetLogName("");
-  WriteLogAt(log, edges, mode, records, host, language, "lost", "12-21-26", "10:57:33");  // no name, no file, no failure
+  WriteLogAt(log, edges, mode, records, host, language, "lost", "12-21-26",
+             "10:57:33");  // no name, no file, no failure
 }
 
 // A full disk loses that line only: no error is left behind for the next one.

@@ -27,14 +27,20 @@ TEST(CellScreen, CrtOperations) {
       {"write and line end", [](CellScreen& c) { c.Write("ab\r\ncd"); }, {"ab", "cd"}, 3, 2},
       {"backspace stops at the left edge", [](CellScreen& c) { c.Write("ab\b\b\bX"); }, {"Xb"}, 2, 1},
       {"bell writes nothing", [](CellScreen& c) { c.Write("a\ab"); }, {"ab"}, 3, 1},
-      {"wrap at the right edge", [](CellScreen& c) { c.Write(std::string(81, 'x')); }, {std::string(80, 'x'), "x"}, 2, 2},
+      {"wrap at the right edge",
+       [](CellScreen& c) { c.Write(std::string(81, 'x')); },
+       {std::string(80, 'x'), "x"},
+       2,
+       2},
       {"window wraps and scrolls inside itself",
        [](CellScreen& c) {
          c.Write("outside");
          c.Window(3, 2, 6, 3);
          c.Write("abcdefghij");
        },
-       {"outside", "  efgh", "  ij"}, 3, 2},
+       {"outside", "  efgh", "  ij"},
+       3,
+       2},
       {"line feed at the window bottom scrolls only the window",
        [](CellScreen& c) {
          c.GotoXY(1, 4);
@@ -42,8 +48,17 @@ TEST(CellScreen, CrtOperations) {
          c.Window(1, 1, 80, 3);
          c.Write("1\r\n2\r\n3\r\n4");
        },
-       {"2", "3", "4", "keep"}, 2, 3},
-      {"invalid window is ignored", [](CellScreen& c) { c.Window(5, 5, 4, 6); c.Write("a"); }, {"a"}, 2, 1},
+       {"2", "3", "4", "keep"},
+       2,
+       3},
+      {"invalid window is ignored",
+       [](CellScreen& c) {
+         c.Window(5, 5, 4, 6);
+         c.Write("a");
+       },
+       {"a"},
+       2,
+       1},
       {"goto outside the window is ignored",
        [](CellScreen& c) {
          c.Window(1, 1, 10, 5);
@@ -51,14 +66,18 @@ TEST(CellScreen, CrtOperations) {
          c.GotoXY(3, 6);
          c.Write("a");
        },
-       {"a"}, 2, 1},
+       {"a"},
+       2,
+       1},
       {"clear to end of line",
        [](CellScreen& c) {
          c.Write("abcdef");
          c.GotoXY(3, 1);
          c.ClrEol();
        },
-       {"ab"}, 3, 1},
+       {"ab"},
+       3,
+       1},
       {"insert and delete line",
        [](CellScreen& c) {
          c.Write("1\r\n2\r\n3");
@@ -67,14 +86,24 @@ TEST(CellScreen, CrtOperations) {
          c.GotoXY(1, 1);
          c.DelLine();
        },
-       {"", "2", "3"}, 1, 1},
-      {"clear screen homes", [](CellScreen& c) { c.Write("abc\r\ndef"); c.ClrScr(); }, {""}, 1, 1},
+       {"", "2", "3"},
+       1,
+       1},
+      {"clear screen homes",
+       [](CellScreen& c) {
+         c.Write("abc\r\ndef");
+         c.ClrScr();
+       },
+       {""},
+       1,
+       1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
     CellScreen c;
     row.Ops(c);
-    for (std::size_t i = 0; i < row.Rows.size(); ++i) EXPECT_EQ(Trimmed(c, static_cast<int>(i) + 1), row.Rows[i]) << "row " << i + 1;
+    for (std::size_t i = 0; i < row.Rows.size(); ++i)
+      EXPECT_EQ(Trimmed(c, static_cast<int>(i) + 1), row.Rows[i]) << "row " << i + 1;
     EXPECT_EQ(c.WhereX(), row.X);
     EXPECT_EQ(c.WhereY(), row.Y);
   }

@@ -123,7 +123,8 @@ TEST(LocalMirror, HeldOutputEndsAsDrawnOutputOverTheCorpus) {
       SCOPED_TRACE("file " + std::to_string(f) + " round " + std::to_string(round));
       std::string_view rest = art[f];
       while (!rest.empty()) {
-        const std::size_t n = std::min<std::size_t>(rest.size(), std::uniform_int_distribution<std::size_t>(1, 300)(random));
+        const std::size_t n =
+            std::min<std::size_t>(rest.size(), std::uniform_int_distribution<std::size_t>(1, 300)(random));
         lazy.Show(rest.substr(0, n));
         eager.Show(rest.substr(0, n));
         rest.remove_prefix(n);

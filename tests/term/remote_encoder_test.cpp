@@ -101,7 +101,8 @@ TEST(RemoteEncoder, MoveCursor) {
     c.s.mode.DoorOpen = row.Open;
     c.s.edges.Screen.GotoXY(row.FromX, row.FromY);
     c.s.screen.InsertMode = 1;
-    MoveCursor(c.s.mode, c.s.records, c.s.link, c.s.screen, c.s.out, c.s.edges, static_cast<std::uint8_t>(row.Column), static_cast<std::uint8_t>(row.Row));
+    MoveCursor(c.s.mode, c.s.records, c.s.link, c.s.screen, c.s.out, c.s.edges, static_cast<std::uint8_t>(row.Column),
+               static_cast<std::uint8_t>(row.Row));
     EXPECT_EQ(c.s.edges.Screen.WhereX(), row.WantX);
     EXPECT_EQ(c.s.edges.Screen.WhereY(), row.WantY);
     EXPECT_EQ(c.sent, row.WantSent);
@@ -178,7 +179,8 @@ TEST(RemoteEncoder, ClearScreen) {
   testing::TermParts closed;
   closed.edges.CurrentAttr = 0x1E;
   closed.edges.Screen.Write("x");
-  ClearScreen(closed.mode, closed.link, closed.screen, closed.out, closed.edges);  // before door open: only the local screen, in the current colour
+  ClearScreen(closed.mode, closed.link, closed.screen, closed.out,
+              closed.edges);  // before door open: only the local screen, in the current colour
   EXPECT_EQ(closed.edges.Screen.AttrAt(1, 1), 0x1E);
   EXPECT_EQ(closed.edges.Screen.Row(1), std::string(80, ' '));
   EXPECT_EQ(closed.edges.CurrentAttr, 0x1E);

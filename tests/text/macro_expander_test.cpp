@@ -263,7 +263,8 @@ TEST_F(MacroStageTest, ActingControlListMatchesTheStage) {
     FilterParts st;
     st.Filter.TextMacrosOn = true;
     RecordingSink k;
-    const std::string out = MacroStage(st.Filter, st.Display, st.Mode, st.Records, st.Attr, st.Mirror, static_cast<std::uint8_t>(ch), k);
+    const std::string out =
+        MacroStage(st.Filter, st.Display, st.Mode, st.Records, st.Attr, st.Mirror, static_cast<std::uint8_t>(ch), k);
     const bool passed = out == std::string(1, static_cast<char>(ch)) && k.Log.empty() &&
                         MacroStageIdle(st.Filter);
     EXPECT_EQ(IsMacroControl(static_cast<std::uint8_t>(ch)), !passed);
@@ -323,7 +324,8 @@ TEST_F(MacroStageTest, PairTextMeasuresWithoutActing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(MacroPairTextWith(s.Filter, s.Display, s.Mode, s.Records, s.Attr, s.Mirror, static_cast<std::uint8_t>(c.Control), static_cast<std::uint8_t>(c.Next), sink),
+    EXPECT_EQ(MacroPairTextWith(s.Filter, s.Display, s.Mode, s.Records, s.Attr, s.Mirror,
+                                static_cast<std::uint8_t>(c.Control), static_cast<std::uint8_t>(c.Next), sink),
               c.Out);
     EXPECT_TRUE(sink.Log.empty());
     EXPECT_TRUE(s.Filter.ColourBuffer.empty() && s.Filter.PromptBuffer.empty() && s.Filter.FileNameBuffer.empty());
