@@ -23,7 +23,8 @@ struct FilterSwitches {
   bool TextMacros = true;
 };
 
-// The parts of the door the road runs through below the filter.
+// The parts of the door the road runs through below the filter; a drawing on both screens that
+// lasts longer than one call (a field being edited, a window until it closes) keeps them too.
 struct RoadParts {
   const CallMode& Mode;
   const CallRecords& Records;  // the status page (screen rows, AVATAR codes)

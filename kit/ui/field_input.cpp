@@ -12,9 +12,9 @@
 #include "kit/res/res_slices.h"
 #include "kit/term/door_output.h"
 #include "kit/term/formatted_output.h"
+#include "kit/term/output_road.h"
 #include "kit/term/remote_encoder.h"
 #include "kit/term/term_slices.h"
-#include "kit/ui/draw_parts.h"
 #include "kit/util/door_edges.h"
 
 namespace quiv {
@@ -74,7 +74,7 @@ class FieldPainter {
   // The cells are the caller's characters, never codes.
   void Raw(std::string_view text) { WriteLiteral(parts_.Out, text); }
 
-  DrawParts parts_;
+  RoadParts parts_;
   int x0_, y0_;
   std::string cells_;
   std::size_t column_ = 0;

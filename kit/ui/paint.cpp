@@ -81,7 +81,7 @@ ScreenWindow::~ScreenWindow() {
 void ScreenWindow::Close() {
   if (!open_) return;
   open_ = false;
-  const DrawParts& p = parts_;
+  const RoadParts& p = parts_;
   PaintBlock(p.Mode, p.Records, p.Link, p.Screen, p.Out, p.Edges, filter_, under_);
   MoveCursor(p.Mode, p.Records, p.Link, p.Screen, p.Out, p.Edges, static_cast<std::uint8_t>(cursorX_),
              static_cast<std::uint8_t>(cursorY_));

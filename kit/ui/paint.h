@@ -9,7 +9,7 @@
 #include "kit/text/text_slices.h"
 #include "kit/ui/box_layout.h"
 #include "kit/ui/cell_block.h"
-#include "kit/ui/draw_parts.h"
+#include "kit/term/output_road.h"
 
 namespace quiv {
 
@@ -55,7 +55,7 @@ class ScreenWindow {
 
  private:
   // The painter's parts (PaintBlock), kept for Close.
-  DrawParts parts_;
+  RoadParts parts_;
   FilterSlice& filter_;
   CellBlock under_;
   int cursorX_, cursorY_;
