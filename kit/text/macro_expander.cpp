@@ -260,11 +260,6 @@ std::string SystemMacro(const MacroSlice& s, char ch, TextSink& sink) {
   }
 }
 
-bool MacroStageIdle(const MacroSlice& s) {
-  return !s.CtrlFPending && !s.CtrlKPending && s.FileNameBuffer.empty() && s.CommandBuffer.empty() &&
-         s.ColourBuffer.empty() && s.PromptBuffer.empty();
-}
-
 std::string MacroStage(const MacroSlice& s, std::uint8_t byte, TextSink& sink) {
   const char ch = static_cast<char>(byte);
   if (!s.TextMacrosOn) return std::string(1, ch);

@@ -58,8 +58,13 @@ constexpr bool IsMacroControl(std::uint8_t ch) {
                                     1u << 0x18 | 1u << 0x1A;
   return ch < 32 && (kActing >> ch & 1u) != 0;
 }
-// No ^F or ^K pair half read and no argument buffer collecting.
-bool MacroStageIdle(const MacroSlice& s);
+// No ^F or ^K pair half read and no argument buffer collecting: over the stage's slice, or
+// over the filter's own fields, which have the same names (looked at, nothing drawn for it).
+template <class MacroBuffers>
+bool MacroStageIdle(const MacroBuffers& s) {
+  return !s.CtrlFPending && !s.CtrlKPending && s.FileNameBuffer.empty() && s.CommandBuffer.empty() &&
+         s.ColourBuffer.empty() && s.PromptBuffer.empty();
+}
 
 // The value of ^F ch and ^K ch (ch already upper-cased); empty for letters without a macro.
 std::string CallerMacro(const MacroSlice& s, char ch, TextSink& sink);

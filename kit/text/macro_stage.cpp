@@ -28,11 +28,6 @@ std::string MacroStage(FilterSlice& filter, const DisplaySlice& display, const C
   LocalMirror::DrawNow now(mirror);
   return MacroStage(MacroSliceOf(filter, display, mode, records, attr), ch, sink);
 }
-// Only the filter's own buffers are read: nothing held back is drawn for it.
-bool MacroStageIdle(const FilterSlice& filter) {
-  return !filter.CtrlFPending && !filter.CtrlKPending && filter.FileNameBuffer.empty() &&
-         filter.CommandBuffer.empty() && filter.ColourBuffer.empty() && filter.PromptBuffer.empty();
-}
 std::string CallerMacro(FilterSlice& filter, const DisplaySlice& display, const CallMode& mode, CallRecords& records,
                         HeldByte& attr, LocalMirror& mirror, char ch, TextSink& sink) {
   LocalMirror::DrawNow now(mirror);

@@ -19,8 +19,6 @@ MacroSlice MacroSliceOf(FilterSlice& filter, const DisplaySlice& display, const 
 
 std::string MacroStage(FilterSlice& filter, const DisplaySlice& display, const CallMode& mode, CallRecords& records,
                        HeldByte& attr, LocalMirror& mirror, std::uint8_t ch, TextSink& sink);
-// No ^F or ^K pair half read and no argument buffer collecting.
-bool MacroStageIdle(const FilterSlice& filter);
 std::string CallerMacro(FilterSlice& filter, const DisplaySlice& display, const CallMode& mode, CallRecords& records,
                         HeldByte& attr, LocalMirror& mirror, char ch, TextSink& sink);
 std::string SystemMacro(FilterSlice& filter, const DisplaySlice& display, const CallMode& mode, CallRecords& records,
