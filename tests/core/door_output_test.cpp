@@ -10,6 +10,7 @@
 #include "kit/core/door_state.h"
 #include "platform/console.h"
 #include "support/fake_clock.h"
+#include "term/term_test_util.h"
 
 namespace quiv {
 namespace {
@@ -30,11 +31,7 @@ class DoorOutputTest : public ::testing::Test {
   void Type(std::string_view keys) {
     for (char k : keys) console_->PushKey({static_cast<std::uint8_t>(k), 0});
   }
-  std::string Line(int row) const {
-    std::string r = s.Edges.Screen.Row(row);
-    while (!r.empty() && r.back() == ' ') r.pop_back();
-    return r;
-  }
+  std::string Line(int row) const { return testing::TrimmedRow(s.Edges.Screen, row); }
   // Records every piece the standard output channel hands on.
   static int Record(OutputRoad&, TextChannel& c) {
     if (c.BufPos > 0) Pieces().emplace_back(c.Buffer.data(), c.BufPos);

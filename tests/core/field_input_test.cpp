@@ -8,6 +8,7 @@
 #include "kit/term/door_output.h"
 #include "platform/console.h"
 #include "core/caller_link.h"
+#include "term/term_test_util.h"
 
 namespace quiv {
 namespace {
@@ -30,11 +31,7 @@ class FieldInputTest : public ::testing::Test {
     s.Mode.Terminal.Ansi = ansi;
     s.Mode.Terminal.Avatar = avatar;
   }
-  std::string Line(int row) const {
-    std::string r = s.Edges.Screen.Row(row);
-    while (!r.empty() && r.back() == ' ') r.pop_back();
-    return r;
-  }
+  std::string Line(int row) const { return testing::TrimmedRow(s.Edges.Screen, row); }
 
   std::unique_ptr<platform::Console> console_ = platform::Console::Headless();
   DoorState s;

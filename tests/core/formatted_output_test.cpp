@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "core/caller_link.h"
+#include "term/term_test_util.h"
 
 namespace quiv {
 namespace {
@@ -22,11 +23,7 @@ class FormattedOutputTest : public ::testing::Test {
     s.Edges.CurrentAttr = 0x07;
     s.Edges.Screen.TextAttr = 0x07;
   }
-  std::string Line(int row) const {
-    std::string r = s.Edges.Screen.Row(row);
-    while (!r.empty() && r.back() == ' ') r.pop_back();
-    return r;
-  }
+  std::string Line(int row) const { return testing::TrimmedRow(s.Edges.Screen, row); }
   std::unique_ptr<platform::Console> console_ = platform::Console::Headless();
   DoorState s;
   std::string sent;

@@ -6,14 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "term/term_test_util.h"
+
 namespace quiv {
 namespace {
 
-std::string Trimmed(const CellScreen& c, int row) {
-  std::string r = c.Row(row);
-  while (!r.empty() && r.back() == ' ') r.pop_back();
-  return r;
-}
+std::string Trimmed(const CellScreen& c, int row) { return testing::TrimmedRow(c, row); }
 
 // Each row: operations on a fresh screen, then rows 1-6 and the window-relative cursor.
 TEST(CellScreen, CrtOperations) {

@@ -19,6 +19,13 @@ inline std::string RowText(const CellScreen& screen, int row, int n) {
   return screen.Row(row).substr(0, static_cast<std::size_t>(n));
 }
 
+// A row's text without its trailing spaces.
+inline std::string TrimmedRow(const CellScreen& screen, int row) {
+  std::string r = screen.Row(row);
+  while (!r.empty() && r.back() == ' ') r.pop_back();
+  return r;
+}
+
 // A row's attributes over [from, to] (1-based columns) as a string of bytes.
 inline std::string RowAttrs(const CellScreen& screen, int row, int from, int to) {
   std::string out;
